@@ -1,0 +1,91 @@
+// __FCCollection: an owning array of framework objects, visited and ordered through
+// FCIteratorHandler callbacks; FCStrings and FCNumbers are its value collections.
+#ifndef QV_FCCOLLECTION_H
+#define QV_FCCOLLECTION_H
+
+#include <cstdint>
+
+#include "fcbase.h"
+
+class FCString;
+
+class FCIteratorHandler : public __FCBase {
+ public:
+  const char* ClassName() const override { return "FCIteratorHandler"; }
+  // True to go on with the next item.
+  virtual bool Iterate(__FCBase* item) { return true; }
+  virtual bool IterateIndex(__FCBase* item, int32_t index) { return true; }
+  virtual bool IsMatch(__FCBase* item) { return false; }
+  // Positive when a belongs after b.
+  virtual int32_t Compare(__FCBase* a, __FCBase* b) { return 0; }
+  // False cancels a browser run before anything is loaded.
+  virtual bool PrepareIteration() { return true; }
+  // False ends a browser run after the first record is loaded.
+  virtual bool StartIteration() { return true; }
+  virtual void EndIteration() {}
+  virtual void IterationDone() {}
+};
+
+class __FCIteratorBase : public __FCBase {
+ public:
+  // How many items Iterate accepted.
+  virtual int32_t ForEach(FCIteratorHandler* handler) = 0;
+  virtual __FCBase* FindFirst(FCIteratorHandler* handler) = 0;
+};
+
+class __FCCollection : public __FCIteratorBase {
+ public:
+  __FCCollection() = default;
+  ~__FCCollection() override;
+
+  const char* ClassName() const override { return "__FCCollection"; }
+  int32_t ForEach(FCIteratorHandler* handler) override;
+  __FCBase* FindFirst(FCIteratorHandler* handler) override;
+  virtual int32_t ForEachIndex(FCIteratorHandler* handler);
+
+  int32_t GetCount() const { return mCount; }
+  int32_t GetCapacity() const { return mCapacity; }
+  void ReserveExtra(int32_t n);
+  // Appends the item; the collection owns it from now on.
+  void Add(__FCBase* item);
+  void InsertItemAt(__FCBase* item, int32_t index);
+  __FCBase* GetItemAt(int32_t index) const;
+  bool DeleteItemAt(int32_t index);
+  void ClearAll();
+  bool Sort(FCIteratorHandler* handler);
+
+ private:
+  int32_t mCount = 0;
+  int32_t mCapacity = 0;
+  __FCBase** mItems = nullptr;
+};
+
+class FCStrings : public __FCCollection {
+ public:
+  const char* ClassName() const override { return "FCStrings"; }
+  FCString* GetItemAt(int32_t index) const;
+  // Appends a copy of the string; nothing for null.
+  void AddCopy(const FCString* string);
+};
+
+class FCNumber : public __FCBase {
+ public:
+  const char* ClassName() const override { return "FCNumber"; }
+  int32_t GetInt() const { return mInt; }
+  void SetInt(int32_t value) { mInt = value; }
+  float GetFloat() const { return mFloat; }
+  void SetFloat(float value) { mFloat = value; }
+
+ private:
+  int32_t mInt = 0;
+  float mFloat = 0;
+};
+
+class FCNumbers : public __FCCollection {
+ public:
+  FCNumber* GetItemAt(int32_t index) const;
+  // Appends x, with x truncated toward zero as the integer value.
+  void AddFloat(float x);
+};
+
+#endif

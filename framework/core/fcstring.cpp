@@ -1,0 +1,328 @@
+#include "fcstring.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "fccollection.h"
+
+#if QV_WITH_XML
+#include <tinyxml2.h>
+#endif
+
+namespace {
+
+constexpr char16_t kSeparators[] = u" :;-+,";
+
+bool IsSeparator(char16_t unit) {
+  for (char16_t s : kSeparators) {
+    if (s && s == unit) return true;
+  }
+  return false;
+}
+
+std::vector<char16_t> Widen(const char* text) {
+  std::vector<char16_t> units;
+  if (text) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) units.push_back(*p);
+  }
+  return units;
+}
+
+}  // namespace
+
+FCString::FCString() {
+  EnsureCapacity(0);
+  Terminate();
+}
+
+FCString::FCString(const char* text) : FCString() { SetCStr(text); }
+
+FCString::~FCString() {
+  delete[] mBuffer;
+  delete[] mCStr;
+  delete[] mUTF8;
+}
+
+void FCString::EnsureCapacity(uint64_t n) {
+  if (mCapacity > n + 1) return;
+  const uint64_t step = mCapacity <= 1000 ? 10 : mCapacity <= 10000 ? 100 : 1000;
+  const uint64_t capacity = step * ((n + step) / step);
+  auto* buffer = new char16_t[capacity];
+  if (mBuffer && mLength) std::memcpy(buffer, mBuffer, mLength * sizeof(char16_t));
+  delete[] mBuffer;
+  mBuffer = buffer;
+  mCapacity = capacity;
+}
+
+void FCString::Terminate() { mBuffer[mLength] = 0; }
+
+char16_t FCString::GetCharacterAt(int64_t index) const {
+  if (index < 0 || static_cast<uint64_t>(index) >= mLength) return 0;
+  return mBuffer[index];
+}
+
+void FCString::SetUnits(const char16_t* units, uint64_t count) {
+  mLength = 0;
+  AppendUnits(units, count);
+}
+
+void FCString::AppendUnits(const char16_t* units, uint64_t count) {
+  EnsureCapacity(mLength + count);
+  if (count) std::memmove(mBuffer + mLength, units, count * sizeof(char16_t));
+  mLength += count;
+  Terminate();
+}
+
+void FCString::AppendWidened(const char* text, size_t count) {
+  EnsureCapacity(mLength + count);
+  for (size_t i = 0; i < count; ++i) mBuffer[mLength + i] = static_cast<unsigned char>(text[i]);
+  mLength += count;
+  Terminate();
+}
+
+void FCString::SetCStr(const char* text) {
+  if (!text) {
+    delete[] mBuffer;
+    mBuffer = nullptr;
+    mLength = 0;
+    mCapacity = 0;
+    return;
+  }
+  mLength = 0;
+  AppendWidened(text, std::strlen(text));
+}
+
+void FCString::SetUTF8(const char* text) {
+  if (!text) return;
+  const int units = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  if (units <= 0) {
+    SetCStr("");
+    return;
+  }
+  mLength = 0;
+  EnsureCapacity(static_cast<uint64_t>(units) + 1);
+  MultiByteToWideChar(CP_UTF8, 0, text, -1, reinterpret_cast<WCHAR*>(mBuffer), units);
+  mLength = static_cast<uint64_t>(units) - 1;  // the count includes the terminator
+  Terminate();
+}
+
+bool FCString::SetUTF16(const char16_t* text, uint32_t version) {
+  if (version != 0x19000000) return false;
+  uint64_t count = 0;
+  if (text) {
+    while (text[count]) ++count;
+  }
+  SetUnits(text, count);
+  return true;
+}
+
+void FCString::SetString(const FCString* other) {
+  if (!other) {
+    SetCStr("");
+    return;
+  }
+  if (other == this) return;
+  SetUnits(other->mBuffer, other->mLength);
+}
+
+void FCString::SetInteger(int32_t value) {
+  mLength = 0;
+  AppendInteger(value);
+}
+
+void FCString::AppendCStr(const char* text) {
+  if (text) AppendWidened(text, std::strlen(text));
+}
+
+void FCString::AppendString(const FCString* other) {
+  if (!other) return;
+  if (other == this) {
+    const std::vector<char16_t> copy(mBuffer, mBuffer + mLength);
+    AppendUnits(copy.data(), copy.size());
+    return;
+  }
+  AppendUnits(other->mBuffer, other->mLength);
+}
+
+void FCString::AppendCharacter(char16_t unit) { AppendUnits(&unit, 1); }
+
+void FCString::AppendInteger(int32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+  AppendCStr(text);
+}
+
+const char* FCString::GetCStr() {
+  delete[] mCStr;
+  mCStr = new char[mLength + 1];
+  for (uint64_t i = 0; i < mLength; ++i) mCStr[i] = static_cast<char>(mBuffer[i] & 0xFF);
+  mCStr[mLength] = 0;
+  return mCStr;
+}
+
+const char* FCString::GetUTF8() {
+  delete[] mUTF8;
+  mUTF8 = nullptr;
+  const auto* units = reinterpret_cast<const WCHAR*>(mBuffer);
+  const int n = static_cast<int>(mLength);
+  const int bytes = n ? WideCharToMultiByte(CP_UTF8, 0, units, n, nullptr, 0, nullptr, nullptr) : 0;
+  mUTF8 = new char[static_cast<size_t>(bytes) + 1];
+  if (bytes) WideCharToMultiByte(CP_UTF8, 0, units, n, mUTF8, bytes, nullptr, nullptr);
+  mUTF8[bytes] = 0;
+  return mUTF8;
+}
+
+float FCString::GetFloat() const {
+  FCString copy;
+  copy.SetString(this);
+  copy.ReplaceCStr(",", ".");
+  return static_cast<float>(std::atof(copy.GetCStr()));
+}
+
+int32_t FCString::FindUnitsFrom(const char16_t* units, uint64_t count, int32_t start) const {
+  if (start < 0) return -1;
+  const uint64_t from = static_cast<uint64_t>(start);
+  if (count == 0) return from <= mLength ? start : -1;
+  if (count > mLength) return -1;
+  for (uint64_t i = from; i + count <= mLength; ++i) {
+    if (std::memcmp(mBuffer + i, units, count * sizeof(char16_t)) == 0) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+int32_t FCString::FindCStr(const char* text) const {
+  const std::vector<char16_t> units = Widen(text);
+  if (units.empty()) return -1;
+  return FindUnitsFrom(units.data(), units.size(), 0);
+}
+
+int32_t FCString::FindCStrFrom(const char* text, int32_t start) const {
+  const std::vector<char16_t> units = Widen(text);
+  return FindUnitsFrom(units.data(), units.size(), start);
+}
+
+int32_t FCString::FindStringFrom(const FCString* other, int32_t start) const {
+  return FindUnitsFrom(other->mBuffer, other->mLength, start);
+}
+
+bool FCString::ContainsCStr(const char* text) const {
+  const std::vector<char16_t> units = Widen(text);
+  return units.empty() || FindUnitsFrom(units.data(), units.size(), 0) >= 0;
+}
+
+bool FCString::ContainsString(const FCString* other) const {
+  if (!other || other->mLength > mLength) return false;
+  return other->mLength == 0 || FindUnitsFrom(other->mBuffer, other->mLength, 0) >= 0;
+}
+
+bool FCString::ReplaceCStr(const char* search, const char* replacement) {
+  const std::vector<char16_t> searchUnits = Widen(search);
+  const std::vector<char16_t> replacementUnits = Widen(replacement);
+  // An empty search text would match everywhere without ever advancing.
+  if (searchUnits.empty()) return false;
+  bool result = false;
+  int32_t start = 0;
+  for (;;) {
+    const int32_t position = FindUnitsFrom(searchUnits.data(), searchUnits.size(), start);
+    if (position < 0) return result;
+    std::vector<char16_t> text(mBuffer, mBuffer + position);
+    text.insert(text.end(), replacementUnits.begin(), replacementUnits.end());
+    text.insert(text.end(), mBuffer + position + searchUnits.size(), mBuffer + mLength);
+    SetUnits(text.data(), text.size());
+    start = position + static_cast<int32_t>(replacementUnits.size());
+    result = true;
+  }
+}
+
+template <typename Keep>
+void FCString::Trim(Keep inSet) {
+  while (mLength > 0 && inSet(mBuffer[mLength - 1])) --mLength;
+  uint64_t first = 0;
+  while (first < mLength && inSet(mBuffer[first])) ++first;
+  if (first) std::memmove(mBuffer, mBuffer + first, (mLength - first) * sizeof(char16_t));
+  mLength -= first;
+  if (mBuffer) Terminate();
+}
+
+void FCString::TrimWhitespace() {
+  Trim([](char16_t u) { return u == u' ' || u == 13 || u == 10 || u == 9; });
+}
+
+void FCString::TrimLineEnds() {
+  Trim([](char16_t u) { return u == 13 || u == 10; });
+}
+
+bool FCString::StripFontCommands() {
+  static const char* const kDropped[] = {"^font", "^Font", "^nfx", "^size"};
+  std::vector<char16_t> output;
+  std::vector<char16_t> command;
+  bool inside = false;
+  bool result = false;
+  for (uint64_t i = 0; i < mLength; ++i) {
+    const char16_t unit = mBuffer[i];
+    if (!inside) {
+      if (unit == u'^' && i + 1 < mLength && mBuffer[i + 1] == u'^') {
+        output.push_back(u'^');
+        ++i;
+      } else if (unit == u'^') {
+        command.assign(1, u'^');
+        inside = true;
+      } else {
+        output.push_back(unit);
+      }
+      continue;
+    }
+    command.push_back(unit);
+    if (unit != u')') continue;
+    bool drop = false;
+    for (const char* prefix : kDropped) {
+      const size_t n = std::strlen(prefix);
+      if (command.size() < n) continue;
+      size_t k = 0;
+      while (k < n && static_cast<char>(command[k] & 0xFF) == prefix[k]) ++k;
+      if (k == n) drop = true;
+    }
+    if (drop) {
+      result = true;
+    } else {
+      output.insert(output.end(), command.begin(), command.end());
+    }
+    inside = false;
+  }
+  SetUnits(output.data(), output.size());
+  return result;
+}
+
+FCStrings* FCString::SplitToStrings() const {
+  auto* words = new FCStrings;
+  FCString* word = nullptr;
+  for (uint64_t i = 0; i < mLength; ++i) {
+    const char16_t unit = mBuffer[i];
+    if (IsSeparator(unit)) {
+      if (word) words->Add(word);
+      word = nullptr;
+      continue;
+    }
+    if (!word) word = new FCString;
+    word->AppendCharacter(unit);
+  }
+  if (word) words->Add(word);
+  return words;
+}
+
+#if QV_WITH_XML
+void FCString::SaveToXML(tinyxml2::XMLElement* element) {
+  element->SetAttribute("FCString", GetUTF8());
+}
+
+bool FCString::LoadFromXML(tinyxml2::XMLElement* element) {
+  const char* value = element->Attribute("FCString");
+  if (!value) return false;
+  SetUTF8(value);
+  return true;
+}
+#endif

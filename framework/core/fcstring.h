@@ -1,0 +1,80 @@
+// FCString: the framework's text, kept as UTF-16 units, with cached 8-bit and UTF-8 forms.
+#ifndef QV_FCSTRING_H
+#define QV_FCSTRING_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fcbase.h"
+
+class FCStrings;
+
+class FCString : public __FCBase {
+ public:
+  FCString();
+  explicit FCString(const char* text);
+  ~FCString() override;
+
+  const char* ClassName() const override { return "FCString"; }
+#if QV_WITH_XML
+  void SaveToXML(tinyxml2::XMLElement* element) override;
+  bool LoadFromXML(tinyxml2::XMLElement* element) override;
+#endif
+
+  // Room for n units plus the terminating zero; the first length units are kept.
+  void EnsureCapacity(uint64_t n);
+
+  uint64_t GetLength() const { return mLength; }
+  uint64_t GetCapacity() const { return mCapacity; }
+  // The units, zero-terminated; null when the string has no buffer.
+  const char16_t* GetBuffer() const { return mBuffer; }
+  // The unit at index, or 0 outside the text.
+  char16_t GetCharacterAt(int64_t index) const;
+  bool IsEmpty() const { return mLength == 0; }
+
+  void SetCStr(const char* text);
+  void SetUTF8(const char* text);
+  bool SetUTF16(const char16_t* text, uint32_t version);
+  void SetString(const FCString* other);
+  void SetInteger(int32_t value);
+
+  void AppendCStr(const char* text);
+  void AppendString(const FCString* other);
+  void AppendCharacter(char16_t unit);
+  void AppendInteger(int32_t value);
+
+  const char* GetCStr();
+  const char* GetUTF8();
+  float GetFloat() const;
+
+  int32_t FindCStr(const char* text) const;
+  int32_t FindCStrFrom(const char* text, int32_t start) const;
+  int32_t FindStringFrom(const FCString* other, int32_t start) const;
+  bool ContainsCStr(const char* text) const;
+  bool ContainsString(const FCString* other) const;
+
+  bool ReplaceCStr(const char* search, const char* replacement);
+  void TrimWhitespace();
+  void TrimLineEnds();
+  bool StripFontCommands();
+
+  // The words between the separators " :;-+,"; the caller owns the result.
+  FCStrings* SplitToStrings() const;
+
+ private:
+  int32_t FindUnitsFrom(const char16_t* units, uint64_t count, int32_t start) const;
+  void SetUnits(const char16_t* units, uint64_t count);
+  void AppendUnits(const char16_t* units, uint64_t count);
+  void AppendWidened(const char* text, size_t count);
+  void Terminate();
+  template <typename Keep>
+  void Trim(Keep inSet);
+
+  uint64_t mLength = 0;
+  uint64_t mCapacity = 0;
+  char16_t* mBuffer = nullptr;
+  char* mCStr = nullptr;
+  char* mUTF8 = nullptr;
+};
+
+#endif

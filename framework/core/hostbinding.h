@@ -1,0 +1,91 @@
+// Binding of the host's FX_ functions: each is looked up by name in the host module the first
+// time it is needed, cached for the life of the library, and called with the version word last.
+// A function the host lacks yields a neutral result instead of a call.
+#ifndef QV_HOSTBINDING_H
+#define QV_HOSTBINDING_H
+
+#include <windows.h>
+
+#include <cstdint>
+
+// The host version word; 0x19000000 until FinaleExtensionVersion stores the host's own.
+extern uint32_t gHostVersion;
+
+// Edit blocks opened and not yet ended or cancelled.
+extern int32_t gEditBlockNesting;
+
+// Record tag: four ASCII characters, the first in the most significant byte.
+constexpr uint32_t MakeEDataTag(char a, char b, char c, char d) {
+  return (static_cast<uint32_t>(static_cast<unsigned char>(a)) << 24) |
+         (static_cast<uint32_t>(static_cast<unsigned char>(b)) << 16) |
+         (static_cast<uint32_t>(static_cast<unsigned char>(c)) << 8) |
+         static_cast<uint32_t>(static_cast<unsigned char>(d));
+}
+
+// The one tag whose load clears and inspects the first 108 bytes of the caller's buffer.
+constexpr uint32_t kPrefsProbeTag = 0x4F096649;
+constexpr uint32_t kPrefsProbeSize = 108;
+
+// 16-bit host results come back widened with their sign.
+void* FX_LoadTGF(int16_t context, int16_t slot, int16_t measure, int16_t layer, int16_t flag);
+int32_t FX_InsertEXENTRY(void* frame, int16_t index, int16_t count);
+int32_t FX_DeleteEXENTRY(void* frame, int16_t index, int16_t count);
+int32_t FX_SaveTGF(void* frame);
+void FX_FreeTGF(void* frame);
+int32_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* size, uint32_t version);
+int32_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version);
+int32_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version);
+int32_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version);
+int32_t FX_NextEData(uint32_t tag, void* key, void* data, uint32_t* size, uint32_t version);
+int32_t FX_Dialog(int16_t resourceId, DLGPROC procedure, HWND parent, int16_t mode, void* user);
+void FX_EndDialog(HWND dialog);
+void FX_EnableDlgItem(HWND dialog, int32_t id, int16_t enable);
+int32_t FX_SlotToInst(int16_t slot, int16_t context);
+int32_t FX_InstToSlot(int16_t staff, int16_t context);
+int32_t FX_FontNumToName(int16_t font, char* name);
+int32_t FX_FontNumToName_UTF16(int16_t font, char16_t* name);
+int32_t FX_FontNameToNum(char* name);
+int32_t FX_GetCurERegions(void* value8, void* selection, void* region);
+void FX_RedrawMusic(void* region);
+int32_t FX_NoteToMidi(void* note, int16_t keyCode);
+void FX_GetDlgItemUser(HWND dialog, int32_t id, int16_t zero, double* value);
+void FX_SetDlgItemUser(HWND dialog, int32_t id, int16_t zero, double value);
+void FX_UpdateLayout(int16_t a, int16_t b);
+int32_t FX_GetMeasureDuration(int16_t staff, int16_t measure);
+int32_t FX_GetShowLayer(int16_t layer);
+int32_t FX_GetDlgItemVal(HWND dialog, int32_t id, int16_t kind);
+void FX_SetDlgItemVal(HWND dialog, int32_t id, int16_t kind, int32_t value);
+void FX_GetDlgString(HWND dialog, int32_t id, char* text);
+void FX_GetDlgString_UTF16(HWND dialog, int32_t id, char16_t* text);
+void FX_SetDlgString(HWND dialog, int32_t id, const char* text);
+void FX_SetDlgString_UTF16(HWND dialog, int32_t id, const char16_t* text);
+void FX_SetCurERegion(void* region);
+int32_t FX_GetCurrentEnigmaDocument();
+int32_t FX_GetFinalePath(int32_t kind, void* path, uint32_t version);
+int32_t FX_StartFinaleEdit(const char* name);
+int32_t FX_StartFinaleEdit_UTF16(const char16_t* name);
+int32_t FX_EndFinaleEdit();
+void FX_CancelFinaleEdit();
+void FX_ExecuteMenuItem(int32_t command);
+int32_t FX_AnalyzeChord(void* region, void* chord, void* work);
+int32_t FX_GetMaxLayers();
+HWND FX_GetCurrentWindow();
+int32_t FX_GetCurrentPartID();
+void FX_SetCurrentPartID(int16_t part);
+int32_t FX_GetNextPartID(int16_t part);
+int32_t FX_GetEntryMetrics2009a(int16_t staff, int16_t measure, int32_t entry, void* metrics,
+                                intptr_t zero, int16_t flag);
+int32_t FX_GetEntryMetrics2014(int16_t staff, int16_t measure, int32_t entry, void* metrics,
+                               intptr_t zero, int16_t flag);
+void FX_FreeEntryMetrics(void* metrics);
+
+// Buffer sizes the wrappers fix.
+constexpr int32_t kFontNameUnits = 512;
+constexpr int32_t kDlgStringSize = 5000;
+
+// Tests only: forget the module handle and every looked-up address, and look functions up
+// through resolver from now on (null: the host module, as in a real host).
+using FXHostResolver = void* (*)(const char* name);
+void FXBindingResetForTests(FXHostResolver resolver);
+
+#endif

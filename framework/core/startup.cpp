@@ -1,0 +1,24 @@
+#include "startup.h"
+
+#include "fcstring.h"
+
+namespace {
+FCString* gDefaultFontName = nullptr;
+}
+
+FCString& FCDefaultFontName() {
+  // Made on first use as well, so that no static initialiser can see it unset.
+  if (!gDefaultFontName) gDefaultFontName = new FCString("Times New Roman");
+  return *gDefaultFontName;
+}
+
+void FCLibraryStartUp(void (*applySettingsDefaults)()) {
+  FCDefaultFontName().SetCStr("Times New Roman");
+  if (applySettingsDefaults) applySettingsDefaults();
+}
+
+void FCLibraryCleanUp(void (*releaseSettings)()) {
+  if (releaseSettings) releaseSettings();
+  delete gDefaultFontName;
+  gDefaultFontName = nullptr;
+}

@@ -1,0 +1,133 @@
+// FINALE.EXE: the test host as a program. It exports every host function and loads real
+// plug-in libraries the way the host does.
+//   FINALE.EXE validate <file.fxt>...   checks each library's entry-point contract
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fxentrypoints.h"
+#include "testhost/testhost.h"
+
+namespace {
+
+struct Checker {
+  int passed = 0;
+  int failed = 0;
+  void Check(bool ok, const std::string& file, const std::string& what) {
+    std::printf("%s %s: %s\n", ok ? "PASS" : "FAIL", file.c_str(), what.c_str());
+    ++(ok ? passed : failed);
+  }
+};
+
+std::wstring Wide(const char* text) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  std::wstring out(n > 0 ? n - 1 : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, text, -1, &out[0], n);
+  return out;
+}
+
+// The names in the library's export directory.
+std::set<std::string> ExportedNames(HMODULE module) {
+  std::set<std::string> names;
+  const auto* base = reinterpret_cast<const unsigned char*>(module);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  if (!dir.VirtualAddress) return names;
+  const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
+  const auto* rvas = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+  for (DWORD i = 0; i < exports->NumberOfNames; ++i) names.insert(reinterpret_cast<const char*>(base + rvas[i]));
+  return names;
+}
+
+// Entry points are looked up by name, as the host does.
+template <typename F>
+F Entry(HMODULE module, const char* name) {
+  return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+bool Terminated(const char* field, int size) { return std::memchr(field, 0, size) != nullptr; }
+
+void Validate(const char* path, Checker& c) {
+  const std::string file = path;
+  HMODULE module = LoadLibraryW(Wide(path).c_str());
+  c.Check(module != nullptr, file, "loads");
+  if (!module) return;
+
+  const std::set<std::string> names = ExportedNames(module);
+  bool all = true;
+  for (const char* name : fxentry::kNames) all = all && names.count(name);
+  c.Check(all, file, "exports the seven entry points by name");
+  c.Check(names.size() == fxentry::kCount, file, "exports nothing else (" + std::to_string(names.size()) + " names)");
+  if (!all) {
+    FreeLibrary(module);
+    return;
+  }
+  auto version = Entry<fxentry::Version_t>(module, "FinaleExtensionVersion");
+  auto init = Entry<fxentry::Init_t>(module, "FinaleExtensionInit");
+  auto enumerate = Entry<fxentry::Enumerate_t>(module, "FinaleExtensionEnumerate");
+  auto enumerate16 =
+      Entry<fxentry::Enumerate_t>(module, "FinaleExtensionEnumerate_UTF16");
+  auto status = Entry<fxentry::GetMenuStatus_t>(module, "FinaleExtensionGetMenuStatus");
+  auto invoke = Entry<fxentry::Invoke_t>(module, "FinaleExtensionInvoke");
+  auto terminate = Entry<fxentry::Terminate_t>(module, "FinaleExtensionTerminate");
+
+  const uint32_t asked = version(testhost::HostVersion());
+  c.Check(asked == 0x0F000000 || asked == 0x11000000, file, "FinaleExtensionVersion asks for a known interface");
+
+  uint32_t flags = 0xA0;
+  const int32_t initResult = init(nullptr, &flags);
+  c.Check(initResult == 1 && flags == 0xA1, file, "FinaleExtensionInit sets bit 0 and keeps the others");
+
+  unsigned char record16[fxentry::kMenuRecordSize16];
+  std::memset(record16, 0x5A, sizeof record16);
+  const int32_t filled16 = enumerate16(nullptr, 0, record16);
+  const auto* menu16 = reinterpret_cast<const char16_t*>(record16);
+  c.Check(filled16 == 1 && menu16[0] != 0, file, "FinaleExtensionEnumerate_UTF16 fills entry 0");
+  unsigned char untouched[fxentry::kMenuRecordSize16];
+  std::memset(untouched, 0x5A, sizeof untouched);
+  std::memcpy(record16, untouched, sizeof record16);
+  c.Check(enumerate16(nullptr, 1, record16) == 0 && std::memcmp(record16, untouched, sizeof record16) == 0, file,
+          "FinaleExtensionEnumerate_UTF16 has no entry 1");
+
+  char record8[fxentry::kMenuRecordSize];
+  std::memset(record8, 0x5A, sizeof record8);
+  const int32_t filled8 = enumerate(nullptr, 0, record8);
+  c.Check(filled8 == 1 && record8[0] != 0 && Terminated(record8, fxentry::kMenuTextField), file,
+          "FinaleExtensionEnumerate fills entry 0");
+  c.Check(enumerate(nullptr, 1, record8) == 0, file, "FinaleExtensionEnumerate has no entry 1");
+  c.Check(status() == 1, file, "FinaleExtensionGetMenuStatus enables the menu item");
+
+  testhost::ClearCalls();
+  invoke(nullptr, nullptr, nullptr);
+  c.Check(!testhost::Calls().empty(), file,
+          "FinaleExtensionInvoke reaches the host through GetModuleHandleA and GetProcAddress (" +
+              std::to_string(testhost::Calls().size()) + " calls)");
+  terminate();
+  c.Check(testhost::OpenEditBlocks() == 0, file, "FinaleExtensionTerminate leaves no edit block open");
+  c.Check(FreeLibrary(module) != 0, file, "unloads");
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: FINALE.EXE validate <file.fxt>...\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testhost::Reset();
+  if (argc < 3) return Usage();
+  const std::string command = argv[1];
+  if (command == "validate") {
+    Checker c;
+    for (int i = 2; i < argc; ++i) Validate(argv[i], c);
+    std::printf("%d passed, %d failed\n", c.passed, c.failed);
+    return c.failed ? 1 : 0;
+  }
+  return Usage();
+}

@@ -1,0 +1,55 @@
+// The stand-in host: every FX_ function the framework binds, exported under its own name,
+// over a model that tests set up, switch and read back.
+#ifndef QV_TESTHOST_H
+#define QV_TESTHOST_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testhost {
+
+// One call of a host function: its name, its arguments widened to 64 bits (pointers as
+// addresses, doubles as their value truncated), and the version word it was given.
+struct Call {
+  std::string function;
+  std::vector<int64_t> args;
+  uint32_t version;
+};
+
+// Back to a fresh host: every function present, no forced results, empty log. In the native
+// build this also makes GetModuleHandleA("FINALE.EXE") answer the test host.
+void Reset();
+
+// The address of an exported host function by name; null when unknown or switched off.
+// Counts every lookup.
+void* Lookup(const char* name);
+int LookupCount(const std::string& function);
+
+// Switches a function off (a host that lacks it) or on again.
+void SetFunctionPresent(const std::string& function, bool present);
+const std::vector<std::string>& FunctionNames();
+
+// The version word the host hands to FinaleExtensionVersion.
+void SetHostVersion(uint32_t version);
+uint32_t HostVersion();
+
+// Makes a function answer a fixed value (widened or narrowed to its result type).
+void ForceResult(const std::string& function, int64_t value);
+
+const std::vector<Call>& Calls();
+void ClearCalls();
+// The calls of one function, in order.
+std::vector<Call> CallsOf(const std::string& function);
+
+// Edit blocks: the name of every block opened (UTF-8), and the blocks open now.
+const std::vector<std::string>& EditBlockNames();
+int OpenEditBlocks();
+int EndedEditBlocks();
+int CancelledEditBlocks();
+// When true the host refuses to open an edit block (the start functions answer 0).
+void SetRefuseEditBlocks(bool refuse);
+
+}  // namespace testhost
+
+#endif

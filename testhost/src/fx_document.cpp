@@ -1,0 +1,103 @@
+// Score-wide answers: staves and slots, fonts, regions, layers, parts, paths, metrics.
+#include "hoststate.h"
+
+using testhost::Answer;
+using testhost::LogCall;
+
+TH_EXPORT int16_t FX_SlotToInst(int16_t slot, int16_t context, uint32_t version) {
+  LogCall("FX_SlotToInst", version, slot, context);
+  return Answer<int16_t>("FX_SlotToInst", slot);
+}
+
+TH_EXPORT int16_t FX_InstToSlot(int16_t staff, int16_t context, uint32_t version) {
+  LogCall("FX_InstToSlot", version, staff, context);
+  return Answer<int16_t>("FX_InstToSlot", staff);
+}
+
+TH_EXPORT int16_t FX_FontNumToName(int16_t font, char* name, uint32_t version) {
+  LogCall("FX_FontNumToName", version, font, name);
+  return Answer<int16_t>("FX_FontNumToName", 0);
+}
+
+TH_EXPORT int16_t FX_FontNumToName_UTF16(int16_t font, char16_t* name, int32_t units, uint32_t version) {
+  LogCall("FX_FontNumToName_UTF16", version, font, name, units);
+  return Answer<int16_t>("FX_FontNumToName_UTF16", 0);
+}
+
+TH_EXPORT int16_t FX_FontNameToNum(char* name, uint32_t version) {
+  LogCall("FX_FontNameToNum", version, name);
+  return Answer<int16_t>("FX_FontNameToNum", 0);
+}
+
+TH_EXPORT int16_t FX_GetCurERegions(void* value8, void* selection, void* region, uint32_t version) {
+  LogCall("FX_GetCurERegions", version, value8, selection, region);
+  return Answer<int16_t>("FX_GetCurERegions", 0);
+}
+
+TH_EXPORT void FX_SetCurERegion(void* region, uint32_t version) { LogCall("FX_SetCurERegion", version, region); }
+
+TH_EXPORT void FX_RedrawMusic(void* region, uint32_t version) { LogCall("FX_RedrawMusic", version, region); }
+
+TH_EXPORT int16_t FX_NoteToMidi(void* note, int16_t keyCode, uint32_t version) {
+  LogCall("FX_NoteToMidi", version, note, keyCode);
+  return Answer<int16_t>("FX_NoteToMidi", 0);
+}
+
+TH_EXPORT void FX_UpdateLayout(int16_t a, int16_t b, uint32_t version) { LogCall("FX_UpdateLayout", version, a, b); }
+
+TH_EXPORT int32_t FX_GetMeasureDuration(int16_t staff, int16_t measure, uint32_t version) {
+  LogCall("FX_GetMeasureDuration", version, staff, measure);
+  return Answer<int32_t>("FX_GetMeasureDuration", 4096);
+}
+
+TH_EXPORT int16_t FX_GetShowLayer(int16_t layer, uint32_t version) {
+  LogCall("FX_GetShowLayer", version, layer);
+  return Answer<int16_t>("FX_GetShowLayer", 1);
+}
+
+TH_EXPORT int16_t FX_GetMaxLayers(uint32_t version) {
+  LogCall("FX_GetMaxLayers", version);
+  return Answer<int16_t>("FX_GetMaxLayers", 4);
+}
+
+TH_EXPORT int32_t FX_GetCurrentPartID(uint32_t version) {
+  LogCall("FX_GetCurrentPartID", version);
+  return Answer<int32_t>("FX_GetCurrentPartID", 0);
+}
+
+TH_EXPORT void FX_SetCurrentPartID(int16_t part, uint32_t version) { LogCall("FX_SetCurrentPartID", version, part); }
+
+TH_EXPORT int32_t FX_GetNextPartID(int16_t part, uint32_t version) {
+  LogCall("FX_GetNextPartID", version, part);
+  return Answer<int32_t>("FX_GetNextPartID", -1);
+}
+
+TH_EXPORT int16_t FX_GetFinalePath(int32_t kind, void* path, uint32_t version) {
+  LogCall("FX_GetFinalePath", version, kind, path);
+  return Answer<int16_t>("FX_GetFinalePath", 0);
+}
+
+TH_EXPORT void FX_ExecuteMenuItem(int32_t command, uint32_t version) {
+  LogCall("FX_ExecuteMenuItem", version, command);
+}
+
+TH_EXPORT int16_t FX_AnalyzeChord(void* region, void* chord, void* work, uint32_t version) {
+  LogCall("FX_AnalyzeChord", version, region, chord, work);
+  return Answer<int16_t>("FX_AnalyzeChord", 0);
+}
+
+TH_EXPORT int32_t FX_GetEntryMetrics2009a(int16_t staff, int16_t measure, int32_t entry, void* metrics,
+                                          intptr_t zero, int16_t flag, uint32_t version) {
+  LogCall("FX_GetEntryMetrics2009a", version, staff, measure, entry, metrics, zero, flag);
+  return Answer<int32_t>("FX_GetEntryMetrics2009a", 0);
+}
+
+TH_EXPORT int32_t FX_GetEntryMetrics2014(int16_t staff, int16_t measure, int32_t entry, void* metrics,
+                                         intptr_t zero, int16_t flag, uint32_t version) {
+  LogCall("FX_GetEntryMetrics2014", version, staff, measure, entry, metrics, zero, flag);
+  return Answer<int32_t>("FX_GetEntryMetrics2014", 0);
+}
+
+TH_EXPORT void FX_FreeEntryMetrics(void* metrics, uint32_t version) {
+  LogCall("FX_FreeEntryMetrics", version, metrics);
+}

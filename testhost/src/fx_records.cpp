@@ -1,0 +1,58 @@
+// Keyed records and frames of note entries.
+#include "hoststate.h"
+
+using testhost::Answer;
+using testhost::LogCall;
+
+TH_EXPORT void* FX_LoadTGF(int16_t context, int16_t slot, int16_t measure, int16_t layer, int16_t flag,
+                           uint32_t version) {
+  LogCall("FX_LoadTGF", version, context, slot, measure, layer, flag);
+  return Answer<void*>("FX_LoadTGF", nullptr);
+}
+
+TH_EXPORT int16_t FX_InsertEXENTRY(void* frame, int16_t index, int16_t count, uint32_t version) {
+  LogCall("FX_InsertEXENTRY", version, frame, index, count);
+  return Answer<int16_t>("FX_InsertEXENTRY", 0);
+}
+
+TH_EXPORT int16_t FX_DeleteEXENTRY(void* frame, int16_t index, int16_t count, uint32_t version) {
+  LogCall("FX_DeleteEXENTRY", version, frame, index, count);
+  return Answer<int16_t>("FX_DeleteEXENTRY", 0);
+}
+
+TH_EXPORT int16_t FX_SaveTGF(void* frame, uint32_t version) {
+  LogCall("FX_SaveTGF", version, frame);
+  return Answer<int16_t>("FX_SaveTGF", 0);
+}
+
+TH_EXPORT void FX_FreeTGF(void* frame, uint32_t version) { LogCall("FX_FreeTGF", version, frame); }
+
+TH_EXPORT int16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* size, uint32_t version) {
+  LogCall("FX_LoadEData", version, tag, key, data, size);
+  return Answer<int16_t>("FX_LoadEData", 0);
+}
+
+TH_EXPORT int16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
+  LogCall("FX_SaveEData", version, tag, key, data, size);
+  return Answer<int16_t>("FX_SaveEData", 0);
+}
+
+TH_EXPORT int16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
+  LogCall("FX_CreateEData", version, tag, key, data, size);
+  return Answer<int16_t>("FX_CreateEData", 0);
+}
+
+TH_EXPORT int16_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version) {
+  LogCall("FX_DeleteEData", version, tag, key);
+  return Answer<int16_t>("FX_DeleteEData", 0);
+}
+
+TH_EXPORT int16_t FX_NextEData(uint32_t tag, void* key, void* data, uint32_t* size, uint32_t version) {
+  LogCall("FX_NextEData", version, tag, key, data, size);
+  return Answer<int16_t>("FX_NextEData", 0);
+}
+
+TH_EXPORT int16_t FX_GetCurrentEnigmaDocument(uint32_t version) {
+  LogCall("FX_GetCurrentEnigmaDocument", version);
+  return Answer<int16_t>("FX_GetCurrentEnigmaDocument", 1);
+}

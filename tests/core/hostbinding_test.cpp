@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hostfixture.h"
+#include "testhost/testhost.h"
+#ifndef _WIN32
+#include "qvplatform.h"
+#endif
+
+namespace {
+
+// Distinct pointer values that the log shows as the arguments they were.
+void* P(intptr_t n) { return reinterpret_cast<void*>(n); }
+HWND W(intptr_t n) { return reinterpret_cast<HWND>(n); }
+int64_t A(void* p) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(p)); }
+
+INT_PTR CALLBACK DummyProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+struct Row {
+  const char* name;
+  std::function<int64_t()> call;  // calls the framework's wrapper
+  std::vector<int64_t> args;      // what the host must receive before the version word
+  int64_t neutral;                // the wrapper's result when the host lacks the function
+  uint32_t version = 0x19000000;
+};
+
+uint32_t gSize = 0;
+char16_t gUnits[5000];
+char gBytes[5000];
+double gDouble = 0;
+
+std::vector<Row> Rows() {
+  return {
+      {"FX_LoadTGF", [] { return A(FX_LoadTGF(0, 2, 3, 1, 1)); }, {0, 2, 3, 1, 1}, 0},
+      {"FX_InsertEXENTRY", [] { return FX_InsertEXENTRY(P(0x10), 2, 3); }, {0x10, 2, 3}, 0},
+      {"FX_DeleteEXENTRY", [] { return FX_DeleteEXENTRY(P(0x10), 4, 1); }, {0x10, 4, 1}, 0},
+      {"FX_SaveTGF", [] { return FX_SaveTGF(P(0x10)); }, {0x10}, 0},
+      {"FX_FreeTGF", [] { FX_FreeTGF(P(0x10)); return 0; }, {0x10}, 0},
+      {"FX_LoadEData", [] { return FX_LoadEData(0x534F4D53, P(0x20), P(0x30), &gSize, 0x0A000000); },
+       {0x534F4D53, 0x20, 0x30, A(&gSize)}, 0, 0x0A000000},
+      {"FX_SaveEData", [] { return FX_SaveEData(0x534F4D53, P(0x20), P(0x30), 26, 0x12000000); },
+       {0x534F4D53, 0x20, 0x30, 26}, 0, 0x12000000},
+      {"FX_CreateEData", [] { return FX_CreateEData(0x534F4D53, P(0x20), P(0x30), 26, 0x0F000000); },
+       {0x534F4D53, 0x20, 0x30, 26}, 0, 0x0F000000},
+      {"FX_DeleteEData", [] { return FX_DeleteEData(0x534F4D53, P(0x20), 0x11000000); },
+       {0x534F4D53, 0x20}, 0, 0x11000000},
+      {"FX_NextEData", [] { return FX_NextEData(0x534F4D53, P(0x20), nullptr, nullptr, 0x19000000); },
+       {0x534F4D53, 0x20, 0, 0}, 0},
+      {"FX_Dialog", [] { return FX_Dialog(20128, &DummyProc, W(0x40), 0, P(0x50)); },
+       {20128, A(reinterpret_cast<void*>(&DummyProc)), 0x40, 0, 0x50}, 0},
+      {"FX_EndDialog", [] { FX_EndDialog(W(0x40)); return 0; }, {0x40}, 0},
+      {"FX_EnableDlgItem", [] { FX_EnableDlgItem(W(0x40), 1001, 1); return 0; }, {0x40, 1001, 1}, 0},
+      {"FX_SlotToInst", [] { return FX_SlotToInst(3, 0); }, {3, 0}, 0},
+      {"FX_InstToSlot", [] { return FX_InstToSlot(5, 0); }, {5, 0}, 0},
+      {"FX_FontNumToName", [] { return FX_FontNumToName(2, gBytes); }, {2, A(gBytes)}, 0},
+      {"FX_FontNumToName_UTF16", [] { return FX_FontNumToName_UTF16(2, gUnits); }, {2, A(gUnits), 512}, 0},
+      {"FX_FontNameToNum", [] { return FX_FontNameToNum(gBytes); }, {A(gBytes)}, -1},
+      {"FX_GetCurERegions", [] { return FX_GetCurERegions(P(1), P(2), P(3)); }, {1, 2, 3}, 0},
+      {"FX_RedrawMusic", [] { FX_RedrawMusic(P(4)); return 0; }, {4}, 0},
+      {"FX_NoteToMidi", [] { return FX_NoteToMidi(P(6), 2); }, {6, 2}, 0},
+      {"FX_GetDlgItemUser", [] { FX_GetDlgItemUser(W(0x40), 7, 0, &gDouble); return 0; },
+       {0x40, 7, 0, A(&gDouble)}, 0},
+      {"FX_SetDlgItemUser", [] { FX_SetDlgItemUser(W(0x40), 7, 0, 288.0); return 0; }, {0x40, 7, 0, 288}, 0},
+      {"FX_UpdateLayout", [] { FX_UpdateLayout(1, 0); return 0; }, {1, 0}, 0},
+      {"FX_GetMeasureDuration", [] { return FX_GetMeasureDuration(0, 12); }, {0, 12}, 0},
+      {"FX_GetShowLayer", [] { return FX_GetShowLayer(3); }, {3}, 0},
+      {"FX_GetDlgItemVal", [] { return FX_GetDlgItemVal(W(0x40), 9, 1); }, {0x40, 9, 1}, 0},
+      {"FX_SetDlgItemVal", [] { FX_SetDlgItemVal(W(0x40), 9, 3, -5); return 0; }, {0x40, 9, 3, -5}, 0},
+      {"FX_GetDlgString", [] { FX_GetDlgString(W(0x40), 9, gBytes); return 0; }, {0x40, 9, A(gBytes), 5000}, 0},
+      {"FX_GetDlgString_UTF16", [] { FX_GetDlgString_UTF16(W(0x40), 9, gUnits); return 0; },
+       {0x40, 9, A(gUnits), 5000}, 0},
+      {"FX_SetDlgString", [] { FX_SetDlgString(W(0x40), 9, gBytes); return 0; }, {0x40, 9, A(gBytes)}, 0},
+      {"FX_SetDlgString_UTF16", [] { FX_SetDlgString_UTF16(W(0x40), 9, gUnits); return 0; },
+       {0x40, 9, A(gUnits)}, 0},
+      {"FX_SetCurERegion", [] { FX_SetCurERegion(P(8)); return 0; }, {8}, 0},
+      {"FX_GetCurrentEnigmaDocument", [] { return FX_GetCurrentEnigmaDocument(); }, {}, 0},
+      {"FX_GetFinalePath", [] { return FX_GetFinalePath(15, gBytes, 0x19000000); }, {15, A(gBytes)}, 0},
+      {"FX_StartFinaleEdit", [] { return FX_StartFinaleEdit(gBytes); }, {A(gBytes)}, 0},
+      {"FX_StartFinaleEdit_UTF16", [] { return FX_StartFinaleEdit_UTF16(gUnits); }, {A(gUnits)}, 0},
+      {"FX_EndFinaleEdit", [] { gEditBlockNesting = 1; return FX_EndFinaleEdit(); }, {}, 0},
+      {"FX_CancelFinaleEdit", [] { gEditBlockNesting = 1; FX_CancelFinaleEdit(); return 0; }, {}, 0},
+      {"FX_ExecuteMenuItem", [] { FX_ExecuteMenuItem(12106); return 0; }, {12106}, 0},
+      {"FX_AnalyzeChord", [] { return FX_AnalyzeChord(P(1), P(2), P(3)); }, {1, 2, 3}, 0},
+      {"FX_GetMaxLayers", [] { return FX_GetMaxLayers(); }, {}, 4},
+      {"FX_GetCurrentWindow", [] { return A(FX_GetCurrentWindow()); }, {}, 0},
+      {"FX_GetCurrentPartID", [] { return FX_GetCurrentPartID(); }, {}, -1},
+      {"FX_SetCurrentPartID", [] { FX_SetCurrentPartID(2); return 0; }, {2}, 0},
+      {"FX_GetNextPartID", [] { return FX_GetNextPartID(0); }, {0}, -1},
+      {"FX_GetEntryMetrics2009a", [] { return FX_GetEntryMetrics2009a(1, 2, 70000, P(9), 0, 1); },
+       {1, 2, 70000, 9, 0, 1}, 0},
+      {"FX_GetEntryMetrics2014", [] { return FX_GetEntryMetrics2014(1, 2, 70000, P(9), 0, 0); },
+       {1, 2, 70000, 9, 0, 0}, 0},
+      {"FX_FreeEntryMetrics", [] { FX_FreeEntryMetrics(P(9)); return 0; }, {9}, 0},
+  };
+}
+
+using HostBinding = HostTest;
+
+TEST_F(HostBinding, TheTableCoversEveryHostFunction) {
+  std::vector<std::string> covered;
+  for (const Row& row : Rows()) covered.push_back(row.name);
+  EXPECT_EQ(covered, testhost::FunctionNames());
+}
+
+TEST_F(HostBinding, APresentFunctionGetsTheArgumentsAndTheVersionWord) {
+  for (const Row& row : Rows()) {
+    testhost::ClearCalls();
+    row.call();
+    const std::vector<testhost::Call> calls = testhost::CallsOf(row.name);
+    ASSERT_EQ(calls.size(), 1u) << row.name;
+    EXPECT_EQ(calls[0].args, row.args) << row.name;
+    EXPECT_EQ(calls[0].version, row.version) << row.name;
+    EXPECT_EQ(testhost::LookupCount(row.name), 1) << row.name;
+    row.call();
+    EXPECT_EQ(testhost::LookupCount(row.name), 1) << row.name << " is looked up once";
+  }
+}
+
+TEST_F(HostBinding, AnAbsentFunctionGivesItsNeutralResultAndIsNeverLookedUpAgain) {
+  for (const Row& row : Rows()) testhost::SetFunctionPresent(row.name, false);
+  for (const Row& row : Rows()) {
+    EXPECT_EQ(row.call(), row.neutral) << row.name;
+    testhost::SetFunctionPresent(row.name, true);  // the host would offer it now
+    EXPECT_EQ(row.call(), row.neutral) << row.name;
+    EXPECT_EQ(testhost::LookupCount(row.name), 1) << row.name;
+  }
+  EXPECT_TRUE(testhost::Calls().empty());
+}
+
+TEST_F(HostBinding, SixteenBitResultsAreWidenedWithTheirSign) {
+  testhost::ForceResult("FX_InstToSlot", -2);
+  testhost::ForceResult("FX_GetMaxLayers", 0x7FFF);
+  testhost::ForceResult("FX_GetMeasureDuration", 70000);
+  EXPECT_EQ(FX_InstToSlot(1, 0), -2);
+  EXPECT_EQ(FX_GetMaxLayers(), 0x7FFF);
+  EXPECT_EQ(FX_GetMeasureDuration(1, 1), 70000);
+}
+
+TEST_F(HostBinding, EditBlockCounterGuardsEndAndCancel) {
+  EXPECT_EQ(FX_EndFinaleEdit(), 1);
+  FX_CancelFinaleEdit();
+  EXPECT_EQ(gEditBlockNesting, 0);
+  EXPECT_TRUE(testhost::Calls().empty()) << "nothing is open, so the host is not asked";
+
+  FX_StartFinaleEdit("a");
+  FX_StartFinaleEdit("b");
+  FX_EndFinaleEdit();
+  EXPECT_EQ(gEditBlockNesting, 1);
+  FX_CancelFinaleEdit();
+  EXPECT_EQ(gEditBlockNesting, 0);
+  EXPECT_EQ(testhost::EndedEditBlocks(), 1);
+  EXPECT_EQ(testhost::CancelledEditBlocks(), 1);
+}
+
+TEST_F(HostBinding, AStartCountsEvenWhenRefusedOrMissing) {
+  testhost::SetRefuseEditBlocks(true);
+  EXPECT_EQ(FX_StartFinaleEdit("x"), 0);
+  EXPECT_EQ(gEditBlockNesting, 1);
+  FXBindingResetForTests(&testhost::Lookup);
+  testhost::SetFunctionPresent("FX_StartFinaleEdit", false);
+  testhost::SetFunctionPresent("FX_EndFinaleEdit", false);
+  EXPECT_EQ(FX_StartFinaleEdit("x"), 0);
+  EXPECT_EQ(gEditBlockNesting, 1);
+  EXPECT_EQ(FX_EndFinaleEdit(), 0) << "the host lacks the end function";
+  EXPECT_EQ(gEditBlockNesting, 0) << "the counter is lowered all the same";
+}
+
+TEST_F(HostBinding, TheProbeRecordLoadsWhenTheHostFillsAnything) {
+  unsigned char buffer[200];
+  uint32_t size = sizeof buffer;
+  std::memset(buffer, 0xCC, sizeof buffer);
+
+  // The host refuses: the 108 cleared bytes stay zero, so nothing was loaded.
+  EXPECT_EQ(FX_LoadEData(kPrefsProbeTag, P(1), buffer, &size, 0x19000000), 0);
+  for (uint32_t i = 0; i < kPrefsProbeSize; ++i) ASSERT_EQ(buffer[i], 0) << i;
+  EXPECT_EQ(buffer[kPrefsProbeSize], 0xCC) << "bytes past the record are the caller's";
+  EXPECT_EQ(testhost::CallsOf("FX_LoadEData").size(), 1u);
+
+  // The host succeeds: it is asked once more, as for any record.
+  testhost::ClearCalls();
+  testhost::ForceResult("FX_LoadEData", 1);
+  EXPECT_EQ(FX_LoadEData(kPrefsProbeTag, P(1), buffer, &size, 0x19000000), 1);
+  EXPECT_EQ(testhost::CallsOf("FX_LoadEData").size(), 2u);
+
+  // A size query (no buffer) goes straight to the host.
+  testhost::ClearCalls();
+  EXPECT_EQ(FX_LoadEData(kPrefsProbeTag, P(1), nullptr, &size, 0x19000000), 1);
+  EXPECT_EQ(testhost::CallsOf("FX_LoadEData").size(), 1u);
+}
+
+TEST_F(HostBinding, TheProbeRecordWithoutTheFunctionIsNotLoaded) {
+  testhost::SetFunctionPresent("FX_LoadEData", false);
+  unsigned char buffer[kPrefsProbeSize];
+  uint32_t size = sizeof buffer;
+  EXPECT_EQ(FX_LoadEData(kPrefsProbeTag, nullptr, buffer, &size, 0x19000000), 0);
+}
+
+TEST_F(HostBinding, VersionTestsBeforeTheHostSpeaksSeeTheNewestHost) {
+  EXPECT_EQ(gHostVersion, 0x19000000u);
+}
+
+#ifndef _WIN32
+// The real path: GetModuleHandleA("FINALE.EXE"), else "FINDEMO.EXE", then GetProcAddress.
+TEST_F(HostBinding, TheHostModuleIsFoundByNameOnce) {
+  FXBindingResetForTests(nullptr);
+  EXPECT_EQ(FX_GetMaxLayers(), 4);
+  EXPECT_EQ(testhost::CallsOf("FX_GetMaxLayers").size(), 1u);
+
+  qvplatform::RegisterModule("FINALE.EXE", nullptr);
+  qvplatform::RegisterModule("FINDEMO.EXE", &testhost::Lookup);
+  FXBindingResetForTests(nullptr);
+  EXPECT_EQ(FX_GetCurrentPartID(), 0) << "found in the demo host";
+  qvplatform::RegisterModule("FINDEMO.EXE", nullptr);
+}
+
+TEST_F(HostBinding, WithoutAHostModuleEveryFunctionIsMissing) {
+  qvplatform::RegisterModule("FINALE.EXE", nullptr);
+  FXBindingResetForTests(nullptr);
+  EXPECT_EQ(FX_GetCurrentPartID(), -1);
+  // Registering the host later changes nothing: the module is never looked up again.
+  qvplatform::RegisterModule("FINALE.EXE", &testhost::Lookup);
+  EXPECT_EQ(FX_GetNextPartID(0), -1);
+  EXPECT_TRUE(testhost::Calls().empty());
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,68 @@
+// A plug-in library that does nothing but reach the host: FINALE.EXE loads it to show that a
+// library built on the framework finds the host's functions in the running host module.
+#include <windows.h>
+
+#include <cstring>
+
+#include "fxentrypoints.h"
+#include "hostbinding.h"
+#include "startup.h"
+
+#define PROBE_EXPORT extern "C" __declspec(dllexport)
+
+namespace {
+
+void Fill8(char* field, const char* text) { std::strncpy(field, text, fxentry::kMenuTextField); }
+
+void Fill16(char16_t* field, const char* text) {
+  int i = 0;
+  for (; text[i] && i < fxentry::kMenuUnitsField - 1; ++i) field[i] = static_cast<unsigned char>(text[i]);
+  field[i] = 0;
+}
+
+}  // namespace
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) FCLibraryStartUp(nullptr);
+  if (reason == DLL_PROCESS_DETACH) FCLibraryCleanUp(nullptr);
+  return TRUE;
+}
+
+PROBE_EXPORT uint32_t FinaleExtensionVersion(uint32_t hostVersion) {
+  gHostVersion = hostVersion;
+  return 0x0F000000;
+}
+
+PROBE_EXPORT int32_t FinaleExtensionInit(void*, uint32_t* flags) {
+  *flags |= 1;
+  return 1;
+}
+
+PROBE_EXPORT int32_t FinaleExtensionEnumerate(void*, int16_t index, void* record) {
+  if (index >= 1) return 0;
+  auto* bytes = static_cast<char*>(record);
+  Fill8(bytes, "Probe...");
+  Fill8(bytes + fxentry::kMenuTextField, "Reaches the host.");
+  Fill8(bytes + 2 * fxentry::kMenuTextField, "Probe");
+  std::memset(bytes + fxentry::kMenuRegionFlag, 0, 4);
+  return 1;
+}
+
+PROBE_EXPORT int32_t FinaleExtensionEnumerate_UTF16(void*, int16_t index, void* record) {
+  if (index != 0) return 0;
+  auto* bytes = static_cast<char*>(record);
+  Fill16(reinterpret_cast<char16_t*>(bytes), "Probe...");
+  Fill16(reinterpret_cast<char16_t*>(bytes + 2 * fxentry::kMenuUnitsField), "Reaches the host.");
+  Fill16(reinterpret_cast<char16_t*>(bytes + 4 * fxentry::kMenuUnitsField), "Probe");
+  std::memset(bytes + fxentry::kMenuRegionFlag16, 0, 4);
+  return 1;
+}
+
+PROBE_EXPORT int32_t FinaleExtensionInvoke(HWND, void*, void*) {
+  // Through the binding's real path: GetModuleHandleA("FINALE.EXE"), then GetProcAddress.
+  return FX_GetMaxLayers() == 4 && FX_GetCurrentEnigmaDocument() != 0 ? 0 : 1;
+}
+
+PROBE_EXPORT void FinaleExtensionTerminate() {}
+
+PROBE_EXPORT int32_t FinaleExtensionGetMenuStatus() { return 1; }
