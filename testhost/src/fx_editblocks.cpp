@@ -1,5 +1,7 @@
 // Edit blocks: the host opens, ends and cancels named blocks; tests read their names.
+// Cancelling a block puts back every record changed since it opened.
 #include "hoststate.h"
+#include "recordstore.h"
 
 using testhost::Answer;
 using testhost::LogCall;
@@ -11,6 +13,7 @@ int32_t Open(std::string name) {
   if (State().refuseEditBlocks) return 0;
   State().editBlockNames.push_back(std::move(name));
   ++State().openEditBlocks;
+  testhost::OpenJournal();
   return 1;
 }
 
@@ -35,6 +38,7 @@ TH_EXPORT int32_t FX_EndFinaleEdit(uint32_t version) {
   if (State().openEditBlocks > 0) {
     --State().openEditBlocks;
     ++State().endedEditBlocks;
+    testhost::CommitJournal();
     result = 1;
   }
   return Answer<int32_t>("FX_EndFinaleEdit", result);
@@ -45,5 +49,6 @@ TH_EXPORT void FX_CancelFinaleEdit(uint32_t version) {
   if (State().openEditBlocks > 0) {
     --State().openEditBlocks;
     ++State().cancelledEditBlocks;
+    testhost::RollbackJournal();
   }
 }

@@ -1,5 +1,6 @@
 // Keyed records and frames of note entries.
 #include "hoststate.h"
+#include "recordstore.h"
 
 using testhost::Answer;
 using testhost::LogCall;
@@ -29,30 +30,30 @@ TH_EXPORT void FX_FreeTGF(void* frame, uint32_t version) { LogCall("FX_FreeTGF",
 
 TH_EXPORT int16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* size, uint32_t version) {
   LogCall("FX_LoadEData", version, tag, key, data, size);
-  return Answer<int16_t>("FX_LoadEData", 0);
+  return Answer<int16_t>("FX_LoadEData", testhost::LoadRecord(tag, key, data, size));
 }
 
 TH_EXPORT int16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
   LogCall("FX_SaveEData", version, tag, key, data, size);
-  return Answer<int16_t>("FX_SaveEData", 0);
+  return Answer<int16_t>("FX_SaveEData", testhost::SaveRecord(tag, key, data, size));
 }
 
 TH_EXPORT int16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
   LogCall("FX_CreateEData", version, tag, key, data, size);
-  return Answer<int16_t>("FX_CreateEData", 0);
+  return Answer<int16_t>("FX_CreateEData", testhost::CreateRecord(tag, key, data, size));
 }
 
 TH_EXPORT int16_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version) {
   LogCall("FX_DeleteEData", version, tag, key);
-  return Answer<int16_t>("FX_DeleteEData", 0);
+  return Answer<int16_t>("FX_DeleteEData", testhost::DeleteRecord(tag, key));
 }
 
 TH_EXPORT int16_t FX_NextEData(uint32_t tag, void* key, void* data, uint32_t* size, uint32_t version) {
   LogCall("FX_NextEData", version, tag, key, data, size);
-  return Answer<int16_t>("FX_NextEData", 0);
+  return Answer<int16_t>("FX_NextEData", testhost::NextRecord(tag, key, data, size));
 }
 
 TH_EXPORT int16_t FX_GetCurrentEnigmaDocument(uint32_t version) {
   LogCall("FX_GetCurrentEnigmaDocument", version);
-  return Answer<int16_t>("FX_GetCurrentEnigmaDocument", 1);
+  return Answer<int16_t>("FX_GetCurrentEnigmaDocument", testhost::CurrentDocument());
 }

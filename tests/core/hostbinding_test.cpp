@@ -29,6 +29,9 @@ struct Row {
 };
 
 uint32_t gSize = 0;
+// The record functions read the key and the data, so those are real buffers.
+unsigned char gKey[8];
+unsigned char gData[64];
 char16_t gUnits[5000];
 char gBytes[5000];
 double gDouble = 0;
@@ -40,16 +43,16 @@ std::vector<Row> Rows() {
       {"FX_DeleteEXENTRY", [] { return FX_DeleteEXENTRY(P(0x10), 4, 1); }, {0x10, 4, 1}, 0},
       {"FX_SaveTGF", [] { return FX_SaveTGF(P(0x10)); }, {0x10}, 0},
       {"FX_FreeTGF", [] { FX_FreeTGF(P(0x10)); return 0; }, {0x10}, 0},
-      {"FX_LoadEData", [] { return FX_LoadEData(0x534F4D53, P(0x20), P(0x30), &gSize, 0x0A000000); },
-       {0x534F4D53, 0x20, 0x30, A(&gSize)}, 0, 0x0A000000},
-      {"FX_SaveEData", [] { return FX_SaveEData(0x534F4D53, P(0x20), P(0x30), 26, 0x12000000); },
-       {0x534F4D53, 0x20, 0x30, 26}, 0, 0x12000000},
-      {"FX_CreateEData", [] { return FX_CreateEData(0x534F4D53, P(0x20), P(0x30), 26, 0x0F000000); },
-       {0x534F4D53, 0x20, 0x30, 26}, 0, 0x0F000000},
-      {"FX_DeleteEData", [] { return FX_DeleteEData(0x534F4D53, P(0x20), 0x11000000); },
-       {0x534F4D53, 0x20}, 0, 0x11000000},
-      {"FX_NextEData", [] { return FX_NextEData(0x534F4D53, P(0x20), nullptr, nullptr, 0x19000000); },
-       {0x534F4D53, 0x20, 0, 0}, 0},
+      {"FX_LoadEData", [] { return FX_LoadEData(0x534F4D53, gKey, gData, &gSize, 0x0A000000); },
+       {0x534F4D53, A(gKey), A(gData), A(&gSize)}, 0, 0x0A000000},
+      {"FX_SaveEData", [] { return FX_SaveEData(0x534F4D53, gKey, gData, 26, 0x12000000); },
+       {0x534F4D53, A(gKey), A(gData), 26}, 0, 0x12000000},
+      {"FX_CreateEData", [] { return FX_CreateEData(0x534F4D53, gKey, gData, 26, 0x0F000000); },
+       {0x534F4D53, A(gKey), A(gData), 26}, 0, 0x0F000000},
+      {"FX_DeleteEData", [] { return FX_DeleteEData(0x534F4D53, gKey, 0x11000000); },
+       {0x534F4D53, A(gKey)}, 0, 0x11000000},
+      {"FX_NextEData", [] { return FX_NextEData(0x534F4D53, gKey, nullptr, nullptr, 0x19000000); },
+       {0x534F4D53, A(gKey), 0, 0}, 0},
       {"FX_Dialog", [] { return FX_Dialog(20128, &DummyProc, W(0x40), 0, P(0x50)); },
        {20128, A(reinterpret_cast<void*>(&DummyProc)), 0x40, 0, 0x50}, 0},
       {"FX_EndDialog", [] { FX_EndDialog(W(0x40)); return 0; }, {0x40}, 0},

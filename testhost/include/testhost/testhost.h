@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "testhost/records.h"
+
 namespace testhost {
 
 // One call of a host function: its name, its arguments widened to 64 bits (pointers as

@@ -1,0 +1,80 @@
+// The key layout of every record tag the test host keeps: one row per tag (or per family of
+// tags under a mask). A record class whose tag has no row here cannot be stored.
+#include "recordstore.h"
+
+namespace testhost {
+
+namespace {
+
+constexpr KeyField kWord0{0, 2, false};
+constexpr KeyField kWord1{2, 2, false};
+constexpr KeyField kIncident1{2, 2, true};
+constexpr KeyField kWord2{4, 2, false};
+constexpr KeyField kIncident2{4, 2, true};
+constexpr KeyField kLong0{0, 4, false};
+constexpr KeyField kSignedLong2{4, 4, true};
+
+// (item): a new item takes the next number from 1.
+constexpr KeyLayout kItem{{kWord0}, 1, 0, 1, false};
+// (item, incident): a new incident of the item.
+constexpr KeyLayout kItemIncident{{kWord0, kIncident1}, 2, 1, 0, true};
+// (32-bit entry number, incident): a new incident of the entry.
+constexpr KeyLayout kEntryIncident{{kLong0, kIncident2}, 2, 1, 0, true};
+// (staff, measure, incident): a new incident of the cell.
+constexpr KeyLayout kCellIncident{{kWord0, kWord1, kIncident2}, 3, 2, 0, true};
+// (staff, measure, 32-bit position): settings in force at a point; never created.
+constexpr KeyLayout kStaffPosition{{kWord0, kWord1, kSignedLong2}, 3, -1, 0, false};
+// (shape, centre number, 0): a new centre shape takes the next number from 1.
+constexpr KeyLayout kCentreShape{{kWord0, kWord1, kWord2}, 3, 1, 1, false};
+
+constexpr uint32_t kExact = 0xFFFFFFFF;
+constexpr uint32_t kPrefix = 0xFFFF0000;
+
+constexpr KeySchema kKeySchemas[] = {
+    // Score structure.
+    {Tag("SOMS"), kExact, &kItem},            // measures
+    {Tag("SOIS"), kExact, &kItem},            // staves
+    {Tag("SOSC"), kExact, &kStaffPosition},   // staff settings in force
+    {Tag("SOSS"), kExact, &kItem},            // staff systems
+    {Tag("SOIu"), kExact, &kItemIncident},    // staves of a system
+    {Tag("dtLP"), kExact, &kCellIncident},    // staff size in a system: (system, staff, 0)
+    {Tag("otpD"), kExact, &kItem},            // parts
+    {0x4402464C, kExact, &kCellIncident},     // independent cell signatures, older hosts
+    {Tag("SDFL"), kExact, &kCellIncident},    // independent cell signatures
+    {Tag("otTU"), kExact, &kItemIncident},    // composite time signature tops
+    {Tag("otTL"), kExact, &kItemIncident},    // composite time signature bottoms
+    // Texts and expressions.
+    {Tag("tx\0\0"), kPrefix, &kItem},         // raw texts, 'tx' + text type
+    {Tag("SOTX"), kExact, &kItem},            // text blocks
+    {Tag("SODT"), kExact, &kItem},            // text expression definitions
+    {0x4F03444F, kExact, &kItem},             // shape expression definitions
+    {0x4F010000, kPrefix, &kItemIncident},    // shape data, 12 bytes an incident
+    {Tag("otDe"), kExact, &kItem},            // enclosures
+    {Tag("SODY"), kExact, &kItemIncident},    // expressions of a measure
+    {Tag("SOMC"), kExact, &kItem},            // expression categories
+    // Articulations, tuplets, chords, smart shapes.
+    {0x4F044958, kExact, &kItem},             // articulation definitions
+    {Tag("edIM"), kExact, &kEntryIncident},   // articulations
+    {0x45035450, kExact, &kEntryIncident},    // tuplets
+    {Tag("SDCh"), kExact, &kCellIncident},    // chord symbols
+    {0x4F085378, kExact, &kItem},             // smart shapes
+    {Tag("otMx"), kExact, &kItemIncident},    // smart shape measure marks
+    {Tag("edEx"), kExact, &kEntryIncident},   // smart shape entry marks
+    {0x44034378, kExact, &kCentreShape},      // centre smart shapes
+    // Preferences and the option records they are made of (item -2 is 0xFFFE).
+    {Tag("pf\0\0"), kPrefix, &kItem},
+    {Tag("ot\0\0"), kPrefix, &kItemIncident},
+};
+
+}  // namespace
+
+const KeyLayout* FindKeyLayout(uint32_t tag) {
+  const KeyLayout* masked = nullptr;
+  for (const KeySchema& row : kKeySchemas) {
+    if (row.mask == kExact && row.tag == tag) return row.layout;
+    if (!masked && row.mask != kExact && (tag & row.mask) == row.tag) masked = row.layout;
+  }
+  return masked;
+}
+
+}  // namespace testhost

@@ -1,0 +1,231 @@
+// The test host's keyed records: a store per document, ordered by each tag's key layout,
+// with a journal per open edit block.
+#include "recordstore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <utility>
+
+namespace testhost {
+
+namespace {
+
+using RecordId = RecordSnapshot::key_type;
+using Journal = std::vector<std::pair<RecordId, std::optional<RecordBytes>>>;
+
+struct RecordState {
+  int16_t document = 1;
+  RecordSnapshot records;
+  bool gaps = false;
+  bool createLeavesKey = false;
+  std::set<std::pair<RecordCall, uint32_t>> refused;
+  std::vector<Journal> journals;
+};
+
+RecordState& Records() {
+  static RecordState state;
+  return state;
+}
+
+RecordKey ReadKey(const KeyLayout& layout, const void* key) {
+  const auto* bytes = static_cast<const uint8_t*>(key);
+  RecordKey fields;
+  for (int i = 0; i < layout.count; ++i) {
+    const KeyField& field = layout.fields[i];
+    uint64_t value = 0;
+    for (int b = field.width - 1; b >= 0; --b) value = (value << 8) | bytes[field.offset + b];
+    const int bits = field.width * 8;
+    if (field.isSigned && (value >> (bits - 1)) & 1) value |= ~uint64_t{0} << bits;
+    fields.push_back(static_cast<int64_t>(value));
+  }
+  return fields;
+}
+
+void WriteField(const KeyField& field, int64_t value, void* key) {
+  auto* bytes = static_cast<uint8_t*>(key);
+  for (int b = 0; b < field.width; ++b) bytes[field.offset + b] = static_cast<uint8_t>(value >> (8 * b));
+}
+
+void WriteKey(const KeyLayout& layout, const RecordKey& fields, void* key) {
+  for (int i = 0; i < layout.count; ++i) WriteField(layout.fields[i], fields[i], key);
+}
+
+bool Refused(RecordCall call, uint32_t tag) { return Records().refused.count({call, tag}) != 0; }
+
+// Every change goes through here, so that an open edit block can put it back.
+void Write(const RecordId& id, std::optional<RecordBytes> bytes) {
+  RecordState& state = Records();
+  if (!state.journals.empty()) {
+    auto it = state.records.find(id);
+    std::optional<RecordBytes> old;
+    if (it != state.records.end()) old = it->second;
+    state.journals.back().emplace_back(id, std::move(old));
+  }
+  if (bytes) {
+    state.records[id] = std::move(*bytes);
+  } else {
+    state.records.erase(id);
+  }
+}
+
+// True when the two keys agree in every field but the one given.
+bool SameOwner(const RecordKey& a, const RecordKey& b, int except) {
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (static_cast<int>(i) != except && a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// The records of one tag in the current document that share every field but `field`
+// with fields, in key order.
+std::vector<RecordId> Siblings(uint32_t tag, const RecordKey& fields, int field) {
+  std::vector<RecordId> out;
+  for (const auto& [id, bytes] : Records().records) {
+    const auto& [document, idTag, key] = id;
+    if (document == CurrentDocument() && idTag == tag && SameOwner(key, fields, field)) out.push_back(id);
+  }
+  return out;
+}
+
+int16_t CopyOut(const RecordBytes& bytes, void* data, uint32_t* size) {
+  if (!size) return 0;
+  if (!data) {
+    *size = static_cast<uint32_t>(bytes.size());
+    return 1;
+  }
+  const uint32_t n = std::min<uint32_t>(*size, static_cast<uint32_t>(bytes.size()));
+  if (n) std::memcpy(data, bytes.data(), n);
+  *size = n;
+  return 1;
+}
+
+RecordBytes CopyIn(const void* data, uint32_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  return RecordBytes(bytes, bytes + size);
+}
+
+}  // namespace
+
+int16_t CurrentDocument() { return Records().document; }
+
+void ResetRecords() { Records() = RecordState{}; }
+
+int16_t LoadRecord(uint32_t tag, void* key, void* data, uint32_t* size) {
+  const KeyLayout* layout = FindKeyLayout(tag);
+  if (!layout || !key || Refused(RecordCall::kLoad, tag)) return 0;
+  auto it = Records().records.find({CurrentDocument(), tag, ReadKey(*layout, key)});
+  if (it == Records().records.end()) return 0;
+  return CopyOut(it->second, data, size);
+}
+
+int16_t SaveRecord(uint32_t tag, void* key, const void* data, uint32_t size) {
+  const KeyLayout* layout = FindKeyLayout(tag);
+  if (!layout || !key || (!data && size) || Refused(RecordCall::kSave, tag)) return 0;
+  Write({CurrentDocument(), tag, ReadKey(*layout, key)}, CopyIn(data, size));
+  return 1;
+}
+
+int16_t CreateRecord(uint32_t tag, void* key, const void* data, uint32_t size) {
+  const KeyLayout* layout = FindKeyLayout(tag);
+  if (!layout || layout->assigned < 0 || !key || (!data && size) || Refused(RecordCall::kCreate, tag)) return 0;
+  RecordKey fields = ReadKey(*layout, key);
+  int64_t next = layout->first;
+  for (const RecordId& id : Siblings(tag, fields, layout->assigned)) {
+    next = std::max(next, std::get<2>(id)[layout->assigned] + 1);
+  }
+  fields[layout->assigned] = next;
+  Write({CurrentDocument(), tag, fields}, CopyIn(data, size));
+  if (!Records().createLeavesKey) WriteField(layout->fields[layout->assigned], next, key);
+  return 1;
+}
+
+int16_t DeleteRecord(uint32_t tag, void* key) {
+  const KeyLayout* layout = FindKeyLayout(tag);
+  if (!layout || !key || Refused(RecordCall::kDelete, tag)) return 0;
+  const RecordKey fields = ReadKey(*layout, key);
+  if (!Records().records.count({CurrentDocument(), tag, fields})) return 0;
+  Write({CurrentDocument(), tag, fields}, std::nullopt);
+  if (!layout->incident || Records().gaps) return 1;
+  // Dense incidents: the later ones move down, lowest first, into the place just freed.
+  const int field = layout->assigned;
+  for (const RecordId& id : Siblings(tag, fields, field)) {
+    const RecordKey& from = std::get<2>(id);
+    if (from[field] < fields[field]) continue;
+    RecordKey to = from;
+    --to[field];
+    RecordBytes bytes = Records().records[id];
+    Write(id, std::nullopt);
+    Write({CurrentDocument(), tag, to}, std::move(bytes));
+  }
+  return 1;
+}
+
+int16_t NextRecord(uint32_t tag, void* key, void* data, uint32_t* size) {
+  const KeyLayout* layout = FindKeyLayout(tag);
+  if (!layout || !key || Refused(RecordCall::kNext, tag)) return 0;
+  auto it = Records().records.upper_bound({CurrentDocument(), tag, ReadKey(*layout, key)});
+  if (it == Records().records.end()) return 0;
+  const auto& [document, foundTag, fields] = it->first;
+  if (document != CurrentDocument() || foundTag != tag) return 0;
+  WriteKey(*layout, fields, key);
+  return data && size ? CopyOut(it->second, data, size) : 1;
+}
+
+void OpenJournal() { Records().journals.emplace_back(); }
+
+void CommitJournal() {
+  auto& journals = Records().journals;
+  if (journals.empty()) return;
+  Journal done = std::move(journals.back());
+  journals.pop_back();
+  if (!journals.empty()) {
+    journals.back().insert(journals.back().end(), std::make_move_iterator(done.begin()),
+                           std::make_move_iterator(done.end()));
+  }
+}
+
+void RollbackJournal() {
+  auto& journals = Records().journals;
+  if (journals.empty()) return;
+  Journal undo = std::move(journals.back());
+  journals.pop_back();
+  for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+    if (it->second) {
+      Records().records[it->first] = std::move(*it->second);
+    } else {
+      Records().records.erase(it->first);
+    }
+  }
+}
+
+void SetCurrentDocument(int16_t document) { Records().document = document; }
+
+bool PutRecord(uint32_t tag, const RecordKey& key, const RecordBytes& bytes) {
+  const KeyLayout* layout = FindKeyLayout(tag);
+  if (!layout || static_cast<int>(key.size()) != layout->count) return false;
+  Write({CurrentDocument(), tag, key}, bytes);
+  return true;
+}
+
+std::optional<RecordBytes> GetRecord(uint32_t tag, const RecordKey& key) {
+  auto it = Records().records.find({CurrentDocument(), tag, key});
+  if (it == Records().records.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<RecordKey> RecordKeys(uint32_t tag) {
+  std::vector<RecordKey> keys;
+  for (const auto& [id, bytes] : Records().records) {
+    if (std::get<0>(id) == CurrentDocument() && std::get<1>(id) == tag) keys.push_back(std::get<2>(id));
+  }
+  return keys;
+}
+
+RecordSnapshot SnapshotRecords() { return Records().records; }
+
+void SetIncidentGaps(bool gaps) { Records().gaps = gaps; }
+void SetCreateLeavesKey(bool leave) { Records().createLeavesKey = leave; }
+void RefuseRecordCall(RecordCall call, uint32_t tag) { Records().refused.insert({call, tag}); }
+
+}  // namespace testhost

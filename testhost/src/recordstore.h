@@ -1,0 +1,59 @@
+// The record store behind the test host's keyed-record functions, the key layouts that
+// order it, and the journal that edit blocks undo with.
+#ifndef QV_TESTHOST_RECORDSTORE_H
+#define QV_TESTHOST_RECORDSTORE_H
+
+#include <cstdint>
+
+#include "testhost/records.h"
+
+namespace testhost {
+
+// One word of a key: byte offset, width in bytes, whether it reads signed.
+struct KeyField {
+  uint8_t offset;
+  uint8_t width;
+  bool isSigned;
+};
+
+// The words that identify a record of a tag. Records are ordered by the fields in this
+// order. FX_CreateEData assigns the field `assigned` (the highest in use among records that
+// share every other field, plus 1, or `first`); an incident field closes up when one is
+// deleted unless the host leaves gaps.
+struct KeyLayout {
+  KeyField fields[3];
+  int count;
+  int assigned;  // -1: records of the tag are never created
+  int64_t first;
+  bool incident;
+};
+
+// One row of the table: the tag, or every tag that matches it under the mask.
+struct KeySchema {
+  uint32_t tag;
+  uint32_t mask;
+  const KeyLayout* layout;
+};
+
+// The layout of a tag: an exact row first, else a masked one; null when the host keeps no
+// such records.
+const KeyLayout* FindKeyLayout(uint32_t tag);
+
+int16_t CurrentDocument();
+void ResetRecords();
+
+int16_t LoadRecord(uint32_t tag, void* key, void* data, uint32_t* size);
+int16_t SaveRecord(uint32_t tag, void* key, const void* data, uint32_t size);
+int16_t CreateRecord(uint32_t tag, void* key, const void* data, uint32_t size);
+int16_t DeleteRecord(uint32_t tag, void* key);
+int16_t NextRecord(uint32_t tag, void* key, void* data, uint32_t* size);
+
+// Edit blocks: a journal is opened with each block; ending one hands its journal to the
+// block around it, cancelling one puts every record it changed back.
+void OpenJournal();
+void CommitJournal();
+void RollbackJournal();
+
+}  // namespace testhost
+
+#endif
