@@ -14,6 +14,8 @@ class FCIteratorHandler : public __FCBase {
   const char* ClassName() const override { return "FCIteratorHandler"; }
   // True to go on with the next item.
   virtual bool Iterate(__FCBase* item) { return true; }
+  // Nothing here calls it; entry walks with a second pass do.
+  virtual bool IterateSecondPass(__FCBase* item) { return false; }
   virtual bool IterateIndex(__FCBase* item, int32_t index) { return true; }
   virtual bool IsMatch(__FCBase* item) { return false; }
   // Positive when a belongs after b.

@@ -1,0 +1,276 @@
+#include "fcbasedata.h"
+
+#include <cstring>
+
+#include "fcbytes.h"
+#include "fccell.h"
+#include "fcnoteentry.h"
+#include "fcstring.h"
+#include "hostbinding.h"
+
+__FCBaseData::~__FCBaseData() {
+  if (mOwnsData) delete[] static_cast<uint8_t*>(mData);
+}
+
+void __FCBaseData::SetDataPointer(void* data, bool owned) {
+  if (mOwnsData && data != mData) delete[] static_cast<uint8_t*>(mData);
+  mData = data;
+  mOwnsData = owned;
+}
+
+void __FCBaseData::CopyDataFrom(__FCBaseData* other) {
+  if (!other || other->mLoadedSize == 0 || !other->mData) return;
+  auto* buffer = new uint8_t[other->mLoadedSize];
+  std::memcpy(buffer, other->mData, other->mLoadedSize);
+  SetDataPointer(buffer, true);
+  mLoadedSize = other->mLoadedSize;
+}
+
+void __FCBaseData::CopyRecordInto(void* area, uint32_t size, __FCBaseData* other) {
+  if (!other) return;
+  const void* source = other->GetDataPtr();
+  if (source != area) std::memcpy(area, source, size);
+  SetDataPointer(area, false);
+  mLoadedSize = size;
+}
+
+bool __FCBaseData::Load() {
+  if (mData && IsDynamicSize()) {
+    SetDataPointer(nullptr, false);
+    FreeDynamicData();
+    mLoadedSize = 0;
+  }
+  if (!mData) mData = GetDataPtr();
+  uint32_t size = GetDataSize();
+  // Without a buffer the host would only report the size.
+  if (!mData || FX_LoadEData(GetEDataTag(), mKey, mData, &size, GetEDataVersion()) == 0) {
+    mLoadedSize = 0;
+    return false;
+  }
+  mLoadedSize = size;
+  mDocumentID = static_cast<int16_t>(FX_GetCurrentEnigmaDocument());
+  return true;
+}
+
+bool __FCBaseData::Save() {
+  if (mLoadedSize == 0) return false;
+  return FX_SaveEData(GetEDataTag(), mKey, mData, static_cast<uint32_t>(GetLoadedSize()), GetEDataVersion()) != 0;
+}
+
+bool __FCBaseData::Reload() { return mLoadedSize != 0 && Load(); }
+
+bool __FCBaseData::DeleteData() { return FX_DeleteEData(GetEDataTag(), mKey, GetEDataVersion()) != 0; }
+
+bool __FCBaseData::LoadNext() {
+  if (FX_NextEData(GetEDataTag(), mKey, nullptr, nullptr, GetEDataVersion()) == 0) return false;
+  return Load();
+}
+
+__FCBaseData* __FCBaseData::Clone() {
+  __FCBaseData* copy = NewInstance();
+  if (!copy) return nullptr;
+  std::memcpy(copy->mKey, mKey, kKeySize);
+  copy->mCustomTag = mCustomTag;
+  copy->mDocumentID = mDocumentID;
+  copy->CopyDataFrom(this);
+  return copy;
+}
+
+bool __FCBaseData::GetRecordText(uint64_t offset, bool utf16, FCString* out) const {
+  if (!out || !mData || mLoadedSize == 0) return false;
+  const auto* bytes = static_cast<const uint8_t*>(mData);
+  out->SetCStr("");
+  if (utf16) {
+    for (uint64_t i = offset; i + 2 <= mLoadedSize; i += 2) {
+      const char16_t unit = GetRecordWord(bytes, i);
+      if (!unit) break;
+      out->AppendCharacter(unit);
+    }
+  } else {
+    for (uint64_t i = offset; i < mLoadedSize && bytes[i]; ++i) out->AppendCharacter(bytes[i]);
+  }
+  return true;
+}
+
+bool __FCBaseData::FindNextIncident(size_t incidentOffset, int16_t* incident) {
+  uint8_t next[kKeySize];
+  std::memcpy(next, mKey, kKeySize);
+  if (FX_NextEData(GetEDataTag(), next, nullptr, nullptr, GetEDataVersion()) == 0) return false;
+  if (std::memcmp(next, mKey, incidentOffset) != 0) return false;
+  *incident = static_cast<int16_t>(GetRecordWord(next, incidentOffset));
+  return true;
+}
+
+bool __FCBaseData::LoadIncidentFrom(size_t incidentOffset, int16_t incident) {
+  SetRecordWord(mKey, incidentOffset, static_cast<uint16_t>(incident));
+  if (Load()) return true;
+  if (!FindNextIncident(incidentOffset, &incident)) return false;
+  SetRecordWord(mKey, incidentOffset, static_cast<uint16_t>(incident));
+  return Load();
+}
+
+bool __FCNoInciOther::Reload() { return IsLoaded() && LoadItem(GetItemNo()); }
+
+bool __FCNoInciOther::LoadItem(uint16_t item) {
+  SetRecordWord(GetKey(), 0, item);
+  SetRecordWord(GetKey(), 2, 0);
+  return Load();
+}
+
+bool __FCNoInciOther::SaveAs(uint16_t item) {
+  SetRecordWord(GetKey(), 0, item);
+  SetRecordWord(GetKey(), 2, 0);
+  return Save();
+}
+
+bool __FCNoInciOther::SaveNew() {
+  if (!IsLoaded()) return false;
+  SetRecordWord(GetKey(), 0, 0xFFFF);
+  SetRecordWord(GetKey(), 2, 0xFFFF);
+  return FX_CreateEData(GetEDataTag(), GetKey(), GetDataPointer(), static_cast<uint32_t>(GetLoadedSize()),
+                        GetEDataVersion()) != 0;
+}
+
+uint16_t __FCNoInciOther::GetItemNo() const { return GetRecordWord(GetKey(), 0); }
+
+bool __FCInciOther::Reload() { return IsLoaded() && LoadItemInci(GetItemNo(), GetIncident()); }
+
+bool __FCInciOther::LoadItemInci(uint16_t item, int16_t incident) {
+  SetRecordWord(GetKey(), 0, item);
+  SetRecordWord(GetKey(), kIncidentOffset, static_cast<uint16_t>(incident));
+  return Load();
+}
+
+bool __FCInciOther::SaveNewInci(uint16_t item) {
+  if (!IsLoaded()) return false;
+  SetRecordWord(GetKey(), 0, item);
+  SetRecordWord(GetKey(), kIncidentOffset, 0xFFFF);
+  return FX_CreateEData(GetEDataTag(), GetKey(), GetDataPointer(), static_cast<uint32_t>(GetLoadedSize()),
+                        GetEDataVersion()) != 0;
+}
+
+bool __FCInciOther::LoadItemInciFrom(uint16_t item, int16_t incident) {
+  if (LoadItemInci(item, incident)) return true;
+  return FindNextIncident(kIncidentOffset, &incident) && LoadItemInci(item, incident);
+}
+
+uint16_t __FCInciOther::GetItemNo() const { return GetRecordWord(GetKey(), 0); }
+int16_t __FCInciOther::GetIncident() const { return static_cast<int16_t>(GetRecordWord(GetKey(), kIncidentOffset)); }
+
+bool __FCEntryDetail::Reload() { return IsLoaded() && LoadEntryInci(GetEntryNumber(), GetIncident()); }
+
+bool __FCEntryDetail::LoadFirst() { return mEntry && LoadEntryInciFrom(mEntry->GetEntryNumber(), 0); }
+
+bool __FCEntryDetail::LoadNext() {
+  uint8_t key[kKeySize];
+  std::memcpy(key, GetKey(), kKeySize);
+  if (LoadEntryInciFrom(GetEntryNumber(), static_cast<int16_t>(GetIncident() + 1))) return true;
+  std::memcpy(GetKey(), key, kKeySize);
+  return false;
+}
+
+bool __FCEntryDetail::LoadEntryInciFrom(uint32_t entry, int16_t incident) {
+  if (LoadEntryInci(entry, incident)) return true;
+  return FindNextIncident(kIncidentOffset, &incident) && LoadEntryInci(entry, incident);
+}
+
+bool __FCEntryDetail::LoadEntryInci(uint32_t entry, int16_t incident) {
+  SetRecordLong(GetKey(), 0, entry);
+  SetRecordWord(GetKey(), kIncidentOffset, static_cast<uint16_t>(incident));
+  return Load();
+}
+
+void __FCEntryDetail::SetNoteEntry(FCNoteEntry* entry) {
+  mEntry = entry;
+  SetRecordLong(GetKey(), 0, entry ? entry->GetEntryNumber() : 0);
+}
+
+bool __FCEntryDetail::SaveNew() {
+  if (!mEntry) return false;
+  uint8_t key[kKeySize];
+  std::memcpy(key, GetKey(), kKeySize);
+  SetRecordWord(key, kIncidentOffset, 0xFFFF);
+  const uint64_t size = GetLoadedSize();
+  // A record filled without a load has no data pointer yet.
+  if (!GetDataPointer()) SetDataPointer(GetDataPtr(), false);
+  if (FX_CreateEData(GetEDataTag(), key, GetDataPointer(), static_cast<uint32_t>(size), GetEDataVersion()) == 0) {
+    return false;
+  }
+  if (static_cast<int16_t>(GetRecordWord(key, kIncidentOffset)) == -1) {
+    const int16_t last = FindLastInci();
+    if (last == -1) return false;
+    SetRecordWord(key, kIncidentOffset, static_cast<uint16_t>(last));
+  }
+  std::memcpy(GetKey(), key, kKeySize);
+  SetLoadedSize(size);
+  SetEntryFlag(mEntry, true);
+  return true;
+}
+
+int16_t __FCEntryDetail::FindLastInci() {
+  if (!mEntry) return -1;
+  auto* probe = static_cast<__FCEntryDetail*>(Clone());
+  if (!probe) return -1;
+  probe->SetNoteEntry(mEntry);
+  int16_t last = -1;
+  if (probe->LoadFirst()) {
+    const uint32_t entry = mEntry->GetEntryNumber();
+    do {
+      last = probe->GetIncident();
+    } while (FX_NextEData(probe->GetEDataTag(), probe->GetKey(), nullptr, nullptr, probe->GetEDataVersion()) != 0 &&
+             probe->GetEntryNumber() == entry && probe->Load());
+  }
+  delete probe;
+  return last;
+}
+
+uint32_t __FCEntryDetail::GetEntryNumber() const { return GetRecordLong(GetKey(), 0); }
+int16_t __FCEntryDetail::GetIncident() const { return static_cast<int16_t>(GetRecordWord(GetKey(), kIncidentOffset)); }
+
+void __FCCellDetail::SetCellKey(int16_t incident) {
+  SetRecordWord(GetKey(), 0, static_cast<uint16_t>(mCell->GetStaff()));
+  SetRecordWord(GetKey(), 2, static_cast<uint16_t>(mCell->GetMeasure()));
+  SetRecordWord(GetKey(), kIncidentOffset, static_cast<uint16_t>(incident));
+}
+
+bool __FCCellDetail::LoadFirst() {
+  if (!mCell) return false;
+  SetCellKey(0);
+  return LoadIncidentFrom(kIncidentOffset, 0);
+}
+
+bool __FCCellDetail::LoadNext() {
+  uint8_t key[kKeySize];
+  std::memcpy(key, GetKey(), kKeySize);
+  if (LoadIncidentFrom(kIncidentOffset, static_cast<int16_t>(GetIncident() + 1))) return true;
+  std::memcpy(GetKey(), key, kKeySize);
+  return false;
+}
+
+bool __FCCellDetail::SaveNew() {
+  if (!mCell || !IsLoaded()) return false;
+  SetCellKey(-1);
+  if (FX_CreateEData(GetEDataTag(), GetKey(), GetDataPointer(), static_cast<uint32_t>(GetLoadedSize()),
+                     GetEDataVersion()) == 0) {
+    return false;
+  }
+  MarkMeasure();
+  return true;
+}
+
+uint16_t __FCCellDetail::GetStaff() const { return GetRecordWord(GetKey(), 0); }
+uint16_t __FCCellDetail::GetMeasure() const { return GetRecordWord(GetKey(), 2); }
+int16_t __FCCellDetail::GetIncident() const { return static_cast<int16_t>(GetRecordWord(GetKey(), kIncidentOffset)); }
+
+bool __FCNoInciCellDetail::LoadFirst() {
+  if (!GetCell()) return false;
+  SetCellKey(0);
+  return Load();
+}
+
+bool __FCPrefsBase::Reload() { return IsLoaded() && LoadPrefs(GetRecordWord(GetKey(), 0)); }
+
+bool __FCPrefsBase::LoadPrefs(uint16_t number) {
+  SetRecordWord(GetKey(), 0, number);
+  return Load();
+}

@@ -1,0 +1,33 @@
+#include "fcbrowser.h"
+
+int32_t __FCBrowserNoInciOther::ForEach(FCIteratorHandler* handler) {
+  if (!handler->PrepareIteration()) return 0;
+  __FCBaseData* element = NewElement();
+  int32_t accepted = 0;
+  if (element && element->LoadFirst() && handler->StartIteration()) {
+    while (handler->Iterate(element)) {
+      ++accepted;
+      if (!element->LoadNext()) break;
+    }
+    handler->IterationDone();
+  }
+  handler->EndIteration();
+  delete element;
+  return accepted;
+}
+
+__FCBase* __FCBrowserNoInciOther::FindFirst(FCIteratorHandler* handler) {
+  if (!handler->PrepareIteration()) return nullptr;
+  __FCBaseData* element = NewElement();
+  if (element && element->LoadFirst() && handler->StartIteration()) {
+    do {
+      if (handler->IsMatch(element)) {
+        handler->IterationDone();
+        return element;
+      }
+    } while (element->LoadNext());
+  }
+  handler->EndIteration();
+  delete element;
+  return nullptr;
+}

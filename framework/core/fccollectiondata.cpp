@@ -1,0 +1,122 @@
+#include "fccollectiondata.h"
+
+#include <vector>
+
+#include "fcnoteentry.h"
+
+__FCBaseData* __FCCollectionData::NewTaggedElement() {
+  __FCBaseData* element = NewElement();
+  if (element) element->SetCustomTag(mCustomTag);
+  return element;
+}
+
+void __FCCollectionData::AppendClone(__FCBaseData* element) {
+  __FCBaseData* copy = element->Clone();
+  if (copy) Add(copy);
+}
+
+void __FCCollectionData::AppendFirstAndNext(__FCBaseData* element) {
+  if (!element->LoadFirst()) return;
+  do {
+    AppendClone(element);
+  } while (element->LoadNext());
+}
+
+int32_t __FCCollectionData::LoadAll() {
+  ClearAll();
+  __FCBaseData* element = NewTaggedElement();
+  if (!element) return 0;
+  AppendFirstAndNext(element);
+  delete element;
+  return GetCount();
+}
+
+bool __FCCollectionData::SaveAll() {
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    auto* item = static_cast<__FCBaseData*>(GetItemAt(i));
+    if (!item) continue;
+    item->SetCustomTag(mCustomTag);
+    if (!item->Save()) return false;
+  }
+  return true;
+}
+
+int32_t __FCCollectionInciOther::LoadAllForItem(uint16_t item) {
+  ClearAll();
+  return AppendAllForItem(item);
+}
+
+int32_t __FCCollectionInciOther::AppendAllForItem(uint16_t item) {
+  __FCInciOther* element = NewInciElement();
+  if (!element) return GetCount();
+  for (bool loaded = element->LoadItemInciFrom(item, 0); loaded;
+       loaded = element->LoadItemInciFrom(item, static_cast<int16_t>(element->GetIncident() + 1))) {
+    AppendClone(element);
+  }
+  delete element;
+  return GetCount();
+}
+
+bool __FCCollectionInciOther::DeleteAllForItem(uint16_t item) {
+  __FCInciOther* element = NewInciElement();
+  if (!element) return true;
+  std::vector<int16_t> incidents;
+  for (bool loaded = element->LoadItemInciFrom(item, 0); loaded;
+       loaded = element->LoadItemInciFrom(item, static_cast<int16_t>(element->GetIncident() + 1))) {
+    incidents.push_back(element->GetIncident());
+  }
+  // Highest first, so that a host that closes up incidents moves none still to be deleted.
+  bool deleted = true;
+  for (auto it = incidents.rbegin(); deleted && it != incidents.rend(); ++it) {
+    deleted = element->LoadItemInci(item, *it) && element->DeleteData();
+  }
+  delete element;
+  return deleted;
+}
+
+bool __FCCollectionInciOther::SaveAllForItem(uint16_t item) {
+  if (!DeleteAllForItem(item)) return false;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    auto* element = static_cast<__FCInciOther*>(GetItemAt(i));
+    if (!element) continue;
+    element->SetCustomTag(GetCustomTag());
+    if (!element->SaveNewInci(item)) return false;
+  }
+  return true;
+}
+
+bool __FCCollectionEntryDetail::HasEntryRecord() const { return mEntry && mEntry->GetEntryNumber() != 0; }
+
+int32_t __FCCollectionEntryDetail::LoadAll() {
+  ClearAll();
+  if (!HasEntryRecord()) return 0;
+  auto* element = static_cast<__FCEntryDetail*>(NewTaggedElement());
+  if (!element) return 0;
+  element->SetNoteEntry(mEntry);
+  AppendFirstAndNext(element);
+  delete element;
+  for (int32_t i = 0; i < GetCount(); ++i) static_cast<__FCEntryDetail*>(GetItemAt(i))->SetNoteEntry(mEntry);
+  return GetCount();
+}
+
+void __FCCollectionEntryDetail::SaveAllNew() {
+  if (!HasEntryRecord()) return;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    auto* element = static_cast<__FCEntryDetail*>(GetItemAt(i));
+    if (!element) continue;
+    element->SetCustomTag(GetCustomTag());
+    element->SetNoteEntry(mEntry);
+    element->SaveNew();
+  }
+}
+
+int32_t __FCCollectionCellDetail::LoadAllInCell(FCCell* cell) {
+  ClearAll();
+  if (!cell) return 0;
+  auto* element = static_cast<__FCCellDetail*>(NewTaggedElement());
+  if (!element) return 0;
+  element->SetCell(cell);
+  AppendFirstAndNext(element);
+  delete element;
+  return GetCount();
+}

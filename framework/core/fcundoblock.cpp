@@ -1,0 +1,44 @@
+#include "fcundoblock.h"
+
+#include <algorithm>
+
+#include "fcstring.h"
+#include "hostbinding.h"
+
+namespace {
+
+// Host names of edit blocks hold at most this many units.
+constexpr uint64_t kEditBlockNameUnits = 63;
+
+}  // namespace
+
+int32_t StartEditBlock(const FCString* name) {
+  const uint64_t length = name ? std::min(name->GetLength(), kEditBlockNameUnits) : 0;
+  if (gHostVersion < 0x11000000) {
+    char bytes[kEditBlockNameUnits + 1];
+    for (uint64_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(name->GetCharacterAt(i) & 0xFF);
+    bytes[length] = 0;
+    return FX_StartFinaleEdit(bytes);
+  }
+  char16_t units[kEditBlockNameUnits + 1];
+  for (uint64_t i = 0; i < length; ++i) units[i] = name->GetCharacterAt(i);
+  units[length] = 0;
+  ++gEditBlockNesting;
+  return FX_StartFinaleEdit_UTF16(units);
+}
+
+bool RunInEditBlock(__FCUndoBlockHandler* handler, const FCString* name) {
+  FCUndoBlock block;
+  handler->SetUndoBlock(&block);
+  if (StartEditBlock(name) == 0) handler->SetUndoBlock(nullptr);
+  block.SetRunning(true);
+  const bool done = handler->Execute();
+  block.SetRunning(false);
+  if (done) {
+    FX_EndFinaleEdit();
+  } else {
+    FX_CancelFinaleEdit();
+  }
+  handler->SetUndoBlock(nullptr);
+  return done;
+}

@@ -1,0 +1,44 @@
+// Edit blocks: every change made for one user action goes into one named block of the host,
+// which the host can undo as a whole.
+#ifndef QV_FCUNDOBLOCK_H
+#define QV_FCUNDOBLOCK_H
+
+#include <cstdint>
+
+#include "fcbase.h"
+
+class FCString;
+
+// Opens a named edit block (null: the empty name; cut to 63 units); nonzero when the host
+// opened it. The block counts as open either way, so that its end or cancel reaches the host.
+int32_t StartEditBlock(const FCString* name);
+
+// The marker of one edit block in progress, on the runner's stack.
+class FCUndoBlock : public __FCBase {
+ public:
+  bool IsRunning() const { return mRunning; }
+  void SetRunning(bool running) { mRunning = running; }
+
+ private:
+  bool mRunning = false;
+};
+
+// An action that runs inside one edit block.
+class __FCUndoBlockHandler : public __FCBase {
+ public:
+  // Does the action's whole work; true keeps the block, false undoes it.
+  virtual bool Execute() = 0;
+
+  // The marker of the run in progress; null outside a run and when the host refused the block.
+  FCUndoBlock* GetUndoBlock() const { return mUndoBlock; }
+  void SetUndoBlock(FCUndoBlock* block) { mUndoBlock = block; }
+
+ private:
+  FCUndoBlock* mUndoBlock = nullptr;
+};
+
+// Runs the handler inside an edit block of the given name: Execute, then the block is ended
+// on success or cancelled on failure. Returns what Execute returned.
+bool RunInEditBlock(__FCUndoBlockHandler* handler, const FCString* name);
+
+#endif
