@@ -218,6 +218,7 @@ TEST_P(Families, CloneCopiesKeyTagDocumentAndData) {
   EXPECT_EQ(copy->GetCustomTag(), c.tag);
   EXPECT_EQ(copy->GetDocumentID(), 2);
   EXPECT_EQ(BytesOf(copy.get()), Seeded(1));
+  EXPECT_EQ(DataOf(copy.get()), copy->GetDataPtr()) << "copied into the copy's own record";
   DataOf(r.get())[0] = 0;
   EXPECT_EQ(BytesOf(copy.get()), Seeded(1)) << "the copy has its own bytes";
 }

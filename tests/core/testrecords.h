@@ -1,5 +1,6 @@
 // Small record classes of each family for the record tests: a fixed record of six bytes kept
-// inside the object, under a tag the test host has a key layout for.
+// inside the object, under a tag the test host has a key layout for, and a variable-size
+// record on the heap.
 #ifndef QV_TESTS_TESTRECORDS_H
 #define QV_TESTS_TESTRECORDS_H
 
@@ -40,6 +41,7 @@ class Record : public Family {
   __FCBaseData* NewInstance() override { return new Record(mTag); }
   uint32_t GetEDataTag() override { return this->GetCustomTag() ? this->GetCustomTag() : mTag; }
   uint32_t GetDataSize() override { return kRecordSize; }
+  void CopyDataFrom(__FCBaseData* other) override { this->CopyRecordInto(mRecord, kRecordSize, other); }
 
   // Fills the record without a load, as a new record is made.
   void Fill(const std::vector<uint8_t>& bytes) {
