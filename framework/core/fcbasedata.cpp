@@ -111,22 +111,24 @@ bool __FCBaseData::LoadIncidentFrom(size_t incidentOffset, int16_t incident) {
 
 bool __FCNoInciOther::Reload() { return IsLoaded() && LoadItem(GetItemNo()); }
 
-bool __FCNoInciOther::LoadItem(uint16_t item) {
+void __FCNoInciOther::SetItemKey(uint16_t item, uint16_t second) {
   SetRecordWord(GetKey(), 0, item);
-  SetRecordWord(GetKey(), 2, 0);
+  SetRecordWord(GetKey(), 2, second);
+}
+
+bool __FCNoInciOther::LoadItem(uint16_t item) {
+  SetItemKey(item, 0);
   return Load();
 }
 
 bool __FCNoInciOther::SaveAs(uint16_t item) {
-  SetRecordWord(GetKey(), 0, item);
-  SetRecordWord(GetKey(), 2, 0);
+  SetItemKey(item, 0);
   return Save();
 }
 
 bool __FCNoInciOther::SaveNew() {
   if (!IsLoaded()) return false;
-  SetRecordWord(GetKey(), 0, 0xFFFF);
-  SetRecordWord(GetKey(), 2, 0xFFFF);
+  SetItemKey(0xFFFF, 0xFFFF);
   return FX_CreateEData(GetEDataTag(), GetKey(), GetDataPointer(), static_cast<uint32_t>(GetLoadedSize()),
                         GetEDataVersion()) != 0;
 }

@@ -100,6 +100,9 @@ class __FCNoInciOther : public __FCOther {
   // Creates the loaded record as a new item; the key then holds the number the host gave.
   virtual bool SaveNew();
   virtual uint16_t GetItemNo() const;
+
+ private:
+  void SetItemKey(uint16_t item, uint16_t second);
 };
 
 // Several incidents per item number. Key: bytes 0-1 the item, bytes 2-3 the incident.
