@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "hoststate.h"
+#include "settingsfolder.h"
 #ifndef _WIN32
 #include "qvplatform.h"
 #endif
@@ -30,6 +31,7 @@ HostState& State() {
 
 void Reset() {
   State() = HostState{};
+  ResetSettingsFolder();
 #ifndef _WIN32
   qvplatform::RegisterModule("FINALE.EXE", &Lookup);
 #endif
