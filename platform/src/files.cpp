@@ -72,6 +72,14 @@ std::set<OpenHandle*>& Handles() {
   return *handles;
 }
 
+// The host path of an existing file; false, with the last error set, when there is none.
+bool StatPath(LPCWSTR name, std::string* path, struct stat* st) {
+  *path = HostPath(name);
+  if (path->empty()) return Fail(ERROR_PATH_NOT_FOUND, false);
+  if (stat(path->c_str(), st) != 0) return Fail(ErrorFor(*path, errno), false);
+  return true;
+}
+
 bool SameFile(const OpenHandle* h, const struct stat& st) { return h->device == st.st_dev && h->inode == st.st_ino; }
 
 // Whether the handles open on the file allow one more opening with access and share.
@@ -185,19 +193,17 @@ BOOL CloseHandle(HANDLE handle) {
 }
 
 DWORD GetFileAttributesW(LPCWSTR name) {
-  const std::string path = HostPath(name);
+  std::string path;
   struct stat st;
-  if (path.empty()) return Fail(ERROR_PATH_NOT_FOUND, INVALID_FILE_ATTRIBUTES);
-  if (stat(path.c_str(), &st) != 0) return Fail(ErrorFor(path, errno), INVALID_FILE_ATTRIBUTES);
+  if (!StatPath(name, &path, &st)) return INVALID_FILE_ATTRIBUTES;
   if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
   return FILE_ATTRIBUTE_ARCHIVE | (IsReadOnly(st) ? FILE_ATTRIBUTE_READONLY : 0);
 }
 
 BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes) {
-  const std::string path = HostPath(name);
+  std::string path;
   struct stat st;
-  if (path.empty()) return Fail(ERROR_PATH_NOT_FOUND, FALSE);
-  if (stat(path.c_str(), &st) != 0) return Fail(ErrorFor(path, errno), FALSE);
+  if (!StatPath(name, &path, &st)) return FALSE;
   constexpr mode_t kWrite = S_IWUSR | S_IWGRP | S_IWOTH;
   const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? (st.st_mode & ~kWrite) : (st.st_mode | S_IWUSR);
   if (chmod(path.c_str(), mode & 07777) != 0) return Fail(ErrorFor(path, errno), FALSE);
@@ -205,10 +211,9 @@ BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes) {
 }
 
 BOOL DeleteFileW(LPCWSTR name) {
-  const std::string path = HostPath(name);
+  std::string path;
   struct stat st;
-  if (path.empty()) return Fail(ERROR_PATH_NOT_FOUND, FALSE);
-  if (stat(path.c_str(), &st) != 0) return Fail(ErrorFor(path, errno), FALSE);
+  if (!StatPath(name, &path, &st)) return FALSE;
   if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return Fail(ERROR_ACCESS_DENIED, FALSE);
   if (!SharingAllows(st, kDeleteAccess, kShareAll)) return Fail(ERROR_SHARING_VIOLATION, FALSE);
   if (unlink(path.c_str()) != 0) return Fail(ErrorFor(path, errno), FALSE);
@@ -216,11 +221,11 @@ BOOL DeleteFileW(LPCWSTR name) {
 }
 
 BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
-  const std::string source = HostPath(from);
-  const std::string target = HostPath(to);
+  std::string source;
   struct stat st;
-  if (source.empty() || target.empty()) return Fail(ERROR_PATH_NOT_FOUND, FALSE);
-  if (stat(source.c_str(), &st) != 0) return Fail(ErrorFor(source, errno), FALSE);
+  if (!StatPath(from, &source, &st)) return FALSE;
+  const std::string target = HostPath(to);
+  if (target.empty()) return Fail(ERROR_PATH_NOT_FOUND, FALSE);
   if (!SharingAllows(st, kDeleteAccess, kShareAll)) return Fail(ERROR_SHARING_VIOLATION, FALSE);
   if (stat(target.c_str(), &st) == 0) {
     if (!(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS, FALSE);
