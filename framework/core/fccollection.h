@@ -8,6 +8,7 @@
 #include "fcbase.h"
 
 class FCString;
+class FCSettingsPairs;
 
 class FCIteratorHandler : public __FCBase {
  public:
@@ -68,6 +69,9 @@ class FCStrings : public __FCCollection {
   FCString* GetItemAt(int32_t index) const;
   // Appends a copy of the string; nothing for null.
   void AddCopy(const FCString* string);
+  // One pair per line with "=" after its first unit: the key before the first "=", the value
+  // after it. The caller owns the result. (Defined with the settings files.)
+  FCSettingsPairs* CreateSettingsPairs() const;
 };
 
 class FCNumber : public __FCBase {

@@ -29,6 +29,7 @@ std::string Upper(const char* s) {
 
 std::string gDecimal = ".";
 std::vector<UINT> gBeeps;
+thread_local DWORD gLastError = 0;
 
 // Decodes one UTF-8 sequence at s (n bytes left); invalid input gives U+FFFD for one byte.
 char32_t DecodeUtf8(const unsigned char* s, int n, int* used) {
@@ -173,6 +174,7 @@ BOOL MessageBeep(UINT type) {
   return TRUE;
 }
 
-DWORD GetLastError() { return 0; }
+DWORD GetLastError() { return gLastError; }
+void SetLastError(DWORD error) { gLastError = error; }
 
 }  // extern "C"

@@ -1,5 +1,6 @@
 // Score-wide answers: staves and slots, fonts, regions, layers, parts, paths, metrics.
 #include "hoststate.h"
+#include "settingsfolder.h"
 
 using testhost::Answer;
 using testhost::LogCall;
@@ -74,7 +75,7 @@ TH_EXPORT int32_t FX_GetNextPartID(int16_t part, uint32_t version) {
 
 TH_EXPORT int16_t FX_GetFinalePath(int32_t kind, void* path, uint32_t version) {
   LogCall("FX_GetFinalePath", version, kind, path);
-  return Answer<int16_t>("FX_GetFinalePath", 0);
+  return Answer<int16_t>("FX_GetFinalePath", testhost::FillFinalePath(kind, path));
 }
 
 TH_EXPORT void FX_ExecuteMenuItem(int32_t command, uint32_t version) {

@@ -3,6 +3,7 @@
 
 #include "hoststate.h"
 #include "recordstore.h"
+#include "settingsfolder.h"
 #ifndef _WIN32
 #include "qvplatform.h"
 #endif
@@ -32,6 +33,7 @@ HostState& State() {
 void Reset() {
   State() = HostState{};
   ResetRecords();
+  ResetSettingsFolder();
 #ifndef _WIN32
   qvplatform::RegisterModule("FINALE.EXE", &Lookup);
 #endif

@@ -52,6 +52,21 @@ int CancelledEditBlocks();
 // When true the host refuses to open an edit block (the start functions answer 0).
 void SetRefuseEditBlocks(bool refuse);
 
+// The settings folder, answered for path kind 15 of FX_GetFinalePath: a fresh temporary
+// folder for each test (the default), the empty text, or no folder at all (the call fails).
+enum class SettingsFolderKind { kTemporary, kEmpty, kNone };
+void SetSettingsFolderKind(SettingsFolderKind kind);
+// The last part of the temporary folder's name (at first "settings"); set it before the
+// folder is first made.
+void SetSettingsFolderName(const std::u16string& name);
+// The temporary settings folder, made on first use.
+std::u16string SettingsFolder();
+// Keeps a file of the settings folder open as another program might: kShareRead lets others
+// read it but neither replace nor delete it; kExclusive lets nobody open it. kNone closes it.
+enum class FileHold { kNone, kShareRead, kExclusive };
+// False when the file cannot be held (it does not exist, or is held already by someone else).
+bool HoldSettingsFile(const std::u16string& fileName, FileHold hold);
+
 }  // namespace testhost
 
 #endif

@@ -1,0 +1,210 @@
+#include "fcsettings.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "fcfilestream.h"
+#include "hostbinding.h"
+
+#if QV_WITH_XML
+#include <tinyxml2.h>
+#endif
+
+namespace {
+
+constexpr int32_t kSettingsPathKind = 15;
+
+// Bytes never written into a key or a value: a line end would start a line of its own (a key
+// that the user's text could choose), a zero would cut the line before its line end, and
+// Ctrl-Z ends the file for a reader in text mode, losing every line after it.
+constexpr unsigned char kUnwritableBytes[] = {0x00, 0x0A, 0x0D, 0x1A};
+
+// The 8-bit form of text without the unwritable bytes, appended to line.
+void AppendWritable(std::string* line, FCString* text) {
+  const char* bytes = text->GetCStr();
+  for (uint64_t i = 0; i < text->GetLength(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (std::memchr(kUnwritableBytes, byte, sizeof kUnwritableBytes) == nullptr) line->push_back(bytes[i]);
+  }
+}
+
+// strtol in base 10 of the 8-bit form, held to the 32-bit limits.
+int32_t ToInt32(FCString* text) {
+  const long value = std::strtol(text->GetCStr(), nullptr, 10);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+// Appends text with A to Z lower-cased, as tolower does in the default locale; null appends nothing.
+void AppendLowered(FCString* to, const FCString* text) {
+  for (uint64_t i = 0; text && i < text->GetLength(); ++i) {
+    const char16_t unit = text->GetCharacterAt(static_cast<int64_t>(i));
+    to->AppendCharacter(unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit);
+  }
+}
+
+}  // namespace
+
+FCSettingsPair::FCSettingsPair(const FCString* key, const FCString* value) {
+  mKey.SetString(key);
+  mValue.SetString(value);
+  mKey.TrimWhitespace();
+  mValue.TrimWhitespace();
+}
+
+FCSettingsPair* FCSettingsPairs::GetItemAt(int32_t index) const {
+  return static_cast<FCSettingsPair*>(__FCCollection::GetItemAt(index));
+}
+
+FCSettingsPair* FCSettingsPairs::Find(const FCString* key) const {
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    FCSettingsPair* pair = GetItemAt(i);
+    if (pair && CompareStringsNoCase(key, pair->GetKey()) == 0) return pair;
+  }
+  return nullptr;
+}
+
+FCSettingsPair* FCSettingsPairs::SetValue(const FCString* key, const FCString* value) {
+  if (FCSettingsPair* pair = Find(key)) {
+    pair->GetValue()->SetString(value);
+    return pair;
+  }
+  auto* pair = new FCSettingsPair(key, value);
+  Add(pair);
+  return pair;
+}
+
+bool FCSettingsPairs::GetInt(const char* key, int32_t* value) const {
+  const FCString wideKey(key);
+  FCSettingsPair* pair = Find(&wideKey);
+  if (!pair) return false;
+  *value = ToInt32(pair->GetValue());
+  return true;
+}
+
+bool FCSettingsPairs::GetBool(const char* key, bool* value) const {
+  const FCString wideKey(key);
+  FCSettingsPair* pair = Find(&wideKey);
+  if (!pair) return false;
+  const FCString* text = pair->GetValue();
+  *value = text->GetLength() == 1 && (text->GetCharacterAt(0) & 0xFF) == '1';
+  return true;
+}
+
+bool FCSettingsPairs::GetString(const char* key, FCString* value) const {
+  const FCString wideKey(key);
+  FCSettingsPair* pair = Find(&wideKey);
+  if (!pair) return false;
+  value->SetString(pair->GetValue());
+  return true;
+}
+
+void FCSettingsPairs::SetInt(const char* key, int32_t value) {
+  FCString text;
+  text.SetInteger(value);
+  SetString(key, &text);
+}
+
+void FCSettingsPairs::SetBool(const char* key, bool value) {
+  const FCString text(value ? "1" : "0");
+  SetString(key, &text);
+}
+
+void FCSettingsPairs::SetString(const char* key, const FCString* value) {
+  const FCString wideKey(key);
+  SetValue(&wideKey, value);
+}
+
+bool FCSettingsPairs::SaveToPrefsFile() {
+  FCTextFileStream* stream = CreateSettingsFileStream(true);
+  if (!stream) return false;
+  // Pairs that did not come from the file would drop every key of it that could not be read.
+  if ((!mReadFromPrefsFile && stream->FileMayExist()) || !stream->OpenWrite()) {
+    delete stream;
+    return false;
+  }
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    FCSettingsPair* pair = GetItemAt(i);
+    if (!pair) continue;
+    std::string line;
+    AppendWritable(&line, pair->GetKey());
+    line += '=';
+    AppendWritable(&line, pair->GetValue());
+    line += '\n';
+    std::fprintf(stream->GetFile(), "%s", line.c_str());
+  }
+  const bool written = stream->CloseFile();
+  delete stream;
+  return written;
+}
+
+FCSettingsPairs* FCStrings::CreateSettingsPairs() const {
+  auto* pairs = new FCSettingsPairs;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    const FCString* line = GetItemAt(i);
+    if (!line) continue;
+    const int32_t position = line->FindCStr("=");
+    if (position <= 0) continue;
+    FCString key;
+    FCString value;
+    for (int32_t k = 0; k < position; ++k) key.AppendCharacter(line->GetCharacterAt(k));
+    for (uint64_t k = static_cast<uint64_t>(position) + 1; k < line->GetLength(); ++k) {
+      value.AppendCharacter(line->GetCharacterAt(static_cast<int64_t>(k)));
+    }
+    pairs->Add(new FCSettingsPair(&key, &value));
+  }
+  return pairs;
+}
+
+int CompareStringsNoCase(const FCString* a, const FCString* b) {
+  if (!b) return 1;
+  FCString lowerA;
+  FCString lowerB;
+  AppendLowered(&lowerA, a);
+  AppendLowered(&lowerB, b);
+  const int order = std::strcmp(lowerA.GetCStr(), lowerB.GetCStr());
+  return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+FCTextFileStream* CreateSettingsFileStream(bool prefs) {
+  if (gHostVersion < 0x19000000) return nullptr;
+  uint8_t record[FCFileStream::kHostFolderRecordSize] = {};
+  FX_GetFinalePath(kSettingsPathKind, record, 0x19000000);
+  const FCString name(prefs ? "qvpluginprefs.txt" : "qvpluginoptions.txt");
+  return new FCTextFileStream(record, &name);
+}
+
+FCSettingsPairs* LoadSettingsFile(bool prefs) {
+  FCTextFileStream* stream = CreateSettingsFileStream(prefs);
+  if (!stream) return nullptr;
+  FCStrings* lines = stream->OpenRead() ? stream->ReadAllLines() : nullptr;
+  stream->CloseFile();
+  delete stream;
+  if (!lines) return nullptr;
+  FCSettingsPairs* pairs = lines->CreateSettingsPairs();
+  delete lines;
+  pairs->mReadFromPrefsFile = prefs;
+  return pairs;
+}
+
+#if QV_WITH_XML
+bool ReadXMLIntAttribute(const tinyxml2::XMLElement* element, const char* name, int32_t* value) {
+  const char* text = element ? element->Attribute(name) : nullptr;
+  if (!text) return false;
+  FCString number;
+  number.SetUTF8(text);
+  *value = ToInt32(&number);
+  return true;
+}
+
+bool ReadXMLBoolAttribute(const tinyxml2::XMLElement* element, const char* name, bool* value) {
+  int32_t number = 0;
+  if (!ReadXMLIntAttribute(element, name, &number)) return false;
+  *value = number == 1;
+  return true;
+}
+#endif

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fccollection.h"
+#include "fcfilestream.h"
+#include "hostfixture.h"
+#include "settingsfolder.h"
+
+namespace {
+
+namespace folder = settingsfolder;
+
+const std::u16string kPrefs = u"qvpluginprefs.txt";
+
+// A host folder record holding units, unterminated when they fill the record.
+std::vector<uint8_t> Record(const std::u16string& units) {
+  std::vector<uint8_t> record(FCFileStream::kHostFolderRecordSize, 0);
+  for (size_t i = 0; i < units.size() && 2 * i + 1 < record.size(); ++i) {
+    record[2 * i] = static_cast<uint8_t>(units[i] & 0xFF);
+    record[2 * i + 1] = static_cast<uint8_t>(units[i] >> 8);
+  }
+  return record;
+}
+
+std::unique_ptr<FCTextFileStream> Stream(const std::vector<uint8_t>& record) {
+  const FCString name("qvpluginprefs.txt");
+  return std::make_unique<FCTextFileStream>(record.data(), &name);
+}
+
+using TextFileStream = HostTest;
+
+TEST_F(TextFileStream, ReadsLinesUntilTheEnd) {
+  folder::Write(kPrefs, "ab\r\n\ncd");
+  auto stream = Stream(Record(testhost::SettingsFolder()));
+  ASSERT_TRUE(stream->OpenRead());
+  EXPECT_FALSE(stream->OpenRead()) << "a stream is opened once";
+  std::vector<std::string> lines;
+  while (FCString* line = stream->ReadLine()) {
+    lines.push_back(line->GetCStr());
+    delete line;
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"ab", "", "cd"}));
+  EXPECT_EQ(stream->ReadLine(), nullptr);
+}
+
+TEST_F(TextFileStream, WithoutAnOpenFileNothingIsRead) {
+  auto stream = Stream(Record(testhost::SettingsFolder()));
+  EXPECT_EQ(stream->ReadLine(), nullptr);
+  EXPECT_EQ(stream->ReadAllLines(), nullptr);
+  EXPECT_FALSE(stream->OpenRead()) << "the file does not exist";
+  EXPECT_EQ(stream->ReadAllLines(), nullptr);
+}
+
+TEST_F(TextFileStream, AWrittenFileReplacesTheOldOneWhenTheStreamGoes) {
+  folder::Write(kPrefs, "old\r\n");
+  auto stream = Stream(Record(testhost::SettingsFolder()));
+  ASSERT_TRUE(stream->OpenWrite());
+  std::fputs("new\n", stream->GetFile());
+  EXPECT_EQ(folder::Read(kPrefs), "old\r\n") << "nothing changes before the stream is closed";
+  stream.reset();
+  EXPECT_EQ(folder::Read(kPrefs), "new\r\n");
+  EXPECT_EQ(folder::Names(), std::vector<std::u16string>{kPrefs});
+}
+
+TEST_F(TextFileStream, AnUnterminatedHostFolderIsNoFolder) {
+  folder::Write(kPrefs, "A=1\n");
+  // The folder followed by separators up to the record's end: cut off, it would still name
+  // the folder.
+  std::u16string units = testhost::SettingsFolder();
+  units.resize(FCFileStream::kHostFolderRecordSize / 2, u'\\');
+  auto stream = Stream(Record(units));
+  EXPECT_FALSE(stream->OpenRead());
+  FCString path;
+  EXPECT_FALSE(stream->BuildPath(&path));
+}
+
+}  // namespace
