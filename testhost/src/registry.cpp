@@ -4,6 +4,7 @@
 #include "hoststate.h"
 #include "recordstore.h"
 #include "settingsfolder.h"
+#include "texts_internal.h"
 #ifndef _WIN32
 #include "qvplatform.h"
 #endif
@@ -34,6 +35,7 @@ void Reset() {
   State() = HostState{};
   ResetRecords();
   ResetSettingsFolder();
+  ResetTexts();
 #ifndef _WIN32
   qvplatform::RegisterModule("FINALE.EXE", &Lookup);
 #endif
