@@ -168,7 +168,10 @@ float FCString::GetMeasurement(int16_t unit) const {
       for (uint64_t i = static_cast<uint64_t>(p) + 1; i < copy.GetLength(); ++i) {
         points.AppendCharacter(copy.GetCharacterAt(static_cast<int64_t>(i)));
       }
-      return picas.GetFloat() * kEVPUsPerPica + points.GetFloat() * kEVPUsPerPoint;
+      // The sign written before the whole picas holds for the points too.
+      picas.TrimWhitespace();
+      const float sign = picas.GetCharacterAt(0) == u'-' ? -1.0f : 1.0f;
+      return picas.GetFloat() * kEVPUsPerPica + sign * points.GetFloat() * kEVPUsPerPoint;
     }
   }
   return copy.GetFloat() * u->readMultiplier / u->readDivisor;
