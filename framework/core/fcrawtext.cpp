@@ -56,11 +56,11 @@ void FCRawText::SetText(const FCString* text) {
       SetRecordWord(buffer, 2 * i, text->GetCharacterAt(static_cast<int64_t>(i)));
     }
   } else {
+    // One byte for each unit, its low byte.
     FCString copy;
     copy.SetString(text);
-    const char* narrowed = copy.GetCStr();
-    size = static_cast<uint32_t>(std::strlen(narrowed) + 1);
-    std::memcpy(NewBuffer(size), narrowed, size);
+    size = static_cast<uint32_t>(copy.GetLength() + 1);
+    std::memcpy(NewBuffer(size), copy.GetCStr(), size);
   }
   SetDataPointer(mBuffer, false);
   SetLoadedSize(size);

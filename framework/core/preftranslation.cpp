@@ -385,6 +385,14 @@ void ScatterField(const PrefField& f, const uint8_t* data, uint8_t* record) {
   }
 }
 
+// Whether the host-call translation answers the tag; only then is its key read.
+bool IsTranslated(uint32_t tag) {
+  for (const PrefTable& t : kHostCallTables) {
+    if (t.tag == tag) return true;
+  }
+  return FindRecordMap(tag) != nullptr;
+}
+
 bool Accepts(const PrefRecordMap& map, uint16_t number) { return number >= map.lowest && number <= map.highest; }
 
 void RecordMapKey(const PrefRecordMap& map, uint16_t number, uint16_t index, uint8_t* key) {
@@ -470,7 +478,7 @@ bool ScatterPrefs(const PrefTable& table, const void* data, uint32_t size) {
 }
 
 bool TranslatePrefsLoad(uint32_t tag, const void* key, void* data, uint32_t* size, int32_t* result) {
-  if (!key) return false;
+  if (!key || !IsTranslated(tag)) return false;
   const uint16_t number = GetRecordWord(key, 0);
   if (const PrefTable* table = FindPrefHostCallTable(tag, number)) {
     *result = GatherPrefs(*table, data, size) ? 1 : 0;
@@ -484,7 +492,7 @@ bool TranslatePrefsLoad(uint32_t tag, const void* key, void* data, uint32_t* siz
 
 bool TranslatePrefsSave(uint32_t tag, const void* key, const void* data, uint32_t size, uint32_t version,
                         int32_t* result) {
-  if (version <= 0x07FFFFFF || !key) return false;
+  if (version <= 0x07FFFFFF || !key || !IsTranslated(tag)) return false;
   const uint16_t number = GetRecordWord(key, 0);
   if (const PrefTable* table = FindPrefHostCallTable(tag, number)) {
     *result = ScatterPrefs(*table, data, size) ? 1 : 0;
