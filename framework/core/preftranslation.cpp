@@ -28,8 +28,51 @@ constexpr PrefField LowByte(uint16_t d, const char (&o)[3], uint16_t w) {
   return Field(d, o, w, PrefTransform::kLowByte);
 }
 
-// Host-call set. Each field reads: destination, option tag, word, then the incident (At), the
-// item (Item) and the first host version (From) where they are not 0.
+// Each field reads: destination, option tag, word, then the incident (At), the item (Item) and
+// the first host version (From) where they are not 0.
+
+// Fields both sets have; a set that has fewer of them takes the first ones.
+constexpr PrefField kEX[] = {
+    Word(0, "77", 1).At(4), Word(2, "77", 2).At(4), Word(4, "77", 3).At(4), Word(6, "77", 4).At(4),
+    Word(8, "77", 5).At(4), Word(10, "77", 0).At(5), Word(12, "77", 1).At(5), Word(14, "77", 2).At(5),
+    Word(16, "77", 3).At(5), Word(18, "77", 4).At(5), Word(20, "77", 5).At(5), Word(22, "77", 0).At(6),
+    Word(24, "77", 1).At(6), Word(26, "77", 2).At(6), Word(28, "77", 3).At(6), Word(30, "77", 4).At(6),
+    Word(32, "77", 5).At(6), Word(34, "77", 0).At(7), Word(36, "77", 1).At(7), Word(38, "77", 2).At(7),
+    Word(40, "77", 3).At(7), Word(42, "77", 0).At(8), Word(44, "77", 1).At(8), Word(46, "77", 4).At(7),
+    Word(48, "77", 5).At(7),
+};
+constexpr PrefField kPB[] = {
+    Long(0, "65", 2), Long(4, "60", 2), Long(8, "65", 4), Long(12, "60", 4), Long(16, "61", 0),
+    Long(20, "61", 2), Long(24, "61", 4), Long(28, "60", 0), Long(32, "64", 2), Long(36, "45", 2),
+    Long(40, "45", 4),
+};
+constexpr PrefField kPF0[] = {
+    Long(0, "14", 0), Long(4, "15", 2), Word(8, "39", 2), Word(10, "16", 0), Word(12, "16", 1),
+    Word(14, "16", 2), Word(16, "16", 3), Word(18, "02", 0), Word(20, "02", 1), Word(22, "02", 2),
+    Word(24, "02", 3), Word(26, "17", 0), Word(28, "17", 1), Word(30, "17", 3), Word(32, "17", 2),
+    Word(34, "01", 4), Word(36, "02", 4), Word(38, "13", 5), Word(40, "13", 4), Word(42, "02", 5),
+    Word(44, "03", 0), Word(46, "03", 1),
+};
+constexpr PrefField kPL[] = {
+    Word(0, "13", 1), Word(2, "39", 3), Word(4, "36", 0), Word(6, "36", 5), Word(8, "37", 0),
+    Word(10, "37", 1), Word(12, "37", 2),
+};
+constexpr PrefField kRP[] = {
+    Word(0, "70", 0), Word(2, "70", 1), Word(4, "70", 2), Word(6, "70", 3), Word(8, "70", 4),
+    Word(10, "70", 5), Word(12, "71", 0), Word(14, "71", 1), Word(16, "71", 2), Word(18, "71", 3),
+    Word(20, "71", 4), Word(22, "71", 5), Word(24, "05", 3), Word(26, "72", 0), Word(28, "76", 2),
+    Word(30, "72", 1), Word(32, "72", 2), Word(34, "72", 3), Word(36, "72", 4), Word(38, "72", 5),
+    Word(40, "69", 1), Word(42, "20", 3),
+};
+constexpr PrefField kSI[] = {
+    Word(0, "67", 2), Word(2, "58", 4), Long(4, "68", 2), Long(8, "62", 4), Word(12, "03", 3),
+    Word(14, "23", 0), Word(16, "14", 2), Word(18, "64", 1), Word(20, "27", 3), Word(22, "58", 5),
+    Word(24, "59", 0), Word(26, "59", 1), Word(28, "01", 2), Word(30, "59", 2), Word(32, "01", 3),
+    Long(34, "97", 0), Word(38, "20", 4), Word(40, "20", 5), Word(42, "03", 2), Word(44, "21", 2),
+    Word(46, "64", 5), Long(48, "97", 2), Word(52, "69", 0),
+};
+
+// Host-call set.
 constexpr PrefField kHost05[] = {
     Word(0, "69", 1), Word(2, "20", 3), Word(4, "39", 5), Word(6, "38", 5), Word(8, "39", 4),
     Word(10, "23", 5), Word(12, "56", 4), Word(14, "41", 2).At(2), Word(16, "41", 3).At(2),
@@ -45,15 +88,6 @@ constexpr PrefField kHostDP[] = {
     Word(64, "18", 3), Word(66, "18", 4), Word(68, "14", 4), Word(70, "14", 5), Word(72, "77", 0).At(4),
     Word(74, "01", 5),
 };
-constexpr PrefField kHostEX[] = {
-    Word(0, "77", 1).At(4), Word(2, "77", 2).At(4), Word(4, "77", 3).At(4), Word(6, "77", 4).At(4),
-    Word(8, "77", 5).At(4), Word(10, "77", 0).At(5), Word(12, "77", 1).At(5), Word(14, "77", 2).At(5),
-    Word(16, "77", 3).At(5), Word(18, "77", 4).At(5), Word(20, "77", 5).At(5), Word(22, "77", 0).At(6),
-    Word(24, "77", 1).At(6), Word(26, "77", 2).At(6), Word(28, "77", 3).At(6), Word(30, "77", 4).At(6),
-    Word(32, "77", 5).At(6), Word(34, "77", 0).At(7), Word(36, "77", 1).At(7), Word(38, "77", 2).At(7),
-    Word(40, "77", 3).At(7), Word(42, "77", 0).At(8), Word(44, "77", 1).At(8), Word(46, "77", 4).At(7),
-    Word(48, "77", 5).At(7),
-};
 constexpr PrefField kHostMS[] = {
     Word(0, "36", 4), Word(2, "03", 4), Word(4, "03", 5), Word(6, "09", 5), Word(8, "36", 2),
     Word(10, "36", 3), Inverted(12, "36", 1), Word(14, "41", 0), Word(16, "41", 1), Word(18, "20", 0),
@@ -65,35 +99,6 @@ constexpr PrefField kHostMS[] = {
     Word(70, "93", 4), Word(72, "76", 4), Word(74, "93", 2), Word(76, "76", 3), Word(78, "17", 5),
     Word(80, "23", 4), Word(82, "16", 5), Long(84, "62", 0), Long(88, "62", 2), Word(92, "41", 0).At(2),
     Word(94, "41", 2), Long(96, "41", 3).At(1), Word(100, "76", 5), Word(102, "FI", 2).Item(10),
-};
-constexpr PrefField kHostPB[] = {
-    Long(0, "65", 2), Long(4, "60", 2), Long(8, "65", 4), Long(12, "60", 4), Long(16, "61", 0),
-    Long(20, "61", 2), Long(24, "61", 4), Long(28, "60", 0), Long(32, "64", 2), Long(36, "45", 2),
-    Long(40, "45", 4),
-};
-constexpr PrefField kHostPF0[] = {
-    Long(0, "14", 0), Long(4, "15", 2), Word(8, "39", 2), Word(10, "16", 0), Word(12, "16", 1),
-    Word(14, "16", 2), Word(16, "16", 3), Word(18, "02", 0), Word(20, "02", 1), Word(22, "02", 2),
-    Word(24, "02", 3), Word(26, "17", 0), Word(28, "17", 1), Word(30, "17", 3), Word(32, "17", 2),
-    Word(34, "01", 4), Word(36, "02", 4), Word(38, "13", 5), Word(40, "13", 4), Word(42, "02", 5),
-    Word(44, "03", 0), Word(46, "03", 1),
-};
-constexpr PrefField kHostPL[] = {
-    Word(0, "13", 1), Word(2, "39", 3), Word(4, "36", 0), Word(6, "36", 5), Word(8, "37", 0),
-    Word(10, "37", 1), Word(12, "37", 2),
-};
-constexpr PrefField kHostRP[] = {
-    Word(0, "70", 0), Word(2, "70", 1), Word(4, "70", 2), Word(6, "70", 3), Word(8, "70", 4),
-    Word(10, "70", 5), Word(12, "71", 0), Word(14, "71", 1), Word(16, "71", 2), Word(18, "71", 3),
-    Word(20, "71", 4), Word(22, "71", 5), Word(24, "05", 3), Word(26, "72", 0), Word(28, "76", 2),
-    Word(30, "72", 1), Word(32, "72", 2), Word(34, "72", 3), Word(36, "72", 4), Word(38, "72", 5),
-};
-constexpr PrefField kHostSI[] = {
-    Word(0, "67", 2), Word(2, "58", 4), Long(4, "68", 2), Long(8, "62", 4), Word(12, "03", 3),
-    Word(14, "23", 0), Word(16, "14", 2), Word(18, "64", 1), Word(20, "27", 3), Word(22, "58", 5),
-    Word(24, "59", 0), Word(26, "59", 1), Word(28, "01", 2), Word(30, "59", 2), Word(32, "01", 3),
-    Long(34, "97", 0), Word(38, "20", 4), Word(40, "20", 5), Word(42, "03", 2), Word(44, "21", 2),
-    Word(46, "64", 5), Long(48, "97", 2), Word(52, "69", 0),
 };
 constexpr PrefField kHostSS[] = {
     Word(0, "92", 0), Word(2, "92", 1), Word(4, "92", 2), Word(6, "92", 3), Word(8, "FI", 0).Item(11),
@@ -109,17 +114,16 @@ constexpr PrefField kHostSS[] = {
     Word(106, "97", 3).At(1),
 };
 
-
 constexpr PrefTable kHostCallTables[] = {
     {Tag("pf05"), PrefNumbers::kAny, kHost05, std::size(kHost05), 11, 22, 22},
     {Tag("pfDP"), PrefNumbers::kAny, kHostDP, std::size(kHostDP), 36, 76, 76},
-    {Tag("pfEX"), PrefNumbers::kAny, kHostEX, std::size(kHostEX), 25, 50, 50},
+    {Tag("pfEX"), PrefNumbers::kAny, kEX, std::size(kEX), 25, 50, 50},
     {Tag("pfMS"), PrefNumbers::kAny, kHostMS, std::size(kHostMS), 49, 104, 104},
-    {Tag("pfPB"), PrefNumbers::kAny, kHostPB, std::size(kHostPB), 11, 44, 44},
-    {Tag("pfPF"), PrefNumbers::kZero, kHostPF0, std::size(kHostPF0), 22, 48, 48},
-    {Tag("pfPL"), PrefNumbers::kAny, kHostPL, std::size(kHostPL), 7, 14, 14},
-    {Tag("pfRP"), PrefNumbers::kAny, kHostRP, std::size(kHostRP), 20, 40, 40},
-    {Tag("pfSI"), PrefNumbers::kAny, kHostSI, std::size(kHostSI), 23, 54, 54},
+    {Tag("pfPB"), PrefNumbers::kAny, kPB, std::size(kPB), 11, 44, 44},
+    {Tag("pfPF"), PrefNumbers::kZero, kPF0, std::size(kPF0), 22, 48, 48},
+    {Tag("pfPL"), PrefNumbers::kAny, kPL, std::size(kPL), 7, 14, 14},
+    {Tag("pfRP"), PrefNumbers::kAny, kRP, 20, 20, 40, 40},
+    {Tag("pfSI"), PrefNumbers::kAny, kSI, std::size(kSI), 23, 54, 54},
     {Tag("pfSS"), PrefNumbers::kAny, kHostSS, std::size(kHostSS), 43, 96, 108},
 };
 
@@ -134,15 +138,6 @@ constexpr PrefField kClassDP[] = {
     Word(52, "39", 1), Long(54, "65", 0), Word(58, "67", 1), Word(60, "18", 5), Word(62, "67", 0),
     Word(64, "18", 3), Word(66, "18", 4), Word(68, "14", 3), Word(70, "39", 5), Word(72, "38", 5),
     Word(74, "39", 4),
-};
-constexpr PrefField kClassEX[] = {
-    Word(0, "77", 1).At(4), Word(2, "77", 2).At(4), Word(4, "77", 3).At(4), Word(6, "77", 4).At(4),
-    Word(8, "77", 5).At(4), Word(10, "77", 0).At(5), Word(12, "77", 1).At(5), Word(14, "77", 2).At(5),
-    Word(16, "77", 3).At(5), Word(18, "77", 4).At(5), Word(20, "77", 5).At(5), Word(22, "77", 0).At(6),
-    Word(24, "77", 1).At(6), Word(26, "77", 2).At(6), Word(28, "77", 3).At(6), Word(30, "77", 4).At(6),
-    Word(32, "77", 5).At(6), Word(34, "77", 0).At(7), Word(36, "77", 1).At(7), Word(38, "77", 2).At(7),
-    Word(40, "77", 3).At(7), Word(42, "77", 0).At(8), Word(44, "77", 1).At(8), Word(46, "77", 4).At(7),
-    Word(48, "77", 5).At(7),
 };
 constexpr PrefField kClassGp0[] = {
     Word(0, "79", 0), Word(2, "79", 1), Word(4, "79", 2),
@@ -167,36 +162,6 @@ constexpr PrefField kClassMS[] = {
     Word(10, "94", 5), Word(12, "94", 0).At(1), Word(14, "94", 1).At(1), Word(16, "94", 2).At(1),
     Word(18, "94", 3).At(1), Word(20, "94", 4).At(1), Word(22, "94", 5).At(1), Word(24, "94", 0).At(2),
     Word(26, "94", 2).At(2), Word(28, "94", 4).At(2), Word(30, "41", 2).At(2), Word(32, "41", 3).At(2),
-};
-constexpr PrefField kClassPB[] = {
-    Long(0, "65", 2), Long(4, "60", 2), Long(8, "65", 4), Long(12, "60", 4), Long(16, "61", 0),
-    Long(20, "61", 2), Long(24, "61", 4), Long(28, "60", 0), Long(32, "64", 2), Long(36, "45", 2),
-    Long(40, "45", 4),
-};
-constexpr PrefField kClassPF0[] = {
-    Long(0, "14", 0), Long(4, "15", 2), Word(8, "39", 2), Word(10, "16", 0), Word(12, "16", 1),
-    Word(14, "16", 2), Word(16, "16", 3), Word(18, "02", 0), Word(20, "02", 1), Word(22, "02", 2),
-    Word(24, "02", 3), Word(26, "17", 0), Word(28, "17", 1), Word(30, "17", 3), Word(32, "17", 2),
-    Word(34, "01", 4), Word(36, "02", 4), Word(38, "13", 5), Word(40, "13", 4), Word(42, "02", 5),
-    Word(44, "03", 0), Word(46, "03", 1),
-};
-constexpr PrefField kClassPL[] = {
-    Word(0, "13", 1), Word(2, "39", 3), Word(4, "36", 0), Word(6, "36", 5), Word(8, "37", 0),
-    Word(10, "37", 1), Word(12, "37", 2),
-};
-constexpr PrefField kClassRP[] = {
-    Word(0, "70", 0), Word(2, "70", 1), Word(4, "70", 2), Word(6, "70", 3), Word(8, "70", 4),
-    Word(10, "70", 5), Word(12, "71", 0), Word(14, "71", 1), Word(16, "71", 2), Word(18, "71", 3),
-    Word(20, "71", 4), Word(22, "71", 5), Word(24, "05", 3), Word(26, "72", 0), Word(28, "76", 2),
-    Word(30, "72", 1), Word(32, "72", 2), Word(34, "72", 3), Word(36, "72", 4), Word(38, "72", 5),
-    Word(40, "69", 1), Word(42, "20", 3),
-};
-constexpr PrefField kClassSI[] = {
-    Word(0, "67", 2), Word(2, "58", 4), Long(4, "68", 2), Long(8, "62", 4), Word(12, "03", 3),
-    Word(14, "23", 0), Word(16, "14", 2), Word(18, "64", 1), Word(20, "27", 3), Word(22, "58", 5),
-    Word(24, "59", 0), Word(26, "59", 1), Word(28, "01", 2), Word(30, "59", 2), Word(32, "01", 3),
-    Long(34, "97", 0), Word(38, "20", 4), Word(40, "20", 5), Word(42, "03", 2), Word(44, "21", 2),
-    Word(46, "64", 5),
 };
 constexpr PrefField kClassSS[] = {
     Word(0, "92", 0), Word(2, "92", 1), Word(4, "92", 2), Word(6, "92", 3), Word(8, "FI", 0).Item(11),
@@ -225,25 +190,23 @@ constexpr PrefField kClassTI[] = {
     Word(52, "41", 3).At(2),
 };
 
-
 constexpr PrefTable kClassTables[] = {
     {Tag("pfDP"), PrefNumbers::kAny, kClassDP, std::size(kClassDP), 36, 76, 76},
-    {Tag("pfEX"), PrefNumbers::kAny, kClassEX, std::size(kClassEX), 25, 50, 50},
+    {Tag("pfEX"), PrefNumbers::kAny, kEX, std::size(kEX), 25, 50, 50},
     {Tag("pfGp"), PrefNumbers::kZero, kClassGp0, std::size(kClassGp0), 3, 6, 6},
     {Tag("pfGp"), PrefNumbers::kNonZero, kClassGpN, std::size(kClassGpN), 3, 6, 6},
     {Tag("pfMI"), PrefNumbers::kAny, kClassMI, std::size(kClassMI), 46, 98, 98},
     {Tag("pfMS"), PrefNumbers::kAny, kClassMS, std::size(kClassMS), 17, 34, 34},
-    {Tag("pfPB"), PrefNumbers::kAny, kClassPB, std::size(kClassPB), 11, 44, 44},
-    {Tag("pfPF"), PrefNumbers::kZero, kClassPF0, std::size(kClassPF0), 22, 48, 48},
-    {Tag("pfPL"), PrefNumbers::kAny, kClassPL, std::size(kClassPL), 7, 14, 14},
-    {Tag("pfRP"), PrefNumbers::kAny, kClassRP, std::size(kClassRP), 22, 44, 44},
-    {Tag("pfSI"), PrefNumbers::kAny, kClassSI, std::size(kClassSI), 21, 48, 48},
+    {Tag("pfPB"), PrefNumbers::kAny, kPB, std::size(kPB), 11, 44, 44},
+    {Tag("pfPF"), PrefNumbers::kZero, kPF0, std::size(kPF0), 22, 48, 48},
+    {Tag("pfPL"), PrefNumbers::kAny, kPL, std::size(kPL), 7, 14, 14},
+    {Tag("pfRP"), PrefNumbers::kAny, kRP, std::size(kRP), 22, 44, 44},
+    {Tag("pfSI"), PrefNumbers::kAny, kSI, 21, 21, 48, 48},
     {Tag("pfSS"), PrefNumbers::kAny, kClassSS, std::size(kClassSS), 37, 84, 84},
     {Tag("pfSp"), PrefNumbers::kZero, kClassSp0, std::size(kClassSp0), 3, 6, 12},
     {Tag("pfSp"), PrefNumbers::kNonZero, kClassSpN, std::size(kClassSpN), 3, 6, 12},
     {Tag("pfTI"), PrefNumbers::kAny, kClassTI, std::size(kClassTI), 26, 54, 54},
 };
-
 
 // The tuplet preferences' extra fields, after their 30-byte record.
 constexpr PrefField kTupletExtra[] = {Word(0, "14", 4), Word(2, "14", 5), Word(4, "69", 0), Word(6, "23", 5)};

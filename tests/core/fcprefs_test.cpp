@@ -8,6 +8,7 @@
 #include "fcbytes.h"
 #include "fcprefs.h"
 #include "hostfixture.h"
+#include "optionrecords.h"
 #include "testhost/records.h"
 #include "testrecords.h"
 
@@ -18,20 +19,7 @@ using testhost::Tag;
 using testrecords::BytesOf;
 using testrecords::DataOf;
 
-constexpr int64_t kItem = 0xFFFE;
-
-uint32_t OptionTag(const char* two) { return Tag("ot\0\0") | static_cast<uint8_t>(two[0]) << 8 | static_cast<uint8_t>(two[1]); }
-
-void PutOption(const char* two, int64_t incident, const std::vector<uint16_t>& words, int64_t item = kItem) {
-  RecordBytes bytes(12, 0);
-  for (size_t i = 0; i < words.size(); ++i) SetRecordWord(bytes.data(), 2 * i, words[i]);
-  ASSERT_TRUE(testhost::PutRecord(OptionTag(two), {item, incident}, bytes));
-}
-
-uint16_t OptionWord(const char* two, int64_t incident, int word, int64_t item = kItem) {
-  const auto bytes = testhost::GetRecord(OptionTag(two), {item, incident});
-  return bytes ? GetRecordWord(bytes->data(), 2 * word) : 0xDEAD;
-}
+using namespace optionrecords;
 
 // A 30-byte record standing for a tuplet's.
 class TupletRecord : public __FCNoInciOther {

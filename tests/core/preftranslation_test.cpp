@@ -9,6 +9,7 @@
 #include "fcbytes.h"
 #include "fcprefs.h"
 #include "hostfixture.h"
+#include "optionrecords.h"
 #include "preftranslation.h"
 #include "testhost/records.h"
 
@@ -17,20 +18,7 @@ namespace {
 using testhost::RecordBytes;
 using testhost::Tag;
 
-constexpr int64_t kItem = 0xFFFE;
-
-uint32_t OptionTag(const char* two) { return Tag("ot\0\0") | static_cast<uint8_t>(two[0]) << 8 | static_cast<uint8_t>(two[1]); }
-
-void PutOption(const char* two, int64_t incident, const std::vector<uint16_t>& words, int64_t item = kItem) {
-  RecordBytes bytes(12, 0);
-  for (size_t i = 0; i < words.size(); ++i) SetRecordWord(bytes.data(), 2 * i, words[i]);
-  ASSERT_TRUE(testhost::PutRecord(OptionTag(two), {item, incident}, bytes));
-}
-
-uint16_t OptionWord(const char* two, int64_t incident, int word, int64_t item = kItem) {
-  const auto bytes = testhost::GetRecord(OptionTag(two), {item, incident});
-  return bytes ? GetRecordWord(bytes->data(), 2 * word) : 0xDEAD;
-}
+using namespace optionrecords;
 
 uint32_t TagOf(const char* text) {
   return uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 | uint32_t(uint8_t(text[2])) << 8 |
