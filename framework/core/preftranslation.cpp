@@ -212,6 +212,16 @@ constexpr PrefTable kClassTables[] = {
 constexpr PrefField kTupletExtra[] = {Word(0, "14", 4), Word(2, "14", 5), Word(4, "69", 0), Word(6, "23", 5)};
 constexpr PrefTable kTupletExtraTable{Tag("pfTP"), PrefNumbers::kAny, kTupletExtra, std::size(kTupletExtra), 4, 8, 8};
 
+// A preference record made of `count` whole consecutive option records.
+struct PrefRecordMap {
+  uint32_t tag;
+  uint16_t optionTag;
+  uint16_t count;
+  uint16_t lowest;  // preference numbers accepted
+  uint16_t highest;
+  bool incidentByNumber;  // the first incident is number - 1 (else 0)
+};
+
 constexpr uint16_t kAnyNumber = 0xFFFF;
 
 constexpr PrefRecordMap kRecordMaps[] = {
@@ -398,11 +408,6 @@ int32_t SaveRecordMap(const PrefRecordMap& map, uint16_t number, const void* dat
 PrefTableList PrefHostCallTables() { return {kHostCallTables, std::size(kHostCallTables)}; }
 PrefTableList PrefClassTables() { return {kClassTables, std::size(kClassTables)}; }
 const PrefTable& PrefTupletExtraTable() { return kTupletExtraTable; }
-
-const PrefRecordMap* PrefRecordMaps(size_t* count) {
-  *count = std::size(kRecordMaps);
-  return kRecordMaps;
-}
 
 const PrefTable* FindPrefHostCallTable(uint32_t tag, uint16_t number) { return FindTable(kHostCallTables, tag, number); }
 const PrefTable* FindPrefClassTable(uint32_t tag, uint16_t number) { return FindTable(kClassTables, tag, number); }

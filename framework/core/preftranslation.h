@@ -55,16 +55,6 @@ struct PrefTable {
   uint16_t claimedExtent;
 };
 
-// A preference record made of `count` whole consecutive option records.
-struct PrefRecordMap {
-  uint32_t tag;
-  uint16_t optionTag;
-  uint16_t count;
-  uint16_t lowest;  // preference numbers accepted
-  uint16_t highest;
-  bool incidentByNumber;  // the first incident is number - 1 (else 0)
-};
-
 struct PrefTableList {
   const PrefTable* tables;
   size_t count;
@@ -74,7 +64,6 @@ PrefTableList PrefHostCallTables();
 PrefTableList PrefClassTables();
 // The tuplet preferences' extra fields, counted from the end of their 30-byte record.
 const PrefTable& PrefTupletExtraTable();
-const PrefRecordMap* PrefRecordMaps(size_t* count);
 
 const PrefTable* FindPrefHostCallTable(uint32_t tag, uint16_t number);
 const PrefTable* FindPrefClassTable(uint32_t tag, uint16_t number);
