@@ -1,6 +1,7 @@
 // The test host's function registry, switches and call log.
 #include <algorithm>
 
+#include "dialogservice.h"
 #include "hoststate.h"
 #ifndef _WIN32
 #include "qvplatform.h"
@@ -30,6 +31,8 @@ HostState& State() {
 
 void Reset() {
   State() = HostState{};
+  ResetRegions();
+  dialogs::Reset();
 #ifndef _WIN32
   qvplatform::RegisterModule("FINALE.EXE", &Lookup);
 #endif

@@ -50,6 +50,11 @@ int CancelledEditBlocks();
 // When true the host refuses to open an edit block (the start functions answer 0).
 void SetRefuseEditBlocks(bool refuse);
 
+// Regions: the 20-byte records that FX_GetCurERegions copies into its second (the selection)
+// and third (the whole document) outputs; null leaves that output as the caller gave it. A
+// selection makes the function answer 1. Both start out null.
+void SetCurrentRegions(const unsigned char* selection, const unsigned char* document);
+
 }  // namespace testhost
 
 #endif
