@@ -43,6 +43,8 @@ struct NMHDR {
 
 #define LOWORD(l) (static_cast<WORD>(static_cast<ULONG_PTR>(l) & 0xFFFF))
 #define HIWORD(l) (static_cast<WORD>((static_cast<ULONG_PTR>(l) >> 16) & 0xFFFF))
+#define MAKEWPARAM(lo, hi) (static_cast<WPARAM>((static_cast<DWORD>(hi) << 16) | static_cast<WORD>(lo)))
+#define MAKELPARAM(lo, hi) (static_cast<LPARAM>((static_cast<DWORD>(hi) << 16) | static_cast<WORD>(lo)))
 
 // Message boxes and beeps.
 #define MB_OK 0x00000000u
@@ -72,6 +74,10 @@ struct NMHDR {
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_TIMER 0x0113
+
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define BN_CLICKED 0
 
 #define SIZE_RESTORED 0
 #define SIZE_MINIMIZED 1
