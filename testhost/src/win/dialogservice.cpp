@@ -2,6 +2,8 @@
 // messages go to the plug-in's dialog procedure together with its user pointer.
 #include "dialogservice.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <list>
@@ -137,6 +139,11 @@ namespace dialogs {
 
 int32_t Open(int16_t resourceId, FXDialogProcedure procedure, HWND parent, int16_t mode, void* user) {
   if (!procedure) return 0;
+  static const bool controlsReady = [] {
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    return InitCommonControlsEx(&classes) != FALSE;
+  }();
+  (void)controlsReady;
   // The resource belongs to the module that holds the dialog procedure.
   HMODULE module = nullptr;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
