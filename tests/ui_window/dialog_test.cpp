@@ -106,7 +106,7 @@ TEST_F(DialogTest, CachedStateIsPushedDrivenAndReadBack) {
 
   // The user works in the dialog.
   user::Type(dialog, kName, u"Oboe d'amore");
-  EXPECT_TRUE(Has(window.TakeEvents(), "command 102"));
+  EXPECT_TRUE(Has(window.TakeEvents(), "edit 102"));
   user::Click(dialog, kLoud);
   EXPECT_TRUE(Has(window.TakeEvents(), "command 103"));
   user::ChoosePopupRow(dialog, kPopup, 1);

@@ -42,7 +42,9 @@ void TestWindow::OnInit() {
 bool TestWindow::OnCommand(FCControl* control) {
   const int id = control ? control->GetControlID() : -1;
   if (id == kAsk && onAsk) onAsk();
-  events.push_back("command " + std::to_string(id));
+  // Edits report every change and focus move; they are kept apart from the other commands.
+  const bool edit = dynamic_cast<FCCtrlEdit*>(control) != nullptr;
+  events.push_back((edit ? "edit " : "command ") + std::to_string(id));
   return control != nullptr;
 }
 
