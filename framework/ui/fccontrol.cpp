@@ -30,6 +30,7 @@ constexpr Creation kCreations[] = {
     {5, "Button", u"Button", 8, 0x50010C03, 0},
     {6, "Edit", u"Edit", 12, 0x50010080, 0x204},
     {7, "Static", u"Static", 8, 0x50000000, 0},
+    {8, "ComboBox", u"ComboBox", 10, 0x50010203, 0},
     {9, "Static", u"Static", 2, 0x50800000, 0x20000},
     {10, "msctls_trackbar32", u"msctls_trackbar32", 20, 0x50010005, 0},
     {11, "ListBox", u"ListBox", 0, 0x50210141, 0x204},

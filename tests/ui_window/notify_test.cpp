@@ -5,22 +5,12 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <algorithm>
-
 #include "testdialog.h"
 #include "windowfixture.h"
 
 namespace user = testhost::user;
 
 namespace {
-
-// The events without the edits' own change and focus notifications.
-std::vector<std::string> NoEdits(std::vector<std::string> events) {
-  events.erase(std::remove_if(events.begin(), events.end(),
-                              [](const std::string& event) { return event.rfind("edit ", 0) == 0; }),
-               events.end());
-  return events;
-}
 
 class NotifyTest : public WindowHostTest {
  protected:

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+
 TestWindow::TestWindow(int32_t resource) : FCResourceWindow(resource) {
   if (resource != kTestDialog) return;
   label = AddStatic(kLabel);
@@ -80,6 +82,13 @@ std::vector<std::string> TestWindow::TakeEvents() {
 ModalWindow::ModalWindow() : FCResourceWindow(kModalDialog), name(AddEdit(kName)) {
   AddButton(IDOK)->SetCommandKind(1);
   AddButton(IDCANCEL)->SetCommandKind(3);
+}
+
+std::vector<std::string> NoEdits(std::vector<std::string> events) {
+  events.erase(std::remove_if(events.begin(), events.end(),
+                              [](const std::string& event) { return event.rfind("edit ", 0) == 0; }),
+               events.end());
+  return events;
 }
 
 std::u16string ItemText(HWND dialog, int id) {

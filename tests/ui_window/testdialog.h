@@ -83,6 +83,9 @@ class ModalWindow : public FCResourceWindow {
   FCCtrlEdit* name;
 };
 
+// The events without the edits' own change and focus notifications.
+std::vector<std::string> NoEdits(std::vector<std::string> events);
+
 // Text of a dialog item as the user sees it.
 std::u16string ItemText(HWND dialog, int id);
 // Text of a list view cell as the list view shows it.
