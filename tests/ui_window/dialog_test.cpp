@@ -109,8 +109,11 @@ TEST_F(DialogTest, CachedStateIsPushedDrivenAndReadBack) {
   EXPECT_TRUE(Has(window.TakeEvents(), "edit 102"));
   user::Click(dialog, kLoud);
   EXPECT_TRUE(Has(window.TakeEvents(), "command 103"));
-  user::ChoosePopupRow(dialog, kPopup, 1);
+  user::ChooseRow(dialog, kPopup, 1);
   EXPECT_TRUE(Has(window.TakeEvents(), "command 104"));
+  user::ChooseRow(dialog, kListBox, 2);
+  EXPECT_TRUE(Has(window.TakeEvents(), "command 105"));
+  EXPECT_EQ(window.listBox->GetSelectedItem(), 2);
   user::SelectListRow(dialog, kDataList, 2);
   EXPECT_EQ(window.TakeEvents(), (std::vector<std::string>{"select 2"}));
   user::CheckListRow(dialog, kDataList, 0, true);
@@ -133,6 +136,7 @@ TEST_F(DialogTest, CachedStateIsPushedDrivenAndReadBack) {
   EXPECT_STREQ(text.GetCStr(), "Oboe d'amore");
   EXPECT_EQ(window.loud->GetCheck(), 0);
   EXPECT_EQ(window.popup->GetSelectedItem(), 1);
+  EXPECT_EQ(window.listBox->GetSelectedItem(), 2);
   EXPECT_EQ(window.dataList->GetSelectedRow(), 2);
   EXPECT_EQ(window.tree->GetSelectedNode()->GetUserValue(), 13);
   EXPECT_GT(window.name->GetWidth(), 0);
@@ -144,6 +148,7 @@ TEST_F(DialogTest, CachedStateIsPushedDrivenAndReadBack) {
   EXPECT_EQ(ItemText(dialog, kName), u"Oboe d'amore");
   EXPECT_EQ(IsDlgButtonChecked(dialog, kLoud), BST_UNCHECKED);
   EXPECT_EQ(SendDlgItemMessageW(dialog, kPopup, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(SendDlgItemMessageW(dialog, kListBox, LB_GETCURSEL, 0, 0), 2);
   EXPECT_EQ(SendDlgItemMessageW(dialog, kDataList, LVM_GETITEMCOUNT, 0, 0), 3);
   // Only what was set before the first opening is pushed again: the list's selection was not.
   EXPECT_EQ(SendDlgItemMessageW(dialog, kDataList, LVM_GETSELECTIONMARK, 0, 0), -1);

@@ -16,7 +16,8 @@ namespace testhost::user {
 
 // Actions on a dialog's items.
 void Click(HWND dialog, int id);
-void ChoosePopupRow(HWND dialog, int id, int row);
+// Chooses a row of a drop-down list or a list box with the Home and Down keys.
+void ChooseRow(HWND dialog, int id, int row);
 // Replaces the edit's text, one typed character at a time.
 void Type(HWND dialog, int id, const std::u16string& text);
 void SelectListRow(HWND dialog, int id, int row);

@@ -187,11 +187,11 @@ void ResetScript() {
 
 void Click(HWND dialog, int id) { SendMessageW(Item(dialog, id), BM_CLICK, 0, 0); }
 
-void ChoosePopupRow(HWND dialog, int id, int row) {
-  HWND popup = Item(dialog, id);
-  SetFocus(popup);
-  Key(popup, VK_HOME);
-  for (int i = 0; i < row; ++i) Key(popup, VK_DOWN);
+void ChooseRow(HWND dialog, int id, int row) {
+  HWND list = Item(dialog, id);
+  SetFocus(list);
+  Key(list, VK_HOME);
+  for (int i = 0; i < row; ++i) Key(list, VK_DOWN);
 }
 
 void Type(HWND dialog, int id, const std::u16string& text) {
