@@ -54,10 +54,6 @@ HWND FCControl::GetItem() const {
 
 bool FCControl::Defers() const { return mOwner && mOwner->GetDeferLayout(); }
 
-float FCControl::FromPixelsX(float pixels) const { return mPoints ? PixelsToPointsX(pixels) : pixels; }
-float FCControl::FromPixelsY(float pixels) const { return mPoints ? PixelsToPointsY(pixels) : pixels; }
-float FCControl::ToPixelsX(float value) const { return mPoints ? PointsToPixelsX(value) : value; }
-float FCControl::ToPixelsY(float value) const { return mPoints ? PointsToPixelsY(value) : value; }
 
 bool FCControl::ItemRect(RECT* rect) const {
   *rect = RECT{};
@@ -166,25 +162,25 @@ void FCControl::GetText(FCString* text) {
 float FCControl::GetLeft() {
   RECT rect;
   if (!ItemRect(&rect)) return mLeft;
-  return FromPixelsX(mMovePending ? mPendingLeft : static_cast<float>(rect.left));
+  return qvui::FromPixelsX(mPoints, mMovePending ? mPendingLeft : static_cast<float>(rect.left));
 }
 
 float FCControl::GetTop() {
   RECT rect;
   if (!ItemRect(&rect)) return mTop;
-  return FromPixelsY(mMovePending ? mPendingTop : static_cast<float>(rect.top));
+  return qvui::FromPixelsY(mPoints, mMovePending ? mPendingTop : static_cast<float>(rect.top));
 }
 
 float FCControl::GetWidth() {
   RECT rect;
   if (!ItemRect(&rect)) return mWidth;
-  return FromPixelsX(static_cast<float>(rect.right - rect.left));
+  return qvui::FromPixelsX(mPoints, static_cast<float>(rect.right - rect.left));
 }
 
 float FCControl::GetHeight() {
   RECT rect;
   if (!ItemRect(&rect)) return mHeight;
-  return FromPixelsY(static_cast<float>(rect.bottom - rect.top));
+  return qvui::FromPixelsY(mPoints, static_cast<float>(rect.bottom - rect.top));
 }
 
 void FCControl::SetLeft(float x) {
@@ -212,7 +208,8 @@ void FCControl::SetWidth(float width) {
     mWidthSet = true;
     return;
   }
-  SetWindowPos(GetItem(), nullptr, 0, 0, Whole(ToPixelsX(width)), rect.bottom - rect.top, kKeepOrder | SWP_NOMOVE);
+  SetWindowPos(GetItem(), nullptr, 0, 0, Whole(qvui::ToPixelsX(mPoints, width)), rect.bottom - rect.top,
+               kKeepOrder | SWP_NOMOVE);
 }
 
 void FCControl::SetHeight(float height) {
@@ -222,15 +219,16 @@ void FCControl::SetHeight(float height) {
     mHeightSet = true;
     return;
   }
-  SetWindowPos(GetItem(), nullptr, 0, 0, rect.right - rect.left, Whole(ToPixelsY(height)), kKeepOrder | SWP_NOMOVE);
+  SetWindowPos(GetItem(), nullptr, 0, 0, rect.right - rect.left, Whole(qvui::ToPixelsY(mPoints, height)),
+               kKeepOrder | SWP_NOMOVE);
 }
 
 void FCControl::MoveBy(float dx, float dy) {
   if (!mOwner) return;
   RECT rect;
   ItemRect(&rect);
-  const float x = static_cast<float>(rect.left) + ToPixelsX(dx);
-  const float y = static_cast<float>(rect.top) + ToPixelsY(dy);
+  const float x = static_cast<float>(rect.left) + qvui::ToPixelsX(mPoints, dx);
+  const float y = static_cast<float>(rect.top) + qvui::ToPixelsY(mPoints, dy);
   if (Defers()) {
     mMovePending = true;
     mPendingLeft = x;
@@ -242,8 +240,8 @@ void FCControl::MoveBy(float dx, float dy) {
 
 void FCControl::MoveTo(float x, float y) {
   if (!mOwner) return;
-  const float px = ToPixelsX(x);
-  const float py = ToPixelsY(y);
+  const float px = qvui::ToPixelsX(mPoints, x);
+  const float py = qvui::ToPixelsY(mPoints, y);
   if (Defers()) {
     mMovePending = true;
     mPendingLeft = px;
@@ -257,8 +255,8 @@ void FCControl::ResizeBy(float dw, float dh) {
   if (!mOwner) return;
   RECT rect;
   ItemRect(&rect);
-  const float width = static_cast<float>(rect.right - rect.left) + ToPixelsX(dw);
-  const float height = static_cast<float>(rect.bottom - rect.top) + ToPixelsY(dh);
+  const float width = static_cast<float>(rect.right - rect.left) + qvui::ToPixelsX(mPoints, dw);
+  const float height = static_cast<float>(rect.bottom - rect.top) + qvui::ToPixelsY(mPoints, dh);
   if (Defers()) {
     mSizePending = true;
     mPendingWidth = width;

@@ -80,11 +80,6 @@ class FCControl : public __FCBase {
   bool CreateRuntimeWindow();
 
  protected:
-  // Size in the control's unit from a pixel size, and back.
-  float FromPixelsX(float pixels) const;
-  float FromPixelsY(float pixels) const;
-  float ToPixelsX(float value) const;
-  float ToPixelsY(float value) const;
   bool Defers() const;
 
  private:

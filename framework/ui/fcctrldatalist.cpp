@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "fcui.h"
 #include "hostbinding.h"
 #include "uitext.h"
 
@@ -57,7 +56,7 @@ bool FCCtrlDataList::AddColumn(FCString* title, float width) {
     mColumnWidths.Add(number);
     return true;
   }
-  const int pixels = qvui::Whole(GetMeasuresInPoints() ? PointsToPixelsX(width) : width);
+  const int pixels = qvui::Whole(qvui::ToPixelsX(GetMeasuresInPoints(), width));
   LRESULT result;
   if (gHostVersion < qvui::kUnicodeHostVersion) {
     FCString narrow;

@@ -167,29 +167,25 @@ void __FCUserWindow::ResizeOuter(int width, int height) {
   StoreCurrentClientSize();
 }
 
-float __FCUserWindow::FromPixelsX(float pixels) const { return mPoints ? PixelsToPointsX(pixels) : pixels; }
-float __FCUserWindow::FromPixelsY(float pixels) const { return mPoints ? PixelsToPointsY(pixels) : pixels; }
-float __FCUserWindow::ToPixelsX(float value) const { return mPoints ? PointsToPixelsX(value) : value; }
-float __FCUserWindow::ToPixelsY(float value) const { return mPoints ? PointsToPixelsY(value) : value; }
 
 float __FCUserWindow::GetWidth() {
   SIZE outer{};
-  return OuterSize(&outer) ? FromPixelsX(static_cast<float>(outer.cx)) : mWidth;
+  return OuterSize(&outer) ? qvui::FromPixelsX(mPoints, static_cast<float>(outer.cx)) : mWidth;
 }
 
 float __FCUserWindow::GetHeight() {
   SIZE outer{};
-  return OuterSize(&outer) ? FromPixelsY(static_cast<float>(outer.cy)) : mHeight;
+  return OuterSize(&outer) ? qvui::FromPixelsY(mPoints, static_cast<float>(outer.cy)) : mHeight;
 }
 
 float __FCUserWindow::GetClientWidth() {
   SIZE client{};
-  return ClientSize(&client) ? FromPixelsX(static_cast<float>(client.cx)) : mClientWidth;
+  return ClientSize(&client) ? qvui::FromPixelsX(mPoints, static_cast<float>(client.cx)) : mClientWidth;
 }
 
 float __FCUserWindow::GetClientHeight() {
   SIZE client{};
-  return ClientSize(&client) ? FromPixelsY(static_cast<float>(client.cy)) : mClientHeight;
+  return ClientSize(&client) ? qvui::FromPixelsY(mPoints, static_cast<float>(client.cy)) : mClientHeight;
 }
 
 void __FCUserWindow::SetWidth(float width) {
@@ -199,7 +195,7 @@ void __FCUserWindow::SetWidth(float width) {
     mWidthSet = true;
     return;
   }
-  ResizeOuter(Whole(ToPixelsX(width)), outer.cy);
+  ResizeOuter(Whole(qvui::ToPixelsX(mPoints, width)), outer.cy);
 }
 
 void __FCUserWindow::SetHeight(float height) {
@@ -210,7 +206,7 @@ void __FCUserWindow::SetHeight(float height) {
     mHeightSet = true;
     return;
   }
-  ResizeOuter(outer.cx, Whole(ToPixelsY(height)));
+  ResizeOuter(outer.cx, Whole(qvui::ToPixelsY(mPoints, height)));
 }
 
 void __FCUserWindow::SetClientWidth(float width) {
@@ -222,7 +218,7 @@ void __FCUserWindow::SetClientWidth(float width) {
     mClientWidthSet = true;
     return;
   }
-  ResizeOuter(outer.cx - client.cx + Whole(ToPixelsX(width)), outer.cy);
+  ResizeOuter(outer.cx - client.cx + Whole(qvui::ToPixelsX(mPoints, width)), outer.cy);
 }
 
 void __FCUserWindow::SetClientHeight(float height) {
@@ -234,7 +230,7 @@ void __FCUserWindow::SetClientHeight(float height) {
     mClientHeightSet = true;
     return;
   }
-  ResizeOuter(outer.cx, outer.cy - client.cy + Whole(ToPixelsY(height)));
+  ResizeOuter(outer.cx, outer.cy - client.cy + Whole(qvui::ToPixelsY(mPoints, height)));
 }
 
 void __FCUserWindow::SyncEnabledWithHost() {

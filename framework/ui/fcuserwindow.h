@@ -133,10 +133,6 @@ class __FCUserWindow : public __FCCollection {
   bool ClientSize(SIZE* client) const;
   void ResizeOuter(int width, int height);
   void StoreCurrentClientSize();
-  float FromPixelsX(float pixels) const;
-  float FromPixelsY(float pixels) const;
-  float ToPixelsX(float value) const;
-  float ToPixelsY(float value) const;
   int CollapsedHeight() const;
 
   FCString mTitle;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "fcstring.h"
+#include "fcui.h"
 
 namespace qvui {
 
@@ -21,6 +22,12 @@ inline LPWSTR Wide(char16_t* units) { return reinterpret_cast<LPWSTR>(units); }
 
 // Values handed to Win32 are truncated toward zero.
 inline int Whole(float value) { return static_cast<int>(value); }
+
+// Sizes of a window or control that measures in points (true) or in pixels.
+inline float FromPixelsX(bool points, float pixels) { return points ? PixelsToPointsX(pixels) : pixels; }
+inline float FromPixelsY(bool points, float pixels) { return points ? PixelsToPointsY(pixels) : pixels; }
+inline float ToPixelsX(bool points, float value) { return points ? PointsToPixelsX(value) : value; }
+inline float ToPixelsY(bool points, float value) { return points ? PointsToPixelsY(value) : value; }
 
 // Hosts below this version take and give 8-bit texts.
 constexpr uint32_t kUnicodeHostVersion = 0x11000000;

@@ -4,19 +4,12 @@
 #include "fcctrldatalist.h"
 #include "fcresourcewindow.h"
 #include "hostfixture.h"
+#include "uirows.h"
 
 namespace {
 
 class DataListTest : public HostTest {
  protected:
-  FCDataListRow* Row(const char* first, const char* second, bool checked = false) {
-    auto* row = new FCDataListRow;
-    FCString a(first), b(second);
-    row->AddCopy(&a);
-    row->AddCopy(&b);
-    row->SetChecked(checked);
-    return row;
-  }
   FCResourceWindow window{300};
   FCCtrlDataList* list = window.AddDataList(106);
 };
@@ -35,9 +28,9 @@ TEST_F(DataListTest, NewListAndNewRow) {
 TEST_F(DataListTest, RowsAreNumberedInOrderAndOwned) {
   FCString title("Name");
   EXPECT_TRUE(list->AddColumn(&title, 80));
-  EXPECT_EQ(list->AddRow(Row("a", "1", true)), 0);
-  EXPECT_EQ(list->AddRow(Row("b", "2")), 1);
-  EXPECT_EQ(list->AddRow(Row("c", "3")), 2);
+  EXPECT_EQ(list->AddRow(MakeRow("a", "1", true)), 0);
+  EXPECT_EQ(list->AddRow(MakeRow("b", "2")), 1);
+  EXPECT_EQ(list->AddRow(MakeRow("c", "3")), 2);
   EXPECT_EQ(list->AddRow(nullptr), -1);
   EXPECT_EQ(list->GetRowCount(), 3);
   EXPECT_TRUE(list->GetRow(0)->GetChecked());
@@ -54,7 +47,7 @@ TEST_F(DataListTest, SelectionIsCached) {
 }
 
 TEST_F(DataListTest, CheckChangesReachTheRow) {
-  list->AddRow(Row("a", "1"));
+  list->AddRow(MakeRow("a", "1"));
   FCDataListRow* row = list->OnRowCheckChanged(0, true);
   ASSERT_EQ(row, list->GetRow(0));
   EXPECT_TRUE(row->GetChecked());
@@ -62,7 +55,7 @@ TEST_F(DataListTest, CheckChangesReachTheRow) {
 }
 
 TEST_F(DataListTest, DeletingRows) {
-  for (const char* name : {"a", "b", "c"}) list->AddRow(Row(name, "x"));
+  for (const char* name : {"a", "b", "c"}) list->AddRow(MakeRow(name, "x"));
   EXPECT_TRUE(list->DeleteRow(1));
   EXPECT_EQ(list->GetRowCount(), 2);
   EXPECT_STREQ(list->GetRow(1)->GetItemAt(0)->GetCStr(), "c");

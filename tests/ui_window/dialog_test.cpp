@@ -9,6 +9,7 @@
 
 #include "fcui.h"
 #include "testdialog.h"
+#include "uirows.h"
 #include "windowfixture.h"
 
 namespace user = testhost::user;
@@ -19,16 +20,7 @@ bool Has(const std::vector<std::string>& events, const std::string& event) {
   return std::find(events.begin(), events.end(), event) != events.end();
 }
 
-FCDataListRow* Row(const char* first, const char* second, bool checked) {
-  auto* row = new FCDataListRow;
-  FCString a(first), b(second);
-  row->AddCopy(&a);
-  row->AddCopy(&b);
-  row->SetChecked(checked);
-  return row;
-}
-
-class DialogTest : public WindowHostTest {
+class DialogTest : public TestDialogTest {
  protected:
   // Everything set before the dialog exists.
   void Fill() {
@@ -48,9 +40,9 @@ class DialogTest : public WindowHostTest {
     FCString first("Name"), second("Range");
     window.dataList->AddColumn(&first, 80);
     window.dataList->AddColumn(&second, 60);
-    window.dataList->AddRow(Row("Flute", "C4-C7", false));
-    window.dataList->AddRow(Row("Oboe", "Bb3-A6", true));
-    window.dataList->AddRow(Row("Horn", "B1-F5", false));
+    window.dataList->AddRow(MakeRow("Flute", "C4-C7", false));
+    window.dataList->AddRow(MakeRow("Oboe", "Bb3-A6", true));
+    window.dataList->AddRow(MakeRow("Horn", "B1-F5", false));
     for (int f = 1; f <= 2; ++f) {
       FCString folderText(f == 1 ? "Winds" : "Brass");
       FCTreeNode* folder = window.tree->AddNode(nullptr, true, &folderText);
@@ -64,11 +56,6 @@ class DialogTest : public WindowHostTest {
       if (f == 2) window.tree->Expand(folder);
     }
   }
-  HWND Open() {
-    window.ShowModeless(testhost::HostWindow());
-    return window.GetDialogHandle();
-  }
-  TestWindow window;
 };
 
 TEST_F(DialogTest, CachedStateIsPushedDrivenAndReadBack) {

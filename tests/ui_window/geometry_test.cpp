@@ -31,16 +31,7 @@ int Width(HWND window) {
   return rect.right - rect.left;
 }
 
-class GeometryTest : public WindowHostTest {
- protected:
-  HWND Open() {
-    window.ShowModeless(testhost::HostWindow());
-    HWND dialog = window.GetDialogHandle();
-    window.TakeEvents();
-    return dialog;
-  }
-  TestWindow window;
-};
+using GeometryTest = TestDialogTest;
 
 TEST_F(GeometryTest, OnInitMeasuresTheDialogAsItsTrackSizes) {
   HWND dialog = Open();

@@ -12,16 +12,7 @@ namespace user = testhost::user;
 
 namespace {
 
-class NotifyTest : public WindowHostTest {
- protected:
-  HWND Open() {
-    window.ShowModeless(testhost::HostWindow());
-    HWND dialog = window.GetDialogHandle();
-    window.TakeEvents();
-    return dialog;
-  }
-  TestWindow window;
-};
+using NotifyTest = TestDialogTest;
 
 TEST_F(NotifyTest, ListViewAsksTheRowsForTheirTexts) {
   FCString title("Name");

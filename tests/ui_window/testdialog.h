@@ -14,6 +14,8 @@
 #include "fcctrlstatic.h"
 #include "fcctrltree.h"
 #include "fcresourcewindow.h"
+#include "testhost/dialogs.h"
+#include "windowfixture.h"
 
 enum TestDialogIds {
   kTestDialog = 300,
@@ -81,6 +83,18 @@ class ModalWindow : public FCResourceWindow {
  public:
   ModalWindow();
   FCCtrlEdit* name;
+};
+
+// Tests on the test dialog; Open shows it modeless and forgets the events of its opening.
+class TestDialogTest : public WindowHostTest {
+ protected:
+  HWND Open() {
+    window.ShowModeless(testhost::HostWindow());
+    HWND dialog = window.GetDialogHandle();
+    window.TakeEvents();
+    return dialog;
+  }
+  TestWindow window;
 };
 
 // The events without the edits' own change and focus notifications.

@@ -84,6 +84,14 @@ LRESULT CALLBACK HostFrameProcedure(HWND window, UINT message, WPARAM wParam, LP
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// The list views, trees, up-down and tab controls of the dialogs, registered once.
+void InitialiseCommonControls() {
+  static bool done = false;
+  if (done) return;
+  INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+  done = InitCommonControlsEx(&classes) != FALSE;
+}
+
 }  // namespace
 
 std::list<HostDialog>& HostDialogs() { return TheService().dialogs; }
@@ -139,11 +147,7 @@ namespace dialogs {
 
 int32_t Open(int16_t resourceId, FXDialogProcedure procedure, HWND parent, int16_t mode, void* user) {
   if (!procedure) return 0;
-  static const bool controlsReady = [] {
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-    return InitCommonControlsEx(&classes) != FALSE;
-  }();
-  (void)controlsReady;
+  InitialiseCommonControls();
   // The resource belongs to the module that holds the dialog procedure.
   HMODULE module = nullptr;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
