@@ -150,6 +150,13 @@ TEST_F(DialogTest, CachedStateIsPushedDrivenAndReadBack) {
   EXPECT_EQ(testhost::OpenDialogCount(), 0);
 }
 
+TEST_F(DialogTest, ANullTextClearsTheItemAtOpening) {
+  window.label->SetText(nullptr);
+  HWND dialog = Open();
+  EXPECT_EQ(ItemText(dialog, kLabel), u"");
+  user::Click(dialog, IDOK);
+}
+
 TEST_F(DialogTest, OKThatCannotCloseLeavesTheDialogOpen) {
   HWND dialog = Open();
   window.allowClose = false;

@@ -40,6 +40,19 @@ TEST_F(NotifyTest, ListViewAsksTheRowsForTheirTexts) {
   user::Click(dialog, IDOK);
 }
 
+TEST_F(NotifyTest, ColumnWidthsInPointsBecomePixelsForBothTextForms) {
+  window.dataList->SetMeasuresInPoints(true);
+  FCString title("Name");
+  window.dataList->AddColumn(&title, 72);
+  HWND dialog = Open();
+  gHostVersion = 0x10000000;
+  EXPECT_TRUE(window.dataList->AddColumn(&title, 36));
+  HWND list = GetDlgItem(dialog, kDataList);
+  EXPECT_EQ(ListView_GetColumnWidth(list, 0), 96);
+  EXPECT_EQ(ListView_GetColumnWidth(list, 1), 48);
+  user::Click(dialog, IDOK);
+}
+
 TEST_F(NotifyTest, SelectionAndChecksOfLiveRows) {
   window.dataList->SetCheckBoxes(true);
   FCString title("Name");
