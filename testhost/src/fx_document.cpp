@@ -17,7 +17,7 @@ TH_EXPORT int16_t FX_InstToSlot(int16_t staff, int16_t context, uint32_t version
 
 TH_EXPORT int16_t FX_GetCurERegions(void* value8, void* selection, void* region, uint32_t version) {
   LogCall("FX_GetCurERegions", version, value8, selection, region);
-  return Answer<int16_t>("FX_GetCurERegions", 0);
+  return Answer<int16_t>("FX_GetCurERegions", testhost::CopyCurrentRegions(selection, region));
 }
 
 TH_EXPORT void FX_SetCurERegion(void* region, uint32_t version) { LogCall("FX_SetCurERegion", version, region); }

@@ -1,6 +1,7 @@
 // The test host's function registry, switches and call log.
 #include <algorithm>
 
+#include "dialogservice.h"
 #include "hoststate.h"
 #include "recordstore.h"
 #include "settingsfolder.h"
@@ -36,6 +37,8 @@ void Reset() {
   ResetRecords();
   ResetSettingsFolder();
   ResetTexts();
+  ResetRegions();
+  dialogs::Reset();
 #ifndef _WIN32
   qvplatform::RegisterModule("FINALE.EXE", &Lookup);
 #endif

@@ -18,7 +18,7 @@ void* P(intptr_t n) { return reinterpret_cast<void*>(n); }
 HWND W(intptr_t n) { return reinterpret_cast<HWND>(n); }
 int64_t A(void* p) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(p)); }
 
-INT_PTR CALLBACK DummyProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+int32_t DummyProc(HWND, UINT, WPARAM, LPARAM, void*) { return 0; }
 
 struct Row {
   const char* name;
