@@ -3,6 +3,7 @@
 
 #include "hoststate.h"
 #include "recordstore.h"
+#include "scoremodel.h"
 #include "settingsfolder.h"
 #ifndef _WIN32
 #include "qvplatform.h"
@@ -33,6 +34,7 @@ HostState& State() {
 void Reset() {
   State() = HostState{};
   ResetRecords();
+  ResetScore();
   ResetSettingsFolder();
 #ifndef _WIN32
   qvplatform::RegisterModule("FINALE.EXE", &Lookup);
