@@ -22,22 +22,27 @@ void FCTimeSignature::SetBeatDuration(int16_t duration) {
   SetRecordWord(mRecord, 2, static_cast<uint16_t>(duration));
 }
 
-FCCompositeTimeSigTop* FCTimeSignature::CreateCompositeTop() {
-  auto* top = new FCCompositeTimeSigTop;
-  if (GetCompositeTop()) {
-    top->LoadAllForItem(static_cast<uint16_t>(GetBeats()));
-    top->PackGroups();
+namespace {
+
+// The groups of the item, loaded and packed when that half of the signature is composite.
+template <typename Groups>
+Groups* CreateGroups(bool composite, int16_t item) {
+  auto* groups = new Groups;
+  if (composite) {
+    groups->LoadAllForItem(static_cast<uint16_t>(item));
+    groups->PackGroups();
   }
-  return top;
+  return groups;
+}
+
+}  // namespace
+
+FCCompositeTimeSigTop* FCTimeSignature::CreateCompositeTop() {
+  return CreateGroups<FCCompositeTimeSigTop>(GetCompositeTop(), GetBeats());
 }
 
 FCCompositeTimeSigBottom* FCTimeSignature::CreateCompositeBottom() {
-  auto* bottom = new FCCompositeTimeSigBottom;
-  if (GetCompositeBottom()) {
-    bottom->LoadAllForItem(static_cast<uint16_t>(GetBeatDuration()));
-    bottom->PackGroups();
-  }
-  return bottom;
+  return CreateGroups<FCCompositeTimeSigBottom>(GetCompositeBottom(), GetBeatDuration());
 }
 
 std::vector<int32_t> FCTimeSignature::CompositeBeatStarts() {
