@@ -72,11 +72,6 @@ R Answer(const char* function, R plain) {
   }
 }
 
-// Copies the regions a test set into the outputs of FX_GetCurERegions; 1 when there is a
-// selection.
-int16_t CopyCurrentRegions(void* selection, void* document);
-void ResetRegions();
-
 // UTF-16 text to UTF-8, for names kept in the log.
 std::string Utf8(const char16_t* text);
 

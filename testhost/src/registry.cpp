@@ -4,6 +4,7 @@
 #include "dialogservice.h"
 #include "hoststate.h"
 #include "recordstore.h"
+#include "scoremodel.h"
 #include "settingsfolder.h"
 #include "texts_internal.h"
 #ifndef _WIN32
@@ -35,9 +36,9 @@ HostState& State() {
 void Reset() {
   State() = HostState{};
   ResetRecords();
+  ResetScore();
   ResetSettingsFolder();
   ResetTexts();
-  ResetRegions();
   dialogs::Reset();
 #ifndef _WIN32
   qvplatform::RegisterModule("FINALE.EXE", &Lookup);

@@ -5,6 +5,7 @@
 #include "fcstring.h"
 #include "fcui.h"
 #include "hostfixture.h"
+#include "scorebuilder.h"
 #ifndef _WIN32
 #include "qvplatform.h"
 #endif
@@ -22,17 +23,8 @@ TEST_F(FCUITest, PointsAndPixelsAtNinetySixPerInch) {
   EXPECT_NEAR(PointsToPixelsX(10), 13.3333f, 1e-4);
 }
 
-// A whole-document region record: measures 1 to 12.
-void WholeDocument(unsigned char* record) {
-  std::memset(record, 0, 20);
-  record[4] = 1;
-  record[14] = 12;
-}
-
 TEST_F(FCUITest, RedrawDocumentRedrawsTheWholeDocumentRegion) {
-  unsigned char document[20];
-  WholeDocument(document);
-  testhost::SetCurrentRegions(nullptr, document);
+  scorebuilder::PutMeasures(12);
   FCUI ui(nullptr);
   ui.RedrawDocument();
   const auto regions = testhost::CallsOf("FX_GetCurERegions");

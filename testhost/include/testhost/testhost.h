@@ -66,10 +66,6 @@ std::u16string SettingsFolder();
 enum class FileHold { kNone, kShareRead, kExclusive };
 // False when the file cannot be held (it does not exist, or is held already by someone else).
 bool HoldSettingsFile(const std::u16string& fileName, FileHold hold);
-// Regions: the 20-byte records that FX_GetCurERegions copies into its second (the selection)
-// and third (the whole document) outputs; null leaves that output as the caller gave it. A
-// selection makes the function answer 1. Both start out null.
-void SetCurrentRegions(const unsigned char* selection, const unsigned char* document);
 
 }  // namespace testhost
 
