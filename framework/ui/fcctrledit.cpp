@@ -26,14 +26,24 @@ void FCCtrlEdit::SetInteger(int32_t value) {
 }
 
 // Without a dialog a measurement lives in the cached text, written in the document's default
-// unit; that text form comes with the measurement units, which the framework does not have yet,
-// so a measurement set before the dialog exists is not kept and reads as 0.
+// unit (unit 0).
 double FCCtrlEdit::GetMeasurement() {
   double value = 0;
-  if (IsLive()) FX_GetDlgItemUser(GetDialogHandle(), GetControlID(), 0, &value);
-  return value;
+  if (IsLive()) {
+    FX_GetDlgItemUser(GetDialogHandle(), GetControlID(), 0, &value);
+    return value;
+  }
+  FCString text;
+  GetText(&text);
+  return text.GetMeasurement(0);
 }
 
 void FCCtrlEdit::SetMeasurement(double evpus) {
-  if (IsLive()) FX_SetDlgItemUser(GetDialogHandle(), GetControlID(), 0, evpus);
+  if (IsLive()) {
+    FX_SetDlgItemUser(GetDialogHandle(), GetControlID(), 0, evpus);
+    return;
+  }
+  FCString text;
+  text.SetMeasurement(static_cast<float>(evpus), 0);
+  SetText(&text);
 }

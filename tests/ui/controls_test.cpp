@@ -3,14 +3,17 @@
 
 #include <string>
 
+#include "fcbytes.h"
 #include "fcctrlcheckbox.h"
 #include "fcctrldatalist.h"
 #include "fcctrledit.h"
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
 #include "fcctrltree.h"
+#include "fcstring.h"
 #include "fcresourcewindow.h"
 #include "hostfixture.h"
+#include "testhost/records.h"
 
 namespace {
 
@@ -122,6 +125,19 @@ TEST_F(ControlTest, EditIntegersThroughTheCachedText) {
     edit->SetText(&text);
     EXPECT_EQ(edit->GetInteger(), c.value) << c.text;
   }
+}
+
+TEST_F(ControlTest, EditMeasurementsThroughTheCachedTextInTheDocumentUnit) {
+  testhost::RecordBytes general(66, 0);
+  SetRecordWord(general.data(), 30, static_cast<uint16_t>(kUnitInches));
+  ASSERT_TRUE(testhost::PutRecord(testhost::Tag("pfgp"), {1}, general));
+  FCCtrlEdit* edit = window.AddEdit(102);
+  edit->SetMeasurement(432);
+  EXPECT_EQ(Text(edit), u"1.5");
+  EXPECT_DOUBLE_EQ(edit->GetMeasurement(), 432);
+  FCString typed("2cm");
+  edit->SetText(&typed);
+  EXPECT_NEAR(edit->GetMeasurement(), 226.8, 1e-4);
 }
 
 TEST_F(ControlTest, PopupAndListBoxCacheItemsAndSelection) {
