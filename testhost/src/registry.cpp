@@ -1,8 +1,10 @@
 // The test host's function registry, switches and call log.
 #include <algorithm>
 
+#include "dialogservice.h"
 #include "hoststate.h"
 #include "recordstore.h"
+#include "scoremodel.h"
 #include "settingsfolder.h"
 #include "texts_internal.h"
 #ifndef _WIN32
@@ -34,8 +36,10 @@ HostState& State() {
 void Reset() {
   State() = HostState{};
   ResetRecords();
+  ResetScore();
   ResetSettingsFolder();
   ResetTexts();
+  dialogs::Reset();
 #ifndef _WIN32
   qvplatform::RegisterModule("FINALE.EXE", &Lookup);
 #endif
