@@ -1,6 +1,8 @@
 #include "fcchord.h"
 
 #include "fcbytes.h"
+#include "fccell.h"
+#include "fcmeasure.h"
 
 namespace {
 constexpr size_t kFlagsOffset = 2;
@@ -14,6 +16,16 @@ FCChord::FCChord() {
 
 void FCChord::CopyDataFrom(__FCBaseData* other) {
   if (other && other->ClassID() == ClassID()) CopyRecordInto(mRecord, kSize, other);
+}
+
+void FCChord::MarkMeasure() {
+  FCCell* cell = GetCell();
+  if (!cell) return;
+  FCMeasure measure;
+  if (cell->GetMeasure() != 0) measure.LoadItem(static_cast<uint16_t>(cell->GetMeasure()));
+  if (measure.GetHasChords()) return;
+  measure.SetHasChords(true);
+  measure.Save();
 }
 
 uint16_t FCChord::GetFlags() const { return GetRecordWord(mRecord, kFlagsOffset); }

@@ -24,6 +24,8 @@ class FCChord : public __FCCellDetail {
   uint32_t GetEDataVersion() override { return 0x0F000000; }
   uint32_t GetDataSize() override { return kSize; }
   void CopyDataFrom(__FCBaseData* other) override;
+  // Sets the has-chords flag of the bound cell's measure when it is clear.
+  void MarkMeasure() override;
 
   uint16_t GetFlags() const;
   void SetFlags(uint16_t flags);

@@ -2,6 +2,7 @@
 
 #include "fcbytes.h"
 #include "fccell.h"
+#include "fcmeasure.h"
 #include "fctextexpressiondef.h"
 
 namespace {
@@ -9,6 +10,7 @@ constexpr size_t kDefinitionOffset = 0;
 constexpr size_t kPositionLowOffset = 2;
 constexpr size_t kStaffOffset = 8;
 constexpr size_t kFlagsOffset = 10;
+constexpr size_t kCellPlacedOffset = 14;
 constexpr size_t kPositionHighOffset = 16;
 }  // namespace
 
@@ -45,6 +47,17 @@ FCTextExpressionDef* FCExpression::CreateTextExpressionDef() {
   if (definition->LoadItem(GetDefinitionNumber())) return definition;
   delete definition;
   return nullptr;
+}
+
+bool FCExpression::SaveNewInCell(FCCell* cell) {
+  if (!cell || cell->GetMeasure() == 0) return false;
+  FCMeasure measure;
+  if (!measure.LoadItem(static_cast<uint16_t>(cell->GetMeasure()))) return false;
+  measure.SetHasExpressions(true);
+  measure.Save();
+  SetRecordWord(mRecord, kCellPlacedOffset, 0);
+  SetStaff(static_cast<uint16_t>(cell->GetStaff()));
+  return SaveNewInci(static_cast<uint16_t>(cell->GetMeasure()));
 }
 
 int32_t FCExpressions::LoadAllForCell(FCCell* cell) {

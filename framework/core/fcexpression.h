@@ -34,6 +34,9 @@ class FCExpression : public __FCInciOther {
   // The text expression definition the expression names; null for a shape expression (with
   // no host call) or when it does not load. The caller owns it.
   FCTextExpressionDef* CreateTextExpressionDef();
+  // Places the expression on the cell's staff as a new incident of its measure, and marks the
+  // measure as having expressions; false for measure 0 or a measure that does not load.
+  bool SaveNewInCell(FCCell* cell);
 
   // A text expression definition, or a shape expression definition with kShape.
   uint16_t GetDefinitionNumber() const;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "fcbytes.h"
+#include "fcmeasure.h"
 #include "fcnoteentry.h"
 #include "fcsmartshapemark.h"
 #include "hostbinding.h"
@@ -114,6 +115,11 @@ bool FCSmartShape::SaveMeasureMark(uint16_t shape, uint16_t measure, bool centre
     // A centre shape that no mark names could never be found again.
     if (centre) centreShape.DeleteData();
     return false;
+  }
+  FCMeasure record;
+  if (measure != 0 && record.LoadItem(measure)) {
+    record.SetHasSmartShapes(true);
+    record.Save();
   }
   return true;
 }

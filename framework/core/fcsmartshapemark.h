@@ -38,6 +38,8 @@ class FCSmartShapeMeasureMarks : public __FCCollectionInciOther {
  public:
   const char* ClassName() const override { return "FCSmartShapeMeasureMarks"; }
   __FCBaseData* NewElement() override { return new FCSmartShapeMeasureMark; }
+  // The marks of every measure of the document, measure by measure; the count.
+  int32_t LoadAll() override;
   // Keeps the first mark of each shape.
   void RemoveDuplicateShapes();
 

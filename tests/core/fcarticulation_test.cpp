@@ -16,6 +16,7 @@
 #include "fcstring.h"
 #include "fctuplet.h"
 #include "hostfixture.h"
+#include "scorebuilder.h"
 #include "testhost/records.h"
 #include "testhost/texts.h"
 #include "testrecords.h"
@@ -336,6 +337,41 @@ TEST_F(Chords, ChordsOfACellAreCopiesThatAreNotBound) {
   EXPECT_EQ(chords.GetItemAt(1)->GetFlags(), 0x0040);
   EXPECT_EQ(chords.GetItemAt(0)->GetCell(), nullptr);
   EXPECT_EQ(chords.LoadAllInCell(nullptr), 0);
+}
+
+TEST_F(Chords, ACreatedChordMarksItsMeasureOnce) {
+  gHostVersion = 0x12000000;
+  scorebuilder::PutMeasures(2);
+  FCCell cell(2, 1);
+  FCChord chord;
+  chord.SetCell(&cell);
+  ASSERT_TRUE(chord.SaveNew());
+  EXPECT_EQ(GetRecordWord(testhost::GetRecord(Tag("SOMS"), {2})->data(), 20), 0x0008);
+  testhost::ClearCalls();
+  ASSERT_TRUE(chord.SaveNew());
+  EXPECT_TRUE(testhost::CallsOf("FX_SaveEData").empty()) << "the flag is set already";
+
+  FCCell measureZero(0, 1);
+  chord.SetCell(&measureZero);
+  EXPECT_TRUE(chord.SaveNew()) << "the chord is made; no measure is marked";
+  EXPECT_TRUE(testhost::CallsOf("FX_SaveEData").empty());
+}
+
+TEST_F(Chords, LoadAllWalksMeasuresThenStaves) {
+  FCChords chords;
+  EXPECT_EQ(chords.LoadAll(), 0) << "an empty document";
+  scorebuilder::PutMeasures(2);
+  scorebuilder::PutStaffList({3, 1});
+  const int64_t cells[][3] = {{3, 2, 0}, {1, 2, 0}, {1, 1, 0}, {1, 1, 1}, {3, 1, 0}};
+  for (size_t i = 0; i < 5; ++i) {
+    RecordBytes record(30, 0);
+    SetRecordLong(record.data(), 20, static_cast<uint32_t>(i));
+    ASSERT_TRUE(testhost::PutRecord(Tag("SDCh"), {cells[i][0], cells[i][1], cells[i][2]}, record));
+  }
+  ASSERT_EQ(chords.LoadAll(), 5);
+  // Measure 1: staff 1 (two chords), staff 3; measure 2: staff 1, staff 3.
+  const int32_t order[] = {2, 3, 4, 1, 0};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(chords.GetItemAt(i)->GetMeasurePos(), order[i]) << i;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "fctextblock.h"
 #include "fctextexpressiondef.h"
 #include "hostfixture.h"
+#include "scorebuilder.h"
 #include "testhost/records.h"
 #include "testhost/texts.h"
 #include "testrecords.h"
@@ -391,6 +392,35 @@ TEST_F(Expression, TheExpressionsOfACellAreThoseOfItsStaff) {
   EXPECT_EQ(expressions.GetItemAt(1)->GetIncident(), 3);
   EXPECT_EQ(expressions.LoadAllForCell(nullptr), 0);
   EXPECT_EQ(expressions.LoadAllForItem(5), 4);
+}
+
+TEST_F(Expression, SaveNewInCellMarksTheMeasureInEitherLayout) {
+  for (uint32_t host : {0x11000000u, 0x12000000u}) {
+    testhost::Reset();
+    FXBindingResetForTests(&testhost::Lookup);
+    gHostVersion = host;
+    const size_t flagsB = host < 0x12000000 ? 10 : 14;
+    scorebuilder::PutMeasures(3);
+    FCExpression expression;
+    SetRecordWord(testrecords::DataOf(&expression), 14, 0xFFFF);
+    FCCell measureZero(0, 1);
+    EXPECT_FALSE(expression.SaveNewInCell(&measureZero));
+    FCCell missing(4, 1);
+    EXPECT_FALSE(expression.SaveNewInCell(&missing));
+    EXPECT_FALSE(expression.SaveNewInCell(nullptr));
+    EXPECT_TRUE(testhost::RecordKeys(Tag("SODY")).empty());
+    EXPECT_TRUE(testhost::CallsOf("FX_SaveEData").empty()) << "nothing changed";
+
+    FCCell cell(2, 7);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(expression.SaveNewInCell(&cell));
+    EXPECT_EQ(expression.GetIncident(), 1);
+    EXPECT_EQ(testhost::RecordKeys(Tag("SODY")), (std::vector<testhost::RecordKey>{{2, 0}, {2, 1}}));
+    const RecordBytes saved = *testhost::GetRecord(Tag("SODY"), {2, 1});
+    EXPECT_EQ(GetRecordWord(saved.data(), 8), 7);
+    EXPECT_EQ(GetRecordWord(saved.data(), 14), 0);
+    EXPECT_EQ(GetRecordWord(testhost::GetRecord(Tag("SOMS"), {2})->data(), flagsB), 0x4000);
+    EXPECT_EQ(GetRecordWord(testhost::GetRecord(Tag("SOMS"), {1})->data(), flagsB), 0);
+  }
 }
 
 }  // namespace

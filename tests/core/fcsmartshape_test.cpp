@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "fcbytes.h"
+#include "fcmeasure.h"
 #include "fcnoteentry.h"
 #include "fcsmartshape.h"
 #include "fcsmartshapemark.h"
 #include "hostfixture.h"
+#include "scorebuilder.h"
 #include "testhost/records.h"
 #include "testrecords.h"
 
@@ -80,6 +82,7 @@ TEST_F(SmartShape, ANewShapeAndItsTwoEnds) {
 }
 
 TEST_F(SmartShape, SpanningSeveralMeasuresMakesMarksAndCentreShapes) {
+  scorebuilder::PutMeasures(7);
   FCSmartShape shape;
   shape.SetShapeType(2);
   Span(&shape, 3, 6);
@@ -91,6 +94,11 @@ TEST_F(SmartShape, SpanningSeveralMeasuresMakesMarksAndCentreShapes) {
   EXPECT_EQ(Marks(), (std::vector<std::vector<int64_t>>{{3, 1, 0}, {4, 1, 1}, {5, 1, 2}, {6, 1, 0}}));
   EXPECT_EQ(testhost::RecordKeys(kCentreTag), (std::vector<RecordKey>{{1, 1, 0}, {1, 2, 0}}));
   EXPECT_EQ(testhost::GetRecord(kCentreTag, {1, 1, 0}), RecordBytes(22, 0));
+  for (int16_t m = 1; m <= 7; ++m) {
+    FCMeasure measure;
+    ASSERT_TRUE(measure.LoadItem(static_cast<uint16_t>(m)));
+    EXPECT_EQ(measure.GetHasSmartShapes(), m >= 3 && m <= 6) << m;
+  }
 
   FCSmartShape second;
   Span(&second, 5, 5);
@@ -107,6 +115,7 @@ TEST_F(SmartShape, SpanningSeveralMeasuresMakesMarksAndCentreShapes) {
 
 // What the task must show: a shape over several measures deleted with nothing left.
 TEST_F(SmartShape, DeletedWithAllItsMarksAndCentreShapes) {
+  scorebuilder::PutMeasures(5);
   FCNoteEntry* start = Entry(70);
   FCNoteEntry* end = Entry(71);
   FCSmartShape shape;
@@ -138,7 +147,9 @@ TEST_F(SmartShape, DeletedWithAllItsMarksAndCentreShapes) {
   FCSmartShape last;
   ASSERT_TRUE(last.LoadItem(2));
   ASSERT_TRUE(last.DeleteWithMarks());
-  EXPECT_TRUE(testhost::SnapshotRecords().empty());
+  // Only the measures are left (their smart-shape flag stays).
+  for (const auto& [id, bytes] : testhost::SnapshotRecords()) EXPECT_EQ(std::get<2>(id), Tag("SOMS"));
+  EXPECT_EQ(testhost::RecordKeys(Tag("SOMS")).size(), 5u);
 }
 
 TEST_F(SmartShape, MarksBehindAGapAreFoundAndDeleted) {
@@ -212,6 +223,23 @@ TEST_F(SmartShape, SegmentsNameEntries) {
   shape.GetStartSegment()->SetMeasurePos(100);
   shape.GetStartSegment()->SetNoteEntry(&noRecord);
   EXPECT_EQ(shape.GetStartSegment()->GetEntryNumber(), 0u);
+}
+
+TEST_F(SmartShape, LoadAllTakesTheMarksOfEveryMeasureInOrder) {
+  FCSmartShapeMeasureMarks marks;
+  EXPECT_EQ(marks.LoadAll(), 0) << "no measures";
+  scorebuilder::PutMeasures(4);
+  FCSmartShape wide;
+  Span(&wide, 2, 4);
+  ASSERT_TRUE(wide.SaveNewWithMarks(nullptr, nullptr));
+  FCSmartShape narrow;
+  Span(&narrow, 1, 1);
+  ASSERT_TRUE(narrow.SaveNewWithMarks(nullptr, nullptr));
+  ASSERT_EQ(marks.LoadAll(), 4);
+  const uint16_t shapes[] = {2, 1, 1, 1};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(marks.GetItemAt(i)->GetShapeNumber(), shapes[i]) << i;
+  marks.RemoveDuplicateShapes();
+  EXPECT_EQ(marks.GetCount(), 2);
 }
 
 TEST_F(SmartShape, RemoveDuplicateShapesKeepsTheFirstMarkOfEach) {
