@@ -48,6 +48,11 @@ int16_t CreateRecord(uint32_t tag, void* key, const void* data, uint32_t size);
 int16_t DeleteRecord(uint32_t tag, void* key);
 int16_t NextRecord(uint32_t tag, void* key, void* data, uint32_t* size);
 
+// Removes every record of the current document.
+void ClearDocumentRecords();
+// A record of any document, whichever is current.
+std::optional<RecordBytes> GetDocumentRecord(int16_t document, uint32_t tag, const RecordKey& key);
+
 // Edit blocks: a journal is opened with each block; ending one hands its journal to the
 // block around it, cancelling one puts every record it changed back.
 void OpenJournal();

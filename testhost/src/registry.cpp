@@ -1,6 +1,7 @@
 // The test host's function registry, switches and call log.
 #include <algorithm>
 
+#include "entrystore.h"
 #include "hoststate.h"
 #include "recordstore.h"
 #include "settingsfolder.h"
@@ -33,6 +34,7 @@ HostState& State() {
 void Reset() {
   State() = HostState{};
   ResetRecords();
+  ResetEntries();
   ResetSettingsFolder();
 #ifndef _WIN32
   qvplatform::RegisterModule("FINALE.EXE", &Lookup);
