@@ -7,6 +7,7 @@
 #include "fcnoteentry.h"
 #include "fcstring.h"
 #include "hostbinding.h"
+#include "preftranslation.h"
 
 __FCBaseData::~__FCBaseData() {
   if (mOwnsData) delete[] static_cast<uint8_t*>(mData);
@@ -270,9 +271,28 @@ bool __FCNoInciCellDetail::LoadFirst() {
   return Load();
 }
 
-bool __FCPrefsBase::Reload() { return IsLoaded() && LoadPrefs(GetRecordWord(GetKey(), 0)); }
+uint16_t __FCPrefsBase::GetPrefsNumber() const { return GetRecordWord(GetKey(), 0); }
+
+bool __FCPrefsBase::Reload() { return IsLoaded() && LoadPrefs(GetPrefsNumber()); }
 
 bool __FCPrefsBase::LoadPrefs(uint16_t number) {
   SetRecordWord(GetKey(), 0, number);
-  return Load();
+  const PrefTable* table = FindPrefClassTable(GetEDataTag(), number);
+  if (!table) return Load();
+  if (!GetDataPointer()) SetDataPointer(GetDataPtr(), false);
+  uint32_t size = GetDataSize();
+  // Without a buffer the gather would only report the size.
+  if (!GetDataPointer() || !GatherPrefs(*table, GetDataPointer(), &size)) {
+    SetLoadedSize(0);
+    return false;
+  }
+  SetLoadedSize(size);
+  return true;
+}
+
+bool __FCPrefsBase::Save() {
+  if (!IsLoaded()) return false;
+  const PrefTable* table = FindPrefClassTable(GetEDataTag(), GetPrefsNumber());
+  if (!table) return __FCBaseData::Save();
+  return ScatterPrefs(*table, GetDataPointer(), static_cast<uint32_t>(GetLoadedSize()));
 }

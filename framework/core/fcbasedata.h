@@ -211,10 +211,16 @@ class __FCNoInciDetail : public __FCDetail {
 class __FCPrefsBase : public __FCBaseData {
  public:
   const char* ClassName() const override { return "__FCPrefsBase"; }
+  // Through the preference-class translation when it has a table for the record.
+  bool Save() override;
   bool Reload() override;
   bool LoadFirst() override { return LoadPrefs(1); }
 
+  // Gathered through the preference-class translation when it has a table for (tag,
+  // number), else a plain load.
   virtual bool LoadPrefs(uint16_t number);
+
+  uint16_t GetPrefsNumber() const;
 };
 
 #endif

@@ -9,6 +9,18 @@
 
 class FCStrings;
 
+// Measurement units of lengths shown to the user; lengths are kept in EVPUs (288 to the inch).
+enum : int16_t {
+  kUnitDefault = 0,  // the document's default unit
+  kUnitEVPUs = 1,
+  kUnitInches = 2,
+  kUnitCentimeters = 3,
+  kUnitPoints = 4,
+  kUnitPicas = 5,
+  kUnitSpaces = 6,
+  kUnitMillimeters = 100,
+};
+
 class FCString : public __FCBase {
  public:
   FCString();
@@ -57,6 +69,14 @@ class FCString : public __FCBase {
   void TrimWhitespace();
   void TrimLineEnds();
   bool StripFontCommands();
+
+  // The length in EVPUs written in the unit, with the user's decimal separator; no unit word.
+  void SetMeasurement(float value, int16_t unit);
+  // Removes a unit word (and a "." after it) from the end and answers its unit; the default
+  // unit when the text ends with none.
+  int16_t ExtractMeasurementUnit(int16_t defaultUnit);
+  // The text as a length in EVPUs, read in the unit unless a unit word ends it.
+  float GetMeasurement(int16_t unit) const;
 
   // The words between the separators " :;-+,"; the caller owns the result.
   FCStrings* SplitToStrings() const;

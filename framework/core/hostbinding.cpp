@@ -1,9 +1,11 @@
 #include "hostbinding.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "fcentryframe.h"
 #include "fxabi.h"
+#include "preftranslation.h"
 
 uint32_t gHostVersion = 0x19000000;
 int32_t gEditBlockNesting = 0;
@@ -104,22 +106,27 @@ int32_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* size, uint32
   QV_BIND(FX_LoadEData);
   if (tag == kPrefsProbeTag && data) {
     // The host may answer this record only partly, or not at all: a buffer it leaves
-    // all zero counts as not loaded.
-    std::memset(data, 0, kPrefsProbeSize);
+    // all zero counts as not loaded. Only the bytes the caller's buffer holds are touched.
+    const uint32_t probed = size ? std::min(*size, kPrefsProbeSize) : 0;
+    std::memset(data, 0, probed);
     const int32_t result = f ? f(tag, key, data, size, version) : 0;
     if (result == 0) {
       const auto* bytes = static_cast<const unsigned char*>(data);
-      for (uint32_t i = 0; i < kPrefsProbeSize; ++i) {
+      for (uint32_t i = 0; i < probed; ++i) {
         if (bytes[i]) return 1;
       }
       return 0;
     }
   }
+  int32_t translated;
+  if (TranslatePrefsLoad(tag, key, data, size, &translated)) return translated;
   return f ? f(tag, key, data, size, version) : 0;
 }
 
 int32_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
   QV_BIND(FX_SaveEData);
+  int32_t translated;
+  if (TranslatePrefsSave(tag, key, data, size, version, &translated)) return translated;
   return f ? f(tag, key, data, size, version) : 0;
 }
 

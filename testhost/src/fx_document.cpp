@@ -1,4 +1,4 @@
-// Score-wide answers: staves and slots, fonts, regions, layers, parts, paths, metrics.
+// Score-wide answers: staves and slots, regions, layers, parts, paths, metrics.
 #include "entrystore.h"
 #include "hoststate.h"
 #include "settingsfolder.h"
@@ -14,21 +14,6 @@ TH_EXPORT int16_t FX_SlotToInst(int16_t slot, int16_t context, uint32_t version)
 TH_EXPORT int16_t FX_InstToSlot(int16_t staff, int16_t context, uint32_t version) {
   LogCall("FX_InstToSlot", version, staff, context);
   return Answer<int16_t>("FX_InstToSlot", staff);
-}
-
-TH_EXPORT int16_t FX_FontNumToName(int16_t font, char* name, uint32_t version) {
-  LogCall("FX_FontNumToName", version, font, name);
-  return Answer<int16_t>("FX_FontNumToName", 0);
-}
-
-TH_EXPORT int16_t FX_FontNumToName_UTF16(int16_t font, char16_t* name, int32_t units, uint32_t version) {
-  LogCall("FX_FontNumToName_UTF16", version, font, name, units);
-  return Answer<int16_t>("FX_FontNumToName_UTF16", 0);
-}
-
-TH_EXPORT int16_t FX_FontNameToNum(char* name, uint32_t version) {
-  LogCall("FX_FontNameToNum", version, name);
-  return Answer<int16_t>("FX_FontNameToNum", 0);
 }
 
 TH_EXPORT int16_t FX_GetCurERegions(void* value8, void* selection, void* region, uint32_t version) {

@@ -5,6 +5,7 @@
 #include "hoststate.h"
 #include "recordstore.h"
 #include "settingsfolder.h"
+#include "texts_internal.h"
 #ifndef _WIN32
 #include "qvplatform.h"
 #endif
@@ -36,6 +37,7 @@ void Reset() {
   ResetRecords();
   ResetEntries();
   ResetSettingsFolder();
+  ResetTexts();
 #ifndef _WIN32
   qvplatform::RegisterModule("FINALE.EXE", &Lookup);
 #endif

@@ -1,0 +1,62 @@
+#include "fcfontinfo.h"
+
+#include <cstring>
+
+#include "fcstring.h"
+#include "hostbinding.h"
+#include "startup.h"
+
+namespace {
+// Effect bits that make two fonts differ: bold, italic, underline and bits 5-7.
+constexpr uint16_t kComparedEffects = 0x00E7;
+}  // namespace
+
+FCFontInfo::FCFontInfo() {
+  SetDefaultName();
+  mSize = 12;
+}
+
+void FCFontInfo::SetName(const char* name) {
+  std::memset(mName, 0, sizeof mName);
+  if (name) std::strncpy(mName, name, sizeof mName - 1);
+}
+
+void FCFontInfo::SetDefaultName() { SetName(FCDefaultFontName().GetCStr()); }
+
+void FCFontInfo::SetNameByFontID(int16_t font) {
+  const int32_t found = gHostVersion >= 0x19000000 ? FX_FontNumToName_UTF16(font, mNameUTF16)
+                                                   : FX_FontNumToName(font, mName);
+  // The host may leave a full 8-bit name without its zero.
+  mName[sizeof mName - 1] = 0;
+  if (!found) SetDefaultName();
+}
+
+void FCFontInfo::GetNameString(FCString* out) const {
+  if (!out || gHostVersion < 0x19000000) return;
+  out->SetCStr("");
+  for (int i = 0; i < kNameUnits && mNameUTF16[i]; ++i) out->AppendCharacter(mNameUTF16[i]);
+}
+
+bool FCFontInfo::BuildFontCommandText(FCString* out, const FCString* command) const {
+  if (!out) return false;
+  FCString name;
+  GetNameString(&name);
+  if (command) {
+    out->SetString(command);
+  } else {
+    out->SetCStr("^font");
+  }
+  out->AppendCStr("(");
+  out->AppendString(&name);
+  out->AppendCStr(")^size(");
+  out->AppendInteger(mSize);
+  out->AppendCStr(")^nfx(");
+  out->AppendInteger(mEffects);
+  out->AppendCStr(")");
+  return true;
+}
+
+bool FCFontInfo::IsIdentical(const FCFontInfo* other) const {
+  return other && (mEffects & kComparedEffects) == (other->mEffects & kComparedEffects) && mSize == other->mSize &&
+         std::strcmp(mName, other->mName) == 0;
+}

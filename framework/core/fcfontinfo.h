@@ -1,0 +1,46 @@
+// FCFontInfo: a text font as name, size and effects, named from host font ids and written as
+// the host's font commands.
+#ifndef QV_FCFONTINFO_H
+#define QV_FCFONTINFO_H
+
+#include <cstdint>
+
+#include "fcbase.h"
+
+class FCString;
+
+class FCFontInfo : public __FCBase {
+ public:
+  static constexpr int kNameBytes = 256;
+  static constexpr int kNameUnits = 512;
+
+  // The default font name, size 12, no effects.
+  FCFontInfo();
+
+  // The host's name for the font id; the default font name when the host has none.
+  void SetNameByFontID(int16_t font);
+  // The UTF-16 name (hosts from 0x19000000); below them out is left as it is.
+  void GetNameString(FCString* out) const;
+  // "^font(name)^size(n)^nfx(n)", or the given command in place of "^font".
+  bool BuildFontCommandText(FCString* out, const FCString* command) const;
+  // Equal effect bits 0-2 and 5-7, sizes and 8-bit names.
+  bool IsIdentical(const FCFontInfo* other) const;
+
+  const char* GetName() const { return mName; }
+  // The 8-bit name, cut to fit.
+  void SetName(const char* name);
+  int16_t GetSize() const { return mSize; }
+  void SetSize(int16_t size) { mSize = size; }
+  uint16_t GetEffects() const { return mEffects; }
+  void SetEffects(uint16_t effects) { mEffects = effects; }
+
+ private:
+  void SetDefaultName();
+
+  char mName[kNameBytes] = {};
+  char16_t mNameUTF16[kNameUnits] = {};
+  int16_t mSize = 0;
+  uint16_t mEffects = 0;
+};
+
+#endif

@@ -1,0 +1,77 @@
+// The document preferences: records kept inside the object, keyed by preference number.
+#ifndef QV_FCPREFS_H
+#define QV_FCPREFS_H
+
+#include <cstdint>
+
+#include "fcbasedata.h"
+
+// A preference record of fixed size kept inside the object.
+template <uint32_t Size>
+class __FCPrefsRecord : public __FCPrefsBase {
+ public:
+  void* GetDataPtr() override { return mRecord; }
+  uint32_t GetDataSize() override { return Size; }
+  void CopyDataFrom(__FCBaseData* other) override {
+    if (other && other->ClassID() == ClassID()) CopyRecordInto(mRecord, Size, other);
+  }
+
+ protected:
+  uint8_t mRecord[Size] = {};
+};
+
+class FCMiscDocPrefs : public __FCPrefsRecord<98> {
+ public:
+  int ClassID() const override { return 55; }
+  const char* ClassName() const override { return "FCMiscDocPrefs"; }
+  __FCBaseData* NewInstance() override { return new FCMiscDocPrefs; }
+  uint32_t GetEDataTag() override { return 0x70664D49; }  // 'pfMI'
+};
+
+// The 30-byte record and, after it in the object, 8 bytes gathered from option records.
+class FCTupletPrefs : public __FCPrefsBase {
+ public:
+  static constexpr uint32_t kRecordSize = 30;
+  static constexpr uint32_t kExtraSize = 8;
+
+  int ClassID() const override { return 114; }
+  const char* ClassName() const override { return "FCTupletPrefs"; }
+  void* GetDataPtr() override { return mRecord; }
+  __FCBaseData* NewInstance() override { return new FCTupletPrefs; }
+  uint32_t GetEDataTag() override { return 0x70665450; }  // 'pfTP'
+  uint32_t GetDataSize() override { return kRecordSize; }
+  // The record and the extra bytes.
+  void CopyDataFrom(__FCBaseData* other) override;
+  bool Save() override;
+  bool LoadPrefs(uint16_t number) override;
+
+  // Copies the defaults into a tuplet's 30-byte record (the tuplet's data buffer); false when
+  // the tuplet has no such record.
+  bool CopyToTuplet(__FCBaseData* tuplet);
+
+ private:
+  uint8_t mRecord[kRecordSize + kExtraSize] = {};
+};
+
+class FCGeneralPrefs : public __FCPrefsRecord<66> {
+ public:
+  int ClassID() const override { return 38; }
+  const char* ClassName() const override { return "FCGeneralPrefs"; }
+  __FCBaseData* NewInstance() override { return new FCGeneralPrefs; }
+  uint32_t GetEDataTag() override { return 0x70666770; }  // 'pfgp'
+  uint32_t GetEDataVersion() override { return 0x0D000000; }
+
+  // The document's measurement unit.
+  int16_t GetMeasurementUnit() const;
+};
+
+// One of the document's default fonts, by its number.
+class FCFontPrefs : public __FCPrefsRecord<6> {
+ public:
+  int ClassID() const override { return 31; }
+  const char* ClassName() const override { return "FCFontPrefs"; }
+  __FCBaseData* NewInstance() override { return new FCFontPrefs; }
+  uint32_t GetEDataTag() override { return 0x70666466; }  // 'pfdf'
+};
+
+#endif

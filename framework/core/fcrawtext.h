@@ -1,0 +1,47 @@
+// FCRawText: the characters of a text, a variable-size host record ('tx' + the text type)
+// that the object always keeps on its own heap buffer.
+#ifndef QV_FCRAWTEXT_H
+#define QV_FCRAWTEXT_H
+
+#include <cstdint>
+
+#include "fcbasedata.h"
+
+class FCString;
+
+class FCRawText : public __FCBaseData {
+ public:
+  FCRawText() = default;
+  ~FCRawText() override;
+
+  int ClassID() const override { return 77; }
+  const char* ClassName() const override { return "FCRawText"; }
+  // A new buffer of GetDataSize bytes.
+  void* GetDataPtr() override;
+  void FreeDynamicData() override;
+  bool IsDynamicSize() override { return true; }
+  // Raw texts are never cloned or kept in record collections.
+  __FCBaseData* NewInstance() override { return nullptr; }
+  uint32_t GetEDataTag() override;
+  uint32_t GetEDataVersion() override;
+  // The size the host reports for the record; 0 when there is none.
+  uint32_t GetDataSize() override;
+  // The first raw text of the tag that the host reports after number 0.
+  bool LoadFirst() override;
+
+  void SetItemNo(uint16_t number);
+  uint16_t GetItemNo() const;
+  bool IsUTF16() const;
+  // Replaces the record by the text in the host's form, ready to be saved.
+  void SetText(const FCString* text);
+  // The record's text, up to its zero or the end of the record; out is left as it is when
+  // nothing is loaded.
+  void GetText(FCString* out) const;
+
+ private:
+  uint8_t* NewBuffer(uint32_t size);
+
+  uint8_t* mBuffer = nullptr;
+};
+
+#endif

@@ -1,0 +1,39 @@
+#include "fctextblock.h"
+
+#include "fcbytes.h"
+#include "fcrawtext.h"
+#include "hostbinding.h"
+
+namespace {
+constexpr size_t kRawTextOffset = 0;
+constexpr size_t kValueOffset = 8;
+constexpr size_t kFlagsOffset = 14;
+constexpr size_t kTypeOffset = 24;
+constexpr uint32_t kRawTextTagHigh = 0x74780000;  // 'tx'
+}  // namespace
+
+FCTextBlock::FCTextBlock() {
+  SetRecordWord(mRecord, kValueOffset, 100);
+  SetRecordWord(mRecord, kFlagsOffset, 0x1A08);
+  SetRecordWord(mRecord, kTypeOffset, kBlockText);
+  SetDataPointer(mRecord, false);
+  SetLoadedSize(kSize);
+}
+
+void FCTextBlock::CopyDataFrom(__FCBaseData* other) {
+  if (other && other->ClassID() == ClassID()) CopyRecordInto(mRecord, kSize, other);
+}
+
+bool FCTextBlock::DeepDelete() {
+  FCRawText text;
+  text.SetCustomTag(kRawTextTagHigh | GetTextType());
+  text.SetItemNo(GetRawTextNumber());
+  text.Load();
+  FX_DeleteEData(text.GetEDataTag(), text.GetKey(), text.GetEDataVersion());
+  return DeleteData();
+}
+
+uint16_t FCTextBlock::GetRawTextNumber() const { return GetRecordWord(mRecord, kRawTextOffset); }
+void FCTextBlock::SetRawTextNumber(uint16_t number) { SetRecordWord(mRecord, kRawTextOffset, number); }
+uint16_t FCTextBlock::GetTextType() const { return GetRecordWord(mRecord, kTypeOffset); }
+void FCTextBlock::SetTextType(uint16_t type) { SetRecordWord(mRecord, kTypeOffset, type); }
