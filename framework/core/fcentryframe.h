@@ -127,6 +127,7 @@ inline int32_t NoteCount(const uint8_t* entry) {
 }
 
 inline uint8_t* NoteAt(uint8_t* entry, int32_t index) { return entry + kNotes + kNoteSize * index; }
+inline const uint8_t* NoteAt(const uint8_t* entry, int32_t index) { return entry + kNotes + kNoteSize * index; }
 
 }  // namespace tgf
 

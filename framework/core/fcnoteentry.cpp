@@ -3,9 +3,27 @@
 #include <cstring>
 
 #include "fccollectiondata.h"
+#include "fcprefs.h"
 #include "hostbinding.h"
 
 using namespace tgf;
+
+namespace {
+
+constexpr int16_t kBeatDuration = 1024;
+constexpr size_t kBeamOverRestsByte = 18;
+
+bool IsShort(const FCNoteEntry* entry) { return entry->GetDuration() < kBeatDuration; }
+bool InOtherMeasure(const FCNoteEntry* a, const FCNoteEntry* b) { return a->GetMeasure() != b->GetMeasure(); }
+bool InOtherLayer(const FCNoteEntry* a, const FCNoteEntry* b) { return a->GetLayerIndex() != b->GetLayerIndex(); }
+
+// The document's option to beam over rests, read afresh at every use.
+bool BeamsOverRests() {
+  FCMiscDocPrefs prefs;
+  return prefs.LoadPrefs(1) && (static_cast<const uint8_t*>(prefs.GetDataPtr())[kBeamOverRestsByte] & 1) != 0;
+}
+
+}  // namespace
 
 FCNoteEntry::FCNoteEntry(uint8_t* entryRecord, void* frame, FCNoteEntry* previous)
     : mEntryRecord(entryRecord), mFrame(frame), mPrevious(previous) {
@@ -185,4 +203,33 @@ bool FCNoteEntry::IsInFrameGroup() const {
     }
   }
   return false;
+}
+
+bool FCNoteEntry::CalcBeamStart() {
+  if (IsRest()) return CalcRestBeamStart();
+  if (IsBeamStart() || !mPrevious || !IsShort(this)) return true;
+  if (!mNext || InOtherMeasure(mNext, this)) {
+    if (mPrevious->GetDuration() != GetDuration() && !IsShort(mPrevious)) return true;
+  }
+  if (InOtherMeasure(mPrevious, this) || InOtherLayer(mPrevious, this)) return false;
+  return mPrevious->IsRest();
+}
+
+bool FCNoteEntry::CalcRestBeamStart() {
+  if (!IsShort(this) || !IsBeamStart() || !BeamsOverRests()) return false;
+  for (const FCNoteEntry* e = mNext; e; e = e->mNext) {
+    if (e->IsBeamStart() || !IsShort(e) || InOtherMeasure(e, this) || InOtherLayer(e, this)) return false;
+    if (e->IsNote()) return true;
+  }
+  return false;
+}
+
+bool FCNoteEntry::CalcRestBeamEnd() {
+  if (!IsShort(this) || IsBeamStart() || !BeamsOverRests()) return false;
+  for (const FCNoteEntry* e = mPrevious; e; e = e->mPrevious) {
+    if (!IsShort(e) || InOtherMeasure(e, this) || InOtherLayer(e, this) || (e->IsRest() && e->IsBeamStart())) {
+      return false;
+    }
+  }
+  return !mNext || InOtherMeasure(mNext, this) || InOtherLayer(mNext, this) || !IsShort(mNext) || mNext->IsBeamStart();
 }

@@ -155,7 +155,7 @@ std::string FormatNote(const uint8_t* note, int32_t index, bool rest, const KeyI
   std::string text = FormatPitch(note, key, !rest);
   if (tie) text += '~';
   std::vector<std::string> attributes;
-  if (id != (rest ? 0 : index + 1)) attributes.push_back("id=" + std::to_string(id));
+  if (id != index + 1) attributes.push_back("id=" + std::to_string(id));
   if (flags != CanonicalNoteFlags(id, tie)) attributes.push_back("flags=" + Hex(flags));
   if (!attributes.empty()) {
     text += '{';
@@ -165,11 +165,14 @@ std::string FormatNote(const uint8_t* note, int32_t index, bool rest, const KeyI
   return text;
 }
 
+// A rest with the note record the normaliser gives it: id 0 after the first save, 1 after the
+// next ones.
 bool IsPlainRest(const uint8_t* entry) {
   const uint8_t* note = entry + kNotes;
-  return NoteCount(entry) == 1 && (GetRecordLong(entry, kEntryFlags) & kPlaceholderNote) &&
-         GetRecordLong(note, kNoteFlags) == kNoteCreated && GetRecordWord(note, kDisplacement) == 0 &&
-         GetRecordWord(note, kRaiseLower) == 0 && GetRecordWord(note, kNoteID) == 0;
+  const int16_t id = GetSigned(note, kNoteID);
+  return NoteCount(entry) == 1 && (GetRecordLong(entry, kEntryFlags) & kPlaceholderNote) && (id == 0 || id == 1) &&
+         GetRecordLong(note, kNoteFlags) == CanonicalNoteFlags(id, false) && GetRecordWord(note, kDisplacement) == 0 &&
+         GetRecordWord(note, kRaiseLower) == 0;
 }
 
 // A tuplet record that the entry line can carry: nothing but the four numbers.
@@ -740,7 +743,8 @@ struct Reader {
     SetSigned(record, kClef, parsed.clef);
     if (parsed.plainRest) {
       SetSigned(record, kNoteCount, 1);
-      SetRecordLong(record + kNotes, kNoteFlags, kNoteCreated);
+      SetSigned(record + kNotes, kNoteID, 1);
+      SetRecordLong(record + kNotes, kNoteFlags, CanonicalNoteFlags(1, false));
       return true;
     }
     SetSigned(record, kNoteCount, static_cast<int16_t>(parsed.notes.size()));
@@ -754,7 +758,7 @@ struct Reader {
         raiseLower = note.accidental - KeyAlteration(key, note.letter);
       }
       if (displacement < INT16_MIN || displacement > INT16_MAX) return Fail("a pitch out of range");
-      const int16_t id = note.id ? *note.id : static_cast<int16_t>(parsed.rest ? 0 : i + 1);
+      const int16_t id = note.id ? *note.id : static_cast<int16_t>(i + 1);
       SetSigned(slot, kDisplacement, static_cast<int16_t>(displacement));
       SetSigned(slot, kRaiseLower, static_cast<int16_t>(raiseLower));
       SetSigned(slot, kNoteID, id);
