@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the builds need on a fresh Debian machine, quietly and only when missing.
-# Usage: tools/setup.sh native|windows|all
+# Usage: tools/setup.sh native|windows|screenshot|all
 set -euo pipefail
 want=${1:-all}
 cache=${QV_DEPS_CACHE:-$HOME/.cache/qv-deps}
@@ -14,8 +14,12 @@ case "$want" in
   native|all) add libtinyxml2-dev libgtest-dev libgmock-dev ;;
 esac
 case "$want" in
-  windows|all) add g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+  windows|screenshot|all) add g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
                    mingw-w64-x86-64-dev googletest wine wine64 ;;
+esac
+
+case "$want" in
+  screenshot) add xvfb x11-apps imagemagick ;;
 esac
 
 apt_updated=0

@@ -1,22 +1,79 @@
-// FCCell: one measure of one staff.
+// FCCell: one measure of one staff, and the key and time signatures in force there, from
+// the staff's own signatures in the cell (FCIndependentCellDetail) where it has them, else
+// from the measure.
 #ifndef QV_FCCELL_H
 #define QV_FCCELL_H
 
 #include <cstdint>
 
 #include "fcbase.h"
+#include "fcbasedata.h"
+
+class FCKeySignature;
+class FCTimeSignature;
 
 class FCCell : public __FCBase {
  public:
   FCCell(int32_t measure, int32_t staff) : mMeasure(measure), mStaff(staff) {}
+  ~FCCell() override;
 
   const char* ClassName() const override { return "FCCell"; }
   int32_t GetMeasure() const { return mMeasure; }
   int32_t GetStaff() const { return mStaff; }
 
+  // Owned by the cell and refilled from the host on every call; when nothing can be read the
+  // previous values stay (at first: key code 0, 4 beats of 1024).
+  FCKeySignature* GetKeySignature();
+  FCTimeSignature* GetTimeSignature();
+  // The staff's own time signature in the cell, into signature; false when it has none.
+  bool LoadIndependentTimeSignature(FCTimeSignature* signature);
+  // The measure's time signature, into signature; false for measure 0 or a measure that
+  // does not load.
+  bool LoadMeasureTimeSignature(FCTimeSignature* signature);
+
  private:
+  // The staff flags word of the settings in force at the cell's start (0 when they do not
+  // load).
+  uint16_t StaffFlags();
+  bool LoadIndependentKey(FCKeySignature* key);
+  bool LoadMeasureKey(FCKeySignature* key);
+
   int32_t mMeasure;
   int32_t mStaff;
+  FCKeySignature* mKeySig = nullptr;
+  FCTimeSignature* mTimeSig = nullptr;
+};
+
+// The staff's own key and time signature in one cell: key (staff, measure, 0) from the bound
+// cell; 'SDFL' from host 0x12000000, 0x4402464C below.
+class FCIndependentCellDetail : public __FCNoInciCellDetail {
+ public:
+  FCIndependentCellDetail();
+
+  int ClassID() const override { return 43; }
+  const char* ClassName() const override { return "FCIndependentCellDetail"; }
+  void* GetDataPtr() override;
+  __FCBaseData* NewInstance() override { return new FCIndependentCellDetail; }
+  uint32_t GetEDataTag() override;
+  uint32_t GetEDataVersion() override;
+  uint32_t GetDataSize() override { return kRecordSize; }
+  uint64_t GetLoadedSize() override { return kRecordSize; }
+  void CopyDataFrom(__FCBaseData* other) override;
+
+  uint16_t GetKeyCode();
+  int16_t GetBeats();
+  int16_t GetBeatDuration();
+  uint16_t GetFlags();
+  bool HasIndependentKey() { return (GetFlags() & 0x0800) != 0; }
+  bool HasIndependentTime() { return (GetFlags() & 0x0400) != 0; }
+  bool GetCompositeTop() { return (GetFlags() & 0x0080) != 0; }
+  bool GetCompositeBottom() { return (GetFlags() & 0x0040) != 0; }
+
+  static constexpr uint32_t kRecordSize = 20;
+
+ private:
+  uint8_t mOldRecord[kRecordSize] = {};
+  uint8_t mNewRecord[kRecordSize] = {};
 };
 
 #endif

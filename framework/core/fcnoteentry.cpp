@@ -59,7 +59,7 @@ void FCNoteEntry::SetEntryFlags2(uint16_t flags) {
 }
 int32_t FCNoteEntry::GetNoteCount() const { return mEntryRecord ? NoteCount(mEntryRecord) : 0; }
 void FCNoteEntry::SetNoteCount(int32_t count) { SetSigned(mEntryRecord, kNoteCount, static_cast<int16_t>(count)); }
-int32_t FCNoteEntry::GetPosition() const {
+int32_t FCNoteEntry::GetMeasurePos() const {
   return mEntryRecord ? static_cast<int32_t>(GetRecordLong(mEntryRecord, kPosition)) : 0;
 }
 int32_t FCNoteEntry::GetActualDuration() const {

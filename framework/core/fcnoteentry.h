@@ -79,7 +79,8 @@ class FCNoteEntry : public __FCCollection {
   bool IsBeamStart() const { return (GetEntryFlags() & tgf::kBeamStart) != 0; }
   // The note records in use, as many as the record can hold.
   int32_t GetNoteCount() const;
-  int32_t GetPosition() const;
+  // EDUs from the start of the measure; 0 without a record.
+  int32_t GetMeasurePos() const;
   int32_t GetActualDuration() const;
 
  private:

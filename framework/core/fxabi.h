@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+// The plug-in's dialog procedure as the host's dialog service calls it: the dialog's messages
+// together with the user pointer that was given to FX_Dialog.
+using FXDialogProcedure = int32_t (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* user);
+
 // X(name, result, argument types...)
 #define QV_HOST_FUNCTIONS(X)                                                                     \
   X(FX_LoadTGF, void*, int16_t, int16_t, int16_t, int16_t, int16_t, uint32_t)                   \
@@ -19,7 +23,7 @@
   X(FX_CreateEData, int16_t, uint32_t, void*, void*, uint32_t, uint32_t)                        \
   X(FX_DeleteEData, int16_t, uint32_t, void*, uint32_t)                                         \
   X(FX_NextEData, int16_t, uint32_t, void*, void*, uint32_t*, uint32_t)                         \
-  X(FX_Dialog, int32_t, int16_t, DLGPROC, HWND, int16_t, void*, uint32_t)                       \
+  X(FX_Dialog, int32_t, int16_t, FXDialogProcedure, HWND, int16_t, void*, uint32_t)                       \
   X(FX_EndDialog, void, HWND, uint32_t)                                                         \
   X(FX_EnableDlgItem, void, HWND, int32_t, int16_t, uint32_t)                                   \
   X(FX_SlotToInst, int16_t, int16_t, int16_t, uint32_t)                                         \

@@ -145,7 +145,7 @@ int32_t FX_NextEData(uint32_t tag, void* key, void* data, uint32_t* size, uint32
   return f ? f(tag, key, data, size, version) : 0;
 }
 
-int32_t FX_Dialog(int16_t resourceId, DLGPROC procedure, HWND parent, int16_t mode, void* user) {
+int32_t FX_Dialog(int16_t resourceId, FXDialogProcedure procedure, HWND parent, int16_t mode, void* user) {
   QV_BIND(FX_Dialog);
   return f ? f(resourceId, procedure, parent, mode, user, kVersionWord) : 0;
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "fxabi.h"
+
 // The host version word; 0x19000000 until FinaleExtensionVersion stores the host's own.
 extern uint32_t gHostVersion;
 
@@ -38,7 +40,7 @@ int32_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_
 int32_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version);
 int32_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version);
 int32_t FX_NextEData(uint32_t tag, void* key, void* data, uint32_t* size, uint32_t version);
-int32_t FX_Dialog(int16_t resourceId, DLGPROC procedure, HWND parent, int16_t mode, void* user);
+int32_t FX_Dialog(int16_t resourceId, FXDialogProcedure procedure, HWND parent, int16_t mode, void* user);
 void FX_EndDialog(HWND dialog);
 void FX_EnableDlgItem(HWND dialog, int32_t id, int16_t enable);
 int32_t FX_SlotToInst(int16_t slot, int16_t context);

@@ -3,6 +3,9 @@
 #define QV_PLATFORM_CONTROL_H
 
 #include <windows.h>
+
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace qvplatform {
@@ -20,6 +23,23 @@ void SetDecimalSeparator(const char* separator);
 // Every MessageBeep type asked for since the last clear.
 const std::vector<UINT>& Beeps();
 void ClearBeeps();
+
+// One MessageBoxW call.
+struct MessageBoxCall {
+  HWND owner;
+  std::u16string text;
+  std::u16string caption;
+  UINT style;
+};
+
+// Answers MessageBoxW while it is set (a box with no screen answers 0, as a failed call).
+using MessageBoxHandler = std::function<int(const MessageBoxCall&)>;
+void SetMessageBoxHandler(MessageBoxHandler handler);
+const std::vector<MessageBoxCall>& MessageBoxes();
+void ClearMessageBoxes();
+
+// The resolution GetDeviceCaps answers for LOGPIXELSX and LOGPIXELSY: 96.
+constexpr int kScreenDpi = 96;
 
 }  // namespace qvplatform
 

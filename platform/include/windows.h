@@ -7,5 +7,7 @@
 #include "qvwin/base.h"
 #include "qvwin/kernel.h"
 #include "qvwin/user.h"
+#include "qvwin/gdi.h"
+#include "qvwin/commctrl.h"
 
 #endif

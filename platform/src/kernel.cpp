@@ -1,4 +1,4 @@
-// Module lookup, text conversion, locale and beeps of the windowless platform layer.
+// Module lookup, text conversion and locale of the windowless platform layer.
 #include <windows.h>
 
 #include <cstring>
@@ -28,7 +28,6 @@ std::string Upper(const char* s) {
 }
 
 std::string gDecimal = ".";
-std::vector<UINT> gBeeps;
 thread_local DWORD gLastError = 0;
 
 // Decodes one UTF-8 sequence at s (n bytes left); invalid input gives U+FFFD for one byte.
@@ -64,9 +63,6 @@ void RegisterModule(const char* name, Resolver resolver) {
 }
 
 void SetDecimalSeparator(const char* separator) { gDecimal = separator ? separator : ""; }
-
-const std::vector<UINT>& Beeps() { return gBeeps; }
-void ClearBeeps() { gBeeps.clear(); }
 
 }  // namespace qvplatform
 
@@ -167,11 +163,6 @@ int GetLocaleInfoA(LCID, LCTYPE type, LPSTR data, int size) {
   if (!data || size < need) return 0;
   std::memcpy(data, gDecimal.c_str(), static_cast<size_t>(need));
   return need;
-}
-
-BOOL MessageBeep(UINT type) {
-  gBeeps.push_back(type);
-  return TRUE;
 }
 
 DWORD GetLastError() { return gLastError; }

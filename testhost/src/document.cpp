@@ -19,6 +19,7 @@
 #include "fcentryframe.h"
 #include "pitch.h"
 #include "recordstore.h"
+#include "testhost/score.h"
 
 namespace testhost {
 
@@ -34,6 +35,10 @@ constexpr size_t kMeasureKey = 2;
 constexpr size_t kMeasureBeats = 8;
 constexpr size_t kMeasureBeatDuration = 10;
 constexpr size_t kStaffSize = 136;
+constexpr uint32_t kPartTag = Tag("otpD");
+constexpr size_t kPartSize = 12;
+constexpr uint32_t kSystemStaffTag = Tag("SOIu");
+constexpr size_t kSystemStaffSize = 24;
 
 struct DurationName {
   char letter;
@@ -192,7 +197,7 @@ std::string FormatTuplet(const RecordBytes& bytes) {
 
 struct Writer {
   std::ostringstream out;
-  std::set<std::pair<uint32_t, RecordKey>> written;  // records the text carries already
+  std::set<std::tuple<int16_t, uint32_t, RecordKey>> written;  // records the text carries already
   uint32_t nextNumber = 1;
 
   std::string Entry(const EntryBytes& e, const KeyInfo& key) {
@@ -213,7 +218,7 @@ struct Writer {
       implied |= kTupletStart;
       for (size_t k = 0; k < tuplets.size(); ++k) {
         text += FormatTuplet(tuplets[k]) + " ";
-        written.insert({kTupletTag, {number, static_cast<int64_t>(k)}});
+        written.insert({kWholeDocument, kTupletTag, {number, static_cast<int64_t>(k)}});
       }
     }
 
@@ -261,8 +266,43 @@ struct Writer {
       out << FormatExtras(bytes, {kMeasureKey, kMeasureBeats, kMeasureBeatDuration}) << "\n";
       time = thisTime;
       key = thisKey;
-      written.insert({kMeasureTag, item});
+      written.insert({kWholeDocument, kMeasureTag, item});
     }
+  }
+
+  // A part line for every part record, with the part's staff list when its system 0 holds
+  // nothing but the staff ids.
+  void Parts() {
+    const int16_t inView = CurrentPart();
+    bool first = true;
+    for (const RecordKey& item : RecordKeys(kPartTag)) {
+      const RecordBytes bytes = *GetRecord(kPartTag, item);
+      if (bytes.size() != kPartSize) continue;
+      const auto part = static_cast<int16_t>(item[0]);
+      out << (first ? "\n" : "") << "part " << part;
+      first = false;
+      SetCurrentPart(part);
+      std::vector<RecordKey> staves;
+      for (const RecordKey& key : RecordKeys(kSystemStaffTag)) {
+        if (key[0] == 0) staves.push_back(key);
+      }
+      bool plain = !staves.empty();
+      for (size_t k = 0; k < staves.size() && plain; ++k) {
+        const RecordBytes staff = *GetRecord(kSystemStaffTag, staves[k]);
+        plain = staves[k][1] == static_cast<int64_t>(k) && staff.size() == kSystemStaffSize &&
+                std::all_of(staff.begin() + 2, staff.end(), [](uint8_t b) { return b == 0; });
+      }
+      if (plain) {
+        out << " staves";
+        for (const RecordKey& key : staves) {
+          out << " " << GetSigned(GetRecord(kSystemStaffTag, key)->data(), 0);
+          written.insert({part, kSystemStaffTag, key});
+        }
+      }
+      out << FormatExtras(bytes, {}) << "\n";
+      written.insert({kWholeDocument, kPartTag, item});
+    }
+    SetCurrentPart(inView);
   }
 
   void Staves() {
@@ -275,7 +315,7 @@ struct Writer {
       const std::optional<RecordBytes> bytes = GetRecord(kStaffTag, {staff});
       if (bytes && bytes->size() == kStaffSize) {
         out << FormatExtras(*bytes, {});
-        written.insert({kStaffTag, {staff}});
+        written.insert({kWholeDocument, kStaffTag, {staff}});
       }
       out << "\n";
       for (const auto& [cell, entries] : cells) {
@@ -284,7 +324,7 @@ struct Writer {
         out << "  m" << measure;
         if (layer) out << " L" << layer + 1;
         out << ":";
-        const KeyInfo key = DecodeKey(MeasureKeyCode(measure));
+        const KeyInfo key = DecodeKey(KeyCodeAt(staff, measure));
         const char* gap = " ";
         for (const EntryBytes& e : entries) {
           out << gap << Entry(e, key);
@@ -298,12 +338,12 @@ struct Writer {
   void Records() {
     bool first = true;
     for (const auto& [id, bytes] : SnapshotRecords()) {
-      const auto& [document, tag, key] = id;
-      if (document != CurrentDocument() || written.count({tag, key})) continue;
-      if (first) out << "\n";
+      const auto& [document, part, tag, key] = id;
+      if (document != CurrentDocument() || written.count({part, tag, key})) continue;
+      out << (first ? "\n" : "") << "record " << FormatTag(tag) << " ";
       first = false;
-      out << "record " << FormatTag(tag) << " ";
       for (size_t i = 0; i < key.size(); ++i) out << (i ? "," : "") << key[i];
+      if (part != kWholeDocument) out << " part " << part;
       if (bytes.size() % 2 == 0) {
         out << " =";
         for (size_t i = 0; i < bytes.size(); i += 2) out << " " << static_cast<int16_t>(GetRecordWord(bytes.data(), i));
@@ -424,7 +464,8 @@ struct Reader {
   std::string error;
   std::vector<std::pair<int16_t, RecordBytes>> measures;
   std::vector<std::pair<int16_t, RecordBytes>> staves;
-  std::vector<std::tuple<uint32_t, RecordKey, RecordBytes>> records;
+  std::vector<std::tuple<int16_t, std::vector<int16_t>, RecordBytes>> parts;  // id, staff list, record
+  std::vector<std::tuple<uint32_t, RecordKey, std::optional<int16_t>, RecordBytes>> records;
   std::vector<ParsedCell> cells;
   std::optional<int16_t> staff;
 
@@ -667,7 +708,34 @@ struct Reader {
     return true;
   }
 
-  bool Record(const std::vector<std::string>& tokens) {
+  bool Part(const std::vector<std::string>& tokens) {
+    int16_t id;
+    if (tokens.size() < 2 || !Number(tokens[1], "a part id", &id)) return Fail("a part without its id");
+    std::vector<int16_t> list;
+    RecordBytes bytes(kPartSize, 0);
+    size_t i = 2;
+    if (i < tokens.size() && tokens[i] == "staves") {
+      for (++i; i < tokens.size() && tokens[i][0] != '+'; ++i) {
+        int16_t staff;
+        if (!Number(tokens[i], "a staff id", &staff)) return false;
+        list.push_back(staff);
+      }
+    }
+    for (; i < tokens.size(); ++i) {
+      if (!Extra(tokens[i], bytes)) return false;
+    }
+    parts.emplace_back(id, list, bytes);
+    return true;
+  }
+
+  bool Record(std::vector<std::string> tokens) {
+    std::optional<int16_t> part;
+    if (tokens.size() > 4 && tokens[3] == "part") {
+      int16_t id;
+      if (!Number(tokens[4], "a part id", &id)) return false;
+      part = id;
+      tokens.erase(tokens.begin() + 3, tokens.begin() + 5);
+    }
     if (tokens.size() < 4) return Fail("expected: record <tag> <key> = <words>");
     uint32_t tag;
     if (tokens[1].size() == 4 && tokens[1].rfind("0x", 0) != 0) {
@@ -697,7 +765,7 @@ struct Reader {
         bytes.push_back(byte);
       }
     }
-    records.emplace_back(tag, key, bytes);
+    records.emplace_back(tag, key, part, bytes);
     return true;
   }
 
@@ -726,6 +794,7 @@ struct Reader {
     const std::string& word = tokens[0];
     if (word == "measure") return Measure(tokens);
     if (word == "staff") return Staff(tokens);
+    if (word == "part") return Part(tokens);
     if (word == "record") return Record(tokens);
     if (word.size() > 1 && word[0] == 'm' && std::isdigit(static_cast<unsigned char>(word[1]))) return Cell(tokens, line);
     return Fail("unknown line '" + word + "'");
@@ -769,24 +838,31 @@ struct Reader {
 
   // Puts what was read into the current document.
   bool Store() {
-    std::set<int16_t> known;
-    for (const auto& [measure, bytes] : measures) {
-      PutRecord(kMeasureTag, {measure}, bytes);
-      known.insert(measure);
-    }
+    for (const auto& [measure, bytes] : measures) PutRecord(kMeasureTag, {measure}, bytes);
     for (const auto& [id, bytes] : staves) PutRecord(kStaffTag, {id}, bytes);
-    for (const auto& [tag, key, bytes] : records) {
+    for (const auto& [id, list, bytes] : parts) {
+      PutRecord(kPartTag, {id}, bytes);
+      SetCurrentPart(id);
+      for (size_t k = 0; k < list.size(); ++k) {
+        RecordBytes staff(kSystemStaffSize, 0);
+        SetSigned(staff.data(), 0, list[k]);
+        PutRecord(kSystemStaffTag, {0, static_cast<int64_t>(k)}, staff);
+      }
+    }
+    for (const auto& [tag, key, part, bytes] : records) {
+      SetCurrentPart(part.value_or(0));
       if (!PutRecord(tag, key, bytes)) return Fail("the host keeps no record " + FormatTag(tag) + " with such a key");
     }
+    SetCurrentPart(0);
     std::map<CellKey, std::vector<EntryBytes>> entries;
     std::set<uint32_t> numbers;
     uint32_t next = 1;
     for (const ParsedCell& cell : cells) {
       const int16_t measure = std::get<1>(cell.cell);
-      const KeyInfo key = DecodeKey(MeasureKeyCode(measure));
+      const KeyInfo key = DecodeKey(KeyCodeAt(std::get<0>(cell.cell), measure));
       for (const ParsedEntry& parsed : cell.entries) {
         const std::string at = "line " + std::to_string(parsed.line) + ": ";
-        if (!known.count(measure)) return Fail(at + "measure " + std::to_string(measure) + " has no measure line");
+        if (!MeasureExists(measure)) return Fail(at + "measure " + std::to_string(measure) + " does not exist");
         const uint32_t number = parsed.number ? parsed.number : next;
         if (!numbers.insert(number).second) return Fail(at + "entry number " + std::to_string(number) + " twice");
         next = number + 1;
@@ -796,7 +872,10 @@ struct Reader {
           PutRecord(kTupletTag, {number, static_cast<int64_t>(k)}, tuplet);
         }
         entries[cell.cell].emplace_back();
-        if (!BuildEntry(parsed, number, key, &entries[cell.cell].back())) return Fail(at + error);
+        if (!BuildEntry(parsed, number, key, &entries[cell.cell].back())) {
+          error = at + error;
+          return false;
+        }
       }
     }
     for (const auto& [cell, list] : entries) PutCellEntries(std::get<0>(cell), std::get<1>(cell), std::get<2>(cell), list);
@@ -807,6 +886,7 @@ struct Reader {
 void Clear() {
   ClearDocumentRecords();
   ClearDocumentEntries();
+  SetCurrentPart(0);
 }
 
 constexpr int16_t kScratchDocument = 0x7FFF;
@@ -834,6 +914,7 @@ bool LoadDocument(const std::string& text, std::string* error) {
 std::string WriteDocument() {
   Writer writer;
   writer.Measures();
+  writer.Parts();
   writer.Staves();
   writer.Records();
   return writer.out.str();

@@ -12,6 +12,7 @@
 #include "fcentryframe.h"
 #include "pitch.h"
 #include "recordstore.h"
+#include "scoremodel.h"
 
 namespace testhost {
 
@@ -22,6 +23,19 @@ using namespace tgf;
 constexpr uint32_t kMeasureTag = Tag("SOMS");
 constexpr uint32_t kStaffTag = Tag("SOIS");
 constexpr size_t kMeasureKeyCode = 2;
+// A staff's own key signature in a cell: the staff flag that allows it, and where each layout
+// of the cell record keeps it.
+constexpr size_t kStaffSpecSize = 136;
+constexpr size_t kStaffFlags = 22;
+constexpr uint16_t kOwnKeys = 0x8000;
+constexpr size_t kCellRecordSize = 20;
+constexpr size_t kCellFlags = 8;
+constexpr uint16_t kCellHasKey = 0x0800;
+struct CellKeyField {
+  uint32_t tag;
+  size_t keyCode;
+};
+constexpr CellKeyField kCellKeyFields[] = {{Tag("SDFL"), 14}, {0x4402464C, 0}};
 constexpr int32_t kMaxFrameEntries = 0x7FFF;
 
 // Entry metrics: the word whose bit 0 says the stem points up, and where the host keeps the
@@ -144,7 +158,6 @@ std::vector<uint8_t> TupletGroups(int16_t document, const std::vector<EntryBytes
   return groups;
 }
 
-int16_t StaffOfSlot(int16_t slot, int16_t context) { return slot; }
 
 bool Exists(int16_t document, uint32_t tag, int16_t item) {
   return GetDocumentRecord(document, tag, {item}).has_value();
@@ -156,9 +169,24 @@ bool ValidCell(int16_t document, const CellKey& cell) {
          Exists(document, kMeasureTag, measure);
 }
 
-uint16_t KeyCodeOf(int16_t document, int16_t measure) {
-  const std::optional<RecordBytes> record = GetDocumentRecord(document, kMeasureTag, {measure});
-  return record && record->size() >= kMeasureKeyCode + 2 ? GetRecordWord(record->data(), kMeasureKeyCode) : 0;
+// The staff's own key in a cell: where its settings at the start of the measure allow one and
+// the cell record has it.
+std::optional<uint16_t> IndependentKeyCode(int16_t staff, int16_t measure) {
+  uint8_t key[8] = {};
+  SetSigned(key, 0, staff);
+  SetSigned(key, 2, measure);
+  uint8_t spec[kStaffSpecSize] = {};
+  uint32_t size = sizeof spec;
+  if (!LoadStaffSpec(key, spec, &size) || size < kStaffFlags + 2 || !(GetRecordWord(spec, kStaffFlags) & kOwnKeys)) {
+    return std::nullopt;
+  }
+  for (const CellKeyField& cell : kCellKeyFields) {
+    const std::optional<RecordBytes> record = GetRecord(cell.tag, {staff, measure, 0});
+    if (record && record->size() >= kCellRecordSize && (GetRecordWord(record->data(), kCellFlags) & kCellHasKey)) {
+      return GetRecordWord(record->data(), cell.keyCode);
+    }
+  }
+  return std::nullopt;
 }
 
 // Stores a cell as a save leaves it: unnumbered entries, and entries whose number another
@@ -220,13 +248,12 @@ void ReplaceEntries(void* header, Frame& frame, uint8_t* entries, int32_t count)
 }
 
 CellKey HeaderCell(const void* header) {
-  return {StaffOfSlot(GetSigned(header, kSlot), GetSigned(header, kContext)), GetSigned(header, kMeasure),
-          GetSigned(header, kLayer)};
+  return {SlotToStaff(GetSigned(header, kSlot)), GetSigned(header, kMeasure), GetSigned(header, kLayer)};
 }
 
 // A frozen stem keeps its direction; else a test's choice; else a rest's stem is down and a
 // note's is up when its outer notes lie, on average, below the middle line of a treble staff.
-bool StemUp(int16_t document, int16_t measure, EntryBytes e) {
+bool StemUp(int16_t document, int16_t staff, int16_t measure, EntryBytes e) {
   uint8_t* record = e.data();
   const uint32_t flags = GetRecordLong(record, kEntryFlags);
   if (flags & kFrozenStem) return (flags & kFrozenStemUp) != 0;
@@ -234,7 +261,7 @@ bool StemUp(int16_t document, int16_t measure, EntryBytes e) {
   if (stem != Entries().stems.end()) return stem->second;
   const int32_t count = NoteCount(record);
   if (!(flags & kNoteEntry) || count == 0) return false;
-  const KeyInfo key = DecodeKey(KeyCodeOf(document, measure));
+  const KeyInfo key = DecodeKey(KeyCodeAt(staff, measure));
   int lowest = StepFromC4(key, GetSigned(NoteAt(record, 0), kDisplacement));
   int highest = lowest;
   for (int32_t j = 1; j < count; ++j) {
@@ -260,7 +287,7 @@ void ResetEntries() {
 
 void* LoadFrame(int16_t context, int16_t slot, int16_t measure, int16_t layer) {
   const int16_t document = CurrentDocument();
-  const CellKey cell{StaffOfSlot(slot, context), measure, layer};
+  const CellKey cell{SlotToStaff(slot), measure, layer};
   if (!ValidCell(document, cell)) return nullptr;
   std::vector<EntryBytes> entries;
   auto found = Entries().documents[document].cells.find(cell);
@@ -352,7 +379,7 @@ int32_t LoadEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* me
       if (Number(e) != static_cast<uint32_t>(entry)) continue;
       auto* record = static_cast<uint8_t*>(metrics);
       std::memset(record, 0, kMetricsHeaderSize);
-      SetRecordLong(record, kMetricsStemWord, StemUp(document, measure, e) ? 1 : 0);
+      SetRecordLong(record, kMetricsStemWord, StemUp(document, staff, measure, e) ? 1 : 0);
       uint8_t* block = NewBytes(kMetricsHostBlockSize);
       Entries().metricBlocks.insert(block);
       SetPointer(record, kMetricsHostBlock, block);
@@ -392,7 +419,11 @@ CellEntryMap DocumentEntries() { return Entries().documents[CurrentDocument()].c
 
 void ClearDocumentEntries() { Entries().documents.erase(CurrentDocument()); }
 
-uint16_t MeasureKeyCode(int16_t measure) { return KeyCodeOf(CurrentDocument(), measure); }
+uint16_t KeyCodeAt(int16_t staff, int16_t measure) {
+  if (const std::optional<uint16_t> own = IndependentKeyCode(staff, measure)) return *own;
+  const std::optional<RecordBytes> record = GetRecord(kMeasureTag, {measure});
+  return record && record->size() >= kMeasureKeyCode + 2 ? GetRecordWord(record->data(), kMeasureKeyCode) : 0;
+}
 bool StaffExists(int16_t staff) { return Exists(CurrentDocument(), kStaffTag, staff); }
 bool MeasureExists(int16_t measure) { return Exists(CurrentDocument(), kMeasureTag, measure); }
 

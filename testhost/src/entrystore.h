@@ -41,8 +41,9 @@ void RollbackEntryJournal();
 CellEntryMap DocumentEntries();
 // Empties the current document's cells and starts its numbering afresh.
 void ClearDocumentEntries();
-// The key code of a measure of the current document (0 when it has none).
-uint16_t MeasureKeyCode(int16_t measure);
+// The key code in force in a cell of the current document: the staff's own where it has one,
+// else the measure's (0 when the measure has none).
+uint16_t KeyCodeAt(int16_t staff, int16_t measure);
 // Whether the current document has the staff and the measure.
 bool StaffExists(int16_t staff);
 bool MeasureExists(int16_t measure);

@@ -1,6 +1,7 @@
 // Score-wide answers: staves and slots, regions, layers, parts, paths, metrics.
 #include "entrystore.h"
 #include "hoststate.h"
+#include "scoremodel.h"
 #include "settingsfolder.h"
 
 using testhost::Answer;
@@ -8,20 +9,23 @@ using testhost::LogCall;
 
 TH_EXPORT int16_t FX_SlotToInst(int16_t slot, int16_t context, uint32_t version) {
   LogCall("FX_SlotToInst", version, slot, context);
-  return Answer<int16_t>("FX_SlotToInst", slot);
+  return Answer<int16_t>("FX_SlotToInst", testhost::SlotToStaff(slot));
 }
 
 TH_EXPORT int16_t FX_InstToSlot(int16_t staff, int16_t context, uint32_t version) {
   LogCall("FX_InstToSlot", version, staff, context);
-  return Answer<int16_t>("FX_InstToSlot", staff);
+  return Answer<int16_t>("FX_InstToSlot", testhost::StaffToSlot(staff));
 }
 
 TH_EXPORT int16_t FX_GetCurERegions(void* value8, void* selection, void* region, uint32_t version) {
   LogCall("FX_GetCurERegions", version, value8, selection, region);
-  return Answer<int16_t>("FX_GetCurERegions", 0);
+  return Answer<int16_t>("FX_GetCurERegions", testhost::ReadRegions(value8, selection, region));
 }
 
-TH_EXPORT void FX_SetCurERegion(void* region, uint32_t version) { LogCall("FX_SetCurERegion", version, region); }
+TH_EXPORT void FX_SetCurERegion(void* region, uint32_t version) {
+  LogCall("FX_SetCurERegion", version, region);
+  testhost::SelectRegion(region);
+}
 
 TH_EXPORT void FX_RedrawMusic(void* region, uint32_t version) { LogCall("FX_RedrawMusic", version, region); }
 
@@ -34,7 +38,7 @@ TH_EXPORT void FX_UpdateLayout(int16_t a, int16_t b, uint32_t version) { LogCall
 
 TH_EXPORT int32_t FX_GetMeasureDuration(int16_t staff, int16_t measure, uint32_t version) {
   LogCall("FX_GetMeasureDuration", version, staff, measure);
-  return Answer<int32_t>("FX_GetMeasureDuration", 4096);
+  return Answer<int32_t>("FX_GetMeasureDuration", testhost::MeasureDuration(staff, measure));
 }
 
 TH_EXPORT int16_t FX_GetShowLayer(int16_t layer, uint32_t version) {
@@ -49,14 +53,17 @@ TH_EXPORT int16_t FX_GetMaxLayers(uint32_t version) {
 
 TH_EXPORT int32_t FX_GetCurrentPartID(uint32_t version) {
   LogCall("FX_GetCurrentPartID", version);
-  return Answer<int32_t>("FX_GetCurrentPartID", 0);
+  return Answer<int32_t>("FX_GetCurrentPartID", testhost::CurrentPart());
 }
 
-TH_EXPORT void FX_SetCurrentPartID(int16_t part, uint32_t version) { LogCall("FX_SetCurrentPartID", version, part); }
+TH_EXPORT void FX_SetCurrentPartID(int16_t part, uint32_t version) {
+  LogCall("FX_SetCurrentPartID", version, part);
+  testhost::SwitchPart(part);
+}
 
 TH_EXPORT int32_t FX_GetNextPartID(int16_t part, uint32_t version) {
   LogCall("FX_GetNextPartID", version, part);
-  return Answer<int32_t>("FX_GetNextPartID", -1);
+  return Answer<int32_t>("FX_GetNextPartID", testhost::NextPart(part));
 }
 
 TH_EXPORT int16_t FX_GetFinalePath(int32_t kind, void* path, uint32_t version) {

@@ -2,6 +2,7 @@
 #include "hoststate.h"
 #include "entrystore.h"
 #include "recordstore.h"
+#include "scoremodel.h"
 
 using testhost::Answer;
 using testhost::LogCall;
@@ -34,7 +35,10 @@ TH_EXPORT void FX_FreeTGF(void* frame, uint32_t version) {
 
 TH_EXPORT int16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* size, uint32_t version) {
   LogCall("FX_LoadEData", version, tag, key, data, size);
-  return Answer<int16_t>("FX_LoadEData", testhost::LoadRecord(tag, key, data, size));
+  // The staff settings in force are worked out, not stored.
+  const int16_t loaded = tag == testhost::Tag("SOSC") ? testhost::LoadStaffSpec(key, data, size)
+                                                      : testhost::LoadRecord(tag, key, data, size);
+  return Answer<int16_t>("FX_LoadEData", loaded);
 }
 
 TH_EXPORT int16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {

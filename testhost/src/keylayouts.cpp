@@ -34,10 +34,12 @@ constexpr KeySchema kKeySchemas[] = {
     // Score structure.
     {Tag("SOMS"), kExact, &kItem},            // measures
     {Tag("SOIS"), kExact, &kItem},            // staves
-    {Tag("SOSC"), kExact, &kStaffPosition},   // staff settings in force
-    {Tag("SOSS"), kExact, &kItem},            // staff systems
-    {Tag("SOIu"), kExact, &kItemIncident},    // staves of a system
-    {Tag("dtLP"), kExact, &kCellIncident},    // staff size in a system: (system, staff, 0)
+    {Tag("SOSC"), kExact, &kStaffPosition},   // staff settings from a point on (loads: scoremodel)
+    // Each part lays out its own systems: which staves each shows (system 0: the part's staff
+    // list, the slots), and at what size.
+    {Tag("SOSS"), kExact, &kItem, KeyScope::kPart},          // staff systems
+    {Tag("SOIu"), kExact, &kItemIncident, KeyScope::kPart},  // staves of a system
+    {Tag("dtLP"), kExact, &kCellIncident, KeyScope::kPart},  // staff size in a system: (system, staff, 0)
     {Tag("otpD"), kExact, &kItem},            // parts
     {0x4402464C, kExact, &kCellIncident},     // independent cell signatures, older hosts
     {Tag("SDFL"), kExact, &kCellIncident},    // independent cell signatures
@@ -68,13 +70,28 @@ constexpr KeySchema kKeySchemas[] = {
 
 }  // namespace
 
-const KeyLayout* FindKeyLayout(uint32_t tag) {
-  const KeyLayout* masked = nullptr;
+namespace {
+
+// The row of a tag: an exact row first, else a masked one.
+const KeySchema* FindRow(uint32_t tag) {
+  const KeySchema* masked = nullptr;
   for (const KeySchema& row : kKeySchemas) {
-    if (row.mask == kExact && row.tag == tag) return row.layout;
-    if (!masked && row.mask != kExact && (tag & row.mask) == row.tag) masked = row.layout;
+    if (row.mask == kExact && row.tag == tag) return &row;
+    if (!masked && row.mask != kExact && (tag & row.mask) == row.tag) masked = &row;
   }
   return masked;
+}
+
+}  // namespace
+
+const KeyLayout* FindKeyLayout(uint32_t tag) {
+  const KeySchema* row = FindRow(tag);
+  return row ? row->layout : nullptr;
+}
+
+bool KeptPerPart(uint32_t tag) {
+  const KeySchema* row = FindRow(tag);
+  return row && row->scope == KeyScope::kPart;
 }
 
 }  // namespace testhost

@@ -7,6 +7,8 @@
 #include <set>
 #include <utility>
 
+#include "scoremodel.h"
+
 namespace testhost {
 
 namespace {
@@ -51,7 +53,15 @@ void WriteKey(const KeyLayout& layout, const RecordKey& fields, void* key) {
   for (int i = 0; i < layout.count; ++i) WriteField(layout.fields[i], fields[i], key);
 }
 
-bool Refused(RecordCall call, uint32_t tag) { return Records().refused.count({call, tag}) != 0; }
+// Where a record of the tag lives: its document, and the part in view for a tag kept per part.
+RecordId IdOf(uint32_t tag, RecordKey key) {
+  return {CurrentDocument(), KeptPerPart(tag) ? CurrentPart() : kWholeDocument, tag, std::move(key)};
+}
+
+// True when the two ids name the same document, part and tag.
+bool SameStore(const RecordId& a, const RecordId& b) {
+  return std::get<0>(a) == std::get<0>(b) && std::get<1>(a) == std::get<1>(b) && std::get<2>(a) == std::get<2>(b);
+}
 
 // Every change goes through here, so that an open edit block can put it back.
 void Write(const RecordId& id, std::optional<RecordBytes> bytes) {
@@ -77,16 +87,25 @@ bool SameOwner(const RecordKey& a, const RecordKey& b, int except) {
   return true;
 }
 
-// The records of one tag in the current document that share every field but `field`
-// with fields, in key order.
+// The records of one tag where the current document keeps it that share every field but
+// `field` with fields, in key order.
 std::vector<RecordId> Siblings(uint32_t tag, const RecordKey& fields, int field) {
+  const RecordId here = IdOf(tag, fields);
   std::vector<RecordId> out;
   for (const auto& [id, bytes] : Records().records) {
-    const auto& [document, idTag, key] = id;
-    if (document == CurrentDocument() && idTag == tag && SameOwner(key, fields, field)) out.push_back(id);
+    if (SameStore(id, here) && SameOwner(std::get<3>(id), fields, field)) out.push_back(id);
   }
   return out;
 }
+
+RecordBytes CopyIn(const void* data, uint32_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  return RecordBytes(bytes, bytes + size);
+}
+
+}  // namespace
+
+bool IsRefused(RecordCall call, uint32_t tag) { return Records().refused.count({call, tag}) != 0; }
 
 int16_t CopyOut(const RecordBytes& bytes, void* data, uint32_t* size) {
   if (!size) return 0;
@@ -100,75 +119,67 @@ int16_t CopyOut(const RecordBytes& bytes, void* data, uint32_t* size) {
   return 1;
 }
 
-RecordBytes CopyIn(const void* data, uint32_t size) {
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  return RecordBytes(bytes, bytes + size);
-}
-
-}  // namespace
-
 int16_t CurrentDocument() { return Records().document; }
 
 void ResetRecords() { Records() = RecordState{}; }
 
 int16_t LoadRecord(uint32_t tag, void* key, void* data, uint32_t* size) {
   const KeyLayout* layout = FindKeyLayout(tag);
-  if (!layout || !key || Refused(RecordCall::kLoad, tag)) return 0;
-  auto it = Records().records.find({CurrentDocument(), tag, ReadKey(*layout, key)});
+  if (!layout || !key || IsRefused(RecordCall::kLoad, tag)) return 0;
+  auto it = Records().records.find(IdOf(tag, ReadKey(*layout, key)));
   if (it == Records().records.end()) return 0;
   return CopyOut(it->second, data, size);
 }
 
 int16_t SaveRecord(uint32_t tag, void* key, const void* data, uint32_t size) {
   const KeyLayout* layout = FindKeyLayout(tag);
-  if (!layout || !key || (!data && size) || Refused(RecordCall::kSave, tag)) return 0;
-  Write({CurrentDocument(), tag, ReadKey(*layout, key)}, CopyIn(data, size));
+  if (!layout || !key || (!data && size) || IsRefused(RecordCall::kSave, tag)) return 0;
+  Write(IdOf(tag, ReadKey(*layout, key)), CopyIn(data, size));
   return 1;
 }
 
 int16_t CreateRecord(uint32_t tag, void* key, const void* data, uint32_t size) {
   const KeyLayout* layout = FindKeyLayout(tag);
-  if (!layout || layout->assigned < 0 || !key || (!data && size) || Refused(RecordCall::kCreate, tag)) return 0;
+  if (!layout || layout->assigned < 0 || !key || (!data && size) || IsRefused(RecordCall::kCreate, tag)) return 0;
   RecordKey fields = ReadKey(*layout, key);
   int64_t next = layout->first;
   for (const RecordId& id : Siblings(tag, fields, layout->assigned)) {
-    next = std::max(next, std::get<2>(id)[layout->assigned] + 1);
+    next = std::max(next, std::get<3>(id)[layout->assigned] + 1);
   }
   fields[layout->assigned] = next;
-  Write({CurrentDocument(), tag, fields}, CopyIn(data, size));
+  Write(IdOf(tag, fields), CopyIn(data, size));
   if (!Records().createLeavesKey) WriteField(layout->fields[layout->assigned], next, key);
   return 1;
 }
 
 int16_t DeleteRecord(uint32_t tag, void* key) {
   const KeyLayout* layout = FindKeyLayout(tag);
-  if (!layout || !key || Refused(RecordCall::kDelete, tag)) return 0;
+  if (!layout || !key || IsRefused(RecordCall::kDelete, tag)) return 0;
   const RecordKey fields = ReadKey(*layout, key);
-  if (!Records().records.count({CurrentDocument(), tag, fields})) return 0;
-  Write({CurrentDocument(), tag, fields}, std::nullopt);
+  if (!Records().records.count(IdOf(tag, fields))) return 0;
+  Write(IdOf(tag, fields), std::nullopt);
   if (!layout->incident || Records().gaps) return 1;
   // Dense incidents: the later ones move down, lowest first, into the place just freed.
   const int field = layout->assigned;
   for (const RecordId& id : Siblings(tag, fields, field)) {
-    const RecordKey& from = std::get<2>(id);
+    const RecordKey& from = std::get<3>(id);
     if (from[field] < fields[field]) continue;
     RecordKey to = from;
     --to[field];
     RecordBytes bytes = Records().records[id];
     Write(id, std::nullopt);
-    Write({CurrentDocument(), tag, to}, std::move(bytes));
+    Write(IdOf(tag, to), std::move(bytes));
   }
   return 1;
 }
 
 int16_t NextRecord(uint32_t tag, void* key, void* data, uint32_t* size) {
   const KeyLayout* layout = FindKeyLayout(tag);
-  if (!layout || !key || Refused(RecordCall::kNext, tag)) return 0;
-  auto it = Records().records.upper_bound({CurrentDocument(), tag, ReadKey(*layout, key)});
-  if (it == Records().records.end()) return 0;
-  const auto& [document, foundTag, fields] = it->first;
-  if (document != CurrentDocument() || foundTag != tag) return 0;
-  WriteKey(*layout, fields, key);
+  if (!layout || !key || IsRefused(RecordCall::kNext, tag)) return 0;
+  const RecordId from = IdOf(tag, ReadKey(*layout, key));
+  auto it = Records().records.upper_bound(from);
+  if (it == Records().records.end() || !SameStore(it->first, from)) return 0;
+  WriteKey(*layout, std::get<3>(it->first), key);
   return data && size ? CopyOut(it->second, data, size) : 1;
 }
 
@@ -204,7 +215,7 @@ void SetCurrentDocument(int16_t document) { Records().document = document; }
 bool PutRecord(uint32_t tag, const RecordKey& key, const RecordBytes& bytes) {
   const KeyLayout* layout = FindKeyLayout(tag);
   if (!layout || static_cast<int>(key.size()) != layout->count) return false;
-  Write({CurrentDocument(), tag, key}, bytes);
+  Write(IdOf(tag, key), bytes);
   return true;
 }
 
@@ -220,15 +231,16 @@ void ClearDocumentRecords() {
 }
 
 std::optional<RecordBytes> GetDocumentRecord(int16_t document, uint32_t tag, const RecordKey& key) {
-  auto it = Records().records.find({document, tag, key});
+  auto it = Records().records.find({document, KeptPerPart(tag) ? CurrentPart() : kWholeDocument, tag, key});
   if (it == Records().records.end()) return std::nullopt;
   return it->second;
 }
 
 std::vector<RecordKey> RecordKeys(uint32_t tag) {
+  const RecordId here = IdOf(tag, {});
   std::vector<RecordKey> keys;
   for (const auto& [id, bytes] : Records().records) {
-    if (std::get<0>(id) == CurrentDocument() && std::get<1>(id) == tag) keys.push_back(std::get<2>(id));
+    if (SameStore(id, here)) keys.push_back(std::get<3>(id));
   }
   return keys;
 }

@@ -28,16 +28,22 @@ struct KeyLayout {
   bool incident;
 };
 
+// Where the records of a tag live: once per document, or once per part of a document.
+enum class KeyScope { kDocument, kPart };
+
 // One row of the table: the tag, or every tag that matches it under the mask.
 struct KeySchema {
   uint32_t tag;
   uint32_t mask;
   const KeyLayout* layout;
+  KeyScope scope = KeyScope::kDocument;
 };
 
 // The layout of a tag: an exact row first, else a masked one; null when the host keeps no
 // such records.
 const KeyLayout* FindKeyLayout(uint32_t tag);
+// True when each part of a document keeps its own records of the tag.
+bool KeptPerPart(uint32_t tag);
 
 int16_t CurrentDocument();
 void ResetRecords();
@@ -48,6 +54,10 @@ int16_t CreateRecord(uint32_t tag, void* key, const void* data, uint32_t size);
 int16_t DeleteRecord(uint32_t tag, void* key);
 int16_t NextRecord(uint32_t tag, void* key, void* data, uint32_t* size);
 
+bool IsRefused(RecordCall call, uint32_t tag);
+// Answers a load from bytes: the size alone without data, else at most *size bytes, with the
+// number copied written back; 0 without a size.
+int16_t CopyOut(const RecordBytes& bytes, void* data, uint32_t* size);
 // Removes every record of the current document.
 void ClearDocumentRecords();
 // A record of any document, whichever is current.

@@ -1,9 +1,11 @@
 // The test host's function registry, switches and call log.
 #include <algorithm>
 
+#include "dialogservice.h"
 #include "entrystore.h"
 #include "hoststate.h"
 #include "recordstore.h"
+#include "scoremodel.h"
 #include "settingsfolder.h"
 #include "texts_internal.h"
 #ifndef _WIN32
@@ -35,9 +37,11 @@ HostState& State() {
 void Reset() {
   State() = HostState{};
   ResetRecords();
+  ResetScore();
   ResetEntries();
   ResetSettingsFolder();
   ResetTexts();
+  dialogs::Reset();
 #ifndef _WIN32
   qvplatform::RegisterModule("FINALE.EXE", &Lookup);
 #endif

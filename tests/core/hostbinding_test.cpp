@@ -19,7 +19,7 @@ void* P(intptr_t n) { return reinterpret_cast<void*>(n); }
 HWND W(intptr_t n) { return reinterpret_cast<HWND>(n); }
 int64_t A(void* p) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(p)); }
 
-INT_PTR CALLBACK DummyProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+int32_t DummyProc(HWND, UINT, WPARAM, LPARAM, void*) { return 0; }
 
 struct Row {
   const char* name;
@@ -30,10 +30,11 @@ struct Row {
 };
 
 uint32_t gSize = 0;
-// The record functions read the key and the data, and the frame, note and metrics functions
-// their records, so those are real buffers.
+// The record, region, frame, note and metrics functions read and write their keys, data,
+// regions and records, so those are real buffers.
 unsigned char gKey[8];
 unsigned char gData[64];
+unsigned char gRegions[3][20];
 unsigned char gFrame[tgf::kHeaderSize];
 unsigned char gMetrics[368];
 unsigned char gNote[tgf::kNoteSize];
@@ -67,7 +68,8 @@ std::vector<Row> Rows() {
       {"FX_FontNumToName", [] { return FX_FontNumToName(2, gBytes); }, {2, A(gBytes)}, 0},
       {"FX_FontNumToName_UTF16", [] { return FX_FontNumToName_UTF16(2, gUnits); }, {2, A(gUnits), 512}, 0},
       {"FX_FontNameToNum", [] { return FX_FontNameToNum(gBytes); }, {A(gBytes)}, -1},
-      {"FX_GetCurERegions", [] { return FX_GetCurERegions(P(1), P(2), P(3)); }, {1, 2, 3}, 0},
+      {"FX_GetCurERegions", [] { return FX_GetCurERegions(gRegions[0], gRegions[1], gRegions[2]); },
+       {A(gRegions[0]), A(gRegions[1]), A(gRegions[2])}, 0},
       {"FX_RedrawMusic", [] { FX_RedrawMusic(P(4)); return 0; }, {4}, 0},
       {"FX_NoteToMidi", [] { return FX_NoteToMidi(gNote, 2); }, {A(gNote), 2}, 0},
       {"FX_GetDlgItemUser", [] { FX_GetDlgItemUser(W(0x40), 7, 0, &gDouble); return 0; },
@@ -84,7 +86,7 @@ std::vector<Row> Rows() {
       {"FX_SetDlgString", [] { FX_SetDlgString(W(0x40), 9, gBytes); return 0; }, {0x40, 9, A(gBytes)}, 0},
       {"FX_SetDlgString_UTF16", [] { FX_SetDlgString_UTF16(W(0x40), 9, gUnits); return 0; },
        {0x40, 9, A(gUnits)}, 0},
-      {"FX_SetCurERegion", [] { FX_SetCurERegion(P(8)); return 0; }, {8}, 0},
+      {"FX_SetCurERegion", [] { FX_SetCurERegion(gRegions[1]); return 0; }, {A(gRegions[1])}, 0},
       {"FX_GetCurrentEnigmaDocument", [] { return FX_GetCurrentEnigmaDocument(); }, {}, 0},
       {"FX_GetFinalePath", [] { return FX_GetFinalePath(15, gBytes, 0x19000000); }, {15, A(gBytes)}, 0},
       {"FX_StartFinaleEdit", [] { return FX_StartFinaleEdit(gBytes); }, {A(gBytes)}, 0},

@@ -24,14 +24,17 @@ constexpr uint32_t Tag(const char (&c)[5]) {
 // {entry, incident}, {staff, measure, incident}, ...
 using RecordKey = std::vector<int64_t>;
 using RecordBytes = std::vector<uint8_t>;
-// Every record of every document: (document, tag, key) -> bytes.
-using RecordSnapshot = std::map<std::tuple<int16_t, uint32_t, RecordKey>, RecordBytes>;
+// Every record of every document: (document, part or kWholeDocument, tag, key) -> bytes.
+// Tags kept per part (docs/testhost.md) are stored under the part that was in view.
+using RecordSnapshot = std::map<std::tuple<int16_t, int16_t, uint32_t, RecordKey>, RecordBytes>;
+constexpr int16_t kWholeDocument = -1;
 
 // The document FX_GetCurrentEnigmaDocument answers and whose records the functions use; 1.
 void SetCurrentDocument(int16_t document);
 
-// Puts a record into the current document (replacing one with that key); false for a tag
-// without a key layout or a key with the wrong number of fields.
+// Puts a record into the current document, or its part in view for a tag kept per part
+// (replacing one with that key); false for a tag without a key layout or a key with the wrong
+// number of fields. GetRecord and RecordKeys look in the same place.
 bool PutRecord(uint32_t tag, const RecordKey& key, const RecordBytes& bytes);
 std::optional<RecordBytes> GetRecord(uint32_t tag, const RecordKey& key);
 // The keys of the tag in the current document, in FX_NextEData order.

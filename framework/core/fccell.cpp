@@ -1,0 +1,96 @@
+#include "fccell.h"
+
+#include "fcbytes.h"
+#include "fckeysignature.h"
+#include "fcmeasure.h"
+#include "fcstaff.h"
+#include "fctimesignature.h"
+#include "hostbinding.h"
+
+namespace {
+
+constexpr uint32_t kNewLayoutHost = 0x12000000;
+constexpr uint16_t kIndependentKeys = 0x8000;
+constexpr uint16_t kIndependentTimes = 0x4000;
+
+bool NewLayout() { return gHostVersion >= kNewLayoutHost; }
+
+}  // namespace
+
+FCCell::~FCCell() {
+  delete mKeySig;
+  delete mTimeSig;
+}
+
+uint16_t FCCell::StaffFlags() {
+  // A spec that does not load keeps its zeroed record: no flag set.
+  FCCurrentStaffSpec spec;
+  spec.LoadAt(static_cast<uint16_t>(mStaff), static_cast<uint16_t>(mMeasure), 0);
+  return *spec.GetStaffFlagsPtr();
+}
+
+FCKeySignature* FCCell::GetKeySignature() {
+  if (!mKeySig) mKeySig = new FCKeySignature;
+  if (!((StaffFlags() & kIndependentKeys) && LoadIndependentKey(mKeySig))) LoadMeasureKey(mKeySig);
+  return mKeySig;
+}
+
+FCTimeSignature* FCCell::GetTimeSignature() {
+  if (!mTimeSig) mTimeSig = new FCTimeSignature;
+  if (!((StaffFlags() & kIndependentTimes) && LoadIndependentTimeSignature(mTimeSig))) {
+    LoadMeasureTimeSignature(mTimeSig);
+  }
+  return mTimeSig;
+}
+
+bool FCCell::LoadIndependentKey(FCKeySignature* key) {
+  FCIndependentCellDetail detail;
+  detail.SetCell(this);
+  if (!detail.LoadFirst() || !detail.HasIndependentKey()) return false;
+  key->SetKeyCode(detail.GetKeyCode());
+  return true;
+}
+
+bool FCCell::LoadMeasureKey(FCKeySignature* key) {
+  FCMeasure measure;
+  if (mMeasure == 0 || !measure.LoadItem(static_cast<uint16_t>(mMeasure))) return false;
+  key->SetKeyCode(measure.GetKeySignature()->GetKeyCode());
+  return true;
+}
+
+bool FCCell::LoadIndependentTimeSignature(FCTimeSignature* signature) {
+  FCIndependentCellDetail detail;
+  detail.SetCell(this);
+  if (!signature || !detail.LoadFirst() || !detail.HasIndependentTime()) return false;
+  signature->SetBeats(detail.GetBeats());
+  signature->SetBeatDuration(detail.GetBeatDuration());
+  signature->SetCompositeTop(detail.GetCompositeTop());
+  signature->SetCompositeBottom(detail.GetCompositeBottom());
+  signature->SetFifthField(0);
+  return true;
+}
+
+bool FCCell::LoadMeasureTimeSignature(FCTimeSignature* signature) {
+  FCMeasure measure;
+  if (!signature || mMeasure == 0 || !measure.LoadItem(static_cast<uint16_t>(mMeasure))) return false;
+  signature->CopyDataFrom(measure.GetTimeSignature());
+  return true;
+}
+
+FCIndependentCellDetail::FCIndependentCellDetail() {
+  SetDataPointer(GetDataPtr(), false);
+  SetLoadedSize(kRecordSize);
+}
+
+void* FCIndependentCellDetail::GetDataPtr() { return NewLayout() ? mNewRecord : mOldRecord; }
+uint32_t FCIndependentCellDetail::GetEDataTag() { return NewLayout() ? MakeEDataTag('S', 'D', 'F', 'L') : 0x4402464C; }
+uint32_t FCIndependentCellDetail::GetEDataVersion() { return NewLayout() ? 0x12000000 : 0x0F000000; }
+
+void FCIndependentCellDetail::CopyDataFrom(__FCBaseData* other) {
+  if (IsSameClass(other)) CopyRecordInto(GetDataPtr(), kRecordSize, other);
+}
+
+uint16_t FCIndependentCellDetail::GetKeyCode() { return GetRecordWord(GetDataPtr(), NewLayout() ? 14 : 0); }
+int16_t FCIndependentCellDetail::GetBeats() { return static_cast<int16_t>(GetRecordWord(GetDataPtr(), 2)); }
+int16_t FCIndependentCellDetail::GetBeatDuration() { return static_cast<int16_t>(GetRecordWord(GetDataPtr(), 4)); }
+uint16_t FCIndependentCellDetail::GetFlags() { return GetRecordWord(GetDataPtr(), 8); }

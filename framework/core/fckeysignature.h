@@ -1,0 +1,51 @@
+// FCKeySignature: a key code as the measure and cell records keep it, decoded into major or
+// minor, sharps and flats and the tonic letter.
+#ifndef QV_FCKEYSIGNATURE_H
+#define QV_FCKEYSIGNATURE_H
+
+#include <cstdint>
+
+#include "fcbasedata.h"
+
+class FCKeySignature : public __FCBaseData {
+ public:
+  FCKeySignature();
+
+  int ClassID() const override { return 46; }
+  const char* ClassName() const override { return "FCKeySignature"; }
+  void* GetDataPtr() override { return mRecord; }
+  __FCBaseData* NewInstance() override { return new FCKeySignature; }
+  // Never stored through the record functions itself.
+  uint32_t GetEDataTag() override { return 0; }
+  uint32_t GetDataSize() override { return kRecordSize; }
+  // The key code and the key offset.
+  void CopyDataFrom(__FCBaseData* other) override;
+  bool LoadFirst() override { return false; }
+
+  // The code as stored: 0-255 major, 256-511 minor (low byte: signed count of sharps, or
+  // flats when negative), 512 and above a key of another kind.
+  uint16_t GetKeyCode() const;
+  void SetKeyCode(uint16_t code);
+  // The stored code with the key offset added to its low byte.
+  uint16_t GetKey() const;
+  bool IsStandardKey() const;
+  bool IsMajorKey() const;
+  bool IsMinorKey() const;
+  // -1 for a key of another kind.
+  int32_t CalcSharps() const;
+  int32_t CalcFlats() const;
+  // 0 (A) to 6 (G); -1 for a key of another kind.
+  int32_t CalcTonicLetter() const;
+  // Same mode, tonic letter, sharps and flats; false for null.
+  bool IsIdentical(const FCKeySignature* other) const;
+
+  static constexpr uint32_t kRecordSize = 2;
+
+ private:
+  int8_t SignedCount() const;
+
+  uint8_t mRecord[kRecordSize] = {};
+  int16_t mKeyOffset = 0;
+};
+
+#endif

@@ -1,0 +1,143 @@
+#include "fcmusicregion.h"
+
+#include <cstring>
+
+#include "fcbytes.h"
+#include "fcnoteentry.h"
+#include "hostbinding.h"
+
+namespace {
+
+constexpr size_t kStartContext = 0;
+constexpr size_t kStartSlot = 2;
+constexpr size_t kStartMeasure = 4;
+constexpr size_t kStartPos = 6;
+constexpr size_t kEndContext = 10;
+constexpr size_t kEndSlot = 12;
+constexpr size_t kEndMeasure = 14;
+constexpr size_t kEndPos = 16;
+
+// The first output of FX_GetCurERegions, which the framework does not read.
+constexpr size_t kFirstOutputSize = 8;
+
+int16_t SignedWord(const uint8_t* record, size_t offset) { return static_cast<int16_t>(GetRecordWord(record, offset)); }
+
+}  // namespace
+
+int16_t FCMusicRegion::GetStartContext() const { return SignedWord(mRecord, kStartContext); }
+void FCMusicRegion::SetStartContext(int16_t context) { SetRecordWord(mRecord, kStartContext, static_cast<uint16_t>(context)); }
+int16_t FCMusicRegion::GetEndContext() const { return SignedWord(mRecord, kEndContext); }
+void FCMusicRegion::SetEndContext(int16_t context) { SetRecordWord(mRecord, kEndContext, static_cast<uint16_t>(context)); }
+int16_t FCMusicRegion::GetStartSlot() const { return SignedWord(mRecord, kStartSlot); }
+void FCMusicRegion::SetStartSlot(int16_t slot) { SetRecordWord(mRecord, kStartSlot, static_cast<uint16_t>(slot)); }
+int16_t FCMusicRegion::GetEndSlot() const { return SignedWord(mRecord, kEndSlot); }
+void FCMusicRegion::SetEndSlot(int16_t slot) { SetRecordWord(mRecord, kEndSlot, static_cast<uint16_t>(slot)); }
+int16_t FCMusicRegion::GetStartMeasure() const { return SignedWord(mRecord, kStartMeasure); }
+void FCMusicRegion::SetStartMeasure(int16_t measure) { SetRecordWord(mRecord, kStartMeasure, static_cast<uint16_t>(measure)); }
+int16_t FCMusicRegion::GetEndMeasure() const { return SignedWord(mRecord, kEndMeasure); }
+void FCMusicRegion::SetEndMeasure(int16_t measure) { SetRecordWord(mRecord, kEndMeasure, static_cast<uint16_t>(measure)); }
+int32_t FCMusicRegion::GetStartMeasurePos() const { return static_cast<int32_t>(GetRecordLong(mRecord, kStartPos)); }
+void FCMusicRegion::SetStartMeasurePos(int32_t position) { SetRecordLong(mRecord, kStartPos, static_cast<uint32_t>(position)); }
+int32_t FCMusicRegion::GetEndMeasurePos() const { return static_cast<int32_t>(GetRecordLong(mRecord, kEndPos)); }
+void FCMusicRegion::SetEndMeasurePos(int32_t position) { SetRecordLong(mRecord, kEndPos, static_cast<uint32_t>(position)); }
+
+int32_t FCMusicRegion::ReadHostRegion(int output) {
+  uint8_t first[kFirstOutputSize] = {};
+  uint8_t regions[2][kRecordSize] = {};
+  const int32_t result = FX_GetCurERegions(first, regions[0], regions[1]);
+  std::memcpy(mRecord, regions[output - 1], kRecordSize);
+  mDocumentID = static_cast<int16_t>(FX_GetCurrentEnigmaDocument());
+  return result;
+}
+
+bool FCMusicRegion::SetCurrentSelection() { return ReadHostRegion(1) != 0; }
+
+bool FCMusicRegion::SetFullDocument() {
+  ReadHostRegion(2);
+  return true;
+}
+
+bool FCMusicRegion::SetAsHostSelection() {
+  if (mDocumentID != FX_GetCurrentEnigmaDocument()) return false;
+  FX_SetCurERegion(mRecord);
+  return true;
+}
+
+bool FCMusicRegion::IsIdentical(const FCMusicRegion* other) const {
+  if (!other) return false;
+  // Each slot is compared as the staff it names in its own context.
+  return GetStartContext() == other->GetStartContext() &&
+         FX_SlotToInst(GetStartSlot(), GetStartContext()) ==
+             FX_SlotToInst(other->GetStartSlot(), other->GetStartContext()) &&
+         FX_SlotToInst(GetEndSlot(), GetEndContext()) == FX_SlotToInst(other->GetEndSlot(), other->GetEndContext()) &&
+         GetStartMeasure() == other->GetStartMeasure() && GetEndMeasure() == other->GetEndMeasure() &&
+         GetStartMeasurePos() == other->GetStartMeasurePos() && GetEndMeasurePos() == other->GetEndMeasurePos();
+}
+
+bool FCMusicRegion::IsMeasurePosInRegion(int32_t measure, int32_t position) const {
+  if (measure < GetStartMeasure() || measure > GetEndMeasure()) return false;
+  if (measure == GetStartMeasure() && position < GetStartMeasurePos()) return false;
+  if (measure == GetEndMeasure() && position > GetEndMeasurePos()) return false;
+  return true;
+}
+
+bool FCMusicRegion::IsEntryInRegion(const FCNoteEntry* entry) const {
+  if (!entry) return false;
+  const int32_t slot = FX_InstToSlot(entry->GetStaff(), GetStartContext());
+  return slot > 0 && slot >= GetStartSlot() && slot <= GetEndSlot() &&
+         IsMeasurePosInRegion(entry->GetMeasure(), entry->GetMeasurePos());
+}
+
+int32_t FCMusicRegion::MeasureDuration(int32_t measure) const {
+  const auto staff = static_cast<int16_t>(FX_SlotToInst(GetStartSlot(), GetStartContext()));
+  return FX_GetMeasureDuration(staff, static_cast<int16_t>(measure));
+}
+
+int32_t FCMusicRegion::CalcDuration() const {
+  if (IsEmpty()) return 0;
+  int32_t total = 0;
+  for (int32_t m = GetStartMeasure(); m <= GetEndMeasure(); ++m) {
+    const int32_t first = m == GetStartMeasure() ? GetStartMeasurePos() : 0;
+    const bool toEnd = m != GetEndMeasure() || GetEndMeasurePos() == kEndOfMeasure;
+    const int32_t last = toEnd ? MeasureDuration(m) - 1 : GetEndMeasurePos();
+    total += last - first + 1;
+  }
+  return total;
+}
+
+bool FCMusicRegion::SetEndFromStart(int32_t duration) {
+  if (IsEmpty() || duration < 1) return false;
+  int32_t measure = GetStartMeasure();
+  int32_t offset = GetStartMeasurePos();
+  while (true) {
+    const int32_t length = MeasureDuration(measure);
+    if (length < 1) return false;
+    const int32_t available = length - offset;
+    if (available >= duration) break;
+    duration -= available;
+    ++measure;
+    offset = 0;
+  }
+  SetEndMeasure(static_cast<int16_t>(measure));
+  SetEndMeasurePos(offset + duration);
+  return true;
+}
+
+bool FCMusicRegion::SetStartFromEnd(int32_t duration) {
+  if (IsEmpty() || duration <= 0) return false;
+  int32_t measure = GetEndMeasure();
+  int32_t span = GetEndMeasurePos() == kEndOfMeasure ? MeasureDuration(measure) : GetEndMeasurePos();
+  int32_t available = 0;
+  while (true) {
+    const int32_t length = MeasureDuration(measure);
+    if (length <= 0) return false;
+    available = span > 0 ? span : length;
+    if (available >= duration) break;
+    duration -= available;
+    --measure;
+    span = 0;
+  }
+  SetStartMeasure(static_cast<int16_t>(measure));
+  SetStartMeasurePos(available - duration);
+  return true;
+}

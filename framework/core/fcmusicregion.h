@@ -1,0 +1,74 @@
+// FCMusicRegion: a rectangle of the score (staves by slot, measures with a start and an end
+// position) in the host's 20-byte region record, filled from the selection or the whole
+// document.
+#ifndef QV_FCMUSICREGION_H
+#define QV_FCMUSICREGION_H
+
+#include <cstdint>
+
+#include "fcbase.h"
+
+class FCNoteEntry;
+
+class FCMusicRegion : public __FCBase {
+ public:
+  FCMusicRegion() = default;
+
+  const char* ClassName() const override { return "FCMusicRegion"; }
+  // Same staves, measures and positions (and start context word).
+  virtual bool IsIdentical(const FCMusicRegion* other) const;
+
+  // The host's selection; false when there is none.
+  bool SetCurrentSelection();
+  // The region of the whole document; always true.
+  bool SetFullDocument();
+  // Makes the region the host's selection; false when it belongs to another document.
+  bool SetAsHostSelection();
+
+  bool IsEmpty() const { return GetStartMeasure() == 0 && GetEndMeasure() == 0; }
+  int16_t GetDocumentID() const { return mDocumentID; }
+  int16_t GetStartContext() const;
+  void SetStartContext(int16_t context);
+  int16_t GetEndContext() const;
+  void SetEndContext(int16_t context);
+  int16_t GetStartSlot() const;
+  void SetStartSlot(int16_t slot);
+  int16_t GetEndSlot() const;
+  void SetEndSlot(int16_t slot);
+  int16_t GetStartMeasure() const;
+  void SetStartMeasure(int16_t measure);
+  int16_t GetEndMeasure() const;
+  void SetEndMeasure(int16_t measure);
+  int32_t GetStartMeasurePos() const;
+  void SetStartMeasurePos(int32_t position);
+  // kEndOfMeasure: to the end of the end measure.
+  int32_t GetEndMeasurePos() const;
+  void SetEndMeasurePos(int32_t position);
+  // The record handed to the host.
+  uint8_t* GetRecord() { return mRecord; }
+
+  // Start and end positions count as inside; staves are not considered.
+  bool IsMeasurePosInRegion(int32_t measure, int32_t position) const;
+  bool IsEntryInRegion(const FCNoteEntry* entry) const;
+  // EDUs from the start to the end, both included.
+  int32_t CalcDuration() const;
+  // Moves the end so that the region spans duration EDUs from its start; false for an empty
+  // region, a duration below 1 or a measure without duration on the way.
+  bool SetEndFromStart(int32_t duration);
+  // Moves the start so that the region spans duration EDUs up to its end.
+  bool SetStartFromEnd(int32_t duration);
+
+  static constexpr uint32_t kRecordSize = 20;
+  static constexpr int32_t kEndOfMeasure = 0x7FFFFFFF;
+
+ private:
+  // Measure durations for the staff of the start slot.
+  int32_t MeasureDuration(int32_t measure) const;
+  // Fills the record from one output of FX_GetCurERegions (1: selection, 2: whole document).
+  int32_t ReadHostRegion(int output);
+
+  uint8_t mRecord[kRecordSize] = {};
+  int16_t mDocumentID = 0;
+};
+
+#endif

@@ -1,0 +1,51 @@
+#include "fcpart.h"
+
+#include "hostbinding.h"
+
+FCPart::FCPart(int16_t partId)
+    : mPartId(partId == -1 ? static_cast<int16_t>(FX_GetCurrentPartID()) : partId),
+      mDocumentId(static_cast<int16_t>(FX_GetCurrentEnigmaDocument())) {}
+
+bool FCPart::IsSameClass(const __FCBase* other) const {
+  if (!__FCNoInciOther::IsSameClass(other)) return false;
+  const auto* part = static_cast<const FCPart*>(other);
+  return part->mPartId == mPartId && part->mDocumentId == mDocumentId;
+}
+
+uint32_t FCPart::GetEDataTag() { return MakeEDataTag('o', 't', 'p', 'D'); }
+
+void FCPart::CopyDataFrom(__FCBaseData* other) {
+  if (__FCNoInciOther::IsSameClass(other)) CopyRecordInto(mRecord, kRecordSize, other);
+}
+
+bool FCPart::IsInCurrentDocument() const { return mDocumentId == FX_GetCurrentEnigmaDocument(); }
+
+bool FCPart::SwitchTo() {
+  if (IsSwitchedTo() || !IsInCurrentDocument()) return false;
+  mPreviousPart = static_cast<int16_t>(FX_GetCurrentPartID());
+  FX_SetCurrentPartID(mPartId);
+  return true;
+}
+
+bool FCPart::SwitchBack() {
+  if (!IsSwitchedTo() || !IsInCurrentDocument()) return false;
+  FX_SetCurrentPartID(mPreviousPart);
+  mPreviousPart = kNotSwitched;
+  return true;
+}
+
+int32_t FCParts::LoadAll() {
+  ClearAll();
+  int32_t partId = 0;
+  while (true) {
+    auto* part = new FCPart(static_cast<int16_t>(partId));
+    if (!part->LoadItem(static_cast<uint16_t>(partId))) {
+      delete part;
+      break;
+    }
+    Add(part);
+    partId = FX_GetNextPartID(static_cast<int16_t>(partId));
+    if (partId == -1) break;
+  }
+  return GetCount();
+}

@@ -1,0 +1,57 @@
+// Linked parts: the part record 'otpD' (item = part id; 0 is the score) of one document, the
+// switch of the host's view into a part and back, and FCParts.
+#ifndef QV_FCPART_H
+#define QV_FCPART_H
+
+#include <cstdint>
+
+#include "fcbasedata.h"
+#include "fccollection.h"
+
+class FCPart : public __FCNoInciOther {
+ public:
+  // -1: the part in view. The part belongs to the current document.
+  explicit FCPart(int16_t partId);
+
+  int ClassID() const override { return 71; }
+  const char* ClassName() const override { return "FCPart"; }
+  // Also the same part of the same document.
+  bool IsSameClass(const __FCBase* other) const override;
+  void* GetDataPtr() override { return mRecord; }
+  __FCBaseData* NewInstance() override { return new FCPart(-1); }
+  uint32_t GetEDataTag() override;
+  uint32_t GetDataSize() override { return kRecordSize; }
+  void CopyDataFrom(__FCBaseData* other) override;
+
+  int16_t GetID() const { return mPartId; }
+  int16_t GetPartDocumentID() const { return mDocumentId; }
+  bool IsInCurrentDocument() const;
+
+  // Puts the part in view, remembering the part that was; false when the part is of another
+  // document or already switched into.
+  bool SwitchTo();
+  // Puts the remembered part back in view; false when there is none.
+  bool SwitchBack();
+  bool IsSwitchedTo() const { return mPreviousPart != kNotSwitched; }
+
+  static constexpr uint32_t kRecordSize = 12;
+
+ private:
+  static constexpr int16_t kNotSwitched = -2;
+
+  uint8_t mRecord[kRecordSize] = {};
+  int16_t mPartId;
+  int16_t mDocumentId;
+  int16_t mPreviousPart = kNotSwitched;
+};
+
+class FCParts : public __FCCollection {
+ public:
+  const char* ClassName() const override { return "FCParts"; }
+  FCPart* GetItemAt(int32_t index) const { return static_cast<FCPart*>(__FCCollection::GetItemAt(index)); }
+  // The score (part 0), then every part the host names next, up to the first that does not
+  // load; the count.
+  int32_t LoadAll();
+};
+
+#endif

@@ -1,0 +1,74 @@
+#include "fcstaff.h"
+
+#include "fcbytes.h"
+#include "hostbinding.h"
+
+namespace {
+
+// The word of the staff record that holds the number of a newly created attached record.
+constexpr size_t kAttachedItemWord = 96;
+
+// Layout by host version: 0 below 0x11000000, 1 below 0x12000000, else 2.
+int Layout() { return gHostVersion < 0x11000000 ? 0 : gHostVersion < 0x12000000 ? 1 : 2; }
+
+constexpr uint32_t kVersions[] = {0x0F000000, 0x11000000, 0x12000000};
+
+}  // namespace
+
+FCStaff::~FCStaff() {
+  for (__FCNoInciOther* record : mAttached) delete record;
+}
+
+void* FCStaff::GetDataPtr() {
+  uint8_t* const areas[] = {mRecord114, mRecord132, mRecord136};
+  return areas[Layout()];
+}
+
+uint32_t FCStaff::GetEDataTag() { return MakeEDataTag('S', 'O', 'I', 'S'); }
+uint32_t FCStaff::GetEDataVersion() { return kVersions[Layout()]; }
+uint32_t FCStaff::GetDataSize() { return kSizes[Layout()]; }
+
+void FCStaff::CopyDataFrom(__FCBaseData* other) {
+  if (IsSameClass(other)) CopyRecordInto(GetDataPtr(), GetDataSize(), other);
+}
+
+uint16_t* FCStaff::WordPtr(size_t offset) {
+  return reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(GetDataPtr()) + offset);
+}
+
+bool FCStaff::LoadFirst() {
+  SetRecordLong(GetKey(), 0, 0);
+  return LoadNext();
+}
+
+void FCStaff::AttachRecord(int index, __FCNoInciOther* record) {
+  if (index < 0 || index >= kAttachedRecords || mAttached[index] == record) return;
+  delete mAttached[index];
+  mAttached[index] = record;
+}
+
+__FCNoInciOther* FCStaff::GetAttachedRecord(int index) const {
+  return index >= 0 && index < kAttachedRecords ? mAttached[index] : nullptr;
+}
+
+bool FCStaff::Save() {
+  for (__FCNoInciOther* record : mAttached) {
+    if (!record) continue;
+    if (record->GetItemNo() >= 1) {
+      record->Save();
+      continue;
+    }
+    if (!record->SaveNew()) return false;
+    SetRecordWord(GetDataPtr(), kAttachedItemWord, record->GetItemNo());
+  }
+  return __FCStaffBase::Save();
+}
+
+uint32_t FCCurrentStaffSpec::GetEDataTag() { return MakeEDataTag('S', 'O', 'S', 'C'); }
+
+bool FCCurrentStaffSpec::LoadAt(uint16_t staff, uint16_t measure, int32_t position) {
+  SetRecordWord(GetKey(), 0, staff);
+  SetRecordWord(GetKey(), 2, measure);
+  SetRecordLong(GetKey(), 4, static_cast<uint32_t>(position));
+  return Load();
+}

@@ -1,0 +1,89 @@
+// Staves: the staff record 'SOIS' (114 bytes below host 0x11000000, 132 below 0x12000000,
+// else 136), the staff settings in force at a point of the score ('SOSC'), and FCStaves.
+#ifndef QV_FCSTAFF_H
+#define QV_FCSTAFF_H
+
+#include <cstdint>
+
+#include "fcbasedata.h"
+#include "fccollectiondata.h"
+
+// The staff words that callers read and set through pointers, in the same order for every
+// class with a staff's layout.
+class __FCStaffBase : public __FCNoInciOther {
+ public:
+  const char* ClassName() const override { return "__FCNoInciOther"; }
+
+  // Bit 0: notes take MIDI keys without the key signature; 0x8000: independent key
+  // signatures per cell; 0x4000: independent time signatures per cell.
+  virtual uint16_t* GetStaffFlagsPtr() = 0;
+  // 0x2000: percussion staff.
+  virtual uint16_t* GetNotationFlagsPtr() = 0;
+  virtual uint16_t* GetTranspositionPtr() = 0;
+  // Low byte: the staff's clef.
+  virtual uint16_t* GetDefaultClefPtr() = 0;
+};
+
+class FCStaff : public __FCStaffBase {
+ public:
+  FCStaff() = default;
+  ~FCStaff() override;
+
+  int ClassID() const override { return 91; }
+  const char* ClassName() const override { return "FCStaff"; }
+  void* GetDataPtr() override;
+  __FCBaseData* NewInstance() override { return new FCStaff; }
+  uint32_t GetEDataTag() override;
+  uint32_t GetEDataVersion() override;
+  uint32_t GetDataSize() override;
+  void CopyDataFrom(__FCBaseData* other) override;
+  // Saves or creates the attached records first; a new one's number goes into the staff.
+  bool Save() override;
+  // The host's first staff after key 0.
+  bool LoadFirst() override;
+
+  uint16_t* GetStaffFlagsPtr() override { return WordPtr(22); }
+  uint16_t* GetNotationFlagsPtr() override { return WordPtr(10); }
+  uint16_t* GetTranspositionPtr() override { return WordPtr(20); }
+  uint16_t* GetDefaultClefPtr() override { return WordPtr(12); }
+
+  // Two item-numbered records that belong to the staff (index 0 or 1); the staff owns them.
+  void AttachRecord(int index, __FCNoInciOther* record);
+  __FCNoInciOther* GetAttachedRecord(int index) const;
+
+  static constexpr uint32_t kSizes[] = {114, 132, 136};
+  static constexpr int kAttachedRecords = 2;
+
+ private:
+  uint16_t* WordPtr(size_t offset);
+
+  __FCNoInciOther* mAttached[kAttachedRecords] = {};
+  alignas(8) uint8_t mRecord114[114] = {};
+  alignas(8) uint8_t mRecord132[132] = {};
+  alignas(8) uint8_t mRecord136[136] = {};
+};
+
+// The staff's settings in force at (staff, measure, position): the staff record as the
+// host answers it for that point. It is loaded by key and never saved under another one.
+class FCCurrentStaffSpec : public FCStaff {
+ public:
+  const char* ClassName() const override { return "FCCurrentStaffSpec"; }
+  __FCBaseData* NewInstance() override { return new FCCurrentStaffSpec; }
+  uint32_t GetEDataTag() override;
+  bool Reload() override { return IsLoaded() && Load(); }
+  bool LoadItem(uint16_t) override { return false; }
+  bool SaveAs(uint16_t) override { return false; }
+  bool SaveNew() override { return false; }
+
+  // Key = (staff id, measure, position in EDUs), then Load.
+  bool LoadAt(uint16_t staff, uint16_t measure, int32_t position);
+};
+
+class FCStaves : public __FCCollectionNoInciOther {
+ public:
+  const char* ClassName() const override { return "FCStaves"; }
+  __FCBaseData* NewElement() override { return new FCStaff; }
+  FCStaff* GetItemAt(int32_t index) const { return static_cast<FCStaff*>(__FCCollection::GetItemAt(index)); }
+};
+
+#endif

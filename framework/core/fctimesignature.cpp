@@ -1,0 +1,245 @@
+#include "fctimesignature.h"
+
+#include <algorithm>
+
+#include "fcbytes.h"
+#include "hostbinding.h"
+
+FCTimeSignature::FCTimeSignature() {
+  SetBeats(4);
+  SetBeatDuration(1024);
+  SetDataPointer(mRecord, false);
+}
+
+void FCTimeSignature::CopyDataFrom(__FCBaseData* other) {
+  if (IsSameClass(other)) CopyRecordInto(mRecord, kRecordSize, other);
+}
+
+int16_t FCTimeSignature::GetBeats() const { return static_cast<int16_t>(GetRecordWord(mRecord, 0)); }
+void FCTimeSignature::SetBeats(int16_t beats) { SetRecordWord(mRecord, 0, static_cast<uint16_t>(beats)); }
+int16_t FCTimeSignature::GetBeatDuration() const { return static_cast<int16_t>(GetRecordWord(mRecord, 2)); }
+void FCTimeSignature::SetBeatDuration(int16_t duration) {
+  SetRecordWord(mRecord, 2, static_cast<uint16_t>(duration));
+}
+
+namespace {
+
+// The groups of the item, loaded and packed when that half of the signature is composite.
+template <typename Groups>
+Groups* CreateGroups(bool composite, int16_t item) {
+  auto* groups = new Groups;
+  if (composite) {
+    groups->LoadAllForItem(static_cast<uint16_t>(item));
+    groups->PackGroups();
+  }
+  return groups;
+}
+
+}  // namespace
+
+FCCompositeTimeSigTop* FCTimeSignature::CreateCompositeTop() {
+  return CreateGroups<FCCompositeTimeSigTop>(GetCompositeTop(), GetBeats());
+}
+
+FCCompositeTimeSigBottom* FCTimeSignature::CreateCompositeBottom() {
+  return CreateGroups<FCCompositeTimeSigBottom>(GetCompositeBottom(), GetBeatDuration());
+}
+
+std::vector<int32_t> FCTimeSignature::CompositeBeatStarts() {
+  FCCompositeTimeSigTop* top = CreateCompositeTop();
+  FCCompositeTimeSigBottom* bottom = CreateCompositeBottom();
+  std::vector<int32_t> starts;
+  int32_t start = 0;
+  int32_t group = -1;
+  bool timed = true;
+  for (int32_t i = 0; i < top->GetPackedCount(); ++i) {
+    if (top->IsPackedGroupStart(i)) ++group;
+    if (group < 0) continue;
+    const auto count = static_cast<int16_t>(top->GetPackedValue(i));
+    const int32_t unit = GetCompositeBottom() ? bottom->GetBeatDuration(group, 0) : GetBeatDuration();
+    const int32_t duration = count * unit;
+    if (duration <= 0) {
+      timed = false;
+      break;
+    }
+    starts.push_back(start);
+    start += duration;
+  }
+  delete top;
+  delete bottom;
+  if (!timed) starts.clear();
+  if (!starts.empty()) starts.push_back(start);
+  return starts;
+}
+
+bool FCTimeSignature::IsBeatStart(int32_t position) {
+  if (!GetCompositeTop()) return GetBeatDuration() > 0 && position % GetBeatDuration() == 0;
+  const std::vector<int32_t> starts = CompositeBeatStarts();
+  return !starts.empty() && std::find(starts.begin(), starts.end() - 1, position) != starts.end() - 1;
+}
+
+int32_t FCTimeSignature::GetBeatIndex(int32_t position) {
+  if (!GetCompositeTop()) return IsBeatStart(position) ? position / GetBeatDuration() : -1;
+  const std::vector<int32_t> starts = CompositeBeatStarts();
+  if (starts.empty()) return -1;
+  const auto it = std::find(starts.begin(), starts.end() - 1, position);
+  return it == starts.end() - 1 ? -1 : static_cast<int32_t>(it - starts.begin());
+}
+
+int32_t FCTimeSignature::GetBeatStart(int32_t position) {
+  if (!GetCompositeTop()) {
+    const int32_t duration = GetBeatDuration();
+    return duration > 0 ? duration * ((position - 1) / duration) : 0;
+  }
+  const std::vector<int32_t> starts = CompositeBeatStarts();
+  for (size_t i = 0; i + 1 < starts.size(); ++i) {
+    if (position >= starts[i] && position < starts[i + 1]) return starts[i];
+  }
+  return 0;
+}
+
+int32_t FCTimeSignature::GetNextBeatStart(int32_t position) {
+  if (!GetCompositeTop()) {
+    const int32_t duration = GetBeatDuration();
+    if (duration <= 0) return position;
+    const int32_t k = position / duration + 1;
+    return k < GetBeats() ? duration * k : position;
+  }
+  const std::vector<int32_t> starts = CompositeBeatStarts();
+  // The end of the last beat is not a beat start.
+  for (size_t i = 0; i + 1 < starts.size(); ++i) {
+    if (starts[i] > position) return starts[i];
+  }
+  return position;
+}
+
+__FCCompositeTimeSigTopElement::__FCCompositeTimeSigTopElement() { SetDataPointer(mRecord, false); }
+
+uint32_t __FCCompositeTimeSigTopElement::GetEDataTag() { return MakeEDataTag('o', 't', 'T', 'U'); }
+
+void __FCCompositeTimeSigTopElement::CopyDataFrom(__FCBaseData* other) {
+  if (IsSameClass(other)) CopyRecordInto(mRecord, kRecordSize, other);
+}
+
+int32_t __FCCompositeTimeSigTopElement::GetBeatCount(int pair) const {
+  return static_cast<int32_t>(GetRecordLong(mRecord, 6 * pair));
+}
+
+uint16_t __FCCompositeTimeSigTopElement::GetGroupStart(int pair) const { return GetRecordWord(mRecord, 6 * pair + 4); }
+
+void __FCCompositeTimeSigTopElement::SetPair(int pair, int32_t count, uint16_t groupStart) {
+  SetRecordLong(mRecord, 6 * pair, static_cast<uint32_t>(count));
+  SetRecordWord(mRecord, 6 * pair + 4, groupStart);
+  SetLoadedSize(kRecordSize);
+}
+
+__FCCompositeTimeSigBottomElement::__FCCompositeTimeSigBottomElement() { SetDataPointer(mRecord, false); }
+
+uint32_t __FCCompositeTimeSigBottomElement::GetEDataTag() { return MakeEDataTag('o', 't', 'T', 'L'); }
+
+void __FCCompositeTimeSigBottomElement::CopyDataFrom(__FCBaseData* other) {
+  if (IsSameClass(other)) CopyRecordInto(mRecord, kRecordSize, other);
+}
+
+uint16_t __FCCompositeTimeSigBottomElement::GetBeatDuration(int entry) const { return GetRecordWord(mRecord, 4 * entry); }
+
+uint16_t __FCCompositeTimeSigBottomElement::GetGroupStart(int entry) const {
+  return GetRecordWord(mRecord, 4 * entry + 2);
+}
+
+void __FCCompositeTimeSigBottomElement::SetEntry(int entry, uint16_t duration, uint16_t groupStart) {
+  SetRecordWord(mRecord, 4 * entry, duration);
+  SetRecordWord(mRecord, 4 * entry + 2, groupStart);
+  SetLoadedSize(kRecordSize);
+}
+
+void __FCCompositeTimeSigGroups::PackGroups() {
+  mPacked.clear();
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    auto* element = static_cast<__FCInciOther*>(GetItemAt(i));
+    if (!element) continue;
+    for (int e = 0; e < EntriesPerElement(); ++e) {
+      const Entry entry = ReadEntry(element, e);
+      if (entry.value == 0) break;
+      mPacked.push_back(entry);
+    }
+  }
+}
+
+int32_t __FCCompositeTimeSigGroups::UnpackGroups(uint16_t item) {
+  if (item == 0) {
+    auto* first = static_cast<__FCInciOther*>(GetItemAt(0));
+    if (!first) return 0;
+    item = first->GetItemNo();
+  }
+  ClearAll();
+  const int perElement = EntriesPerElement();
+  for (size_t i = 0; i < mPacked.size(); i += perElement) {
+    __FCInciOther* element = NewInciElement();
+    SetRecordWord(element->GetKey(), 0, item);
+    SetRecordWord(element->GetKey(), __FCInciOther::kIncidentOffset, static_cast<uint16_t>(i / perElement));
+    for (int e = 0; e < perElement; ++e) {
+      WriteEntry(element, e, i + e < mPacked.size() ? mPacked[i + e] : Entry{0, 0});
+    }
+    Add(element);
+  }
+  return GetCount();
+}
+
+int32_t __FCCompositeTimeSigGroups::GetGroupCount() const {
+  return static_cast<int32_t>(
+      std::count_if(mPacked.begin(), mPacked.end(), [](const Entry& entry) { return entry.groupStart != 0; }));
+}
+
+int32_t __FCCompositeTimeSigGroups::GetPackedValue(int32_t index) const {
+  return index >= 0 && index < GetPackedCount() ? mPacked[index].value : 0;
+}
+
+bool __FCCompositeTimeSigGroups::IsPackedGroupStart(int32_t index) const {
+  return index >= 0 && index < GetPackedCount() && mPacked[index].groupStart != 0;
+}
+
+int32_t __FCCompositeTimeSigGroups::GetGroupEntry(int32_t group, int32_t index) const {
+  int32_t current = -1;
+  int32_t inGroup = 0;
+  for (const Entry& entry : mPacked) {
+    if (entry.groupStart != 0) {
+      ++current;
+      inGroup = 0;
+    }
+    if (current == group && inGroup++ == index) return entry.value;
+  }
+  return 0;
+}
+
+bool __FCCompositeTimeSigGroups::SaveAll() {
+  if (mPacked.empty() || GetCount() == 0) return false;
+  UnpackGroups(0);
+  DeleteAllForItem(static_cast<__FCInciOther*>(GetItemAt(0))->GetItemNo());
+  return __FCCollectionData::SaveAll();
+}
+
+bool __FCCompositeTimeSigGroups::SaveAllForItem(uint16_t item) {
+  if (mPacked.empty() || UnpackGroups(item) == 0) return false;
+  DeleteAllForItem(item);
+  return __FCCollectionData::SaveAll();
+}
+
+FCCompositeTimeSigTop::Entry FCCompositeTimeSigTop::ReadEntry(__FCInciOther* element, int index) const {
+  auto* top = static_cast<__FCCompositeTimeSigTopElement*>(element);
+  return {top->GetBeatCount(index), top->GetGroupStart(index)};
+}
+
+void FCCompositeTimeSigTop::WriteEntry(__FCInciOther* element, int index, const Entry& entry) const {
+  static_cast<__FCCompositeTimeSigTopElement*>(element)->SetPair(index, entry.value, entry.groupStart);
+}
+
+FCCompositeTimeSigBottom::Entry FCCompositeTimeSigBottom::ReadEntry(__FCInciOther* element, int index) const {
+  auto* bottom = static_cast<__FCCompositeTimeSigBottomElement*>(element);
+  return {bottom->GetBeatDuration(index), bottom->GetGroupStart(index)};
+}
+
+void FCCompositeTimeSigBottom::WriteEntry(__FCInciOther* element, int index, const Entry& entry) const {
+  static_cast<__FCCompositeTimeSigBottomElement*>(element)->SetEntry(index, static_cast<uint16_t>(entry.value),
+                                                                    entry.groupStart);
+}

@@ -1,0 +1,185 @@
+// FCTimeSignature: beats and beat duration as the measure and cell records keep them, with
+// the beat arithmetic of plain and composite signatures; and the composite signature's beat
+// groups, stored by the host as 'otTU' (top) and 'otTL' (bottom) records.
+#ifndef QV_FCTIMESIGNATURE_H
+#define QV_FCTIMESIGNATURE_H
+
+#include <cstdint>
+#include <vector>
+
+#include "fcbasedata.h"
+#include "fccollectiondata.h"
+
+class FCCompositeTimeSigTop;
+class FCCompositeTimeSigBottom;
+
+class FCTimeSignature : public __FCBaseData {
+ public:
+  // 4 beats of 1024, not composite.
+  FCTimeSignature();
+
+  int ClassID() const override { return 112; }
+  const char* ClassName() const override { return "FCTimeSignature"; }
+  void* GetDataPtr() override { return mRecord; }
+  __FCBaseData* NewInstance() override { return new FCTimeSignature; }
+  // Never stored through the record functions itself.
+  uint32_t GetEDataTag() override { return 0; }
+  uint32_t GetDataSize() override { return kRecordSize; }
+  void CopyDataFrom(__FCBaseData* other) override;
+  bool LoadFirst() override { return false; }
+
+  // With the composite-top flag, the item number of the 'otTU' records.
+  int16_t GetBeats() const;
+  void SetBeats(int16_t beats);
+  // EDUs; with the composite-bottom flag, the item number of the 'otTL' records.
+  int16_t GetBeatDuration() const;
+  void SetBeatDuration(int16_t duration);
+  bool GetCompositeTop() const { return mRecord[4] != 0; }
+  void SetCompositeTop(bool on) { mRecord[4] = on ? 1 : 0; }
+  bool GetCompositeBottom() const { return mRecord[5] != 0; }
+  void SetCompositeBottom(bool on) { mRecord[5] = on ? 1 : 0; }
+  // Carried for a measure's displayed signature.
+  uint8_t GetFifthField() const { return mRecord[6]; }
+  void SetFifthField(uint8_t value) { mRecord[6] = value; }
+
+  // Positions are EDUs from the start of the measure. A signature whose beats have no
+  // duration has no beats: no position starts one.
+  bool IsBeatStart(int32_t position);
+  // The number of the beat that starts at the position, from 0; -1 when none does.
+  int32_t GetBeatIndex(int32_t position);
+  // The start of the beat before a plain beat start, or of the composite beat that holds it.
+  int32_t GetBeatStart(int32_t position);
+  // The next beat start after the position; the position itself in the last beat.
+  int32_t GetNextBeatStart(int32_t position);
+
+  // New collections the caller owns, loaded and packed when the signature is composite.
+  FCCompositeTimeSigTop* CreateCompositeTop();
+  FCCompositeTimeSigBottom* CreateCompositeBottom();
+
+  static constexpr uint32_t kRecordSize = 7;
+
+ private:
+  // The starts of the composite beats, group by group, and the end of the last; empty when
+  // there are none or when one of them has no duration.
+  std::vector<int32_t> CompositeBeatStarts();
+
+  uint8_t mRecord[kRecordSize] = {};
+};
+
+// 'otTU': two pairs of a 32-bit beat count and a group-start word (nonzero: a group begins).
+class __FCCompositeTimeSigTopElement : public __FCInciOther {
+ public:
+  __FCCompositeTimeSigTopElement();
+
+  int ClassID() const override { return 20; }
+  const char* ClassName() const override { return "__FCCompositeTimeSigTopElement"; }
+  void* GetDataPtr() override { return mRecord; }
+  __FCBaseData* NewInstance() override { return new __FCCompositeTimeSigTopElement; }
+  uint32_t GetEDataTag() override;
+  uint32_t GetDataSize() override { return kRecordSize; }
+  void CopyDataFrom(__FCBaseData* other) override;
+
+  // pair: 0 or 1. A count of 0 leaves the pair unused.
+  int32_t GetBeatCount(int pair) const;
+  uint16_t GetGroupStart(int pair) const;
+  // Sets the pair and makes the record one that can be saved.
+  void SetPair(int pair, int32_t count, uint16_t groupStart);
+
+  static constexpr uint32_t kRecordSize = 12;
+  static constexpr int kPairs = 2;
+
+ private:
+  uint8_t mRecord[kRecordSize] = {};
+};
+
+// 'otTL': three entries of a 16-bit beat duration (0: unused) and a group-start word.
+class __FCCompositeTimeSigBottomElement : public __FCInciOther {
+ public:
+  __FCCompositeTimeSigBottomElement();
+
+  int ClassID() const override { return 19; }
+  const char* ClassName() const override { return "__FCCompositeTimeSigBottomElement"; }
+  void* GetDataPtr() override { return mRecord; }
+  __FCBaseData* NewInstance() override { return new __FCCompositeTimeSigBottomElement; }
+  uint32_t GetEDataTag() override;
+  uint32_t GetDataSize() override { return kRecordSize; }
+  void CopyDataFrom(__FCBaseData* other) override;
+
+  // entry: 0 to 2.
+  uint16_t GetBeatDuration(int entry) const;
+  uint16_t GetGroupStart(int entry) const;
+  void SetEntry(int entry, uint16_t duration, uint16_t groupStart);
+
+  static constexpr uint32_t kRecordSize = 12;
+  static constexpr int kEntries = 3;
+
+ private:
+  uint8_t mRecord[kRecordSize] = {};
+};
+
+// The elements of one composite item and their packed form: the entries in element order,
+// an entry with a group-start word opening the next group (numbered from 0). The host keeps
+// the elements; the beat walk and the saves use the packed entries.
+class __FCCompositeTimeSigGroups : public __FCCollectionInciOther {
+ public:
+  // Rebuilds the packed entries: every element whose first entry is in use, with its entries
+  // up to the first unused one.
+  void PackGroups();
+  // Replaces the elements by the packed entries, as incidents 0, 1, ... of the item (0: the
+  // first element's item); the number of elements, 0 when there were none to take the item
+  // from.
+  int32_t UnpackGroups(uint16_t item);
+  // The number of packed entries that open a group.
+  int32_t GetGroupCount() const;
+
+  int32_t GetPackedCount() const { return static_cast<int32_t>(mPacked.size()); }
+  // The value of a packed entry (a beat count, or a duration); 0 outside the entries.
+  int32_t GetPackedValue(int32_t index) const;
+  bool IsPackedGroupStart(int32_t index) const;
+
+  // Store the packed entries: false when there are none or no elements to take the item from.
+  bool SaveAll() override;
+  bool SaveAllForItem(uint16_t item) override;
+
+ protected:
+  struct Entry {
+    int32_t value;
+    uint16_t groupStart;
+  };
+  // The value of the index-th entry of a group, from 0; 0 when there is none.
+  int32_t GetGroupEntry(int32_t group, int32_t index) const;
+
+ private:
+  virtual int EntriesPerElement() const = 0;
+  virtual Entry ReadEntry(__FCInciOther* element, int index) const = 0;
+  virtual void WriteEntry(__FCInciOther* element, int index, const Entry& entry) const = 0;
+
+  std::vector<Entry> mPacked;
+};
+
+class FCCompositeTimeSigTop : public __FCCompositeTimeSigGroups {
+ public:
+  const char* ClassName() const override { return "FCCompositeTimeSigTop"; }
+  __FCBaseData* NewElement() override { return new __FCCompositeTimeSigTopElement; }
+
+ private:
+  int EntriesPerElement() const override { return __FCCompositeTimeSigTopElement::kPairs; }
+  Entry ReadEntry(__FCInciOther* element, int index) const override;
+  void WriteEntry(__FCInciOther* element, int index, const Entry& entry) const override;
+};
+
+class FCCompositeTimeSigBottom : public __FCCompositeTimeSigGroups {
+ public:
+  const char* ClassName() const override { return "FCCompositeTimeSigBottom"; }
+  __FCBaseData* NewElement() override { return new __FCCompositeTimeSigBottomElement; }
+
+  // The duration of the index-th entry of a group (both from 0); 0 when there is none.
+  int32_t GetBeatDuration(int32_t group, int32_t index) const { return GetGroupEntry(group, index); }
+
+ private:
+  int EntriesPerElement() const override { return __FCCompositeTimeSigBottomElement::kEntries; }
+  Entry ReadEntry(__FCInciOther* element, int index) const override;
+  void WriteEntry(__FCInciOther* element, int index, const Entry& entry) const override;
+};
+
+#endif

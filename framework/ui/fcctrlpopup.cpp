@@ -1,0 +1,150 @@
+#include "fcctrlpopup.h"
+
+#include "hostbinding.h"
+
+namespace {
+
+constexpr int16_t kValuePopup = 0;
+
+template <typename Control>
+void ReplayItems(Control* control, FCItemListCache& cache) {
+  // The replay must reach the live control: without one Clear would empty the cache itself.
+  if (cache.itemsChanged && control->IsLive()) {
+    control->Clear();
+    for (int32_t i = 0; i < cache.items.GetCount(); ++i) control->AddItem(cache.items.GetItemAt(i));
+  }
+  if (cache.selectionSet) {
+    control->SetSelectedItem(cache.selection);
+  } else if (control->GetCreateAtRunTime()) {
+    control->SetSelectedItem(0);
+  }
+}
+
+void CacheItem(FCItemListCache& cache, FCString* text) {
+  auto* copy = new FCString;
+  copy->SetString(text);
+  cache.items.Add(copy);
+  cache.itemsChanged = true;
+}
+
+void ClearItems(FCItemListCache& cache) {
+  cache.items.ClearAll();
+  cache.itemsChanged = true;
+}
+
+}  // namespace
+
+void FCCtrlPopup::ApplyCachedState() {
+  FCControl::ApplyCachedState();
+  ReplayItems(this, mCache);
+}
+
+void FCCtrlPopup::CacheLiveState() {
+  FCControl::CacheLiveState();
+  mCache.selection = GetSelectedItem();
+}
+
+void FCCtrlPopup::Clear() {
+  if (HWND item = GetItem()) {
+    SendMessageA(item, CB_RESETCONTENT, 0, 0);
+    return;
+  }
+  ClearItems(mCache);
+}
+
+void FCCtrlPopup::AddItem(FCString* text) {
+  if (HWND item = GetItem()) {
+    FCString narrow;
+    narrow.SetString(text);
+    SendMessageA(item, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(narrow.GetCStr()));
+    return;
+  }
+  CacheItem(mCache, text);
+}
+
+int32_t FCCtrlPopup::GetItemCount() {
+  HWND item = GetItem();
+  return item ? static_cast<int32_t>(SendMessageA(item, CB_GETCOUNT, 0, 0)) : mCache.items.GetCount();
+}
+
+int32_t FCCtrlPopup::GetSelectedItem() {
+  if (IsLive()) return FX_GetDlgItemVal(GetDialogHandle(), GetControlID(), kValuePopup) - 1;
+  return mCache.selection;
+}
+
+void FCCtrlPopup::SetSelectedItem(int32_t index) {
+  if (IsLive()) {
+    FX_SetDlgItemVal(GetDialogHandle(), GetControlID(), kValuePopup, index + 1);
+    return;
+  }
+  mCache.selection = index;
+  mCache.selectionSet = true;
+}
+
+void FCCtrlListBox::ApplyCachedState() {
+  FCControl::ApplyCachedState();
+  ReplayItems(this, mCache);
+}
+
+void FCCtrlListBox::CacheLiveState() {
+  FCControl::CacheLiveState();
+  mCache.selection = GetSelectedItem();
+}
+
+LRESULT FCCtrlListBox::Send(UINT message, WPARAM wParam, LPARAM lParam) {
+  return SendDlgItemMessageA(GetDialogHandle(), GetControlID(), message, wParam, lParam);
+}
+
+void FCCtrlListBox::Clear() {
+  if (IsLive()) {
+    Send(LB_RESETCONTENT, 0, 0);
+    return;
+  }
+  ClearItems(mCache);
+}
+
+void FCCtrlListBox::AddItem(FCString* text) {
+  if (IsLive()) {
+    FCString narrow;
+    narrow.SetString(text);
+    Send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(narrow.GetCStr()));
+    return;
+  }
+  CacheItem(mCache, text);
+}
+
+int32_t FCCtrlListBox::GetItemCount() {
+  return IsLive() ? static_cast<int32_t>(Send(LB_GETCOUNT, 0, 0)) : mCache.items.GetCount();
+}
+
+int32_t FCCtrlListBox::GetSelectedItem() {
+  return IsLive() ? static_cast<int32_t>(Send(LB_GETCURSEL, 0, 0)) : mCache.selection;
+}
+
+void FCCtrlListBox::SetSelectedItem(int32_t index) {
+  if (IsLive()) {
+    Send(LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    return;
+  }
+  mCache.selection = index;
+  mCache.selectionSet = true;
+}
+
+void FCCtrlListBox::SetItemText(int32_t index, FCString* text) {
+  if (index < 0 || !text) return;
+  const int32_t selected = GetSelectedItem();
+  Send(LB_DELETESTRING, static_cast<WPARAM>(index), 0);
+  Send(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text->GetCStr()));
+  SetSelectedItem(selected);
+}
+
+void FillPopupFromTable(FCCtrlPopup* popup, int32_t count, const FCPopupTableRow* rows, int32_t current) {
+  popup->Clear();
+  int32_t selected = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    FCString text(rows[i].text ? rows[i].text : "");
+    popup->AddItem(&text);
+    if (rows[i].value == current) selected = i;
+  }
+  popup->SetSelectedItem(selected);
+}

@@ -1,0 +1,109 @@
+#include "fcui.h"
+
+#include <cstring>
+
+#include "fcstring.h"
+#include "hostbinding.h"
+#include "uitext.h"
+
+bool gMessageBoxOpen = false;
+
+namespace {
+
+constexpr int kAnswerYes = 2;
+constexpr int kAnswerNo = 3;
+constexpr int kAnswerOther = 4;
+
+// Region records as FX_GetCurERegions fills them; the start and end measure words tell an
+// empty region (both 0), which is what a host that cannot tell its regions leaves.
+constexpr int kRegionSize = 20;
+constexpr int kRegionStartMeasure = 4;
+constexpr int kRegionEndMeasure = 14;
+
+bool IsEmptyRegion(const unsigned char* record) {
+  int16_t start = 0;
+  int16_t end = 0;
+  std::memcpy(&start, record + kRegionStartMeasure, sizeof start);
+  std::memcpy(&end, record + kRegionEndMeasure, sizeof end);
+  return start == 0 && end == 0;
+}
+
+struct Resolution {
+  bool fetched = false;
+  float pixelsPerInch = 0;
+};
+
+Resolution gHorizontal;
+Resolution gVertical;
+
+float PixelsPerInch(Resolution& resolution, int index) {
+  if (!resolution.fetched) {
+    HDC screen = GetDC(nullptr);
+    resolution.pixelsPerInch = static_cast<float>(GetDeviceCaps(screen, index));
+    ReleaseDC(nullptr, screen);
+    resolution.fetched = true;
+  }
+  return resolution.pixelsPerInch;
+}
+
+}  // namespace
+
+int FCUI::ShowBox(FCString* message, FCString* caption, UINT style, const char* defaultCaption) {
+  FCString title;
+  title.SetString(caption);
+  if (title.IsEmpty()) title.SetCStr(defaultCaption);
+  gMessageBoxOpen = true;
+  const int answer = MessageBoxW(mHostWindow, qvui::Wide(qvui::Units(message)), qvui::Wide(qvui::Units(&title)), style);
+  gMessageBoxOpen = false;
+  return answer;
+}
+
+int FCUI::ShowBoxC(const char* message, const char* caption, UINT style, const char* defaultCaption) {
+  FCString text(message);
+  FCString title(caption ? caption : "");
+  return ShowBox(&text, &title, style, defaultCaption);
+}
+
+void FCUI::ShowError(FCString* message, FCString* caption) { ShowBox(message, caption, MB_ICONERROR, "Error"); }
+
+void FCUI::ShowErrorC(const char* message, const char* caption) {
+  if (message) ShowBoxC(message, caption, MB_ICONERROR, "Error");
+}
+
+int32_t FCUI::AskYesNo(FCString* question, FCString* caption) {
+  switch (ShowBox(question, caption, MB_YESNO, "Yes/No?")) {
+    case IDYES: return kAnswerYes;
+    case IDNO: return kAnswerNo;
+    default: return kAnswerOther;
+  }
+}
+
+int32_t FCUI::AskYesNoC(const char* question, const char* caption) {
+  if (!question) return kAnswerOther;
+  FCString text(question);
+  FCString title(caption ? caption : "");
+  return AskYesNo(&text, &title);
+}
+
+void FCUI::ShowInfo(FCString* message, FCString* caption) {
+  ShowBox(message, caption, MB_ICONINFORMATION, "Information");
+}
+
+void FCUI::ShowInfoC(const char* message, const char* caption) {
+  if (message) ShowBoxC(message, caption, MB_ICONINFORMATION, "Information");
+}
+
+void FCUI::RedrawDocument() {
+  unsigned char value8[8] = {};
+  unsigned char selection[kRegionSize] = {};
+  unsigned char document[kRegionSize] = {};
+  FX_GetCurERegions(value8, selection, document);
+  // A host that cannot tell the regions leaves the record empty: nothing to redraw then.
+  if (IsEmptyRegion(document)) return;
+  FX_RedrawMusic(document);
+}
+
+float PixelsToPointsX(float pixels) { return pixels * 72 / PixelsPerInch(gHorizontal, LOGPIXELSX); }
+float PixelsToPointsY(float pixels) { return pixels * 72 / PixelsPerInch(gVertical, LOGPIXELSY); }
+float PointsToPixelsX(float points) { return PixelsPerInch(gHorizontal, LOGPIXELSX) * points / 72; }
+float PointsToPixelsY(float points) { return PixelsPerInch(gVertical, LOGPIXELSY) * points / 72; }

@@ -1,0 +1,48 @@
+// FCUI: the plug-in's user-interface object (the host window that owns its message boxes and
+// dialogs), the message boxes, the redraw of the music, and point and pixel conversion.
+#ifndef QV_FCUI_H
+#define QV_FCUI_H
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "fcbase.h"
+
+class FCString;
+
+// True while a message box of FCUI is on the screen.
+extern bool gMessageBoxOpen;
+
+class FCUI : public __FCBase {
+ public:
+  explicit FCUI(HWND hostWindow) : mHostWindow(hostWindow) {}
+
+  const char* ClassName() const override { return "FCUI"; }
+  HWND GetHostWindow() const { return mHostWindow; }
+
+  void ShowError(FCString* message, FCString* caption);
+  void ShowErrorC(const char* message, const char* caption);
+  // 2 for Yes, 3 for No, 4 for any other answer.
+  int32_t AskYesNo(FCString* question, FCString* caption);
+  int32_t AskYesNoC(const char* question, const char* caption);
+  void ShowInfo(FCString* message, FCString* caption);
+  void ShowInfoC(const char* message, const char* caption);
+
+  // Redraws the music of the whole document.
+  void RedrawDocument();
+
+ private:
+  int ShowBox(FCString* message, FCString* caption, UINT style, const char* defaultCaption);
+  int ShowBoxC(const char* message, const char* caption, UINT style, const char* defaultCaption);
+
+  HWND mHostWindow;
+};
+
+// Typographic points and screen pixels, by the screen resolution read once per direction.
+float PixelsToPointsX(float pixels);
+float PixelsToPointsY(float pixels);
+float PointsToPixelsX(float points);
+float PointsToPixelsY(float points);
+
+#endif

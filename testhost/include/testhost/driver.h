@@ -1,0 +1,67 @@
+// A user at the keyboard and mouse of the windows build: every action reaches the dialog as the
+// messages a person's action would send. Message boxes and modal dialogs are answered from a
+// script: a hook in the test host sees each one appear and runs the next scripted step inside
+// its modal loop, so no test ever waits for a person.
+#ifndef QV_TESTHOST_DRIVER_H
+#define QV_TESTHOST_DRIVER_H
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testhost::user {
+
+// Actions on a dialog's items.
+void Click(HWND dialog, int id);
+// Chooses a row of a drop-down list or a list box with the Home and Down keys.
+void ChooseRow(HWND dialog, int id, int row);
+// Replaces the edit's text, one typed character at a time.
+void Type(HWND dialog, int id, const std::u16string& text);
+void SelectListRow(HWND dialog, int id, int row);
+void CheckListRow(HWND dialog, int id, int row, bool checked);
+// Selects the first tree item with that text; false when there is none.
+bool SelectTreeItem(HWND dialog, int id, const std::u16string& text);
+// Presses the up or down arrow key on an up-down control.
+void StepUpDown(HWND dialog, int id, bool up);
+// Moves a tab control to the next page with the right arrow key.
+void NextTabPage(HWND dialog, int id);
+
+// Actions on a window.
+void FireTimer(HWND window, UINT_PTR id);
+void Resize(HWND window, int width, int height);
+void Minimize(HWND window);
+void Activate(HWND window);
+// The caption's close box.
+void CloseBox(HWND window);
+// Handles whatever is queued for this thread.
+void PumpMessages();
+
+// What a message box shows.
+struct MessageBoxSeen {
+  HWND owner;
+  std::u16string caption;
+  std::u16string text;
+  bool hasYesNo;
+};
+
+// The next message box is answered with the button id the step returns (IDYES, IDNO, IDOK...).
+void ExpectMessageBox(std::function<int(const MessageBoxSeen&)> answer);
+// The next modal dialog of the host's dialog service is handed to the step, which acts on it and
+// ends it; a dialog the step leaves open is ended for it and counted as a script error.
+void ExpectDialog(std::function<void(HWND)> act);
+// Steps not used yet.
+int PendingSteps();
+// Boxes and dialogs that came without a step, or were left open by their step (each one was
+// ended by the driver); cleared by the next call.
+std::vector<std::string> TakeScriptErrors();
+
+// Saves a PNG picture of the window when the environment names a picture folder
+// (QV_PICTURE_DIR, set by `./run screenshot`); does nothing otherwise.
+void Picture(HWND window, const std::string& name);
+
+}  // namespace testhost::user
+
+#endif

@@ -1,0 +1,271 @@
+// The test host's score model: what the host works out from the records of a document.
+#include "scoremodel.h"
+
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "recordstore.h"
+#include "testhost/records.h"
+
+namespace testhost {
+
+namespace {
+
+constexpr uint32_t kMeasureTag = Tag("SOMS");
+constexpr uint32_t kStaffTag = Tag("SOIS");
+constexpr uint32_t kStaffSpecTag = Tag("SOSC");
+constexpr uint32_t kSystemStaffTag = Tag("SOIu");
+constexpr uint32_t kPartTag = Tag("otpD");
+constexpr uint32_t kCompositeTopTag = Tag("otTU");
+constexpr uint32_t kCompositeBottomTag = Tag("otTL");
+constexpr uint32_t kCellSignatureTags[] = {Tag("SDFL"), 0x4402464C};
+
+// A document without measure records answers every measure with this duration.
+constexpr int32_t kPlainMeasureDuration = 4096;
+constexpr size_t kRegionSize = 20;
+constexpr size_t kFirstRegionOutput = 8;
+
+struct DocumentScore {
+  int16_t part = 0;
+  std::optional<Region> selection;
+};
+
+std::map<int16_t, DocumentScore>& Documents() {
+  static std::map<int16_t, DocumentScore> documents;
+  return documents;
+}
+
+DocumentScore& Current() { return Documents()[CurrentDocument()]; }
+
+uint16_t Word(const RecordBytes& bytes, size_t offset) {
+  return offset + 2 <= bytes.size() ? static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8) : 0;
+}
+
+uint32_t Long(const RecordBytes& bytes, size_t offset) {
+  return Word(bytes, offset) | static_cast<uint32_t>(Word(bytes, offset + 2)) << 16;
+}
+
+void PutWord(uint8_t* out, size_t offset, uint16_t value) {
+  out[offset] = static_cast<uint8_t>(value);
+  out[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void PutLong(uint8_t* out, size_t offset, uint32_t value) {
+  PutWord(out, offset, static_cast<uint16_t>(value));
+  PutWord(out, offset + 2, static_cast<uint16_t>(value >> 16));
+}
+
+Region DecodeRegion(const uint8_t* in) {
+  const RecordBytes bytes(in, in + kRegionSize);
+  const auto word = [&](size_t offset) { return static_cast<int16_t>(Word(bytes, offset)); };
+  return {word(0),  word(2),  word(4),  static_cast<int32_t>(Long(bytes, 6)),
+          word(10), word(12), word(14), static_cast<int32_t>(Long(bytes, 16))};
+}
+
+void EncodeRegion(const Region& region, uint8_t* out) {
+  PutWord(out, 0, static_cast<uint16_t>(region.startContext));
+  PutWord(out, 2, static_cast<uint16_t>(region.startSlot));
+  PutWord(out, 4, static_cast<uint16_t>(region.startMeasure));
+  PutLong(out, 6, static_cast<uint32_t>(region.startPos));
+  PutWord(out, 10, static_cast<uint16_t>(region.endContext));
+  PutWord(out, 12, static_cast<uint16_t>(region.endSlot));
+  PutWord(out, 14, static_cast<uint16_t>(region.endMeasure));
+  PutLong(out, 16, static_cast<uint32_t>(region.endPos));
+}
+
+// The staff ids of the part in view in slot order: the staves of system 0.
+std::vector<int16_t> StaffList() {
+  std::vector<int16_t> staves;
+  for (const RecordKey& key : RecordKeys(kSystemStaffTag)) {
+    if (key[0] == 0) staves.push_back(static_cast<int16_t>(Word(*GetRecord(kSystemStaffTag, key), 0)));
+  }
+  return staves;
+}
+
+int16_t StaffCount() {
+  const std::vector<int16_t> staves = StaffList();
+  return static_cast<int16_t>(staves.empty() ? RecordKeys(kStaffTag).size() : staves.size());
+}
+
+struct Signature {
+  int16_t beats = 0;
+  int16_t beatDuration = 0;
+  bool compositeTop = false;
+  bool compositeBottom = false;
+};
+
+// Beats and duration at their offsets; flags word with 0x80 composite top, 0x40 bottom.
+Signature ReadSignature(const RecordBytes& bytes, size_t beats, size_t duration, size_t flags) {
+  const uint16_t word = Word(bytes, flags);
+  return {static_cast<int16_t>(Word(bytes, beats)), static_cast<int16_t>(Word(bytes, duration)),
+          (word & 0x80) != 0, (word & 0x40) != 0};
+}
+
+struct GroupEntry {
+  int32_t value;
+  bool groupStart;
+};
+
+// The entries of a composite item in incident order: per record, `entries` of `stride` bytes
+// with a value of `width` bytes and a group-start word after it, up to the first unused one.
+std::vector<GroupEntry> CompositeEntries(uint32_t tag, int16_t item, int entries, size_t stride, size_t width) {
+  std::vector<GroupEntry> out;
+  for (const RecordKey& key : RecordKeys(tag)) {
+    if (key[0] != static_cast<uint16_t>(item)) continue;
+    const RecordBytes bytes = *GetRecord(tag, key);
+    for (int e = 0; e < entries; ++e) {
+      const size_t at = e * stride;
+      const int32_t value = width == 4 ? static_cast<int32_t>(Long(bytes, at)) : Word(bytes, at);
+      if (value == 0) break;
+      out.push_back({value, Word(bytes, at + width) != 0});
+    }
+  }
+  return out;
+}
+
+// The duration of the first entry of each bottom group.
+std::vector<int32_t> GroupUnits(const std::vector<GroupEntry>& bottom) {
+  std::vector<int32_t> units;
+  for (const GroupEntry& entry : bottom) {
+    if (entry.groupStart) units.push_back(entry.value);
+  }
+  return units;
+}
+
+// Every beat of every group: its count times the group's unit. A beat without duration
+// leaves the measure without beats.
+int32_t Duration(const Signature& signature) {
+  const std::vector<GroupEntry> top = signature.compositeTop
+                                          ? CompositeEntries(kCompositeTopTag, signature.beats, 2, 6, 4)
+                                          : std::vector<GroupEntry>{{signature.beats, true}};
+  const std::vector<int32_t> units =
+      signature.compositeBottom ? GroupUnits(CompositeEntries(kCompositeBottomTag, signature.beatDuration, 3, 4, 2))
+                                : std::vector<int32_t>();
+  int32_t total = 0;
+  int group = -1;
+  for (const GroupEntry& entry : top) {
+    if (entry.groupStart) ++group;
+    if (group < 0) continue;
+    int32_t unit = signature.beatDuration;
+    if (signature.compositeBottom) unit = group < static_cast<int>(units.size()) ? units[group] : 0;
+    const int32_t beat = static_cast<int16_t>(entry.value) * unit;
+    if (beat <= 0) return 0;
+    total += beat;
+  }
+  return total;
+}
+
+std::optional<RecordBytes> StaffInForce(uint16_t staff, uint16_t measure, int32_t position) {
+  std::optional<RecordKey> found;
+  for (const RecordKey& key : RecordKeys(kStaffSpecTag)) {
+    if (key[0] == staff && std::tie(key[1], key[2]) <= std::make_tuple(int64_t{measure}, int64_t{position})) {
+      found = key;
+    }
+  }
+  return found ? GetRecord(kStaffSpecTag, *found) : GetRecord(kStaffTag, {staff});
+}
+
+// The staff's own time signature in the cell, when the staff allows one and the cell has it.
+std::optional<Signature> CellSignature(uint16_t staff, uint16_t measure) {
+  const std::optional<RecordBytes> spec = StaffInForce(staff, measure, 0);
+  if (!spec || !(Word(*spec, 22) & 0x4000)) return std::nullopt;
+  for (uint32_t tag : kCellSignatureTags) {
+    const std::optional<RecordBytes> cell = GetRecord(tag, {staff, measure, 0});
+    if (cell && (Word(*cell, 8) & 0x0400)) return ReadSignature(*cell, 2, 4, 8);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool Region::operator==(const Region& other) const {
+  return std::tie(startContext, startSlot, startMeasure, startPos, endContext, endSlot, endMeasure, endPos) ==
+         std::tie(other.startContext, other.startSlot, other.startMeasure, other.startPos, other.endContext,
+                  other.endSlot, other.endMeasure, other.endPos);
+}
+
+void ResetScore() { Documents().clear(); }
+
+int16_t CurrentPart() { return Current().part; }
+void SetCurrentPart(int16_t part) { Current().part = part; }
+
+std::optional<Region> Selection() { return Current().selection; }
+void SetSelection(const std::optional<Region>& selection) { Current().selection = selection; }
+
+Region WholeDocument() {
+  const std::vector<RecordKey> measures = RecordKeys(kMeasureTag);
+  if (measures.empty()) return {};
+  Region region;
+  region.startSlot = 1;
+  region.endSlot = StaffCount();
+  region.startMeasure = 1;
+  region.endMeasure = static_cast<int16_t>(measures.back()[0]);
+  region.endPos = kEndOfMeasure;
+  return region;
+}
+
+int16_t SlotToStaff(int16_t slot) {
+  const std::vector<int16_t> staves = StaffList();
+  if (staves.empty()) return slot;
+  return slot >= 1 && slot <= static_cast<int16_t>(staves.size()) ? staves[slot - 1] : 0;
+}
+
+int16_t StaffToSlot(int16_t staff) {
+  const std::vector<int16_t> staves = StaffList();
+  if (staves.empty()) return staff;
+  for (size_t i = 0; i < staves.size(); ++i) {
+    if (staves[i] == staff) return static_cast<int16_t>(i + 1);
+  }
+  return 0;
+}
+
+int16_t ReadRegions(void* first, void* selection, void* whole) {
+  if (first) std::memset(first, 0, kFirstRegionOutput);
+  const std::optional<Region> selected = Selection();
+  if (selection) EncodeRegion(selected.value_or(Region{}), static_cast<uint8_t*>(selection));
+  if (whole) EncodeRegion(WholeDocument(), static_cast<uint8_t*>(whole));
+  return selected ? 1 : 0;
+}
+
+void SelectRegion(const void* record) {
+  if (!record) return;
+  const Region region = DecodeRegion(static_cast<const uint8_t*>(record));
+  SetSelection(region.startMeasure == 0 && region.endMeasure == 0 ? std::nullopt : std::optional<Region>(region));
+}
+
+int32_t MeasureDuration(int16_t staff, int16_t measure) {
+  if (RecordKeys(kMeasureTag).empty()) return kPlainMeasureDuration;
+  const std::optional<RecordBytes> record = GetRecord(kMeasureTag, {static_cast<uint16_t>(measure)});
+  if (!record) return 0;
+  // The 26-byte layout of older hosts, else the 30-byte one.
+  const bool older = record->size() < 30;
+  Signature signature = older ? ReadSignature(*record, 4, 6, 8) : ReadSignature(*record, 8, 10, 12);
+  if (staff != 0) {
+    if (auto own = CellSignature(static_cast<uint16_t>(staff), static_cast<uint16_t>(measure))) signature = *own;
+  }
+  return Duration(signature);
+}
+
+int32_t NextPart(int16_t part) {
+  for (const RecordKey& key : RecordKeys(kPartTag)) {
+    if (key[0] > part) return static_cast<int32_t>(key[0]);
+  }
+  return -1;
+}
+
+void SwitchPart(int16_t part) {
+  if (part == 0 || GetRecord(kPartTag, {static_cast<uint16_t>(part)})) SetCurrentPart(part);
+}
+
+int16_t LoadStaffSpec(const void* key, void* data, uint32_t* size) {
+  if (!key || IsRefused(RecordCall::kLoad, kStaffSpecTag)) return 0;
+  const auto* bytes = static_cast<const uint8_t*>(key);
+  const RecordBytes fields(bytes, bytes + 8);
+  const std::optional<RecordBytes> spec =
+      StaffInForce(Word(fields, 0), Word(fields, 2), static_cast<int32_t>(Long(fields, 4)));
+  return spec ? CopyOut(*spec, data, size) : 0;
+}
+
+}  // namespace testhost

@@ -1,0 +1,37 @@
+// The score model behind the test host's score functions (testhost/score.h).
+#ifndef QV_TESTHOST_SCOREMODEL_H
+#define QV_TESTHOST_SCOREMODEL_H
+
+#include <cstdint>
+
+#include "testhost/score.h"
+
+namespace testhost {
+
+void ResetScore();
+
+// Slots count from 1 in the staff list of the part in view; 0 answers what is not there.
+int16_t SlotToStaff(int16_t slot);
+int16_t StaffToSlot(int16_t staff);
+
+// Fills the outputs of FX_GetCurERegions (each may be null); 1 when there is a selection.
+int16_t ReadRegions(void* first, void* selection, void* whole);
+// FX_SetCurERegion: an empty region (start and end measure 0) clears the selection.
+void SelectRegion(const void* record);
+
+// EDUs of the measure from its time signature, or from the staff's own signature in the cell
+// where the staff allows one (staff 0: the measure's own).
+int32_t MeasureDuration(int16_t staff, int16_t measure);
+
+// The next part after the part id, -1 after the last.
+int32_t NextPart(int16_t part);
+// Puts the part in view when the document has it (0, the score, always).
+void SwitchPart(int16_t part);
+
+// Answers a load of 'SOSC' (staff, measure, position): the last staff settings record of the
+// staff at or before the point, else the staff's own record.
+int16_t LoadStaffSpec(const void* key, void* data, uint32_t* size);
+
+}  // namespace testhost
+
+#endif
