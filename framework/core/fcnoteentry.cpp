@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fccollectiondata.h"
+#include "fcentrymetrics.h"
 #include "fcprefs.h"
 #include "hostbinding.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int16_t kBeatDuration = 1024;
 constexpr size_t kBeamOverRestsByte = 18;
+constexpr uint32_t kNotesAddedBelow = 0x12000000;
 
 bool IsShort(const FCNoteEntry* entry) { return entry->GetDuration() < kBeatDuration; }
 bool InOtherMeasure(const FCNoteEntry* a, const FCNoteEntry* b) { return a->GetMeasure() != b->GetMeasure(); }
@@ -232,4 +234,67 @@ bool FCNoteEntry::CalcRestBeamEnd() {
     }
   }
   return !mNext || InOtherMeasure(mNext, this) || InOtherLayer(mNext, this) || !IsShort(mNext) || mNext->IsBeamStart();
+}
+
+FCNote* FCNoteEntry::FindPitch(FCNote* note) {
+  if (IsRest()) return nullptr;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    if (FCNote* mine = GetItemAt(i); mine && mine->IsIdenticalPitch(note)) return mine;
+  }
+  return nullptr;
+}
+
+int32_t FCNoteEntry::AddNotesFrom(FCNotePitches* pitches, bool skipIdentical) {
+  if (IsRest() || !pitches || pitches->GetCount() == 0) return 0;
+  int32_t added = 0;
+  for (int32_t i = 0; i < pitches->GetCount(); ++i) {
+    FCNotePitch* pitch = pitches->GetItemAt(i);
+    if (!pitch || (skipIdentical && FindPitch(pitch))) continue;
+    FCNote* note = AddNewNote();
+    if (!note) return added;
+    note->SetDisplacement(pitch->GetDisplacement());
+    note->SetRaiseLower(pitch->GetRaiseLower());
+    ++added;
+  }
+  if (added > 0 && gHostVersion < kNotesAddedBelow) SetEntryFlags2(GetEntryFlags2() | kNotesAdded);
+  return added;
+}
+
+bool FCNoteEntry::CalcStemUp() {
+  if (IsRest()) return false;
+  FCEntryMetrics metrics;
+  return metrics.Load(this) && metrics.IsStemUp();
+}
+
+bool FCNoteEntry::CalcUnbeamed() {
+  if (!IsShort(this)) return true;
+  const bool overRests = BeamsOverRests();
+  // The stems are asked for only when a side depends on them.
+  const auto stemDiffers = [this](FCNoteEntry* other) { return other->CalcStemUp() != CalcStemUp(); };
+
+  bool nextBroken = true;
+  if (mNext && !InOtherMeasure(mNext, this)) {
+    nextBroken = !overRests;
+    for (FCNoteEntry* e = mNext; e && !InOtherMeasure(e, this); e = e->mNext) {
+      if (e->IsBeamStart()) break;
+      if (e->IsNote()) {
+        nextBroken = !IsShort(e) || mNext->IsBeamStart() || !IsShort(mNext) || stemDiffers(mNext);
+        break;
+      }
+    }
+  }
+  if (IsBeamStart()) return nextBroken;
+
+  bool previousBroken = true;
+  if (mPrevious && !InOtherMeasure(mPrevious, this)) {
+    previousBroken = !overRests;
+    for (FCNoteEntry* e = mPrevious; e && !InOtherMeasure(e, this); e = e->mPrevious) {
+      if (e->IsNote()) {
+        previousBroken = !IsShort(e) || !IsShort(mPrevious) || stemDiffers(mPrevious);
+        break;
+      }
+      if (e->IsBeamStart()) break;
+    }
+  }
+  return previousBroken && nextBroken;
 }

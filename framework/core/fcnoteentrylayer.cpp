@@ -1,5 +1,6 @@
 #include "fcnoteentrylayer.h"
 
+#include "fcmusicregion.h"
 #include "hostbinding.h"
 
 using namespace tgf;
@@ -40,11 +41,9 @@ int32_t CellLayerCount() {
 
 // The end measure of the whole document; 0 for an empty one.
 int16_t DocumentLastMeasure() {
-  uint8_t value[8] = {};
-  uint8_t selection[20] = {};
-  uint8_t document[20] = {};
-  FX_GetCurERegions(value, selection, document);
-  return GetSigned(document, 14);
+  FCMusicRegion document;
+  document.SetFullDocument();
+  return document.GetEndMeasure();
 }
 
 }  // namespace
