@@ -77,6 +77,11 @@ EntryState& Entries() {
 
 uint8_t* NewBytes(size_t size) { return size ? new uint8_t[size]() : nullptr; }
 
+// count entry records from record `from` of one array to record `to` of another.
+void CopyRecords(uint8_t* target, int32_t to, const uint8_t* source, int32_t from, int32_t count) {
+  if (count > 0) std::memcpy(target + to * kEntrySize, source + from * kEntrySize, count * kEntrySize);
+}
+
 std::optional<RecordBytes> Tuplet(int16_t document, uint32_t entry, int16_t incident) {
   std::optional<RecordBytes> bytes = GetDocumentRecord(document, kTupletTag, {entry, incident});
   if (bytes && bytes->size() < kTupletRefUnit + 2) return std::nullopt;
@@ -317,9 +322,8 @@ int16_t InsertFrameEntries(void* header, int16_t index, int16_t count) {
   if (!frame || index < 0 || index > frame->count || count < 1 || frame->count + count > kMaxFrameEntries) return 0;
   const int32_t total = frame->count + count;
   uint8_t* entries = NewBytes(total * kEntrySize);
-  std::memcpy(entries, frame->entries, index * kEntrySize);
-  std::memcpy(entries + (index + count) * kEntrySize, frame->entries + index * kEntrySize,
-              (frame->count - index) * kEntrySize);
+  CopyRecords(entries, 0, frame->entries, 0, index);
+  CopyRecords(entries, index + count, frame->entries, index, frame->count - index);
   ReplaceEntries(header, *frame, entries, total);
   return 1;
 }
@@ -329,11 +333,8 @@ int16_t DeleteFrameEntries(void* header, int16_t index, int16_t count) {
   if (!frame || index < 0 || count < 1 || index + count > frame->count) return 0;
   const int32_t total = frame->count - count;
   uint8_t* entries = NewBytes(total * kEntrySize);
-  if (total) {
-    std::memcpy(entries, frame->entries, index * kEntrySize);
-    std::memcpy(entries + index * kEntrySize, frame->entries + (index + count) * kEntrySize,
-                (frame->count - index - count) * kEntrySize);
-  }
+  CopyRecords(entries, 0, frame->entries, 0, index);
+  CopyRecords(entries, index, frame->entries, index + count, frame->count - index - count);
   ReplaceEntries(header, *frame, entries, total);
   return 1;
 }

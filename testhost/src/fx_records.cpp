@@ -10,7 +10,11 @@ using testhost::LogCall;
 TH_EXPORT void* FX_LoadTGF(int16_t context, int16_t slot, int16_t measure, int16_t layer, int16_t flag,
                            uint32_t version) {
   LogCall("FX_LoadTGF", version, context, slot, measure, layer, flag);
-  return Answer<void*>("FX_LoadTGF", testhost::LoadFrame(context, slot, measure, layer));
+  void* frame = testhost::LoadFrame(context, slot, measure, layer);
+  void* answer = Answer<void*>("FX_LoadTGF", frame);
+  // A forced answer takes the frame's place.
+  if (frame && answer != frame) testhost::FreeFrame(frame);
+  return answer;
 }
 
 TH_EXPORT int16_t FX_InsertEXENTRY(void* frame, int16_t index, int16_t count, uint32_t version) {
