@@ -28,7 +28,6 @@ constexpr size_t kMeasureKeyCode = 2;
 constexpr size_t kStaffSpecSize = 136;
 constexpr size_t kStaffFlags = 22;
 constexpr uint16_t kOwnKeys = 0x8000;
-constexpr size_t kCellRecordSize = 20;
 constexpr size_t kCellFlags = 8;
 constexpr uint16_t kCellHasKey = 0x0800;
 struct CellKeyField {
@@ -187,7 +186,8 @@ std::optional<uint16_t> IndependentKeyCode(int16_t staff, int16_t measure) {
   }
   for (const CellKeyField& cell : kCellKeyFields) {
     const std::optional<RecordBytes> record = GetRecord(cell.tag, {staff, measure, 0});
-    if (record && record->size() >= kCellRecordSize && (GetRecordWord(record->data(), kCellFlags) & kCellHasKey)) {
+    if (record && record->size() >= std::max(kCellFlags, cell.keyCode) + 2 &&
+        (GetRecordWord(record->data(), kCellFlags) & kCellHasKey)) {
       return GetRecordWord(record->data(), cell.keyCode);
     }
   }
