@@ -281,4 +281,70 @@ staff 1
 )"));
 }
 
+// What a task does: several layers and staves over several measures, changed, shortened,
+// lengthened and saved one after another.
+TEST_F(NoteEntryLayers, ATaskAcrossMeasuresLayersAndStaves) {
+  ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key G
+measure 2
+measure 3 time 3/4
+staff 1
+  m1: q G4  q A4  q B4  q D5
+  m1 L2: w G3
+  m2: h D5  h D5
+  m2 L2: w D3
+  m3: q. E5  e F#5  q G5
+staff 2
+  m1: w G2
+)"));
+  FCNoteEntryLayer melody(0, 1, 1, -1);
+  ASSERT_TRUE(melody.Load());
+  melody.GetItemAt(3)->GetItemAt(0)->SetTieStart(true);
+  melody.GetItemAt(4)->SetDuration(4096);
+  melody.GetItemAt(5)->SetDuration(0);
+  ASSERT_TRUE(melody.DeleteZeroDurationEntries());
+  FCNoteEntry* g5 = melody.GetItemAt(7);
+  FCNoteEntry* added = melody.InsertTwoEntriesBefore(g5);
+  ASSERT_NE(added, nullptr);
+  for (const int16_t displacement : {8, 9}) {
+    added->SetDuration(256);
+    added->MakeNote();
+    added->GetItemAt(0)->SetDisplacement(displacement);
+    added = added->GetNext();
+  }
+  g5->SetDuration(512);
+  ASSERT_TRUE(melody.Save());
+  EXPECT_TRUE(melody.GetItemAt(4)->CalcTiedFromPrevious());
+
+  FCNoteEntryLayer lower(1, 1, 1, 2);
+  ASSERT_TRUE(lower.Load());
+  lower.GetItemAt(0)->AddNewNote()->SetDisplacement(-3);
+  lower.GetItemAt(1)->MakeRest();
+  ASSERT_TRUE(lower.Save());
+
+  FCNoteEntryLayer bass(0, 2, 1, 1);
+  ASSERT_TRUE(bass.Load());
+  bass.GetItemAt(0)->SetDuration(2048);
+  FCNoteEntry* d3 = bass.InsertEntriesAfter(bass.GetItemAt(0), 1, false);
+  ASSERT_NE(d3, nullptr);
+  d3->SetDuration(2048);
+  d3->MakeNote();
+  d3->GetItemAt(0)->SetDisplacement(-10);
+  ASSERT_TRUE(bass.Save());
+
+  EXPECT_TRUE(DocumentIs(R"(
+measure 1 time 4/4 key G
+measure 2
+measure 3 time 3/4
+staff 1
+  m1: q G4  q A4  q B4  q D5~
+  m1 L2: w [G3 D4]
+  m2: w D5
+  m2 L2: w r #8
+  m3: q. E5  e F#5  s A5 #13  s B5  e G5 #11
+staff 2
+  m1: h G2  h D3 #15
+)"));
+}
+
 }  // namespace
