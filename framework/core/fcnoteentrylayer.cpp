@@ -128,11 +128,7 @@ bool FCNoteEntryLayer::Save() {
     const bool hasNew = HasNewEntry(frame);
     if (FX_SaveTGF(frame) == 0) result = false;
     if (!hasNew) continue;
-    if (void* fresh = ReloadFrame(frame)) {
-      mFrames[i] = fresh;
-    } else {
-      result = false;
-    }
+    if (!ReloadFrame(frame)) result = false;
   }
   return result;
 }
@@ -152,6 +148,10 @@ void* FCNoteEntryLayer::ReloadFrame(void* old) {
     if (!entry || entry->GetFrame() != old) continue;
     const int32_t k = entry->GetIndexInFrame();
     if (k >= 0) entry->Repoint(fresh, EntryAt(fresh, k));
+  }
+  // The layer never keeps a frame it gave back.
+  for (int32_t i = 0; i < mFrameCount; ++i) {
+    if (mFrames[i] == old) mFrames[i] = fresh;
   }
   FX_FreeTGF(old);
   return fresh;

@@ -36,8 +36,9 @@ class FCNoteEntryLayer : public __FCNoteEntryCollection {
   bool Save();
   void FreeFrames();
   void RebuildEntries();
-  // A fresh frame for the same cell with the entries of old re-pointed into it, old freed;
-  // null, with old and its entries untouched, when the host gives no matching frame.
+  // A fresh frame for the same cell, in old's place in the layer, with the entries of old
+  // re-pointed into it, old freed; null, with old and its entries untouched, when the host
+  // gives no frame with as many records.
   void* ReloadFrame(void* old);
   // Removes the entries of duration 0; false, removing nothing, while an entry is unnumbered.
   bool DeleteZeroDurationEntries();

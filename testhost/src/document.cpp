@@ -19,6 +19,7 @@
 #include "fcentryframe.h"
 #include "pitch.h"
 #include "recordstore.h"
+#include "scorelayout.h"
 #include "testhost/score.h"
 
 namespace testhost {
@@ -27,18 +28,7 @@ namespace {
 
 using namespace tgf;
 
-constexpr uint32_t kMeasureTag = Tag("SOMS");
-constexpr uint32_t kStaffTag = Tag("SOIS");
-// Measure records in the layout of hosts from 0x12000000.
-constexpr size_t kMeasureSize = 30;
-constexpr size_t kMeasureKey = 2;
-constexpr size_t kMeasureBeats = 8;
-constexpr size_t kMeasureBeatDuration = 10;
-constexpr size_t kStaffSize = 136;
-constexpr uint32_t kPartTag = Tag("otpD");
-constexpr size_t kPartSize = 12;
-constexpr uint32_t kSystemStaffTag = Tag("SOIu");
-constexpr size_t kSystemStaffSize = 24;
+using namespace score;
 
 struct DurationName {
   char letter;

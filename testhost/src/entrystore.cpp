@@ -12,6 +12,7 @@
 #include "fcentryframe.h"
 #include "pitch.h"
 #include "recordstore.h"
+#include "scorelayout.h"
 #include "scoremodel.h"
 
 namespace testhost {
@@ -20,21 +21,7 @@ namespace {
 
 using namespace tgf;
 
-constexpr uint32_t kMeasureTag = Tag("SOMS");
-constexpr uint32_t kStaffTag = Tag("SOIS");
-constexpr size_t kMeasureKeyCode = 2;
-// A staff's own key signature in a cell: the staff flag that allows it, and where each layout
-// of the cell record keeps it.
-constexpr size_t kStaffSpecSize = 136;
-constexpr size_t kStaffFlags = 22;
-constexpr uint16_t kOwnKeys = 0x8000;
-constexpr size_t kCellFlags = 8;
-constexpr uint16_t kCellHasKey = 0x0800;
-struct CellKeyField {
-  uint32_t tag;
-  size_t keyCode;
-};
-constexpr CellKeyField kCellKeyFields[] = {{Tag("SDFL"), 14}, {0x4402464C, 0}};
+using namespace score;
 constexpr int32_t kMaxFrameEntries = 0x7FFF;
 
 // Entry metrics: the word whose bit 0 says the stem points up, and where the host keeps the
@@ -179,7 +166,7 @@ std::optional<uint16_t> IndependentKeyCode(int16_t staff, int16_t measure) {
   uint8_t key[8] = {};
   SetSigned(key, 0, staff);
   SetSigned(key, 2, measure);
-  uint8_t spec[kStaffSpecSize] = {};
+  uint8_t spec[kStaffSize] = {};
   uint32_t size = sizeof spec;
   if (!LoadStaffSpec(key, spec, &size) || size < kStaffFlags + 2 || !(GetRecordWord(spec, kStaffFlags) & kOwnKeys)) {
     return std::nullopt;
@@ -423,7 +410,7 @@ void ClearDocumentEntries() { Entries().documents.erase(CurrentDocument()); }
 uint16_t KeyCodeAt(int16_t staff, int16_t measure) {
   if (const std::optional<uint16_t> own = IndependentKeyCode(staff, measure)) return *own;
   const std::optional<RecordBytes> record = GetRecord(kMeasureTag, {measure});
-  return record && record->size() >= kMeasureKeyCode + 2 ? GetRecordWord(record->data(), kMeasureKeyCode) : 0;
+  return record && record->size() >= kMeasureKey + 2 ? GetRecordWord(record->data(), kMeasureKey) : 0;
 }
 bool StaffExists(int16_t staff) { return Exists(CurrentDocument(), kStaffTag, staff); }
 bool MeasureExists(int16_t measure) { return Exists(CurrentDocument(), kMeasureTag, measure); }

@@ -113,6 +113,9 @@ TEST_F(NoteEntries, CopyNotesFromAndNotePitchesCarryTheNoteRecords) {
   std::unique_ptr<FCNotePitches> pitches(cell->GetItemAt(0)->CreateNotePitches());
   std::unique_ptr<FCNotePitches> none(cell->GetItemAt(2)->CreateNotePitches());
   EXPECT_EQ(none->GetCount(), 0);
+  EXPECT_STREQ(pitches->ClassName(), "FCNotePitches");
+  EXPECT_STREQ(cell->GetItemAt(0)->GetItemAt(0)->ClassName(), "FCNote");
+  EXPECT_STREQ(cell->GetItemAt(0)->ClassName(), "FCNoteEntry");
   cell->GetItemAt(1)->CopyNotesFrom(cell->GetItemAt(0));
   EXPECT_EQ(cell->GetItemAt(1)->GetCount(), 3);
   Save(cell.get());
@@ -253,6 +256,7 @@ TEST_F(NoteEntries, StemsComeFromTheHostsMetricsInTheHostsLayout) {
     EXPECT_EQ(testhost::CallsOf("FX_FreeEntryMetrics").size(), 3u);
   }
   FCEntryMetrics metrics;
+  EXPECT_STREQ(metrics.ClassName(), "FCEntryMetrics");
   ASSERT_TRUE(metrics.Load(cell->GetItemAt(0)));
   EXPECT_TRUE(metrics.IsStemUp());
   FCNoteEntry stranger(nullptr, nullptr, nullptr);

@@ -71,6 +71,22 @@ TEST_F(NoteEntryCells, EntriesLinkWithinTheirLayerOnly) {
   EXPECT_EQ(cell.GetItemAt(3)->GetLayerIndex(), 2);
 }
 
+TEST_F(NoteEntryCells, AListOfGatheredEntriesLeavesThemToTheirCell) {
+  ASSERT_TRUE(DocumentLoads(kFourLayers));
+  FCNoteEntryCell cell(1, 1);
+  ASSERT_TRUE(cell.Load());
+  {
+    FCNoteEntries gathered;
+    for (int32_t i = 0; i < cell.GetCount(); ++i) gathered.Add(cell.GetItemAt(i));
+    EXPECT_EQ(gathered.GetItemAt(1), cell.GetItemAt(1));
+    EXPECT_STREQ(gathered.ClassName(), "FCNoteEntries");
+  }
+  EXPECT_EQ(cell.GetItemAt(1)->GetDuration(), 2048);
+  EXPECT_STREQ(cell.ClassName(), "FCNoteEntryCell");
+  EXPECT_STREQ(FCNoteEntryLayer(0, 1, 1, 1).ClassName(), "FCNoteEntryLayer");
+  EXPECT_STREQ(_FCNoteEntryErase(nullptr, nullptr, 0).ClassName(), "__FCBase");
+}
+
 TEST_F(NoteEntryCells, AMissingFrameFailsTheLoadAndKeepsNothing) {
   ASSERT_TRUE(DocumentLoads(kFourLayers));
   testhost::SetMaxLayers(2);              // the host has frames for two layers

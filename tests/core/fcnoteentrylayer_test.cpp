@@ -155,6 +155,24 @@ TEST_F(NoteEntryLayers, ASaveThatCannotReloadKeepsTheOldFrameAndFails) {
   ExpectConsistent(*layer);
 }
 
+TEST_F(NoteEntryLayers, ReloadFrameTakesTheFramesPlaceOnlyWhenItHoldsTheSameRecords) {
+  auto layer = LoadLayer(kThreeMeasures);
+  void* old = layer->GetFrame(1);
+  void* fresh = layer->ReloadFrame(old);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(layer->GetFrame(1), fresh);
+  EXPECT_EQ(layer->GetItemAt(5)->GetFrame(), fresh);
+  ExpectConsistent(*layer);
+
+  std::vector<testhost::EntryBytes> more = testhost::CellEntries(1, 2, 0);
+  more.push_back(more.back());
+  testhost::PutCellEntries(1, 2, 0, more);
+  EXPECT_EQ(layer->ReloadFrame(fresh), nullptr);
+  EXPECT_EQ(layer->GetFrame(1), fresh);
+  EXPECT_EQ(testhost::OpenFrames(), 3);
+  ExpectConsistent(*layer);
+}
+
 TEST_F(NoteEntryLayers, DeleteZeroDurationEntriesTakesRunsAtOnce) {
   auto layer = LoadLayer(kThreeMeasures);
   for (int i : {1, 2, 5}) layer->GetItemAt(i)->SetDuration(0);
