@@ -1,6 +1,6 @@
 // The host's frame of note entries: the entries of one layer of one measure of one staff, as
-// the host lends them out. The host and the framework both read and write frames through the
-// offsets and accessors here and nowhere else.
+// the host lends them out, and the metrics record of an entry. The host and the framework both
+// read and write them through the offsets and accessors here and nowhere else.
 #ifndef QV_FCENTRYFRAME_H
 #define QV_FCENTRYFRAME_H
 
@@ -90,6 +90,13 @@ constexpr uint32_t kTieStart = 0x40000000;
 constexpr uint32_t kIDCopyMask = 0x001F0000;  // the low five bits of the note id
 constexpr int kIDCopyShift = 16;
 
+// The metrics record the host fills for one entry: 356 bytes below host 0x12000000, 368 from
+// it, sharing a 56-byte header whose word at 10 has bit 0 set for a stem that points up.
+constexpr size_t kMetricsOlderSize = 356;
+constexpr size_t kMetricsNewerSize = 368;
+constexpr size_t kMetricsHeaderSize = 56;
+constexpr size_t kMetricsStemWord = 10;
+
 inline uint8_t* GetPointer(const void* data, size_t offset) {
   uint8_t* p;
   std::memcpy(&p, static_cast<const uint8_t*>(data) + offset, sizeof p);
@@ -101,7 +108,9 @@ inline void SetPointer(void* data, size_t offset, const void* p) {
 }
 
 inline int16_t GetSigned(const void* data, size_t offset) { return static_cast<int16_t>(GetRecordWord(data, offset)); }
-inline void SetSigned(void* data, size_t offset, int16_t value) { SetRecordWord(data, offset, static_cast<uint16_t>(value)); }
+inline void SetSigned(void* data, size_t offset, int16_t value) {
+  SetRecordWord(data, offset, static_cast<uint16_t>(value));
+}
 
 // Counts as a frame may hold them: a negative count, or a count without its array, is none.
 inline int32_t EntryCount(const void* frame) {

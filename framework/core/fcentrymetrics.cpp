@@ -10,7 +10,6 @@
 namespace {
 
 constexpr uint32_t kNewerLayout = 0x12000000;
-constexpr size_t kStemWord = 10;
 
 // Given to the host with every request until one succeeds.
 int16_t gFirstMetricsCall = 1;
@@ -21,7 +20,7 @@ FCEntryMetrics::~FCEntryMetrics() { FreeMetrics(); }
 
 uint8_t* FCEntryMetrics::GetRecordPtr() { return gHostVersion < kNewerLayout ? mOlder : mNewer; }
 
-bool FCEntryMetrics::IsStemUp() { return mLoaded && (GetRecordLong(mLoadedRecord, kStemWord) & 1) != 0; }
+bool FCEntryMetrics::IsStemUp() { return mLoaded && (GetRecordLong(mLoadedRecord, tgf::kMetricsStemWord) & 1) != 0; }
 
 bool FCEntryMetrics::Load(FCNoteEntry* entry) {
   if (!entry) return false;
@@ -47,7 +46,7 @@ bool FCEntryMetrics::Load(FCNoteEntry* entry) {
 void FCEntryMetrics::FreeMetrics() {
   if (!mLoaded) return;
   FX_FreeEntryMetrics(mLoadedRecord);
-  std::memset(mLoadedRecord, 0, mLoadedRecord == mOlder ? kOlderSize : kNewerSize);
+  std::memset(mLoadedRecord, 0, mLoadedRecord == mOlder ? sizeof mOlder : sizeof mNewer);
   mLoaded = false;
   mLoadedRecord = nullptr;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "fcbase.h"
+#include "fcentryframe.h"
 
 class FCNoteEntry;
 
@@ -26,14 +27,11 @@ class FCEntryMetrics : public __FCBase {
   uint8_t* GetRecordPtr();
   bool IsStemUp();
 
-  static constexpr size_t kOlderSize = 356;  // below host 0x12000000
-  static constexpr size_t kNewerSize = 368;
-
  private:
   bool mLoaded = false;
   uint8_t* mLoadedRecord = nullptr;
-  uint8_t mOlder[kOlderSize] = {};
-  uint8_t mNewer[kNewerSize] = {};
+  uint8_t mOlder[tgf::kMetricsOlderSize] = {};
+  uint8_t mNewer[tgf::kMetricsNewerSize] = {};
 };
 
 #endif

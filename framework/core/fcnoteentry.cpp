@@ -167,7 +167,8 @@ void FCNoteEntry::CopyEntryFrom(FCNoteEntry* source) {
     MakeRest();
   }
   SetDuration(source->GetDuration());
-  const bool restNote = source->GetNoteCount() > 0 && GetSigned(NoteAt(source->mEntryRecord, 0), kNoteID) == kRestNoteID;
+  const bool restNote =
+      source->GetNoteCount() > 0 && GetSigned(NoteAt(source->mEntryRecord, 0), kNoteID) == kRestNoteID;
   if (source->IsNote() || restNote) CopyNotesFrom(source);
   SetEntryFlags(GetEntryFlags() | kRewritten);
 }

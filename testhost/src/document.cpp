@@ -391,7 +391,8 @@ bool ParseInt(const std::string& text, int64_t* value) {
   if (hex) at += 2;
   if (at >= text.size() || text.size() - at > 16) return false;
   for (size_t i = at; i < text.size(); ++i) {
-    if (!(hex ? std::isxdigit(static_cast<unsigned char>(text[i])) : std::isdigit(static_cast<unsigned char>(text[i])))) {
+    if (!(hex ? std::isxdigit(static_cast<unsigned char>(text[i]))
+              : std::isdigit(static_cast<unsigned char>(text[i])))) {
       return false;
     }
   }
@@ -646,7 +647,8 @@ struct Reader {
     if (token[0] != '+' || equals == std::string::npos) return Fail("unexpected '" + token + "'");
     int32_t offset;
     uint16_t value;
-    if (!Number(token.substr(1, equals - 1), "an offset", &offset) || !Word(token.substr(equals + 1), "a word", &value)) {
+    if (!Number(token.substr(1, equals - 1), "an offset", &offset) ||
+        !Word(token.substr(equals + 1), "a word", &value)) {
       return false;
     }
     if (offset < 0 || offset % 2 || static_cast<size_t>(offset) + 2 > bytes.size()) {
@@ -658,7 +660,9 @@ struct Reader {
 
   bool Measure(const std::vector<std::string>& tokens) {
     int16_t measure;
-    if (tokens.size() < 2 || !Number(tokens[1], "a measure number", &measure)) return Fail("a measure without its number");
+    if (tokens.size() < 2 || !Number(tokens[1], "a measure number", &measure)) {
+      return Fail("a measure without its number");
+    }
     RecordBytes bytes(kMeasureSize, 0);
     if (measures.empty()) {
       SetSigned(bytes.data(), kMeasureBeats, 4);
@@ -786,7 +790,9 @@ struct Reader {
     if (word == "staff") return Staff(tokens);
     if (word == "part") return Part(tokens);
     if (word == "record") return Record(tokens);
-    if (word.size() > 1 && word[0] == 'm' && std::isdigit(static_cast<unsigned char>(word[1]))) return Cell(tokens, line);
+    if (word.size() > 1 && word[0] == 'm' && std::isdigit(static_cast<unsigned char>(word[1]))) {
+      return Cell(tokens, line);
+    }
     return Fail("unknown line '" + word + "'");
   }
 
@@ -868,7 +874,9 @@ struct Reader {
         }
       }
     }
-    for (const auto& [cell, list] : entries) PutCellEntries(std::get<0>(cell), std::get<1>(cell), std::get<2>(cell), list);
+    for (const auto& [cell, list] : entries) {
+      PutCellEntries(std::get<0>(cell), std::get<1>(cell), std::get<2>(cell), list);
+    }
     return true;
   }
 };

@@ -24,10 +24,7 @@ using namespace tgf;
 using namespace score;
 constexpr int32_t kMaxFrameEntries = 0x7FFF;
 
-// Entry metrics: the word whose bit 0 says the stem points up, and where the host keeps the
-// block that FX_FreeEntryMetrics gives back.
-constexpr size_t kMetricsHeaderSize = 56;
-constexpr size_t kMetricsStemWord = 10;
+// Entry metrics: where the host keeps the block that FX_FreeEntryMetrics gives back.
 constexpr size_t kMetricsHostBlock = 344;
 constexpr size_t kMetricsHostBlockSize = 64;
 
@@ -289,7 +286,9 @@ void* LoadFrame(int16_t context, int16_t slot, int16_t measure, int16_t layer) {
   uint8_t* header = NewBytes(kHeaderSize);
   Frame frame{document, NewBytes(entries.size() * kEntrySize), static_cast<int32_t>(entries.size()),
               NewBytes(groups.size())};
-  for (size_t i = 0; i < entries.size(); ++i) std::memcpy(frame.entries + i * kEntrySize, entries[i].data(), kEntrySize);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::memcpy(frame.entries + i * kEntrySize, entries[i].data(), kEntrySize);
+  }
   if (!groups.empty()) std::memcpy(frame.tuplets, groups.data(), groups.size());
   SetSigned(header, kContext, context);
   SetSigned(header, kSlot, slot);

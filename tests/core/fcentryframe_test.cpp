@@ -40,7 +40,8 @@ TEST(NormalizeTGF, GivesEveryNoteAUniqueIdWithItsCopyAndClearsTheRest) {
       {"all unassigned", 3, {0, 0, 0}, {1, 2, 3}},
       {"three alike", 3, {2, 2, 2}, {3, 4, 2}},
       {"an id above 31 keeps its low five bits in the copy", 1, {40}, {40}},
-      {"a count past the twelve slots", 15, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+      {"a count past the twelve slots", 15, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
   };
   for (const NormalizeCase& c : cases) {
     OneEntryFrame frame;

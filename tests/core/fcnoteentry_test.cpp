@@ -40,7 +40,8 @@ std::vector<uint8_t> RecordOf(const FCNoteEntry* entry) {
 }
 
 TEST_F(NoteEntries, AddNewNoteTakesTheLowestFreeIdUpToTwelveNotes) {
-  auto cell = LoadCell(Document("q [C4 E4{id=3}]  q [D4{id=2} F4{id=3}]  q r  q [C4 D4 E4 F4 G4 A4 B4 C5 D5 E5 F5 G5]").c_str());
+  auto cell = LoadCell(
+      Document("q [C4 E4{id=3}]  q [D4{id=2} F4{id=3}]  q r  q [C4 D4 E4 F4 G4 A4 B4 C5 D5 E5 F5 G5]").c_str());
   FCNote* added = cell->GetItemAt(0)->AddNewNote();
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added, cell->GetItemAt(0)->GetItemAt(2));
@@ -63,7 +64,8 @@ TEST_F(NoteEntries, AddNewNoteTakesTheLowestFreeIdUpToTwelveNotes) {
 }
 
 TEST_F(NoteEntries, MakeNoteReusesTheFirstNoteRecordAndMakeRestDropsTheNotes) {
-  auto cell = LoadCell(Document("q r  q r[@-4{id=31}]  q r[]  q [C4~ E4] notedetails articulations dotdetails beam").c_str());
+  auto cell =
+      LoadCell(Document("q r  q r[@-4{id=31}]  q r[]  q [C4~ E4] notedetails articulations dotdetails beam").c_str());
   for (int i : {0, 1, 2}) {
     FCNoteEntry* entry = cell->GetItemAt(i);
     entry->MakeNote();
@@ -150,7 +152,9 @@ TEST_F(NoteEntries, FindTheirRecordAndTupletGroupOnlyInsideTheFrame) {
   for (const Case& c : cases) {
     SetSigned(group, kGroupFirst, c.first);
     SetSigned(group, kGroupLast, c.last);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(cell->GetItemAt(i)->IsInFrameGroup(), c.in[i]) << c.first << ".." << c.last << ", " << i;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(cell->GetItemAt(i)->IsInFrameGroup(), c.in[i]) << c.first << ".." << c.last << ", " << i;
+    }
   }
 }
 
@@ -340,7 +344,8 @@ TEST_F(NoteEntries, AnEntryIsUnbeamedWhenBothSidesBreak) {
   for (const auto& c : cases) {
     ASSERT_TRUE(DocumentLoads(Beats(c.cell, c.overRests)));
     std::unique_ptr<FCNoteEntryCell> cell(NewCell(1, 1));
-    EXPECT_EQ(cell->GetItemAt(c.entry)->CalcUnbeamed(), c.unbeamed) << c.cell << (c.overRests ? "" : ", not over rests");
+    EXPECT_EQ(cell->GetItemAt(c.entry)->CalcUnbeamed(), c.unbeamed)
+        << c.cell << (c.overRests ? "" : ", not over rests");
   }
 }
 

@@ -20,7 +20,8 @@ inline ::testing::AssertionResult DocumentIs(const std::string& expected) {
   const std::string want = testhost::CanonicalDocument(expected);
   const std::string have = testhost::WriteDocument();
   if (want == have) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the document differs.\n--- expected\n" << want << "--- actual\n" << have << "---";
+  return ::testing::AssertionFailure() << "the document differs.\n--- expected\n" << want << "--- actual\n"
+                                       << have << "---";
 }
 
 #endif
