@@ -9,7 +9,7 @@ namespace {
 
 bool IsLocked(const void* frame) { return GetRecordWord(frame, kLock) != 0; }
 
-int32_t IndexOfNumber(void* frame, uint32_t number) {
+int32_t IndexOfNumber(const void* frame, uint32_t number) {
   const int32_t count = EntryCount(frame);
   for (int32_t i = 0; i < count; ++i) {
     if (GetRecordLong(EntryAt(frame, i), kEntryNumber) == number) return i;
@@ -17,7 +17,7 @@ int32_t IndexOfNumber(void* frame, uint32_t number) {
   return -1;
 }
 
-bool HasNewEntry(const void* frame) { return IndexOfNumber(const_cast<void*>(frame), 0) >= 0; }
+bool HasNewEntry(const void* frame) { return IndexOfNumber(frame, 0) >= 0; }
 
 // The layers a cell's layer mode names outright; 1 to 4 and masks are worked out.
 enum class LayerPick { kShown, kAll, kHidden, kNone };
