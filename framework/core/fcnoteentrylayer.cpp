@@ -39,6 +39,11 @@ int32_t CellLayerCount() {
   return layers < 0 ? 0 : layers > FCNoteEntryCell::kFrameSlots ? FCNoteEntryCell::kFrameSlots : layers;
 }
 
+// The frame of one layer of one measure of a staff, by the staff's slot.
+void* LoadFrame(int16_t staff, int16_t measure, int16_t layer, bool loadFlag) {
+  return FX_LoadTGF(0, static_cast<int16_t>(FX_InstToSlot(staff, 0)), measure, layer, loadFlag ? 1 : 0);
+}
+
 // The end measure of the whole document; 0 for an empty one.
 int16_t DocumentLastMeasure() {
   FCMusicRegion document;
@@ -90,8 +95,7 @@ bool FCNoteEntryLayer::Load() {
   mFrames = new void*[mFrameCount]();
   for (int32_t i = 0; i < mFrameCount; ++i) {
     if (mVisibleOnly && FX_GetShowLayer(mLayer) == 0) continue;
-    const auto measure = static_cast<int16_t>(mFirstMeasure + i);
-    mFrames[i] = FX_LoadTGF(0, static_cast<int16_t>(FX_InstToSlot(mStaff, 0)), measure, mLayer, mLoadFlag ? 1 : 0);
+    mFrames[i] = LoadFrame(mStaff, static_cast<int16_t>(mFirstMeasure + i), mLayer, mLoadFlag);
     if (mLoadFlag && !mFrames[i]) {
       FreeFrames();
       return false;
@@ -311,8 +315,7 @@ bool FCNoteEntryCell::Load() {
   const int32_t layers = CellLayerCount();
   for (int32_t i = 0; i < layers; ++i) {
     if (!IsLayerChosen(i)) continue;
-    mFrames[i] = FX_LoadTGF(0, static_cast<int16_t>(FX_InstToSlot(mStaff, 0)), mMeasure, static_cast<int16_t>(i),
-                            mLoadFlag ? 1 : 0);
+    mFrames[i] = LoadFrame(mStaff, mMeasure, static_cast<int16_t>(i), mLoadFlag);
     if (!mFrames[i]) {
       FreeFrames();
       return false;
