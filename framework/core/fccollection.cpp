@@ -57,6 +57,11 @@ void __FCCollection::ClearAll() {
   mCount = 0;
 }
 
+void __FCCollection::DetachAll() {
+  for (int32_t i = 0; i < mCount; ++i) mItems[i] = nullptr;
+  mCount = 0;
+}
+
 int32_t __FCCollection::ForEach(FCIteratorHandler* handler) {
   int32_t accepted = 0;
   for (int32_t i = 0; i < mCount; ++i) {

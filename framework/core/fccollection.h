@@ -57,6 +57,10 @@ class __FCCollection : public __FCIteratorBase {
   void ClearAll();
   bool Sort(FCIteratorHandler* handler);
 
+ protected:
+  // Forgets every item without deleting it, for collections that do not own their items.
+  void DetachAll();
+
  private:
   int32_t mCount = 0;
   int32_t mCapacity = 0;

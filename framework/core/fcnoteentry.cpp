@@ -1,19 +1,301 @@
 #include "fcnoteentry.h"
 
-#include "fcbytes.h"
+#include <cstring>
+
+#include "fccollectiondata.h"
+#include "fcentrymetrics.h"
+#include "fcprefs.h"
 #include "hostbinding.h"
+
+using namespace tgf;
+
+namespace {
+
+constexpr int16_t kBeatDuration = 1024;
+constexpr size_t kBeamOverRestsByte = 18;
+constexpr uint32_t kNotesAddedBelow = 0x12000000;
+
+bool IsShort(const FCNoteEntry* entry) { return entry->GetDuration() < kBeatDuration; }
+bool InOtherMeasure(const FCNoteEntry* a, const FCNoteEntry* b) { return a->GetMeasure() != b->GetMeasure(); }
+bool InOtherLayer(const FCNoteEntry* a, const FCNoteEntry* b) { return a->GetLayerIndex() != b->GetLayerIndex(); }
+
+// The document's option to beam over rests, read afresh at every use.
+bool BeamsOverRests() {
+  FCMiscDocPrefs prefs;
+  return prefs.LoadPrefs(1) && (static_cast<const uint8_t*>(prefs.GetDataPtr())[kBeamOverRestsByte] & 1) != 0;
+}
+
+}  // namespace
 
 FCNoteEntry::FCNoteEntry(uint8_t* entryRecord, void* frame, FCNoteEntry* previous)
     : mEntryRecord(entryRecord), mFrame(frame), mPrevious(previous) {
-  if (!frame) return;
-  // Frame: context word at 0, staff slot at 2, measure at 6.
-  mMeasure = static_cast<int16_t>(GetRecordWord(frame, 6));
-  mStaff = static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(GetRecordWord(frame, 2)),
-                                              static_cast<int16_t>(GetRecordWord(frame, 0))));
+  if (frame) {
+    mMeasure = GetSigned(frame, kMeasure);
+    mStaff = static_cast<int16_t>(FX_SlotToInst(GetSigned(frame, kSlot), GetSigned(frame, kContext)));
+  }
+  CreateNotes();
 }
 
-uint32_t FCNoteEntry::GetEntryNumber() const { return mEntryRecord ? GetRecordLong(mEntryRecord, 0) : 0; }
+FCNoteEntry::~FCNoteEntry() { delete mArticulations; }
 
+FCNote* FCNoteEntry::GetItemAt(int32_t index) const { return static_cast<FCNote*>(__FCCollection::GetItemAt(index)); }
+
+void FCNoteEntry::SetArticulations(__FCCollectionEntryDetail* articulations) {
+  if (articulations != mArticulations) delete mArticulations;
+  mArticulations = articulations;
+}
+
+uint32_t FCNoteEntry::GetEntryNumber() const { return mEntryRecord ? GetRecordLong(mEntryRecord, kEntryNumber) : 0; }
+
+int16_t FCNoteEntry::GetDuration() const { return mEntryRecord ? GetSigned(mEntryRecord, kDuration) : 0; }
+void FCNoteEntry::SetDuration(int16_t duration) {
+  if (mEntryRecord) SetSigned(mEntryRecord, kDuration, duration);
+}
+uint32_t FCNoteEntry::GetEntryFlags() const { return mEntryRecord ? GetRecordLong(mEntryRecord, kEntryFlags) : 0; }
+void FCNoteEntry::SetEntryFlags(uint32_t flags) {
+  if (mEntryRecord) SetRecordLong(mEntryRecord, kEntryFlags, flags);
+}
+uint16_t FCNoteEntry::GetEntryFlags2() const { return mEntryRecord ? GetRecordWord(mEntryRecord, kEntryFlags2) : 0; }
+void FCNoteEntry::SetEntryFlags2(uint16_t flags) {
+  if (mEntryRecord) SetRecordWord(mEntryRecord, kEntryFlags2, flags);
+}
+int32_t FCNoteEntry::GetNoteCount() const { return mEntryRecord ? NoteCount(mEntryRecord) : 0; }
+void FCNoteEntry::SetNoteCount(int32_t count) { SetSigned(mEntryRecord, kNoteCount, static_cast<int16_t>(count)); }
 int32_t FCNoteEntry::GetMeasurePos() const {
-  return mEntryRecord ? static_cast<int32_t>(GetRecordLong(mEntryRecord, 136)) : 0;
+  return mEntryRecord ? static_cast<int32_t>(GetRecordLong(mEntryRecord, kPosition)) : 0;
+}
+int32_t FCNoteEntry::GetActualDuration() const {
+  return mEntryRecord ? static_cast<int32_t>(GetRecordLong(mEntryRecord, kActualDuration)) : 0;
+}
+
+int16_t FCNoteEntry::GetLayerIndex() const { return mFrame ? GetSigned(mFrame, kLayer) : 0; }
+
+void FCNoteEntry::Repoint(void* frame, uint8_t* entryRecord) {
+  mFrame = frame;
+  mEntryRecord = entryRecord;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    FCNote* note = GetItemAt(i);
+    if (note) note->SetNoteRecord(NoteAt(entryRecord, note->GetIndex()));
+  }
+}
+
+FCNote* FCNoteEntry::NewNoteAt(int32_t index) { return new FCNote(index, NoteAt(mEntryRecord, index), this); }
+
+void FCNoteEntry::CreateNotes() {
+  ClearAll();
+  const int32_t count = GetNoteCount();
+  for (int32_t i = 0; i < count; ++i) Add(NewNoteAt(i));
+}
+
+FCNote* FCNoteEntry::AddNewNote() {
+  const int32_t count = GetNoteCount();
+  if (!mEntryRecord || count >= kMaxNotes || IsRest()) return nullptr;
+  uint8_t* record = NoteAt(mEntryRecord, count);
+  std::memset(record, 0, kNoteSize);
+  FCNote* note = NewNoteAt(count);
+  note->SetNoteFlags(kNoteCreated);
+  const auto taken = [&](int16_t id) {
+    for (int32_t i = 0; i < count; ++i) {
+      if (GetSigned(NoteAt(mEntryRecord, i), kNoteID) == id) return true;
+    }
+    return false;
+  };
+  int16_t id = 1;
+  while (taken(id)) ++id;
+  note->SetNoteID(id);
+  Add(note);
+  SetNoteCount(count + 1);
+  return note;
+}
+
+void FCNoteEntry::ClearTieStarts() {
+  if (IsRest()) return;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    if (FCNote* note = GetItemAt(i)) note->SetTieStart(false);
+  }
+}
+
+bool FCNoteEntry::HasTieStart() const {
+  if (IsRest()) return false;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    if (FCNote* note = GetItemAt(i); note && note->IsTieStart()) return true;
+  }
+  return false;
+}
+
+bool FCNoteEntry::CalcTiedFromPrevious() const {
+  if (!mPrevious || IsRest() || mPrevious->IsRest()) return false;
+  if (!mPrevious->HasTieStart()) return false;
+  return mPrevious->GetLayerIndex() == GetLayerIndex() && mPrevious->GetMeasure() >= mMeasure - 1;
+}
+
+void FCNoteEntry::CopyNotesFrom(FCNoteEntry* source) {
+  if (!source || !source->mEntryRecord || !mEntryRecord) return;
+  const int32_t count = source->GetNoteCount();
+  if (source != this) std::memcpy(NoteAt(mEntryRecord, 0), NoteAt(source->mEntryRecord, 0), kNoteSize * count);
+  SetNoteCount(count);
+  CreateNotes();
+}
+
+void FCNoteEntry::MakeRest() {
+  if (!mEntryRecord) return;
+  SetNoteCount(0);
+  CreateNotes();
+  SetEntryFlags(GetEntryFlags() & ~kNoteOnlyFlags);
+}
+
+void FCNoteEntry::MakeNote() {
+  if (!mEntryRecord) return;
+  SetEntryFlags(GetEntryFlags() | kNoteEntry);
+  if (GetNoteCount() == 0) {
+    std::memset(NoteAt(mEntryRecord, 0), 0, kNoteSize);
+    SetNoteCount(1);
+    CreateNotes();
+    GetItemAt(0)->SetNoteFlags(kNoteCreated);
+  }
+  FCNote* first = GetItemAt(0);
+  first->SetDisplacement(0);
+  first->SetRaiseLower(0);
+  first->SetNoteID(0);
+}
+
+void FCNoteEntry::CopyEntryFrom(FCNoteEntry* source) {
+  if (!source || !source->mEntryRecord || !mEntryRecord) return;
+  if (source->IsNote()) {
+    MakeNote();
+  } else {
+    MakeRest();
+  }
+  SetDuration(source->GetDuration());
+  const bool restNote =
+      source->GetNoteCount() > 0 && GetSigned(NoteAt(source->mEntryRecord, 0), kNoteID) == kRestNoteID;
+  if (source->IsNote() || restNote) CopyNotesFrom(source);
+  SetEntryFlags(GetEntryFlags() | kRewritten);
+}
+
+FCNotePitches* FCNoteEntry::CreateNotePitches() {
+  auto* pitches = new FCNotePitches;
+  if (IsRest()) return pitches;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    if (FCNote* note = GetItemAt(i)) pitches->Add(new FCNotePitch(note->GetNoteRecord()));
+  }
+  return pitches;
+}
+
+int32_t FCNoteEntry::GetIndexInFrame() const {
+  if (!mFrame || !mEntryRecord) return -1;
+  const int32_t count = EntryCount(mFrame);
+  for (int32_t i = 0; i < count; ++i) {
+    if (EntryAt(mFrame, i) == mEntryRecord) return i;
+  }
+  return -1;
+}
+
+bool FCNoteEntry::IsInFrameGroup() const {
+  if (!mFrame) return false;
+  const uint32_t number = GetEntryNumber();
+  const int32_t count = EntryCount(mFrame);
+  const int32_t groups = TupletCount(mFrame);
+  for (int32_t g = 0; g < groups; ++g) {
+    const uint8_t* group = TupletAt(mFrame, g);
+    const int32_t first = GetSigned(group, kGroupFirst);
+    const int32_t last = GetSigned(group, kGroupLast);
+    if (first >= count) continue;
+    for (int32_t i = first < 0 ? 0 : first; i <= last && i < count; ++i) {
+      if (GetRecordLong(EntryAt(mFrame, i), kEntryNumber) == number) return true;
+    }
+  }
+  return false;
+}
+
+bool FCNoteEntry::CalcBeamStart() {
+  if (IsRest()) return CalcRestBeamStart();
+  if (IsBeamStart() || !mPrevious || !IsShort(this)) return true;
+  if (!mNext || InOtherMeasure(mNext, this)) {
+    if (mPrevious->GetDuration() != GetDuration() && !IsShort(mPrevious)) return true;
+  }
+  if (InOtherMeasure(mPrevious, this) || InOtherLayer(mPrevious, this)) return false;
+  return mPrevious->IsRest();
+}
+
+bool FCNoteEntry::CalcRestBeamStart() {
+  if (!IsShort(this) || !IsBeamStart() || !BeamsOverRests()) return false;
+  for (const FCNoteEntry* e = mNext; e; e = e->mNext) {
+    if (e->IsBeamStart() || !IsShort(e) || InOtherMeasure(e, this) || InOtherLayer(e, this)) return false;
+    if (e->IsNote()) return true;
+  }
+  return false;
+}
+
+bool FCNoteEntry::CalcRestBeamEnd() {
+  if (!IsShort(this) || IsBeamStart() || !BeamsOverRests()) return false;
+  for (const FCNoteEntry* e = mPrevious; e; e = e->mPrevious) {
+    if (!IsShort(e) || InOtherMeasure(e, this) || InOtherLayer(e, this) || (e->IsRest() && e->IsBeamStart())) {
+      return false;
+    }
+  }
+  return !mNext || InOtherMeasure(mNext, this) || InOtherLayer(mNext, this) || !IsShort(mNext) || mNext->IsBeamStart();
+}
+
+FCNote* FCNoteEntry::FindPitch(FCNote* note) {
+  if (IsRest()) return nullptr;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    if (FCNote* mine = GetItemAt(i); mine && mine->IsIdenticalPitch(note)) return mine;
+  }
+  return nullptr;
+}
+
+int32_t FCNoteEntry::AddNotesFrom(FCNotePitches* pitches, bool skipIdentical) {
+  if (IsRest() || !pitches || pitches->GetCount() == 0) return 0;
+  int32_t added = 0;
+  for (int32_t i = 0; i < pitches->GetCount(); ++i) {
+    FCNotePitch* pitch = pitches->GetItemAt(i);
+    if (!pitch || (skipIdentical && FindPitch(pitch))) continue;
+    FCNote* note = AddNewNote();
+    if (!note) return added;
+    note->SetDisplacement(pitch->GetDisplacement());
+    note->SetRaiseLower(pitch->GetRaiseLower());
+    ++added;
+  }
+  if (added > 0 && gHostVersion < kNotesAddedBelow) SetEntryFlags2(GetEntryFlags2() | kNotesAdded);
+  return added;
+}
+
+bool FCNoteEntry::CalcStemUp() {
+  if (IsRest()) return false;
+  FCEntryMetrics metrics;
+  return metrics.Load(this) && metrics.IsStemUp();
+}
+
+bool FCNoteEntry::CalcUnbeamed() {
+  if (!IsShort(this)) return true;
+  const bool overRests = BeamsOverRests();
+  // The stems are asked for only when a side depends on them.
+  const auto stemDiffers = [this](FCNoteEntry* other) { return other->CalcStemUp() != CalcStemUp(); };
+
+  bool nextBroken = true;
+  if (mNext && !InOtherMeasure(mNext, this)) {
+    nextBroken = !overRests;
+    for (FCNoteEntry* e = mNext; e && !InOtherMeasure(e, this); e = e->mNext) {
+      if (e->IsBeamStart()) break;
+      if (e->IsNote()) {
+        nextBroken = !IsShort(e) || mNext->IsBeamStart() || !IsShort(mNext) || stemDiffers(mNext);
+        break;
+      }
+    }
+  }
+  if (IsBeamStart()) return nextBroken;
+
+  bool previousBroken = true;
+  if (mPrevious && !InOtherMeasure(mPrevious, this)) {
+    previousBroken = !overRests;
+    for (FCNoteEntry* e = mPrevious; e && !InOtherMeasure(e, this); e = e->mPrevious) {
+      if (e->IsNote()) {
+        previousBroken = !IsShort(e) || !IsShort(mPrevious) || stemDiffers(mPrevious);
+        break;
+      }
+      if (e->IsBeamStart()) break;
+    }
+  }
+  return previousBroken && nextBroken;
 }

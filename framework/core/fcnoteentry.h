@@ -1,35 +1,99 @@
 // FCNoteEntry: the framework's view of one entry record (a note, chord or rest) inside a
-// host entry frame; its items are its notes.
+// host entry frame; its items are its notes, one FCNote per note record in use.
 #ifndef QV_FCNOTEENTRY_H
 #define QV_FCNOTEENTRY_H
 
 #include <cstdint>
 
 #include "fccollection.h"
+#include "fcentryframe.h"
+#include "fcnote.h"
+
+class __FCCollectionEntryDetail;
 
 class FCNoteEntry : public __FCCollection {
  public:
-  // entryRecord: the 146-byte record inside frame; null for an entry without a record. The
-  // measure and the staff id come from the frame.
+  // entryRecord: the 146-byte record inside frame; null for an entry without a record.
+  // The caller links previous->next to the new entry.
   FCNoteEntry(uint8_t* entryRecord, void* frame, FCNoteEntry* previous);
+  ~FCNoteEntry() override;
 
   const char* ClassName() const override { return "FCNoteEntry"; }
+  FCNote* GetItemAt(int32_t index) const;
+
   // The host's number of the entry; 0 without a record.
   uint32_t GetEntryNumber() const;
-  // EDUs from the start of the measure; 0 without a record.
-  int32_t GetMeasurePos() const;
-  int16_t GetMeasure() const { return mMeasure; }
-  int16_t GetStaff() const { return mStaff; }
+  // Rebuilds one FCNote per note record in use.
+  void CreateNotes();
+  // A new note with the lowest free id; null on a rest or when the entry holds 12 notes.
+  FCNote* AddNewNote();
+  void ClearTieStarts();
+  bool HasTieStart() const;
+  bool CalcTiedFromPrevious() const;
+  void CopyNotesFrom(FCNoteEntry* source);
+  void CopyEntryFrom(FCNoteEntry* source);
+  void MakeRest();
+  void MakeNote();
+  // Adds the pitches as new notes (skipping those the entry holds already when asked);
+  // the number added.
+  int32_t AddNotesFrom(FCNotePitches* pitches, bool skipIdentical);
+  FCNote* FindPitch(FCNote* note);
+  // A copy of each note's pitch; the caller owns the result.
+  FCNotePitches* CreateNotePitches();
+
+  bool CalcStemUp();
+  bool CalcBeamStart();
+  bool CalcRestBeamStart();
+  bool CalcRestBeamEnd();
+  bool CalcUnbeamed();
+
+  // Part of a tuplet group of its frame.
+  bool IsInFrameGroup() const;
+  // The index of the record in its frame; -1 when it is not there.
+  int32_t GetIndexInFrame() const;
+
   uint8_t* GetEntryRecord() const { return mEntryRecord; }
   void* GetFrame() const { return mFrame; }
+  // Follows the record after the host moved the frame's records; the notes follow too.
+  void Repoint(void* frame, uint8_t* entryRecord);
+  int16_t GetMeasure() const { return mMeasure; }
+  int16_t GetStaff() const { return mStaff; }
+  // The 0-based layer of the entry's frame.
+  int16_t GetLayerIndex() const;
   FCNoteEntry* GetPrevious() const { return mPrevious; }
+  void SetPrevious(FCNoteEntry* entry) { mPrevious = entry; }
+  FCNoteEntry* GetNext() const { return mNext; }
+  void SetNext(FCNoteEntry* entry) { mNext = entry; }
+  // The entry's articulations when a caller keeps them here; the entry owns them.
+  __FCCollectionEntryDetail* GetArticulations() const { return mArticulations; }
+  void SetArticulations(__FCCollectionEntryDetail* articulations);
+
+  int16_t GetDuration() const;
+  void SetDuration(int16_t duration);
+  uint32_t GetEntryFlags() const;
+  void SetEntryFlags(uint32_t flags);
+  uint16_t GetEntryFlags2() const;
+  void SetEntryFlags2(uint16_t flags);
+  bool IsNote() const { return (GetEntryFlags() & tgf::kNoteEntry) != 0; }
+  bool IsRest() const { return !IsNote(); }
+  bool IsBeamStart() const { return (GetEntryFlags() & tgf::kBeamStart) != 0; }
+  // The note records in use, as many as the record can hold.
+  int32_t GetNoteCount() const;
+  // EDUs from the start of the measure; 0 without a record.
+  int32_t GetMeasurePos() const;
+  int32_t GetActualDuration() const;
 
  private:
+  void SetNoteCount(int32_t count);
+  FCNote* NewNoteAt(int32_t index);
+
   uint8_t* mEntryRecord;
   void* mFrame;
-  FCNoteEntry* mPrevious;
   int16_t mMeasure = 0;
   int16_t mStaff = 0;
+  FCNoteEntry* mPrevious;
+  FCNoteEntry* mNext = nullptr;
+  __FCCollectionEntryDetail* mArticulations = nullptr;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fcentryframe.h"
 #include "fxabi.h"
 #include "preftranslation.h"
 
@@ -79,16 +80,19 @@ void* FX_LoadTGF(int16_t context, int16_t slot, int16_t measure, int16_t layer, 
 }
 
 int32_t FX_InsertEXENTRY(void* frame, int16_t index, int16_t count) {
+  NormalizeTGF(frame);
   QV_BIND(FX_InsertEXENTRY);
   return f ? f(frame, index, count, kVersionWord) : 0;
 }
 
 int32_t FX_DeleteEXENTRY(void* frame, int16_t index, int16_t count) {
+  NormalizeTGF(frame);
   QV_BIND(FX_DeleteEXENTRY);
   return f ? f(frame, index, count, kVersionWord) : 0;
 }
 
 int32_t FX_SaveTGF(void* frame) {
+  NormalizeTGF(frame);
   QV_BIND(FX_SaveTGF);
   return f ? f(frame, kVersionWord) : 0;
 }

@@ -30,6 +30,7 @@ constexpr uint32_t kPrefsProbeSize = 108;
 
 // 16-bit host results come back widened with their sign.
 void* FX_LoadTGF(int16_t context, int16_t slot, int16_t measure, int16_t layer, int16_t flag);
+// These three normalise the frame (NormalizeTGF) before the host sees it.
 int32_t FX_InsertEXENTRY(void* frame, int16_t index, int16_t count);
 int32_t FX_DeleteEXENTRY(void* frame, int16_t index, int16_t count);
 int32_t FX_SaveTGF(void* frame);

@@ -1,15 +1,21 @@
 // FINALE.EXE: the test host as a program. It exports every host function and loads real
 // plug-in libraries the way the host does.
-//   FINALE.EXE validate <file.fxt>...   checks each library's entry-point contract
+//   FINALE.EXE validate [--document <file>] <file.fxt>...
+//                                       checks each library's entry-point contract, with the
+//                                       document open when one is given
+//   FINALE.EXE show <file>              opens a document and writes it back as the host holds it
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fxentrypoints.h"
+#include "testhost/document.h"
 #include "testhost/testhost.h"
 
 namespace {
@@ -113,8 +119,26 @@ void Validate(const char* path, Checker& c) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: FINALE.EXE validate <file.fxt>...\n");
+  std::fprintf(stderr, "usage: FINALE.EXE validate [--document <file>] <file.fxt>...\n"
+                       "       FINALE.EXE show <file>\n");
   return 2;
+}
+
+// Opens the document of a text file as the current document.
+bool OpenDocument(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", path);
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error;
+  if (!testhost::LoadDocument(text.str(), &error)) {
+    std::fprintf(stderr, "%s: %s\n", path, error.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -123,9 +147,22 @@ int main(int argc, char** argv) {
   testhost::Reset();
   if (argc < 3) return Usage();
   const std::string command = argv[1];
+  if (command == "show") {
+    if (!OpenDocument(argv[2])) return 1;
+    std::printf("%s", testhost::WriteDocument().c_str());
+    return 0;
+  }
   if (command == "validate") {
+    int first = 2;
+    const bool document = std::string(argv[2]) == "--document";
+    if (document) {
+      if (argc < 5) return Usage();
+      if (!OpenDocument(argv[3])) return 1;
+      first = 4;
+    }
     Checker c;
-    for (int i = 2; i < argc; ++i) Validate(argv[i], c);
+    for (int i = first; i < argc; ++i) Validate(argv[i], c);
+    if (document) std::printf("The document afterwards:\n%s", testhost::WriteDocument().c_str());
     std::printf("%d passed, %d failed\n", c.passed, c.failed);
     return c.failed ? 1 : 0;
   }

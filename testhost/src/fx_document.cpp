@@ -1,4 +1,5 @@
 // Score-wide answers: staves and slots, regions, layers, parts, paths, metrics.
+#include "entrystore.h"
 #include "hoststate.h"
 #include "scoremodel.h"
 #include "settingsfolder.h"
@@ -30,7 +31,7 @@ TH_EXPORT void FX_RedrawMusic(void* region, uint32_t version) { LogCall("FX_Redr
 
 TH_EXPORT int16_t FX_NoteToMidi(void* note, int16_t keyCode, uint32_t version) {
   LogCall("FX_NoteToMidi", version, note, keyCode);
-  return Answer<int16_t>("FX_NoteToMidi", 0);
+  return Answer<int16_t>("FX_NoteToMidi", testhost::NoteToMidi(note, keyCode));
 }
 
 TH_EXPORT void FX_UpdateLayout(int16_t a, int16_t b, uint32_t version) { LogCall("FX_UpdateLayout", version, a, b); }
@@ -42,12 +43,12 @@ TH_EXPORT int32_t FX_GetMeasureDuration(int16_t staff, int16_t measure, uint32_t
 
 TH_EXPORT int16_t FX_GetShowLayer(int16_t layer, uint32_t version) {
   LogCall("FX_GetShowLayer", version, layer);
-  return Answer<int16_t>("FX_GetShowLayer", 1);
+  return Answer<int16_t>("FX_GetShowLayer", testhost::ShowLayer(layer));
 }
 
 TH_EXPORT int16_t FX_GetMaxLayers(uint32_t version) {
   LogCall("FX_GetMaxLayers", version);
-  return Answer<int16_t>("FX_GetMaxLayers", 4);
+  return Answer<int16_t>("FX_GetMaxLayers", testhost::MaxLayers());
 }
 
 TH_EXPORT int32_t FX_GetCurrentPartID(uint32_t version) {
@@ -79,18 +80,32 @@ TH_EXPORT int16_t FX_AnalyzeChord(void* region, void* chord, void* work, uint32_
   return Answer<int16_t>("FX_AnalyzeChord", 0);
 }
 
+namespace {
+
+// Both layouts: the host fills the header they share. A forced failure gives back what the
+// host handed out.
+int32_t AnswerEntryMetrics(const char* function, int16_t staff, int16_t measure, int32_t entry, void* metrics) {
+  const int32_t loaded = testhost::LoadEntryMetrics(staff, measure, entry, metrics);
+  const int32_t answer = Answer<int32_t>(function, loaded);
+  if (loaded && !answer) testhost::FreeEntryMetrics(metrics);
+  return answer;
+}
+
+}  // namespace
+
 TH_EXPORT int32_t FX_GetEntryMetrics2009a(int16_t staff, int16_t measure, int32_t entry, void* metrics,
                                           intptr_t zero, int16_t flag, uint32_t version) {
   LogCall("FX_GetEntryMetrics2009a", version, staff, measure, entry, metrics, zero, flag);
-  return Answer<int32_t>("FX_GetEntryMetrics2009a", 0);
+  return AnswerEntryMetrics("FX_GetEntryMetrics2009a", staff, measure, entry, metrics);
 }
 
 TH_EXPORT int32_t FX_GetEntryMetrics2014(int16_t staff, int16_t measure, int32_t entry, void* metrics,
                                          intptr_t zero, int16_t flag, uint32_t version) {
   LogCall("FX_GetEntryMetrics2014", version, staff, measure, entry, metrics, zero, flag);
-  return Answer<int32_t>("FX_GetEntryMetrics2014", 0);
+  return AnswerEntryMetrics("FX_GetEntryMetrics2014", staff, measure, entry, metrics);
 }
 
 TH_EXPORT void FX_FreeEntryMetrics(void* metrics, uint32_t version) {
   LogCall("FX_FreeEntryMetrics", version, metrics);
+  testhost::FreeEntryMetrics(metrics);
 }

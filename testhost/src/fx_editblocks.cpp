@@ -1,5 +1,6 @@
 // Edit blocks: the host opens, ends and cancels named blocks; tests read their names.
 // Cancelling a block puts back every record changed since it opened.
+#include "entrystore.h"
 #include "hoststate.h"
 #include "recordstore.h"
 
@@ -14,6 +15,7 @@ int32_t Open(std::string name) {
   State().editBlockNames.push_back(std::move(name));
   ++State().openEditBlocks;
   testhost::OpenJournal();
+  testhost::OpenEntryJournal();
   return 1;
 }
 
@@ -39,6 +41,7 @@ TH_EXPORT int32_t FX_EndFinaleEdit(uint32_t version) {
     --State().openEditBlocks;
     ++State().endedEditBlocks;
     testhost::CommitJournal();
+    testhost::CommitEntryJournal();
     result = 1;
   }
   return Answer<int32_t>("FX_EndFinaleEdit", result);
@@ -50,5 +53,6 @@ TH_EXPORT void FX_CancelFinaleEdit(uint32_t version) {
     --State().openEditBlocks;
     ++State().cancelledEditBlocks;
     testhost::RollbackJournal();
+    testhost::RollbackEntryJournal();
   }
 }

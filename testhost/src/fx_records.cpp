@@ -1,5 +1,6 @@
 // Keyed records and frames of note entries.
 #include "hoststate.h"
+#include "entrystore.h"
 #include "recordstore.h"
 #include "scoremodel.h"
 
@@ -9,25 +10,32 @@ using testhost::LogCall;
 TH_EXPORT void* FX_LoadTGF(int16_t context, int16_t slot, int16_t measure, int16_t layer, int16_t flag,
                            uint32_t version) {
   LogCall("FX_LoadTGF", version, context, slot, measure, layer, flag);
-  return Answer<void*>("FX_LoadTGF", nullptr);
+  void* frame = testhost::LoadFrame(context, slot, measure, layer);
+  void* answer = Answer<void*>("FX_LoadTGF", frame);
+  // A forced answer takes the frame's place.
+  if (frame && answer != frame) testhost::FreeFrame(frame);
+  return answer;
 }
 
 TH_EXPORT int16_t FX_InsertEXENTRY(void* frame, int16_t index, int16_t count, uint32_t version) {
   LogCall("FX_InsertEXENTRY", version, frame, index, count);
-  return Answer<int16_t>("FX_InsertEXENTRY", 0);
+  return Answer<int16_t>("FX_InsertEXENTRY", testhost::InsertFrameEntries(frame, index, count));
 }
 
 TH_EXPORT int16_t FX_DeleteEXENTRY(void* frame, int16_t index, int16_t count, uint32_t version) {
   LogCall("FX_DeleteEXENTRY", version, frame, index, count);
-  return Answer<int16_t>("FX_DeleteEXENTRY", 0);
+  return Answer<int16_t>("FX_DeleteEXENTRY", testhost::DeleteFrameEntries(frame, index, count));
 }
 
 TH_EXPORT int16_t FX_SaveTGF(void* frame, uint32_t version) {
   LogCall("FX_SaveTGF", version, frame);
-  return Answer<int16_t>("FX_SaveTGF", 0);
+  return Answer<int16_t>("FX_SaveTGF", testhost::SaveFrame(frame));
 }
 
-TH_EXPORT void FX_FreeTGF(void* frame, uint32_t version) { LogCall("FX_FreeTGF", version, frame); }
+TH_EXPORT void FX_FreeTGF(void* frame, uint32_t version) {
+  LogCall("FX_FreeTGF", version, frame);
+  testhost::FreeFrame(frame);
+}
 
 TH_EXPORT int16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* size, uint32_t version) {
   LogCall("FX_LoadEData", version, tag, key, data, size);

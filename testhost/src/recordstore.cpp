@@ -220,7 +220,18 @@ bool PutRecord(uint32_t tag, const RecordKey& key, const RecordBytes& bytes) {
 }
 
 std::optional<RecordBytes> GetRecord(uint32_t tag, const RecordKey& key) {
-  auto it = Records().records.find(IdOf(tag, key));
+  return GetDocumentRecord(CurrentDocument(), tag, key);
+}
+
+void ClearDocumentRecords() {
+  auto& records = Records().records;
+  for (auto it = records.begin(); it != records.end();) {
+    it = std::get<0>(it->first) == CurrentDocument() ? records.erase(it) : std::next(it);
+  }
+}
+
+std::optional<RecordBytes> GetDocumentRecord(int16_t document, uint32_t tag, const RecordKey& key) {
+  auto it = Records().records.find({document, KeptPerPart(tag) ? CurrentPart() : kWholeDocument, tag, key});
   if (it == Records().records.end()) return std::nullopt;
   return it->second;
 }

@@ -58,6 +58,10 @@ bool IsRefused(RecordCall call, uint32_t tag);
 // Answers a load from bytes: the size alone without data, else at most *size bytes, with the
 // number copied written back; 0 without a size.
 int16_t CopyOut(const RecordBytes& bytes, void* data, uint32_t* size);
+// Removes every record of the current document.
+void ClearDocumentRecords();
+// A record of any document, whichever is current.
+std::optional<RecordBytes> GetDocumentRecord(int16_t document, uint32_t tag, const RecordKey& key);
 
 // Edit blocks: a journal is opened with each block; ending one hands its journal to the
 // block around it, cancelling one puts every record it changed back.

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "dialogservice.h"
+#include "entrystore.h"
 #include "hoststate.h"
 #include "recordstore.h"
 #include "scoremodel.h"
@@ -37,6 +38,7 @@ void Reset() {
   State() = HostState{};
   ResetRecords();
   ResetScore();
+  ResetEntries();
   ResetSettingsFolder();
   ResetTexts();
   dialogs::Reset();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fcentryframe.h"
 #include "hostfixture.h"
 #include "testhost/testhost.h"
 #ifndef _WIN32
@@ -29,11 +30,14 @@ struct Row {
 };
 
 uint32_t gSize = 0;
-// The record and region functions read and write the key, the data and the regions, so those
-// are real buffers.
+// The record, region, frame, note and metrics functions read and write their keys, data,
+// regions and records, so those are real buffers.
 unsigned char gKey[8];
 unsigned char gData[64];
 unsigned char gRegions[3][20];
+unsigned char gFrame[tgf::kHeaderSize];
+unsigned char gMetrics[368];
+unsigned char gNote[tgf::kNoteSize];
 char16_t gUnits[5000];
 char gBytes[5000];
 double gDouble = 0;
@@ -41,10 +45,10 @@ double gDouble = 0;
 std::vector<Row> Rows() {
   return {
       {"FX_LoadTGF", [] { return A(FX_LoadTGF(0, 2, 3, 1, 1)); }, {0, 2, 3, 1, 1}, 0},
-      {"FX_InsertEXENTRY", [] { return FX_InsertEXENTRY(P(0x10), 2, 3); }, {0x10, 2, 3}, 0},
-      {"FX_DeleteEXENTRY", [] { return FX_DeleteEXENTRY(P(0x10), 4, 1); }, {0x10, 4, 1}, 0},
-      {"FX_SaveTGF", [] { return FX_SaveTGF(P(0x10)); }, {0x10}, 0},
-      {"FX_FreeTGF", [] { FX_FreeTGF(P(0x10)); return 0; }, {0x10}, 0},
+      {"FX_InsertEXENTRY", [] { return FX_InsertEXENTRY(gFrame, 2, 3); }, {A(gFrame), 2, 3}, 0},
+      {"FX_DeleteEXENTRY", [] { return FX_DeleteEXENTRY(gFrame, 4, 1); }, {A(gFrame), 4, 1}, 0},
+      {"FX_SaveTGF", [] { return FX_SaveTGF(gFrame); }, {A(gFrame)}, 0},
+      {"FX_FreeTGF", [] { FX_FreeTGF(gFrame); return 0; }, {A(gFrame)}, 0},
       {"FX_LoadEData", [] { return FX_LoadEData(0x534F4D53, gKey, gData, &gSize, 0x0A000000); },
        {0x534F4D53, A(gKey), A(gData), A(&gSize)}, 0, 0x0A000000},
       {"FX_SaveEData", [] { return FX_SaveEData(0x534F4D53, gKey, gData, 26, 0x12000000); },
@@ -67,7 +71,7 @@ std::vector<Row> Rows() {
       {"FX_GetCurERegions", [] { return FX_GetCurERegions(gRegions[0], gRegions[1], gRegions[2]); },
        {A(gRegions[0]), A(gRegions[1]), A(gRegions[2])}, 0},
       {"FX_RedrawMusic", [] { FX_RedrawMusic(P(4)); return 0; }, {4}, 0},
-      {"FX_NoteToMidi", [] { return FX_NoteToMidi(P(6), 2); }, {6, 2}, 0},
+      {"FX_NoteToMidi", [] { return FX_NoteToMidi(gNote, 2); }, {A(gNote), 2}, 0},
       {"FX_GetDlgItemUser", [] { FX_GetDlgItemUser(W(0x40), 7, 0, &gDouble); return 0; },
        {0x40, 7, 0, A(&gDouble)}, 0},
       {"FX_SetDlgItemUser", [] { FX_SetDlgItemUser(W(0x40), 7, 0, 288.0); return 0; }, {0x40, 7, 0, 288}, 0},
@@ -96,11 +100,11 @@ std::vector<Row> Rows() {
       {"FX_GetCurrentPartID", [] { return FX_GetCurrentPartID(); }, {}, -1},
       {"FX_SetCurrentPartID", [] { FX_SetCurrentPartID(2); return 0; }, {2}, 0},
       {"FX_GetNextPartID", [] { return FX_GetNextPartID(0); }, {0}, -1},
-      {"FX_GetEntryMetrics2009a", [] { return FX_GetEntryMetrics2009a(1, 2, 70000, P(9), 0, 1); },
-       {1, 2, 70000, 9, 0, 1}, 0},
-      {"FX_GetEntryMetrics2014", [] { return FX_GetEntryMetrics2014(1, 2, 70000, P(9), 0, 0); },
-       {1, 2, 70000, 9, 0, 0}, 0},
-      {"FX_FreeEntryMetrics", [] { FX_FreeEntryMetrics(P(9)); return 0; }, {9}, 0},
+      {"FX_GetEntryMetrics2009a", [] { return FX_GetEntryMetrics2009a(1, 2, 70000, gMetrics, 0, 1); },
+       {1, 2, 70000, A(gMetrics), 0, 1}, 0},
+      {"FX_GetEntryMetrics2014", [] { return FX_GetEntryMetrics2014(1, 2, 70000, gMetrics, 0, 0); },
+       {1, 2, 70000, A(gMetrics), 0, 0}, 0},
+      {"FX_FreeEntryMetrics", [] { FX_FreeEntryMetrics(gMetrics); return 0; }, {A(gMetrics)}, 0},
   };
 }
 
@@ -124,6 +128,7 @@ TEST_F(HostBinding, APresentFunctionGetsTheArgumentsAndTheVersionWord) {
     row.call();
     EXPECT_EQ(testhost::LookupCount(row.name), 1) << row.name << " is looked up once";
   }
+  EXPECT_EQ(testhost::TakeFrameErrors(), 8) << "the stand-in frame is none the host handed out";
 }
 
 TEST_F(HostBinding, AnAbsentFunctionGivesItsNeutralResultAndIsNeverLookedUpAgain) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "hostbinding.h"
+#include "testhost/entries.h"
 #include "testhost/testhost.h"
 
 class HostTest : public ::testing::Test {
@@ -14,7 +15,13 @@ class HostTest : public ::testing::Test {
     FXBindingResetForTests(&testhost::Lookup);
     gHostVersion = 0x19000000;
   }
-  void TearDown() override { gHostVersion = 0x19000000; }
+  // Whatever the framework borrowed from the host went back.
+  void TearDown() override {
+    gHostVersion = 0x19000000;
+    EXPECT_EQ(testhost::OpenFrames(), 0) << "frames of note entries not freed";
+    EXPECT_EQ(testhost::TakeFrameErrors(), 0) << "frame calls with a pointer that was no frame";
+    EXPECT_EQ(testhost::OpenEntryMetrics(), 0) << "entry metrics not freed";
+  }
 };
 
 #endif

@@ -1,0 +1,348 @@
+#include "fcnoteentrylayer.h"
+
+#include "fcmusicregion.h"
+#include "hostbinding.h"
+
+using namespace tgf;
+
+namespace {
+
+bool IsLocked(const void* frame) { return GetRecordWord(frame, kLock) != 0; }
+
+int32_t IndexOfNumber(const void* frame, uint32_t number) {
+  const int32_t count = EntryCount(frame);
+  for (int32_t i = 0; i < count; ++i) {
+    if (GetRecordLong(EntryAt(frame, i), kEntryNumber) == number) return i;
+  }
+  return -1;
+}
+
+bool HasNewEntry(const void* frame) { return IndexOfNumber(frame, 0) >= 0; }
+
+// The layers a cell's layer mode names outright; 1 to 4 and masks are worked out.
+enum class LayerPick { kShown, kAll, kHidden, kNone };
+struct LayerModeRow {
+  int32_t mode;
+  LayerPick pick;
+};
+constexpr LayerModeRow kLayerModes[] = {
+    {FCNoteEntryCell::kShownLayers, LayerPick::kShown},
+    {FCNoteEntryCell::kAllLayers, LayerPick::kAll},
+    {FCNoteEntryCell::kHiddenLayers, LayerPick::kHidden},
+    {FCNoteEntryCell::kNoLayers, LayerPick::kNone},
+};
+constexpr int32_t kMaskLayers = 4;
+
+// The host's layer count, as far as a cell has room for frames.
+int32_t CellLayerCount() {
+  const int32_t layers = FX_GetMaxLayers();
+  return layers < 0 ? 0 : layers > FCNoteEntryCell::kFrameSlots ? FCNoteEntryCell::kFrameSlots : layers;
+}
+
+// The frame of one layer of one measure of a staff, by the staff's slot.
+void* LoadFrame(int16_t staff, int16_t measure, int16_t layer, bool loadFlag) {
+  return FX_LoadTGF(0, static_cast<int16_t>(FX_InstToSlot(staff, 0)), measure, layer, loadFlag ? 1 : 0);
+}
+
+// The end measure of the whole document; 0 for an empty one.
+int16_t DocumentLastMeasure() {
+  FCMusicRegion document;
+  document.SetFullDocument();
+  return document.GetEndMeasure();
+}
+
+}  // namespace
+
+FCNoteEntry* __FCNoteEntryCollection::GetItemAt(int32_t index) const {
+  return static_cast<FCNoteEntry*>(__FCCollection::GetItemAt(index));
+}
+
+int32_t __FCNoteEntryCollection::FindIndex(const FCNoteEntry* entry) const {
+  if (!entry) return -1;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    if (GetItemAt(i) == entry) return i;
+  }
+  return -1;
+}
+
+FCNoteEntry* __FCNoteEntryCollection::AppendFrameEntries(void* frame, FCNoteEntry* previous) {
+  const int32_t count = EntryCount(frame);
+  for (int32_t i = 0; i < count; ++i) {
+    auto* entry = new FCNoteEntry(EntryAt(frame, i), frame, previous);
+    if (previous) previous->SetNext(entry);
+    Add(entry);
+    previous = entry;
+  }
+  return previous;
+}
+
+FCNoteEntryLayer::FCNoteEntryLayer(int16_t layer, int16_t staff, int16_t firstMeasure, int16_t lastMeasure)
+    : mLayer(layer), mStaff(staff), mFirstMeasure(firstMeasure < 1 ? 1 : firstMeasure) {
+  const int16_t documentLast = DocumentLastMeasure();
+  mLastMeasure = lastMeasure == -1 || lastMeasure > documentLast ? documentLast : lastMeasure;
+}
+
+FCNoteEntryLayer::~FCNoteEntryLayer() { FreeFrames(); }
+
+void* FCNoteEntryLayer::GetFrame(int32_t index) const {
+  return index >= 0 && index < mFrameCount ? mFrames[index] : nullptr;
+}
+
+bool FCNoteEntryLayer::Load() {
+  if (mLastMeasure <= 0 || mStaff <= 0 || mFirstMeasure <= 0 || mLastMeasure < mFirstMeasure) return false;
+  FreeFrames();
+  mFrameCount = mLastMeasure - mFirstMeasure + 1;
+  mFrames = new void*[mFrameCount]();
+  for (int32_t i = 0; i < mFrameCount; ++i) {
+    if (mVisibleOnly && FX_GetShowLayer(mLayer) == 0) continue;
+    mFrames[i] = LoadFrame(mStaff, static_cast<int16_t>(mFirstMeasure + i), mLayer, mLoadFlag);
+    if (mLoadFlag && !mFrames[i]) {
+      FreeFrames();
+      return false;
+    }
+  }
+  RebuildEntries();
+  return true;
+}
+
+void FCNoteEntryLayer::RebuildEntries() {
+  ClearAll();
+  FCNoteEntry* previous = nullptr;
+  for (int32_t i = 0; i < mFrameCount; ++i) {
+    if (mFrames[i]) previous = AppendFrameEntries(mFrames[i], previous);
+  }
+}
+
+void FCNoteEntryLayer::FreeFrames() {
+  ClearAll();
+  for (int32_t i = 0; i < mFrameCount; ++i) {
+    if (mFrames[i]) FX_FreeTGF(mFrames[i]);
+  }
+  delete[] mFrames;
+  mFrames = nullptr;
+  mFrameCount = 0;
+}
+
+bool FCNoteEntryLayer::Save() {
+  if (!mFrames) return false;
+  bool result = true;
+  for (int32_t i = 0; i < mFrameCount; ++i) {
+    void* frame = mFrames[i];
+    if (!frame || IsLocked(frame)) continue;
+    const bool hasNew = HasNewEntry(frame);
+    if (FX_SaveTGF(frame) == 0) result = false;
+    if (!hasNew) continue;
+    if (!ReloadFrame(frame)) result = false;
+  }
+  return result;
+}
+
+void* FCNoteEntryLayer::ReloadFrame(void* old) {
+  if (!old) return nullptr;
+  void* fresh = FX_LoadTGF(GetSigned(old, kContext), GetSigned(old, kSlot), GetSigned(old, kMeasure),
+                           GetSigned(old, kLayer), 0);
+  if (!fresh) return nullptr;
+  // Record k of the old frame becomes record k of the new one, so both must hold as many.
+  if (EntryCount(fresh) != EntryCount(old)) {
+    FX_FreeTGF(fresh);
+    return nullptr;
+  }
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    FCNoteEntry* entry = GetItemAt(i);
+    if (!entry || entry->GetFrame() != old) continue;
+    const int32_t k = entry->GetIndexInFrame();
+    if (k >= 0) entry->Repoint(fresh, EntryAt(fresh, k));
+  }
+  // The layer never keeps a frame it gave back.
+  for (int32_t i = 0; i < mFrameCount; ++i) {
+    if (mFrames[i] == old) mFrames[i] = fresh;
+  }
+  FX_FreeTGF(old);
+  return fresh;
+}
+
+bool FCNoteEntryLayer::DeleteZeroDurationEntries() {
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    const FCNoteEntry* entry = GetItemAt(i);
+    if (!entry || !entry->GetEntryRecord() || entry->GetEntryNumber() == 0) return false;
+  }
+  __FCCollection erases;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    FCNoteEntry* entry = GetItemAt(i);
+    if (entry->GetDuration() == 0) erases.Add(new _FCNoteEntryErase(entry, entry->GetFrame(), entry->GetEntryNumber()));
+  }
+  if (erases.GetCount() > 0) {
+    for (int32_t i = 0; i < erases.GetCount(); ++i) static_cast<_FCNoteEntryErase*>(erases.GetItemAt(i))->Execute();
+    RebuildEntries();
+  }
+  return true;
+}
+
+void _FCNoteEntryErase::Execute() {
+  if (!mFrame) return;
+  const int32_t count = EntryCount(mFrame);
+  const int32_t index = IndexOfNumber(mFrame, mEntryNumber);
+  if (index < 0) return;
+  int32_t n = 1;
+  while (index + n < count && GetSigned(EntryAt(mFrame, index + n), kDuration) == 0) ++n;
+  if (IsLocked(mFrame)) return;
+  FX_DeleteEXENTRY(mFrame, static_cast<int16_t>(index), static_cast<int16_t>(n));
+  FX_SaveTGF(mFrame);
+}
+
+void FCNoteEntryLayer::RepointFrame(void* frame) {
+  int32_t first = 0;
+  while (first < GetCount() && GetItemAt(first)->GetFrame() != frame) ++first;
+  const int32_t count = EntryCount(frame);
+  for (int32_t k = 0; k < count && first + k < GetCount(); ++k) {
+    FCNoteEntry* entry = GetItemAt(first + k);
+    if (entry->GetFrame() != frame) break;
+    entry->Repoint(frame, EntryAt(frame, k));
+  }
+}
+
+FCNoteEntry* FCNoteEntryLayer::InsertTwoEntriesBefore(FCNoteEntry* entry) {
+  const int32_t at = FindIndex(entry);
+  if (!mFrames || at < 0) return nullptr;
+  void* frame = entry->GetFrame();
+  const int32_t a = entry->GetIndexInFrame();
+  if (a < 0 || FX_InsertEXENTRY(frame, static_cast<int16_t>(a), 2) == 0) return nullptr;
+  FCNoteEntry* previous = entry->GetPrevious();
+  auto* first = new FCNoteEntry(EntryAt(frame, a), frame, previous);
+  auto* second = new FCNoteEntry(EntryAt(frame, a + 1), frame, first);
+  if (previous) previous->SetNext(first);
+  first->SetNext(second);
+  second->SetNext(entry);
+  entry->SetPrevious(second);
+  InsertItemAt(first, at);
+  InsertItemAt(second, at + 1);
+  RepointFrame(frame);
+  return first;
+}
+
+FCNoteEntry* FCNoteEntryLayer::InsertEntriesAfter(FCNoteEntry* entry, int32_t count, bool atNextMeasure) {
+  if (count <= 0 || !mFrames || mFrameCount == 0) return nullptr;
+  void* target = nullptr;
+  int32_t index = 0;
+  int32_t at = 0;  // where the new entries go among the items
+  FCNoteEntry* next = nullptr;
+  if (!entry && GetCount() == 0 && !atNextMeasure) {
+    target = mFrames[0];
+  } else {
+    const int32_t itemIndex = FindIndex(entry);
+    if (itemIndex < 0) return nullptr;
+    at = itemIndex + 1;
+    next = entry->GetNext();
+    if (!atNextMeasure) {
+      target = entry->GetFrame();
+      index = entry->GetIndexInFrame() + 1;
+      if (index == 0) return nullptr;
+    } else {
+      if (next && next->GetMeasure() == entry->GetMeasure()) return nullptr;
+      for (int32_t i = 0; i + 1 < mFrameCount && !target; ++i) {
+        if (mFrames[i] && mFrames[i] == entry->GetFrame()) target = mFrames[i + 1];
+      }
+    }
+  }
+  if (!target || FX_InsertEXENTRY(target, static_cast<int16_t>(index), static_cast<int16_t>(count)) == 0) {
+    return nullptr;
+  }
+  FCNoteEntry* previous = entry;
+  FCNoteEntry* firstNew = nullptr;
+  for (int32_t k = 0; k < count; ++k) {
+    auto* added = new FCNoteEntry(EntryAt(target, index + k), target, previous);
+    if (previous) previous->SetNext(added);
+    InsertItemAt(added, at + k);
+    if (!firstNew) firstNew = added;
+    previous = added;
+  }
+  previous->SetNext(next);
+  if (next) next->SetPrevious(previous);
+
+  const int32_t records = EntryCount(target);
+  int32_t k = index + count;
+  for (FCNoteEntry* e = next; e && e->GetFrame() == target && k < records; e = e->GetNext(), ++k) {
+    e->Repoint(target, EntryAt(target, k));
+  }
+  k = index - 1;
+  for (FCNoteEntry* e = entry; e && e->GetFrame() == target && k >= 0; e = e->GetPrevious(), --k) {
+    e->Repoint(target, EntryAt(target, k));
+  }
+
+  const int32_t groups = TupletCount(target);
+  for (int32_t g = 0; g < groups; ++g) {
+    uint8_t* group = TupletAt(target, g);
+    const int16_t first = GetSigned(group, kGroupFirst);
+    const int16_t last = GetSigned(group, kGroupLast);
+    if (first >= index) SetSigned(group, kGroupFirst, static_cast<int16_t>(first + count));
+    if (last >= index) SetSigned(group, kGroupLast, static_cast<int16_t>(last + count));
+  }
+  return firstNew;
+}
+
+FCNoteEntryCell::FCNoteEntryCell(int16_t measure, int16_t staff) : mMeasure(measure), mStaff(staff) {}
+
+FCNoteEntryCell::~FCNoteEntryCell() { FreeFrames(); }
+
+void* FCNoteEntryCell::GetFrame(int32_t layer) const {
+  return layer >= 0 && layer < kFrameSlots ? mFrames[layer] : nullptr;
+}
+
+void FCNoteEntryCell::FreeFrames() {
+  ClearAll();
+  for (void*& frame : mFrames) {
+    if (frame) FX_FreeTGF(frame);
+    frame = nullptr;
+  }
+}
+
+bool FCNoteEntryCell::IsLayerChosen(int32_t layer) const {
+  for (const LayerModeRow& row : kLayerModes) {
+    if (row.mode != mLayerMode) continue;
+    switch (row.pick) {
+      case LayerPick::kShown: return FX_GetShowLayer(static_cast<int16_t>(layer)) != 0;
+      case LayerPick::kAll: return true;
+      case LayerPick::kHidden: return FX_GetShowLayer(static_cast<int16_t>(layer)) == 0;
+      case LayerPick::kNone: return false;
+    }
+  }
+  if (mLayerMode >= 1 && mLayerMode <= kMaskLayers) return layer == mLayerMode - 1;
+  return layer < kMaskLayers && (mLayerMode & (kLayerBit << layer)) != 0;
+}
+
+bool FCNoteEntryCell::Load() {
+  FreeFrames();
+  const int32_t layers = CellLayerCount();
+  for (int32_t i = 0; i < layers; ++i) {
+    if (!IsLayerChosen(i)) continue;
+    mFrames[i] = LoadFrame(mStaff, mMeasure, static_cast<int16_t>(i), mLoadFlag);
+    if (!mFrames[i]) {
+      FreeFrames();
+      return false;
+    }
+  }
+  RebuildEntries();
+  return true;
+}
+
+void FCNoteEntryCell::RebuildEntries() {
+  ClearAll();
+  for (void* frame : mFrames) {
+    if (frame) AppendFrameEntries(frame, nullptr);
+  }
+}
+
+bool FCNoteEntryCell::DeleteZeroDurationEntries() {
+  for (int32_t i = GetCount() - 1; i >= 0; --i) {
+    FCNoteEntry* entry = GetItemAt(i);
+    if (!entry || entry->GetDuration() != 0) continue;
+    void* frame = entry->GetFrame();
+    const int32_t index = entry->GetIndexInFrame();
+    if (index < 0) return false;
+    if (IsLocked(frame)) continue;
+    FX_DeleteEXENTRY(frame, static_cast<int16_t>(index), 1);
+    FX_SaveTGF(frame);
+    RebuildEntries();
+  }
+  return true;
+}

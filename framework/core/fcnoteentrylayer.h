@@ -1,0 +1,135 @@
+// Collections of note entries over host frames: FCNoteEntryLayer (one layer of one staff over a
+// range of measures, a frame per measure), FCNoteEntryCell (the chosen layers of one measure of
+// one staff, a frame per layer) and FCNoteEntries (entries gathered from those, not owned).
+// Entries point into frame memory: whatever makes the host move the records re-points them.
+#ifndef QV_FCNOTEENTRYLAYER_H
+#define QV_FCNOTEENTRYLAYER_H
+
+#include <cstdint>
+
+#include "fccollection.h"
+#include "fcnoteentry.h"
+
+class __FCNoteEntryCollection : public __FCCollection {
+ public:
+  FCNoteEntry* GetItemAt(int32_t index) const;
+  // The index of the entry among the items; -1 when it is not there.
+  int32_t FindIndex(const FCNoteEntry* entry) const;
+
+ protected:
+  // One entry per record of the frame, appended and linked after previous; returns the last
+  // entry of the chain (previous when the frame has none).
+  FCNoteEntry* AppendFrameEntries(void* frame, FCNoteEntry* previous);
+};
+
+class FCNoteEntryLayer : public __FCNoteEntryCollection {
+ public:
+  // lastMeasure -1: to the end of the document.
+  FCNoteEntryLayer(int16_t layer, int16_t staff, int16_t firstMeasure, int16_t lastMeasure);
+  ~FCNoteEntryLayer() override;
+
+  const char* ClassName() const override { return "FCNoteEntryLayer"; }
+
+  bool Load();
+  // Saves every unlocked frame; frames that held new entries are reloaded so that those
+  // entries learn their numbers. False when any save or reload failed.
+  bool Save();
+  void FreeFrames();
+  void RebuildEntries();
+  // A fresh frame for the same cell, in old's place in the layer, with the entries of old
+  // re-pointed into it, old freed; null, with old and its entries untouched, when the host
+  // gives no frame with as many records.
+  void* ReloadFrame(void* old);
+  // Removes the entries of duration 0; false, removing nothing, while an entry is unnumbered.
+  bool DeleteZeroDurationEntries();
+  FCNoteEntry* InsertTwoEntriesBefore(FCNoteEntry* entry);
+  FCNoteEntry* InsertEntriesAfter(FCNoteEntry* entry, int32_t count, bool atNextMeasure);
+
+  int16_t GetLayerIndex() const { return mLayer; }
+  int16_t GetStaff() const { return mStaff; }
+  int16_t GetFirstMeasure() const { return mFirstMeasure; }
+  int16_t GetLastMeasure() const { return mLastMeasure; }
+  bool GetLoadFlag() const { return mLoadFlag; }
+  void SetLoadFlag(bool on) { mLoadFlag = on; }
+  bool GetVisibleOnly() const { return mVisibleOnly; }
+  void SetVisibleOnly(bool on) { mVisibleOnly = on; }
+  int32_t GetFrameCount() const { return mFrameCount; }
+  void* GetFrame(int32_t index) const;
+
+ private:
+  // Gives the frame's records, in order, to the entries of the frame from the first one on.
+  void RepointFrame(void* frame);
+
+  int16_t mLayer;
+  int16_t mStaff;
+  int16_t mFirstMeasure;
+  int16_t mLastMeasure;
+  bool mLoadFlag = true;
+  bool mVisibleOnly = true;
+  int32_t mFrameCount = 0;
+  void** mFrames = nullptr;
+};
+
+// One pending deletion of a layer's zero-duration entries.
+class _FCNoteEntryErase : public __FCBase {
+ public:
+  _FCNoteEntryErase(FCNoteEntry* entry, void* frame, uint32_t entryNumber)
+      : mEntry(entry), mFrame(frame), mEntryNumber(entryNumber) {}
+
+  // Deletes the entry's record and the zero-duration records right after it, then saves the
+  // frame; nothing when the record is gone already or the frame is locked.
+  void Execute();
+
+ private:
+  FCNoteEntry* mEntry;
+  void* mFrame;
+  uint32_t mEntryNumber;
+};
+
+class FCNoteEntryCell : public __FCNoteEntryCollection {
+ public:
+  static constexpr int32_t kFrameSlots = 20;
+  // Layer modes of Load; 1 to 4 load only that layer, other values are a mask of kLayerBit.
+  static constexpr int32_t kShownLayers = 0;
+  static constexpr int32_t kAllLayers = -1;
+  static constexpr int32_t kHiddenLayers = -2;
+  static constexpr int32_t kNoLayers = -3;
+  static constexpr int32_t kLayerBit = 0x100;
+
+  FCNoteEntryCell(int16_t measure, int16_t staff);
+  ~FCNoteEntryCell() override;
+
+  const char* ClassName() const override { return "FCNoteEntryCell"; }
+
+  bool Load();
+  void RebuildEntries();
+  bool DeleteZeroDurationEntries();
+
+  int16_t GetMeasure() const { return mMeasure; }
+  int16_t GetStaff() const { return mStaff; }
+  int32_t GetLayerMode() const { return mLayerMode; }
+  void SetLayerMode(int32_t mode) { mLayerMode = mode; }
+  bool GetLoadFlag() const { return mLoadFlag; }
+  void SetLoadFlag(bool on) { mLoadFlag = on; }
+  void* GetFrame(int32_t layer) const;
+
+ private:
+  bool IsLayerChosen(int32_t layer) const;
+  void FreeFrames();
+
+  void* mFrames[kFrameSlots] = {};
+  int16_t mMeasure;
+  int16_t mStaff;
+  int32_t mLayerMode = kShownLayers;
+  bool mLoadFlag = true;
+};
+
+class FCNoteEntries : public __FCNoteEntryCollection {
+ public:
+  // The entries belong to their layer or cell.
+  ~FCNoteEntries() override { DetachAll(); }
+
+  const char* ClassName() const override { return "FCNoteEntries"; }
+};
+
+#endif

@@ -1,0 +1,40 @@
+// The test host's note entries: for each document, and in it for each staff, measure and
+// layer, the entry records in order, lent out as frames by FX_LoadTGF and taken back by
+// FX_SaveTGF. docs/testhost.md gives the choices made.
+#ifndef QV_TESTHOST_ENTRIES_H
+#define QV_TESTHOST_ENTRIES_H
+
+#include <cstdint>
+#include <vector>
+
+namespace testhost {
+
+// One 146-byte entry record with its notes.
+using EntryBytes = std::vector<uint8_t>;
+
+// The entries of a cell of the current document (layer 0-based), as the host keeps them.
+std::vector<EntryBytes> CellEntries(int16_t staff, int16_t measure, int16_t layer);
+// Replaces a cell's entries as a save would: entries numbered 0 get numbers, positions and
+// actual durations are worked out.
+void PutCellEntries(int16_t staff, int16_t measure, int16_t layer, const std::vector<EntryBytes>& entries);
+
+// Frames handed out and not yet freed.
+int OpenFrames();
+// Frame calls since the last asking that named no frame the host had handed out (freed twice,
+// or never a frame), or a frame whose header no longer names the entries the host gave it.
+int TakeFrameErrors();
+// Entry metrics handed out and not yet freed.
+int OpenEntryMetrics();
+
+// The layer count (4 at first); frames exist for layers 0 to count - 1.
+void SetMaxLayers(int layers);
+// Whether the host shows a layer (0-based); every layer is shown at first.
+void SetShowLayer(int layer, bool shown);
+// Frames of the cell come with their lock word set.
+void SetCellLocked(int16_t staff, int16_t measure, int16_t layer, bool locked);
+// The stem direction the host's metrics give for an entry, over its own rule.
+void SetStemUp(uint32_t entryNumber, bool up);
+
+}  // namespace testhost
+
+#endif

@@ -1,0 +1,453 @@
+// The test host's note entries and the frames it lends out. A frame is a fresh copy at every
+// load; inserting and deleting always move its entry array, so that a holder that does not
+// follow the move reads freed memory.
+#include "entrystore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "fcentryframe.h"
+#include "pitch.h"
+#include "recordstore.h"
+#include "scorelayout.h"
+#include "scoremodel.h"
+
+namespace testhost {
+
+namespace {
+
+using namespace tgf;
+
+using namespace score;
+constexpr int32_t kMaxFrameEntries = 0x7FFF;
+
+// Entry metrics: where the host keeps the block that FX_FreeEntryMetrics gives back.
+constexpr size_t kMetricsHostBlock = 344;
+constexpr size_t kMetricsHostBlockSize = 64;
+
+struct Document {
+  CellEntryMap cells;
+  uint32_t nextNumber = 1;
+};
+using Documents = std::map<int16_t, Document>;
+
+struct Frame {
+  int16_t document;
+  uint8_t* entries;
+  int32_t count;
+  uint8_t* tuplets;
+};
+
+struct EntryState {
+  Documents documents;
+  std::vector<Documents> journals;
+  std::map<void*, Frame> frames;
+  int frameErrors = 0;
+  std::set<void*> metricBlocks;
+  int maxLayers = 4;
+  std::set<int> hidden;
+  std::set<std::tuple<int16_t, CellKey>> locked;
+  std::map<std::tuple<int16_t, uint32_t>, bool> stems;
+};
+
+EntryState& Entries() {
+  static EntryState state;
+  return state;
+}
+
+uint8_t* NewBytes(size_t size) { return size ? new uint8_t[size]() : nullptr; }
+
+// count entry records from record `from` of one array to record `to` of another.
+void CopyRecords(uint8_t* target, int32_t to, const uint8_t* source, int32_t from, int32_t count) {
+  if (count > 0) std::memcpy(target + to * kEntrySize, source + from * kEntrySize, count * kEntrySize);
+}
+
+std::optional<RecordBytes> Tuplet(int16_t document, uint32_t entry, int16_t incident) {
+  std::optional<RecordBytes> bytes = GetDocumentRecord(document, kTupletTag, {entry, incident});
+  if (bytes && bytes->size() < kTupletRefUnit + 2) return std::nullopt;
+  return bytes;
+}
+
+bool IsGrace(const EntryBytes& e) { return (GetRecordLong(e.data(), kEntryFlags) & kGrace) != 0; }
+int32_t Duration(const EntryBytes& e) { return std::max<int32_t>(0, GetSigned(e.data(), kDuration)); }
+uint32_t Number(const EntryBytes& e) { return GetRecordLong(e.data(), kEntryNumber); }
+
+// A tuplet that starts at entry `first`: its last entry, and its share of the measure.
+struct TupletSpan {
+  size_t last;
+  int64_t nominal;  // the notated durations it holds
+  int64_t total;    // notes x unit
+  int64_t span;     // reference notes x reference unit
+};
+
+std::optional<TupletSpan> FindTuplet(int16_t document, const std::vector<EntryBytes>& entries, size_t first,
+                                     int16_t incident) {
+  const EntryBytes& start = entries[first];
+  if (!(GetRecordLong(start.data(), kEntryFlags) & kTupletStart) || IsGrace(start)) return std::nullopt;
+  const std::optional<RecordBytes> tuplet = Tuplet(document, Number(start), incident);
+  if (!tuplet) return std::nullopt;
+  const int64_t total = int64_t{GetSigned(tuplet->data(), kTupletNotes)} * GetSigned(tuplet->data(), kTupletUnit);
+  const int64_t span = int64_t{GetSigned(tuplet->data(), kTupletRefNotes)} * GetSigned(tuplet->data(), kTupletRefUnit);
+  if (total <= 0 || span <= 0) return std::nullopt;
+  TupletSpan found{first, 0, total, span};
+  for (size_t i = first; i < entries.size() && found.nominal < total; ++i) {
+    found.last = i;
+    if (!IsGrace(entries[i])) found.nominal += Duration(entries[i]);
+  }
+  return found;
+}
+
+// Positions from the start of the measure and actual durations: grace notes take no time, the
+// entries of a tuplet (its first record, incident 0) share the time of its reference notes.
+void Recompute(int16_t document, std::vector<EntryBytes>& entries) {
+  int64_t position = 0;
+  for (size_t i = 0; i < entries.size();) {
+    if (const std::optional<TupletSpan> tuplet = FindTuplet(document, entries, i, 0)) {
+      int64_t nominal = 0;
+      for (size_t j = i; j <= tuplet->last; ++j) {
+        const int64_t start = position + nominal * tuplet->span / tuplet->total;
+        if (!IsGrace(entries[j])) nominal += Duration(entries[j]);
+        const int64_t end = position + nominal * tuplet->span / tuplet->total;
+        SetRecordLong(entries[j].data(), kPosition, static_cast<uint32_t>(start));
+        SetRecordLong(entries[j].data(), kActualDuration, static_cast<uint32_t>(IsGrace(entries[j]) ? 0 : end - start));
+      }
+      position += nominal * tuplet->span / tuplet->total;
+      i = tuplet->last + 1;
+      continue;
+    }
+    const int32_t actual = IsGrace(entries[i]) ? 0 : Duration(entries[i]);
+    SetRecordLong(entries[i].data(), kPosition, static_cast<uint32_t>(position));
+    SetRecordLong(entries[i].data(), kActualDuration, static_cast<uint32_t>(actual));
+    position += actual;
+    ++i;
+  }
+}
+
+// One group record per tuplet record of every entry that starts a tuplet.
+std::vector<uint8_t> TupletGroups(int16_t document, const std::vector<EntryBytes>& entries) {
+  std::vector<uint8_t> groups;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    for (int16_t incident = 0;; ++incident) {
+      const std::optional<TupletSpan> tuplet = FindTuplet(document, entries, i, incident);
+      if (!tuplet) break;
+      const size_t at = groups.size();
+      groups.resize(at + kTupletGroupSize);
+      uint8_t* group = groups.data() + at;
+      SetSigned(group, kGroupFirst, static_cast<int16_t>(i));
+      SetSigned(group, kGroupLast, static_cast<int16_t>(tuplet->last));
+      SetSigned(group, kGroupIncident, incident);
+      const RecordBytes record = *Tuplet(document, Number(entries[i]), incident);
+      std::memcpy(group + kGroupTuplet, record.data(), std::min(record.size(), kTupletSize));
+    }
+  }
+  return groups;
+}
+
+
+bool Exists(int16_t document, uint32_t tag, int16_t item) {
+  return GetDocumentRecord(document, tag, {item}).has_value();
+}
+
+bool ValidCell(int16_t document, const CellKey& cell) {
+  const auto [staff, measure, layer] = cell;
+  return layer >= 0 && layer < Entries().maxLayers && Exists(document, kStaffTag, staff) &&
+         Exists(document, kMeasureTag, measure);
+}
+
+// The staff's own key in a cell: where its settings at the start of the measure allow one and
+// the cell record has it.
+std::optional<uint16_t> IndependentKeyCode(int16_t staff, int16_t measure) {
+  uint8_t key[8] = {};
+  SetSigned(key, 0, staff);
+  SetSigned(key, 2, measure);
+  uint8_t spec[kStaffSize] = {};
+  uint32_t size = sizeof spec;
+  if (!LoadStaffSpec(key, spec, &size) || size < kStaffFlags + 2 || !(GetRecordWord(spec, kStaffFlags) & kOwnKeys)) {
+    return std::nullopt;
+  }
+  for (const CellKeyField& cell : kCellKeyFields) {
+    const std::optional<RecordBytes> record = GetRecord(cell.tag, {staff, measure, 0});
+    if (record && record->size() >= std::max(kCellFlags, cell.keyCode) + 2 &&
+        (GetRecordWord(record->data(), kCellFlags) & kCellHasKey)) {
+      return GetRecordWord(record->data(), cell.keyCode);
+    }
+  }
+  return std::nullopt;
+}
+
+// Stores a cell as a save leaves it: unnumbered entries, and entries whose number another
+// entry of the frame has, take new numbers; an entry that brings a number from another cell
+// moves here from there.
+void Commit(int16_t documentId, const CellKey& cell, std::vector<EntryBytes> entries) {
+  Document& document = Entries().documents[documentId];
+  std::set<uint32_t> seen;
+  for (EntryBytes& e : entries) {
+    uint32_t number = Number(e);
+    if (number == 0 || seen.count(number)) {
+      number = document.nextNumber++;
+      SetRecordLong(e.data(), kEntryNumber, number);
+    }
+    seen.insert(number);
+    document.nextNumber = std::max(document.nextNumber, number + 1);
+  }
+  const auto moved = [&](const EntryBytes& e) { return seen.count(Number(e)) != 0; };
+  for (auto it = document.cells.begin(); it != document.cells.end();) {
+    std::vector<EntryBytes>& others = it->second;
+    if (it->first == cell || !std::any_of(others.begin(), others.end(), moved)) {
+      ++it;
+      continue;
+    }
+    others.erase(std::remove_if(others.begin(), others.end(), moved), others.end());
+    Recompute(documentId, others);
+    it = others.empty() ? document.cells.erase(it) : std::next(it);
+  }
+  Recompute(documentId, entries);
+  if (entries.empty()) {
+    document.cells.erase(cell);
+  } else {
+    document.cells[cell] = std::move(entries);
+  }
+}
+
+// The frame the pointer names, when the host handed it out and its header still describes
+// the array the host keeps for it.
+Frame* Known(void* header) {
+  auto it = Entries().frames.find(header);
+  if (it == Entries().frames.end()) {
+    ++Entries().frameErrors;
+    return nullptr;
+  }
+  Frame& frame = it->second;
+  if (GetPointer(header, kEntries) != frame.entries || GetSigned(header, kEntryCount) != frame.count) {
+    ++Entries().frameErrors;
+    return nullptr;
+  }
+  return &frame;
+}
+
+void ReplaceEntries(void* header, Frame& frame, uint8_t* entries, int32_t count) {
+  delete[] frame.entries;
+  frame.entries = entries;
+  frame.count = count;
+  SetPointer(header, kEntries, entries);
+  SetSigned(header, kEntryCount, static_cast<int16_t>(count));
+}
+
+CellKey HeaderCell(const void* header) {
+  return {SlotToStaff(GetSigned(header, kSlot)), GetSigned(header, kMeasure), GetSigned(header, kLayer)};
+}
+
+// A frozen stem keeps its direction; else a test's choice; else a rest's stem is down and a
+// note's is up when its outer notes lie, on average, below the middle line of a treble staff.
+bool StemUp(int16_t document, int16_t staff, int16_t measure, EntryBytes e) {
+  uint8_t* record = e.data();
+  const uint32_t flags = GetRecordLong(record, kEntryFlags);
+  if (flags & kFrozenStem) return (flags & kFrozenStemUp) != 0;
+  auto stem = Entries().stems.find({document, Number(e)});
+  if (stem != Entries().stems.end()) return stem->second;
+  const int32_t count = NoteCount(record);
+  if (!(flags & kNoteEntry) || count == 0) return false;
+  const KeyInfo key = DecodeKey(KeyCodeAt(staff, measure));
+  int lowest = StepFromC4(key, GetSigned(NoteAt(record, 0), kDisplacement));
+  int highest = lowest;
+  for (int32_t j = 1; j < count; ++j) {
+    const int step = StepFromC4(key, GetSigned(NoteAt(record, j), kDisplacement));
+    lowest = std::min(lowest, step);
+    highest = std::max(highest, step);
+  }
+  constexpr int kMiddleLine = 6;  // B4
+  return lowest + highest < 2 * kMiddleLine;
+}
+
+}  // namespace
+
+void ResetEntries() {
+  for (auto& [header, frame] : Entries().frames) {
+    delete[] frame.entries;
+    delete[] frame.tuplets;
+    delete[] static_cast<uint8_t*>(header);
+  }
+  for (void* block : Entries().metricBlocks) delete[] static_cast<uint8_t*>(block);
+  Entries() = EntryState{};
+}
+
+void* LoadFrame(int16_t context, int16_t slot, int16_t measure, int16_t layer) {
+  const int16_t document = CurrentDocument();
+  const CellKey cell{SlotToStaff(slot), measure, layer};
+  if (!ValidCell(document, cell)) return nullptr;
+  std::vector<EntryBytes> entries;
+  auto found = Entries().documents[document].cells.find(cell);
+  if (found != Entries().documents[document].cells.end()) entries = found->second;
+  const std::vector<uint8_t> groups = TupletGroups(document, entries);
+
+  uint8_t* header = NewBytes(kHeaderSize);
+  Frame frame{document, NewBytes(entries.size() * kEntrySize), static_cast<int32_t>(entries.size()),
+              NewBytes(groups.size())};
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::memcpy(frame.entries + i * kEntrySize, entries[i].data(), kEntrySize);
+  }
+  if (!groups.empty()) std::memcpy(frame.tuplets, groups.data(), groups.size());
+  SetSigned(header, kContext, context);
+  SetSigned(header, kSlot, slot);
+  SetSigned(header, kMeasure, measure);
+  SetSigned(header, kLayer, layer);
+  SetRecordWord(header, kLock, Entries().locked.count({document, cell}) ? 1 : 0);
+  SetPointer(header, kEntries, frame.entries);
+  SetSigned(header, kEntryCount, static_cast<int16_t>(frame.count));
+  SetPointer(header, kTuplets, frame.tuplets);
+  SetSigned(header, kTupletCount, static_cast<int16_t>(groups.size() / kTupletGroupSize));
+  Entries().frames[header] = frame;
+  return header;
+}
+
+int16_t InsertFrameEntries(void* header, int16_t index, int16_t count) {
+  Frame* frame = Known(header);
+  if (!frame || index < 0 || index > frame->count || count < 1 || frame->count + count > kMaxFrameEntries) return 0;
+  const int32_t total = frame->count + count;
+  uint8_t* entries = NewBytes(total * kEntrySize);
+  CopyRecords(entries, 0, frame->entries, 0, index);
+  CopyRecords(entries, index + count, frame->entries, index, frame->count - index);
+  ReplaceEntries(header, *frame, entries, total);
+  return 1;
+}
+
+int16_t DeleteFrameEntries(void* header, int16_t index, int16_t count) {
+  Frame* frame = Known(header);
+  if (!frame || index < 0 || count < 1 || index + count > frame->count) return 0;
+  const int32_t total = frame->count - count;
+  uint8_t* entries = NewBytes(total * kEntrySize);
+  CopyRecords(entries, 0, frame->entries, 0, index);
+  CopyRecords(entries, index, frame->entries, index + count, frame->count - index - count);
+  ReplaceEntries(header, *frame, entries, total);
+  return 1;
+}
+
+int16_t SaveFrame(void* header) {
+  Frame* frame = Known(header);
+  if (!frame || GetRecordWord(header, kLock) != 0) return 0;
+  const CellKey cell = HeaderCell(header);
+  if (!ValidCell(frame->document, cell)) return 0;
+  std::vector<EntryBytes> entries;
+  for (int32_t i = 0; i < frame->count; ++i) {
+    const uint8_t* record = frame->entries + i * kEntrySize;
+    entries.emplace_back(record, record + kEntrySize);
+  }
+  Commit(frame->document, cell, std::move(entries));
+  return 1;
+}
+
+void FreeFrame(void* header) {
+  auto it = Entries().frames.find(header);
+  if (it == Entries().frames.end()) {
+    ++Entries().frameErrors;
+    return;
+  }
+  delete[] it->second.entries;
+  delete[] it->second.tuplets;
+  delete[] static_cast<uint8_t*>(header);
+  Entries().frames.erase(it);
+}
+
+int16_t NoteToMidi(const void* note, int16_t keyCode) {
+  if (!note) return 0;
+  return static_cast<int16_t>(
+      MidiKey(GetSigned(note, kDisplacement), GetSigned(note, kRaiseLower), static_cast<uint16_t>(keyCode)));
+}
+
+int32_t LoadEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* metrics) {
+  if (!metrics || entry == 0) return 0;
+  const int16_t document = CurrentDocument();
+  for (const auto& [cell, entries] : Entries().documents[document].cells) {
+    if (std::get<0>(cell) != staff || std::get<1>(cell) != measure) continue;
+    for (const EntryBytes& e : entries) {
+      if (Number(e) != static_cast<uint32_t>(entry)) continue;
+      auto* record = static_cast<uint8_t*>(metrics);
+      std::memset(record, 0, kMetricsHeaderSize);
+      SetRecordLong(record, kMetricsStemWord, StemUp(document, staff, measure, e) ? 1 : 0);
+      uint8_t* block = NewBytes(kMetricsHostBlockSize);
+      Entries().metricBlocks.insert(block);
+      SetPointer(record, kMetricsHostBlock, block);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void FreeEntryMetrics(void* metrics) {
+  if (!metrics) return;
+  uint8_t* block = GetPointer(metrics, kMetricsHostBlock);
+  if (!Entries().metricBlocks.erase(block)) return;
+  delete[] block;
+  SetPointer(metrics, kMetricsHostBlock, nullptr);
+}
+
+int16_t MaxLayers() { return static_cast<int16_t>(Entries().maxLayers); }
+
+int16_t ShowLayer(int16_t layer) {
+  return layer >= 0 && layer < Entries().maxLayers && !Entries().hidden.count(layer) ? 1 : 0;
+}
+
+void OpenEntryJournal() { Entries().journals.push_back(Entries().documents); }
+
+void CommitEntryJournal() {
+  if (!Entries().journals.empty()) Entries().journals.pop_back();
+}
+
+void RollbackEntryJournal() {
+  if (Entries().journals.empty()) return;
+  Entries().documents = std::move(Entries().journals.back());
+  Entries().journals.pop_back();
+}
+
+CellEntryMap DocumentEntries() { return Entries().documents[CurrentDocument()].cells; }
+
+void ClearDocumentEntries() { Entries().documents.erase(CurrentDocument()); }
+
+uint16_t KeyCodeAt(int16_t staff, int16_t measure) {
+  if (const std::optional<uint16_t> own = IndependentKeyCode(staff, measure)) return *own;
+  const std::optional<RecordBytes> record = GetRecord(kMeasureTag, {measure});
+  return record && record->size() >= kMeasureKey + 2 ? GetRecordWord(record->data(), kMeasureKey) : 0;
+}
+bool StaffExists(int16_t staff) { return Exists(CurrentDocument(), kStaffTag, staff); }
+bool MeasureExists(int16_t measure) { return Exists(CurrentDocument(), kMeasureTag, measure); }
+
+std::vector<EntryBytes> CellEntries(int16_t staff, int16_t measure, int16_t layer) {
+  const CellEntryMap& cells = Entries().documents[CurrentDocument()].cells;
+  auto it = cells.find({staff, measure, layer});
+  return it == cells.end() ? std::vector<EntryBytes>{} : it->second;
+}
+
+void PutCellEntries(int16_t staff, int16_t measure, int16_t layer, const std::vector<EntryBytes>& entries) {
+  std::vector<EntryBytes> sized = entries;
+  for (EntryBytes& e : sized) e.resize(kEntrySize);
+  Commit(CurrentDocument(), {staff, measure, layer}, std::move(sized));
+}
+
+int OpenFrames() { return static_cast<int>(Entries().frames.size()); }
+int TakeFrameErrors() { return std::exchange(Entries().frameErrors, 0); }
+int OpenEntryMetrics() { return static_cast<int>(Entries().metricBlocks.size()); }
+void SetMaxLayers(int layers) { Entries().maxLayers = layers; }
+
+void SetShowLayer(int layer, bool shown) {
+  if (shown) {
+    Entries().hidden.erase(layer);
+  } else {
+    Entries().hidden.insert(layer);
+  }
+}
+
+void SetCellLocked(int16_t staff, int16_t measure, int16_t layer, bool locked) {
+  const std::tuple<int16_t, CellKey> key{CurrentDocument(), {staff, measure, layer}};
+  if (locked) {
+    Entries().locked.insert(key);
+  } else {
+    Entries().locked.erase(key);
+  }
+}
+
+void SetStemUp(uint32_t entryNumber, bool up) { Entries().stems[{CurrentDocument(), entryNumber}] = up; }
+
+}  // namespace testhost

@@ -1,0 +1,53 @@
+// The store of note entries behind the test host's frame functions, the frames it lends out,
+// and the entry metrics it computes.
+#ifndef QV_TESTHOST_ENTRYSTORE_H
+#define QV_TESTHOST_ENTRYSTORE_H
+
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "testhost/entries.h"
+
+namespace testhost {
+
+// A cell of one layer: staff id, measure, 0-based layer.
+using CellKey = std::tuple<int16_t, int16_t, int16_t>;
+using CellEntryMap = std::map<CellKey, std::vector<EntryBytes>>;
+
+void ResetEntries();
+
+void* LoadFrame(int16_t context, int16_t slot, int16_t measure, int16_t layer);
+int16_t InsertFrameEntries(void* frame, int16_t index, int16_t count);
+int16_t DeleteFrameEntries(void* frame, int16_t index, int16_t count);
+int16_t SaveFrame(void* frame);
+void FreeFrame(void* frame);
+
+int16_t NoteToMidi(const void* note, int16_t keyCode);
+// Fills the header of the entry's metrics record (either layout) and gives it a host block
+// that FreeEntryMetrics releases; 0 when the entry is not in that staff and measure.
+int32_t LoadEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* metrics);
+void FreeEntryMetrics(void* metrics);
+int16_t MaxLayers();
+int16_t ShowLayer(int16_t layer);
+
+// Edit blocks: entries changed inside a block that is cancelled are put back.
+void OpenEntryJournal();
+void CommitEntryJournal();
+void RollbackEntryJournal();
+
+// The current document's cells that hold entries, in key order.
+CellEntryMap DocumentEntries();
+// Empties the current document's cells and starts its numbering afresh.
+void ClearDocumentEntries();
+// The key code in force in a cell of the current document: the staff's own where it has one,
+// else the measure's (0 when the measure has none).
+uint16_t KeyCodeAt(int16_t staff, int16_t measure);
+// Whether the current document has the staff and the measure.
+bool StaffExists(int16_t staff);
+bool MeasureExists(int16_t measure);
+
+}  // namespace testhost
+
+#endif
