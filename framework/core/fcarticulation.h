@@ -7,12 +7,13 @@
 
 #include "fcbasedata.h"
 #include "fccollectiondata.h"
+#include "fcentryframe.h"
 
 // Key: (entry number, incident). The entry carries kEntryFlag while it has articulations.
 class FCArticulation : public __FCEntryDetail {
  public:
   static constexpr uint32_t kSize = 12;
-  static constexpr uint32_t kEntryFlag = 0x00200000;
+  static constexpr uint32_t kEntryFlag = tgf::kArticulations;
 
   FCArticulation();
 

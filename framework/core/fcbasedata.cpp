@@ -244,17 +244,15 @@ int16_t __FCEntryDetail::FindLastInci() {
 }
 
 void __FCEntryDetail::ChangeEntryFlags(FCNoteEntry* entry, uint32_t bits, bool on) {
-  uint8_t* record = entry ? entry->GetEntryRecord() : nullptr;
-  if (!record) return;
-  const uint32_t flags = GetRecordLong(record, 8);
-  SetRecordLong(record, 8, on ? flags | bits : flags & ~bits);
+  if (!entry) return;
+  const uint32_t flags = entry->GetEntryFlags();
+  entry->SetEntryFlags(on ? flags | bits : flags & ~bits);
 }
 
 void __FCEntryDetail::ChangeEntryFlags2(FCNoteEntry* entry, uint16_t bits, bool on) {
-  uint8_t* record = entry ? entry->GetEntryRecord() : nullptr;
-  if (!record) return;
-  const uint16_t flags = GetRecordWord(record, 12);
-  SetRecordWord(record, 12, on ? flags | bits : flags & static_cast<uint16_t>(~bits));
+  if (!entry) return;
+  const uint16_t flags = entry->GetEntryFlags2();
+  entry->SetEntryFlags2(on ? flags | bits : flags & static_cast<uint16_t>(~bits));
 }
 
 uint32_t __FCEntryDetail::GetEntryNumber() const { return GetRecordLong(GetKey(), 0); }

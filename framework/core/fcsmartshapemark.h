@@ -7,6 +7,7 @@
 
 #include "fcbasedata.h"
 #include "fccollectiondata.h"
+#include "fcentryframe.h"
 
 // Key: (measure, incident).
 class FCSmartShapeMeasureMark : public __FCInciOther {
@@ -53,7 +54,7 @@ class FCSmartShapeMeasureMarks : public __FCCollectionInciOther {
 class FCSmartShapeEntryMark : public __FCEntryDetail {
  public:
   static constexpr uint32_t kSize = 10;
-  static constexpr uint16_t kEntryFlag2 = 0x0020;
+  static constexpr uint16_t kEntryFlag2 = tgf::kSmartShapeEnd;
 
   // A zeroed record, ready to be created.
   FCSmartShapeEntryMark();

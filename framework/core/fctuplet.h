@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "fcbasedata.h"
+#include "fcentryframe.h"
 
 // Key: (entry number, incident). The entry carries kEntryFlag while a tuplet starts there.
 class FCTuplet : public __FCEntryDetail {
  public:
-  static constexpr uint32_t kSize = 30;
-  static constexpr uint32_t kEntryFlag = 0x00080000;
+  static constexpr uint32_t kSize = tgf::kTupletSize;
+  static constexpr uint32_t kEntryFlag = tgf::kTupletStart;
 
   FCTuplet();
 
@@ -19,7 +20,7 @@ class FCTuplet : public __FCEntryDetail {
   const char* ClassName() const override { return "FCTuplet"; }
   void* GetDataPtr() override { return mRecord; }
   __FCBaseData* NewInstance() override { return new FCTuplet; }
-  uint32_t GetEDataTag() override { return 0x45035450; }
+  uint32_t GetEDataTag() override { return tgf::kTupletTag; }
   uint32_t GetDataSize() override { return kSize; }
   uint64_t GetLoadedSize() override { return kSize; }
   void CopyDataFrom(__FCBaseData* other) override;
