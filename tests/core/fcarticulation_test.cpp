@@ -295,6 +295,68 @@ TEST_F(EntryDetails, ArticulationsAreIncidentsOfTheirEntryAndFlagIt) {
   EXPECT_EQ(Flags(entry), 0u);
 }
 
+// Articulations of definitions defs on the entry, as incidents 0, 1, ...
+void PutArticulations(uint32_t entry, const std::vector<uint16_t>& defs) {
+  for (size_t i = 0; i < defs.size(); ++i) {
+    RecordBytes record(12, 0);
+    SetRecordWord(record.data(), 0, defs[i]);
+    ASSERT_TRUE(testhost::PutRecord(Tag("edIM"), {entry, static_cast<int64_t>(i)}, record));
+  }
+}
+
+std::vector<uint16_t> DefinitionsOn(uint32_t entry) {
+  std::vector<uint16_t> defs;
+  for (const testhost::RecordKey& key : testhost::RecordKeys(Tag("edIM"))) {
+    if (key[0] == entry) defs.push_back(GetRecordWord(testhost::GetRecord(Tag("edIM"), key)->data(), 0));
+  }
+  return defs;
+}
+
+TEST_F(EntryDetails, CopiedArticulationsFollowTheEntrysOwnWithoutAGap) {
+  FCNoteEntry* target = Entry(50);
+  FCNoteEntry* source = Entry(60);
+  PutArticulations(50, {3});
+  PutArticulations(60, {3, 5, 7});
+  EXPECT_EQ(target->CopyArticulationsFrom(source), 2);
+  EXPECT_EQ(testhost::RecordKeys(Tag("edIM")),
+            (std::vector<testhost::RecordKey>{{50, 0}, {50, 1}, {50, 2}, {60, 0}, {60, 1}, {60, 2}}));
+  EXPECT_EQ(DefinitionsOn(50), (std::vector<uint16_t>{3, 5, 7}));
+  EXPECT_EQ(Flags(target), FCArticulation::kEntryFlag);
+  EXPECT_EQ(Flags(source), 0u);
+
+  // The source's own list serves when it has one, and stays the source's.
+  FCNoteEntry* other = Entry(70);
+  auto* own = new FCArticulations(source);
+  source->SetArticulations(own);
+  ASSERT_EQ(own->LoadAll(), 3);
+  own->DeleteItemAt(0);
+  EXPECT_EQ(other->CopyArticulationsFrom(source), 2);
+  EXPECT_EQ(DefinitionsOn(70), (std::vector<uint16_t>{5, 7}));
+  EXPECT_EQ(own->GetItemAt(0)->GetNoteEntry(), source);
+  EXPECT_EQ(own->GetItemAt(0)->GetEntryNumber(), 60u);
+  EXPECT_EQ(own->GetItemAt(1)->GetIncident(), 2);
+}
+
+TEST_F(EntryDetails, NothingCopiedLeavesTheFlagAlone) {
+  FCNoteEntry* target = Entry(50);
+  FCNoteEntry* source = Entry(60);
+  PutArticulations(50, {4});
+  PutArticulations(60, {4});
+  EXPECT_EQ(target->CopyArticulationsFrom(source), 0) << "the source's only articulation is there already";
+  EXPECT_EQ(Flags(target), 0u);
+
+  FCNoteEntry* unnumbered = Entry(0);
+  EXPECT_EQ(unnumbered->CopyArticulationsFrom(source), 0);
+  EXPECT_TRUE(DefinitionsOn(0).empty());
+
+  // A copy the host refuses is neither counted nor flagged.
+  PutArticulations(61, {9});
+  testhost::RefuseRecordCall(testhost::RecordCall::kCreate, Tag("edIM"));
+  EXPECT_EQ(target->CopyArticulationsFrom(Entry(61)), 0);
+  EXPECT_EQ(Flags(target), 0u);
+  EXPECT_EQ(target->CopyArticulationsFrom(nullptr), 0);
+}
+
 TEST_F(EntryDetails, ATupletFlagsItsEntry) {
   FCNoteEntry* entry = Entry(41);
   FCTuplet tuplet;
