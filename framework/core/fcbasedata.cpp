@@ -35,6 +35,22 @@ void __FCBaseData::CopyRecordInto(void* area, uint32_t size, __FCBaseData* other
   mLoadedSize = size;
 }
 
+uint8_t* __FCBaseData::NewRecordBuffer(uint32_t size) {
+  auto* buffer = new uint8_t[size ? size : 1]();
+  SetDataPointer(buffer, true);
+  return buffer;
+}
+
+void __FCBaseData::FreeRecordBuffer() {
+  SetDataPointer(nullptr, false);
+  mLoadedSize = 0;
+}
+
+uint32_t __FCBaseData::AskRecordSize() {
+  uint32_t size = 0;
+  return FX_LoadEData(GetEDataTag(), mKey, nullptr, &size, GetEDataVersion()) != 0 ? size : 0;
+}
+
 bool __FCBaseData::Load() {
   if (mData && IsDynamicSize()) {
     SetDataPointer(nullptr, false);
@@ -225,6 +241,18 @@ int16_t __FCEntryDetail::FindLastInci() {
   }
   delete probe;
   return last;
+}
+
+void __FCEntryDetail::ChangeEntryFlags(FCNoteEntry* entry, uint32_t bits, bool on) {
+  if (!entry) return;
+  const uint32_t flags = entry->GetEntryFlags();
+  entry->SetEntryFlags(on ? flags | bits : flags & ~bits);
+}
+
+void __FCEntryDetail::ChangeEntryFlags2(FCNoteEntry* entry, uint16_t bits, bool on) {
+  if (!entry) return;
+  const uint16_t flags = entry->GetEntryFlags2();
+  entry->SetEntryFlags2(on ? flags | bits : flags & static_cast<uint16_t>(~bits));
 }
 
 uint32_t __FCEntryDetail::GetEntryNumber() const { return GetRecordLong(GetKey(), 0); }

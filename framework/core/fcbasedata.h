@@ -62,6 +62,12 @@ class __FCBaseData : public __FCBase {
   void SetLoadedSize(uint64_t size) { mLoadedSize = size; }
   // Copies other's record of size bytes into area, this object's own storage for it.
   void CopyRecordInto(void* area, uint32_t size, __FCBaseData* other);
+  // A zeroed heap buffer of size bytes that replaces the record buffer; the object frees it.
+  uint8_t* NewRecordBuffer(uint32_t size);
+  // Drops the record buffer; nothing is loaded afterwards.
+  void FreeRecordBuffer();
+  // The size the host reports for the record of the key; 0 when it has none.
+  uint32_t AskRecordSize();
   // The text at offset: 16-bit units or bytes up to the first zero, and never past the end of
   // the loaded record. False, with out unchanged, when nothing is loaded.
   bool GetRecordText(uint64_t offset, bool utf16, FCString* out) const;
@@ -149,11 +155,15 @@ class __FCEntryDetail : public __FCBaseData {
   uint32_t GetEntryNumber() const;
   int16_t GetIncident() const;
   static constexpr size_t kIncidentOffset = 4;
-
- private:
   // LoadEntryInci of the incident, or of the next one the entry has.
   bool LoadEntryInciFrom(uint32_t entry, int16_t incident);
 
+  // Sets or clears bits of the entry's flags word, or of its second flags word; nothing for
+  // an entry without a record.
+  static void ChangeEntryFlags(FCNoteEntry* entry, uint32_t bits, bool on);
+  static void ChangeEntryFlags2(FCNoteEntry* entry, uint16_t bits, bool on);
+
+ private:
   FCNoteEntry* mEntry = nullptr;
 };
 

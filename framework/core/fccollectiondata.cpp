@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include "fccell.h"
+#include "fcmeasure.h"
 #include "fcnoteentry.h"
+#include "fcstaff.h"
 
 __FCBaseData* __FCCollectionData::NewTaggedElement() {
   __FCBaseData* element = NewElement();
@@ -110,13 +113,31 @@ void __FCCollectionEntryDetail::SaveAllNew() {
   }
 }
 
-int32_t __FCCollectionCellDetail::LoadAllInCell(FCCell* cell) {
-  ClearAll();
-  if (!cell) return 0;
+void __FCCollectionCellDetail::AppendAllInCell(FCCell* cell) {
   auto* element = static_cast<__FCCellDetail*>(NewTaggedElement());
-  if (!element) return 0;
+  if (!element) return;
   element->SetCell(cell);
   AppendFirstAndNext(element);
   delete element;
+}
+
+int32_t __FCCollectionCellDetail::LoadAllInCell(FCCell* cell) {
+  ClearAll();
+  if (cell) AppendAllInCell(cell);
+  return GetCount();
+}
+
+int32_t __FCCollectionCellDetail::LoadAll() {
+  ClearAll();
+  FCStaves staves;
+  FCMeasures measures;
+  staves.LoadAll();
+  measures.LoadAll();
+  for (int32_t m = 0; m < measures.GetCount(); ++m) {
+    for (int32_t s = 0; s < staves.GetCount(); ++s) {
+      FCCell cell(measures.GetItemAt(m)->GetItemNo(), staves.GetItemAt(s)->GetItemNo());
+      AppendAllInCell(&cell);
+    }
+  }
   return GetCount();
 }

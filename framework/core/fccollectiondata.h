@@ -74,8 +74,13 @@ class __FCCollectionDetail : public __FCCollectionData {};
 // Elements are __FCCellDetail records.
 class __FCCollectionCellDetail : public __FCCollectionDetail {
  public:
+  // Every record of every cell, measure by measure and staff by staff within a measure.
+  int32_t LoadAll() override;
   // Every incident of the element class in the cell; the elements are not bound to it.
   virtual int32_t LoadAllInCell(FCCell* cell);
+
+ private:
+  void AppendAllInCell(FCCell* cell);
 };
 
 #endif

@@ -37,6 +37,27 @@ void FCFontInfo::GetNameString(FCString* out) const {
   for (int i = 0; i < kNameUnits && mNameUTF16[i]; ++i) out->AppendCharacter(mNameUTF16[i]);
 }
 
+void FCFontInfo::SetNameString(const FCString* name) {
+  std::memset(mNameUTF16, 0, sizeof mNameUTF16);
+  std::memset(mName, 0, sizeof mName);
+  if (!name) return;
+  const uint64_t length = name->GetLength();
+  for (uint64_t i = 0; i < length && i < kNameUnits; ++i) {
+    const char16_t unit = name->GetCharacterAt(static_cast<int64_t>(i));
+    mNameUTF16[i] = unit;
+    if (i < kNameBytes - 1) mName[i] = static_cast<char>(unit & 0xFF);
+  }
+}
+
+void FCFontInfo::GetHostName(FCString* out) const {
+  if (!out) return;
+  if (gHostVersion >= 0x19000000 && mNameUTF16[0]) {
+    GetNameString(out);
+  } else {
+    out->SetCStr(mName);
+  }
+}
+
 bool FCFontInfo::BuildFontCommandText(FCString* out, const FCString* command) const {
   if (!out) return false;
   FCString name;

@@ -21,6 +21,11 @@ class FCFontInfo : public __FCBase {
   void SetNameByFontID(int16_t font);
   // The UTF-16 name (hosts from 0x19000000); below them out is left as it is.
   void GetNameString(FCString* out) const;
+  // Both names: the UTF-16 name and the 8-bit name narrowed from it, each cut to fit.
+  void SetNameString(const FCString* name);
+  // The name as the running host gives it: from 0x19000000 the UTF-16 name when there is
+  // one, else the 8-bit name.
+  void GetHostName(FCString* out) const;
   // "^font(name)^size(n)^nfx(n)", or the given command in place of "^font".
   bool BuildFontCommandText(FCString* out, const FCString* command) const;
   // Equal effect bits 0-2 and 5-7, sizes and 8-bit names.

@@ -22,6 +22,9 @@ constexpr Field kFlagsC{16, 20};
 constexpr uint16_t kCompositeBeats = 0x0080;
 constexpr uint16_t kCompositeDuration = 0x0040;
 constexpr uint16_t kDisplayFifthField = 0x0002;
+constexpr uint16_t kHasSmartShapes = 0x2000;  // flags A
+constexpr uint16_t kHasExpressions = 0x4000;  // flags B
+constexpr uint16_t kHasChords = 0x0008;       // flags C
 
 // Barline nibble (bits 4-7 of flags B) to style.
 constexpr int32_t kBarlineStyles[16] = {0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0, 0, 7, 0};
@@ -96,6 +99,13 @@ void FCMeasure::SetDisplayTimeSignature(FCTimeSignature* signature) {
 }
 
 int32_t FCMeasure::GetBarlineStyle() { return kBarlineStyles[(Word(kFlagsB) >> 4) & 0xF]; }
+
+bool FCMeasure::GetHasSmartShapes() { return (Word(kFlagsA) & kHasSmartShapes) != 0; }
+void FCMeasure::SetHasSmartShapes(bool on) { SetFlag(kFlagsA, kHasSmartShapes, on); }
+bool FCMeasure::GetHasExpressions() { return (Word(kFlagsB) & kHasExpressions) != 0; }
+void FCMeasure::SetHasExpressions(bool on) { SetFlag(kFlagsB, kHasExpressions, on); }
+bool FCMeasure::GetHasChords() { return (Word(kFlagsC) & kHasChords) != 0; }
+void FCMeasure::SetHasChords(bool on) { SetFlag(kFlagsC, kHasChords, on); }
 
 bool FCMeasure::Save() {
   if (mKeySig) SetWord(kKeyWord, mKeySig->GetKeyCode());

@@ -40,6 +40,14 @@ class FCMeasure : public __FCNoInciOther {
   void SetDisplayTimeSignature(FCTimeSignature* signature);
   // 1 to 7; 0 for a style the framework does not name.
   int32_t GetBarlineStyle();
+  // What the measure holds, in its flags: smart shapes (flags A 0x2000), expressions (flags B
+  // 0x4000), chord symbols (flags C 0x0008).
+  bool GetHasSmartShapes();
+  void SetHasSmartShapes(bool on);
+  bool GetHasExpressions();
+  void SetHasExpressions(bool on);
+  bool GetHasChords();
+  void SetHasChords(bool on);
 
   static constexpr uint32_t kOldSize = 26;
   static constexpr uint32_t kNewSize = 30;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "fcarticulation.h"
 #include "fccollectiondata.h"
 #include "fcentrymetrics.h"
 #include "fcprefs.h"
@@ -189,6 +190,35 @@ int32_t FCNoteEntry::GetIndexInFrame() const {
     if (EntryAt(mFrame, i) == mEntryRecord) return i;
   }
   return -1;
+}
+
+int32_t FCNoteEntry::CopyArticulationsFrom(FCNoteEntry* source) {
+  if (GetEntryNumber() == 0) return 0;
+  FCArticulations own(this);
+  own.LoadAll();
+  FCArticulations loaded(source);
+  __FCCollectionEntryDetail* sources = source ? source->GetArticulations() : nullptr;
+  if (!sources) {
+    loaded.LoadAll();
+    sources = &loaded;
+  }
+  int32_t copied = 0;
+  for (int32_t i = 0; i < sources->GetCount(); ++i) {
+    auto* articulation = static_cast<FCArticulation*>(sources->GetItemAt(i));
+    if (!articulation) continue;
+    bool shown = false;
+    for (int32_t k = 0; k < own.GetCount() && !shown; ++k) {
+      shown = own.GetItemAt(k)->GetDefinitionNumber() == articulation->GetDefinitionNumber();
+    }
+    if (shown) continue;
+    // A new incident of this entry, so that no gap hides it; the source's own object stays
+    // bound to the source. A saved copy flags this entry.
+    FCArticulation copy;
+    copy.CopyDataFrom(articulation);
+    copy.SetNoteEntry(this);
+    if (copy.SaveNew()) ++copied;
+  }
+  return copied;
 }
 
 bool FCNoteEntry::IsInFrameGroup() const {

@@ -40,6 +40,9 @@ class FCNoteEntry : public __FCCollection {
   FCNote* FindPitch(FCNote* note);
   // A copy of each note's pitch; the caller owns the result.
   FCNotePitches* CreateNotePitches();
+  // Copies the source's articulations whose definitions this entry does not show yet, each as
+  // a new articulation of this entry; the number saved. Nothing for an entry without a number.
+  int32_t CopyArticulationsFrom(FCNoteEntry* source);
 
   bool CalcStemUp();
   bool CalcBeamStart();

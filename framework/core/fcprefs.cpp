@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fcbytes.h"
+#include "fctuplet.h"
 #include "preftranslation.h"
 
 void FCTupletPrefs::CopyDataFrom(__FCBaseData* other) {
@@ -45,10 +46,9 @@ constexpr size_t kCopiedWords[] = {10, 12, 14, 16, 20, 22, 24, 26, 28};
 
 }  // namespace
 
-bool FCTupletPrefs::CopyToTuplet(__FCBaseData* tuplet) {
-  if (!tuplet || tuplet->GetDataSize() < kRecordSize) return false;
+bool FCTupletPrefs::CopyToTuplet(FCTuplet* tuplet) {
+  if (!tuplet) return false;
   auto* record = static_cast<uint8_t*>(tuplet->GetDataPtr());
-  if (!record) return false;
 
   const uint16_t flags = GetRecordWord(mRecord, 18);
   uint16_t tupletFlags = GetRecordWord(record, 18) & static_cast<uint16_t>(~kCopiedFlags);

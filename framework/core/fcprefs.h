@@ -6,6 +6,8 @@
 
 #include "fcbasedata.h"
 
+class FCTuplet;
+
 // A preference record of fixed size kept inside the object.
 template <uint32_t Size>
 class __FCPrefsRecord : public __FCPrefsBase {
@@ -45,9 +47,8 @@ class FCTupletPrefs : public __FCPrefsBase {
   bool Save() override;
   bool LoadPrefs(uint16_t number) override;
 
-  // Copies the defaults into a tuplet's 30-byte record (the tuplet's data buffer); false when
-  // the tuplet has no such record.
-  bool CopyToTuplet(__FCBaseData* tuplet);
+  // Copies the defaults into the tuplet's record; false for no tuplet.
+  bool CopyToTuplet(FCTuplet* tuplet);
 
  private:
   uint8_t mRecord[kRecordSize + kExtraSize] = {};

@@ -10,31 +10,15 @@ namespace {
 constexpr uint32_t kBlockTextTag = 0x7478626C;  // 'txbl'
 }
 
-FCRawText::~FCRawText() { delete[] mBuffer; }
+void* FCRawText::GetDataPtr() { return NewRecordBuffer(GetDataSize()); }
 
-uint8_t* FCRawText::NewBuffer(uint32_t size) {
-  FreeDynamicData();
-  mBuffer = new uint8_t[size ? size : 1]();
-  return mBuffer;
-}
-
-void* FCRawText::GetDataPtr() { return NewBuffer(GetDataSize()); }
-
-void FCRawText::FreeDynamicData() {
-  if (GetDataPointer() == mBuffer) SetDataPointer(nullptr, false);
-  delete[] mBuffer;
-  mBuffer = nullptr;
-  SetLoadedSize(0);
-}
+void FCRawText::FreeDynamicData() { FreeRecordBuffer(); }
 
 uint32_t FCRawText::GetEDataTag() { return GetCustomTag() ? GetCustomTag() : kBlockTextTag; }
 
 uint32_t FCRawText::GetEDataVersion() { return gHostVersion; }
 
-uint32_t FCRawText::GetDataSize() {
-  uint32_t size = 0;
-  return FX_LoadEData(GetEDataTag(), GetKey(), nullptr, &size, GetEDataVersion()) != 0 ? size : 0;
-}
+uint32_t FCRawText::GetDataSize() { return AskRecordSize(); }
 
 bool FCRawText::LoadFirst() {
   SetItemNo(0);
@@ -51,7 +35,7 @@ void FCRawText::SetText(const FCString* text) {
   if (IsUTF16()) {
     const uint64_t units = text->GetLength();
     size = static_cast<uint32_t>((units + 1) * 2);
-    uint8_t* buffer = NewBuffer(size);
+    uint8_t* buffer = NewRecordBuffer(size);
     for (uint64_t i = 0; i < units; ++i) {
       SetRecordWord(buffer, 2 * i, text->GetCharacterAt(static_cast<int64_t>(i)));
     }
@@ -60,10 +44,16 @@ void FCRawText::SetText(const FCString* text) {
     FCString copy;
     copy.SetString(text);
     size = static_cast<uint32_t>(copy.GetLength() + 1);
-    std::memcpy(NewBuffer(size), copy.GetCStr(), size);
+    std::memcpy(NewRecordBuffer(size), copy.GetCStr(), size);
   }
-  SetDataPointer(mBuffer, false);
   SetLoadedSize(size);
 }
 
 void FCRawText::GetText(FCString* out) const { GetRecordText(0, IsUTF16(), out); }
+
+bool FCRawText::SaveNew() {
+  if (!IsLoaded()) return false;
+  SetItemNo(0xFFFF);
+  return FX_CreateEData(GetEDataTag(), GetKey(), GetDataPointer(), static_cast<uint32_t>(GetLoadedSize()),
+                        GetEDataVersion()) != 0;
+}

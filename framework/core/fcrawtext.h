@@ -11,9 +11,6 @@ class FCString;
 
 class FCRawText : public __FCBaseData {
  public:
-  FCRawText() = default;
-  ~FCRawText() override;
-
   int ClassID() const override { return 77; }
   const char* ClassName() const override { return "FCRawText"; }
   // A new buffer of GetDataSize bytes.
@@ -37,11 +34,9 @@ class FCRawText : public __FCBaseData {
   // The record's text, up to its zero or the end of the record; out is left as it is when
   // nothing is loaded.
   void GetText(FCString* out) const;
-
- private:
-  uint8_t* NewBuffer(uint32_t size);
-
-  uint8_t* mBuffer = nullptr;
+  // Creates the text as a new raw text of its tag; the key then holds the number the host gave.
+  // False when nothing is set or loaded.
+  bool SaveNew();
 };
 
 #endif

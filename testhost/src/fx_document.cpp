@@ -75,11 +75,6 @@ TH_EXPORT void FX_ExecuteMenuItem(int32_t command, uint32_t version) {
   LogCall("FX_ExecuteMenuItem", version, command);
 }
 
-TH_EXPORT int16_t FX_AnalyzeChord(void* region, void* chord, void* work, uint32_t version) {
-  LogCall("FX_AnalyzeChord", version, region, chord, work);
-  return Answer<int16_t>("FX_AnalyzeChord", 0);
-}
-
 namespace {
 
 // Both layouts: the host fills the header they share. A forced failure gives back what the

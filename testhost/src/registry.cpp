@@ -1,6 +1,7 @@
 // The test host's function registry, switches and call log.
 #include <algorithm>
 
+#include "chordanalysis.h"
 #include "dialogservice.h"
 #include "entrystore.h"
 #include "hoststate.h"
@@ -41,6 +42,7 @@ void Reset() {
   ResetEntries();
   ResetSettingsFolder();
   ResetTexts();
+  ResetChords();
   dialogs::Reset();
 #ifndef _WIN32
   qvplatform::RegisterModule("FINALE.EXE", &Lookup);

@@ -7,6 +7,7 @@
 
 #include "fcbytes.h"
 #include "fcprefs.h"
+#include "fctuplet.h"
 #include "hostfixture.h"
 #include "optionrecords.h"
 #include "testhost/records.h"
@@ -22,15 +23,6 @@ using testrecords::DataOf;
 using namespace optionrecords;
 
 // A 30-byte record standing for a tuplet's.
-class TupletRecord : public __FCNoInciOther {
- public:
-  void* GetDataPtr() override { return record; }
-  __FCBaseData* NewInstance() override { return new TupletRecord; }
-  uint32_t GetEDataTag() override { return 0x45035450; }
-  uint32_t GetDataSize() override { return 30; }
-  uint8_t record[30] = {};
-};
-
 class Prefs : public HostTest {};
 
 TEST_F(Prefs, ClassesAndTheirRecords) {
@@ -195,19 +187,19 @@ TEST_F(Prefs, CopyToTupletTakesOnlyValuesATupletKnows) {
     SetRecordWord(defaults, 18, c.flags);
     SetRecordWord(defaults, 8, c.second);
     for (size_t offset : {10, 12, 14, 16, 20, 22, 24, 26, 28}) SetRecordWord(defaults, offset, uint16_t(offset));
-    TupletRecord tuplet;
-    SetRecordWord(tuplet.record, 0, 3);
-    SetRecordWord(tuplet.record, 8, 0xFF10);
-    SetRecordWord(tuplet.record, 18, 0xFFFF);
+    FCTuplet tuplet;
+    auto* record = static_cast<uint8_t*>(tuplet.GetDataPtr());
+    tuplet.SetRatio(3, 512, 1, 1024);
+    SetRecordWord(record, 8, 0xFF10);
+    SetRecordWord(record, 18, 0xFFFF);
     ASSERT_TRUE(prefs.CopyToTuplet(&tuplet));
-    EXPECT_EQ(GetRecordWord(tuplet.record, 18), c.tupletFlags) << std::hex << c.flags;
-    EXPECT_EQ(GetRecordWord(tuplet.record, 8), 0xFF00 | c.tupletSecond) << std::hex << c.flags;
-    EXPECT_EQ(GetRecordWord(tuplet.record, 0), 3) << "the tuplet's own words stay";
-    for (size_t offset : {10, 12, 14, 16, 20, 22, 24, 26, 28}) EXPECT_EQ(GetRecordWord(tuplet.record, offset), offset);
+    EXPECT_EQ(GetRecordWord(record, 18), c.tupletFlags) << std::hex << c.flags;
+    EXPECT_EQ(GetRecordWord(record, 8), 0xFF00 | c.tupletSecond) << std::hex << c.flags;
+    EXPECT_EQ(tuplet.GetNumber(), 3) << "the tuplet's own words stay";
+    EXPECT_EQ(tuplet.GetReferenceUnit(), 1024);
+    for (size_t offset : {10, 12, 14, 16, 20, 22, 24, 26, 28}) EXPECT_EQ(GetRecordWord(record, offset), offset);
   }
   FCTupletPrefs prefs;
-  testrecords::Record<__FCNoInciOther> small(Tag("SOSS"));
-  EXPECT_FALSE(prefs.CopyToTuplet(&small)) << "a record too small for a tuplet";
   EXPECT_FALSE(prefs.CopyToTuplet(nullptr));
 }
 

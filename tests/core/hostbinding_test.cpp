@@ -30,8 +30,8 @@ struct Row {
 };
 
 uint32_t gSize = 0;
-// The record, region, frame, note and metrics functions read and write their keys, data,
-// regions and records, so those are real buffers.
+// The record, region, frame, note, metrics and chord functions read and write their keys,
+// data, regions and records, so those are real buffers.
 unsigned char gKey[8];
 unsigned char gData[64];
 unsigned char gRegions[3][20];
@@ -94,7 +94,8 @@ std::vector<Row> Rows() {
       {"FX_EndFinaleEdit", [] { gEditBlockNesting = 1; return FX_EndFinaleEdit(); }, {}, 0},
       {"FX_CancelFinaleEdit", [] { gEditBlockNesting = 1; FX_CancelFinaleEdit(); return 0; }, {}, 0},
       {"FX_ExecuteMenuItem", [] { FX_ExecuteMenuItem(12106); return 0; }, {12106}, 0},
-      {"FX_AnalyzeChord", [] { return FX_AnalyzeChord(P(1), P(2), P(3)); }, {1, 2, 3}, 0},
+      {"FX_AnalyzeChord", [] { return FX_AnalyzeChord(gRegions[2], gData, gBytes); },
+       {A(gRegions[2]), A(gData), A(gBytes)}, 0},
       {"FX_GetMaxLayers", [] { return FX_GetMaxLayers(); }, {}, 4},
       {"FX_GetCurrentWindow", [] { return A(FX_GetCurrentWindow()); }, {}, 0},
       {"FX_GetCurrentPartID", [] { return FX_GetCurrentPartID(); }, {}, -1},

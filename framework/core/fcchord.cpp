@@ -1,0 +1,36 @@
+#include "fcchord.h"
+
+#include "fcbytes.h"
+#include "fccell.h"
+#include "fcmeasure.h"
+
+namespace {
+constexpr size_t kFlagsOffset = 2;
+constexpr size_t kPositionOffset = 20;
+}  // namespace
+
+FCChord::FCChord() {
+  SetDataPointer(mRecord, false);
+  SetLoadedSize(kSize);
+}
+
+void FCChord::CopyDataFrom(__FCBaseData* other) {
+  if (other && other->ClassID() == ClassID()) CopyRecordInto(mRecord, kSize, other);
+}
+
+void FCChord::MarkMeasure() {
+  FCCell* cell = GetCell();
+  if (!cell) return;
+  FCMeasure measure;
+  if (cell->GetMeasure() != 0) measure.LoadItem(static_cast<uint16_t>(cell->GetMeasure()));
+  if (measure.GetHasChords()) return;
+  measure.SetHasChords(true);
+  measure.Save();
+}
+
+uint16_t FCChord::GetFlags() const { return GetRecordWord(mRecord, kFlagsOffset); }
+void FCChord::SetFlags(uint16_t flags) { SetRecordWord(mRecord, kFlagsOffset, flags); }
+int32_t FCChord::GetMeasurePos() const { return static_cast<int32_t>(GetRecordLong(mRecord, kPositionOffset)); }
+void FCChord::SetMeasurePos(int32_t position) {
+  SetRecordLong(mRecord, kPositionOffset, static_cast<uint32_t>(position));
+}

@@ -1,0 +1,69 @@
+// FCExpression: an expression placed in a measure, naming a text or shape expression
+// definition; FCExpressions holds those of a measure or of one cell.
+#ifndef QV_FCEXPRESSION_H
+#define QV_FCEXPRESSION_H
+
+#include <cstdint>
+
+#include "fcbasedata.h"
+#include "fccollectiondata.h"
+
+class FCCell;
+class FCTextExpressionDef;
+
+// Key: (measure, incident).
+class FCExpression : public __FCInciOther {
+ public:
+  static constexpr uint32_t kSize = 24;
+  static constexpr uint16_t kScoreOnly = 0x0800;
+  static constexpr uint16_t kPartsOnly = 0x1000;
+  static constexpr uint16_t kShape = 0x2000;
+  static constexpr uint16_t kVisibilityPerPart = 0x4000;
+
+  // A zeroed record, ready to be created.
+  FCExpression();
+
+  int ClassID() const override { return 30; }
+  const char* ClassName() const override { return "FCExpression"; }
+  void* GetDataPtr() override { return mRecord; }
+  __FCBaseData* NewInstance() override { return new FCExpression; }
+  uint32_t GetEDataTag() override { return 0x534F4459; }  // 'SODY'
+  uint32_t GetDataSize() override { return kSize; }
+  void CopyDataFrom(__FCBaseData* other) override;
+
+  // The text expression definition the expression names; null for a shape expression (with
+  // no host call) or when it does not load. The caller owns it.
+  FCTextExpressionDef* CreateTextExpressionDef();
+  // Places the expression on the cell's staff as a new incident of its measure, and marks the
+  // measure as having expressions; false for measure 0 or a measure that does not load.
+  bool SaveNewInCell(FCCell* cell);
+
+  // A text expression definition, or a shape expression definition with kShape.
+  uint16_t GetDefinitionNumber() const;
+  void SetDefinitionNumber(uint16_t number);
+  // The horizontal position in the measure.
+  int32_t GetMeasurePos() const;
+  void SetMeasurePos(int32_t position);
+  uint16_t GetStaff() const;
+  void SetStaff(uint16_t staff);
+  uint16_t GetFlags() const;
+  void SetFlags(uint16_t flags);
+  bool IsShape() const { return (GetFlags() & kShape) != 0; }
+
+ private:
+  uint8_t mRecord[kSize] = {};
+};
+
+class FCExpressions : public __FCCollectionInciOther {
+ public:
+  const char* ClassName() const override { return "FCExpressions"; }
+  __FCBaseData* NewElement() override { return new FCExpression; }
+  // The expressions of the cell's measure on the cell's staff, in incident order; the count.
+  virtual int32_t LoadAllForCell(FCCell* cell);
+
+  FCExpression* GetItemAt(int32_t index) const {
+    return static_cast<FCExpression*>(__FCCollection::GetItemAt(index));
+  }
+};
+
+#endif

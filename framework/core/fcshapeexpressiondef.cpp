@@ -1,0 +1,129 @@
+#include "fcshapeexpressiondef.h"
+
+#include <cstring>
+
+#include "fcbytes.h"
+#include "hostbinding.h"
+
+namespace {
+constexpr uint32_t kShapeDataTagHigh = 0x4F010000;
+constexpr size_t kFlagsOffset = 10;
+constexpr uint16_t kNewFlags = 0x0800;
+constexpr size_t kCategoryOffset = 26;
+// The pieces are read in the older layout's version whatever the object's.
+constexpr uint32_t kPieceLoadVersion = 0x0F000000;
+
+void SetPieceKey(uint8_t* key, uint16_t item, int16_t incident) {
+  std::memset(key, 0, __FCBaseData::kKeySize);
+  SetRecordWord(key, 0, item);
+  SetRecordWord(key, 2, static_cast<uint16_t>(incident));
+}
+
+}  // namespace
+
+FCShapeExpressionDef::FCShapeExpressionDef() : mNewLayout(gHostVersion >= 0x11000000) { AllocateData(kNewSize); }
+
+void FCShapeExpressionDef::AllocateData(uint32_t n) {
+  if (n == 0) {
+    SetDataPointer(nullptr, false);
+    return;
+  }
+  uint8_t* buffer = NewRecordBuffer(n);
+  // A buffer shorter than the flags word has none.
+  if (n >= kFlagsOffset + 2) SetRecordWord(buffer, kFlagsOffset, kNewFlags);
+  SetLoadedSize(n);
+}
+
+void* FCShapeExpressionDef::GetDataPtr() {
+  AllocateData(GetDataSize());
+  return GetDataPointer();
+}
+
+void FCShapeExpressionDef::FreeDynamicData() { FreeRecordBuffer(); }
+
+uint32_t FCShapeExpressionDef::GetShapeDataTag() { return kShapeDataTagHigh | (GetEDataTag() & 0xFFFF); }
+
+uint16_t FCShapeExpressionDef::GetCategoryWord() {
+  const void* record = GetDataPointer();
+  return record && GetLoadedSize() >= kCategoryOffset + 2 ? GetRecordWord(record, kCategoryOffset) : 0;
+}
+
+uint32_t FCShapeExpressionDef::GetDataSize() {
+  const uint32_t size = CalcShapeDataSize(GetItemNo());
+  return (size + kPieceSize - 1) / kPieceSize * kPieceSize;
+}
+
+uint32_t FCShapeExpressionDef::CalcShapeDataSize(uint16_t item) {
+  uint8_t key[kKeySize];
+  uint8_t piece[kPieceSize];
+  uint32_t total = 0;
+  for (int16_t incident = 0; incident >= 0; ++incident) {
+    SetPieceKey(key, item, incident);
+    uint32_t size = kPieceSize;
+    if (FX_LoadEData(GetShapeDataTag(), key, piece, &size, GetEDataVersion()) == 0) break;
+    total += size;
+  }
+  return total;
+}
+
+bool FCShapeExpressionDef::SaveShapeData(uint16_t item, const void* buffer, uint32_t n) {
+  if (!IsLoaded() || item == 0 || !buffer) return false;
+  const uint32_t count = (n + kPieceSize - 1) / kPieceSize;
+  if (count == 0) return false;
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  uint8_t key[kKeySize];
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t piece[kPieceSize] = {};
+    const uint32_t offset = i * kPieceSize;
+    std::memcpy(piece, bytes + offset, n - offset < kPieceSize ? n - offset : kPieceSize);
+    SetPieceKey(key, item, static_cast<int16_t>(i));
+    if (FX_SaveEData(GetShapeDataTag(), key, piece, kPieceSize, GetEDataVersion()) == 0) return false;
+  }
+  // Pieces of a longer earlier version: the host moves the later ones down as each goes.
+  SetPieceKey(key, item, static_cast<int16_t>(count));
+  while (FX_DeleteEData(GetShapeDataTag(), key, GetEDataVersion()) != 0) {
+  }
+  return true;
+}
+
+bool FCShapeExpressionDef::LoadShapeData(uint16_t item, void* buffer, uint32_t length) {
+  if (!buffer) return false;
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  uint8_t key[kKeySize];
+  uint32_t sum = 0;
+  for (int16_t incident = 0; incident >= 0; ++incident) {
+    if (sum + kPieceSize > length) {
+      SetLoadedSize(length);
+      return length == sum;
+    }
+    SetPieceKey(key, item, incident);
+    uint32_t size = kPieceSize;
+    if (FX_LoadEData(GetShapeDataTag(), key, bytes + sum, &size, kPieceLoadVersion) == 0) break;
+    sum += size;
+  }
+  SetLoadedSize(sum);
+  return length == sum;
+}
+
+bool FCShapeExpressionDef::LoadItem(uint16_t item) {
+  SetRecordWord(GetKey(), 0, item);
+  SetRecordWord(GetKey(), 2, 0);
+  FreeDynamicData();
+  void* buffer = GetDataPtr();
+  if (!buffer || !IsLoaded()) return false;
+  return LoadShapeData(item, buffer, static_cast<uint32_t>(GetLoadedSize()));
+}
+
+bool FCShapeExpressionDef::LoadNext() {
+  if (FX_NextEData(GetEDataTag(), GetKey(), nullptr, nullptr, GetEDataVersion()) == 0) return false;
+  return LoadItem(GetItemNo());
+}
+
+bool FCShapeExpressionDef::Save() {
+  return SaveShapeData(GetItemNo(), GetDataPointer(), static_cast<uint32_t>(GetLoadedSize()));
+}
+
+bool FCShapeExpressionDef::SaveNew() {
+  if (!__FCNoInciOther::SaveNew()) return false;
+  return SaveShapeData(GetItemNo(), GetDataPointer(), static_cast<uint32_t>(GetLoadedSize()));
+}

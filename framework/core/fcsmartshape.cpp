@@ -1,0 +1,198 @@
+#include "fcsmartshape.h"
+
+#include <vector>
+
+#include "fcbytes.h"
+#include "fcmeasure.h"
+#include "fcnoteentry.h"
+#include "fcsmartshapemark.h"
+#include "hostbinding.h"
+
+namespace {
+
+constexpr size_t kTypeOffset = 0;
+constexpr size_t kFlagsOffset = 2;
+constexpr uint32_t kStartSegment = 6;
+constexpr uint32_t kEndSegment = 36;
+constexpr uint32_t kNewShapeFlags = 0x00000200;
+
+// Segment fields.
+constexpr size_t kStaffOffset = 0;
+constexpr size_t kMeasureOffset = 2;
+constexpr size_t kEntryOffset = 4;
+constexpr size_t kOffsetOffset = 10;
+constexpr size_t kSegmentFlagsOffset = 12;
+
+}  // namespace
+
+void FCSmartShapeSegment::SetNoteEntry(FCNoteEntry* entry) {
+  SetRecordLong(mSegment, kEntryOffset, entry ? entry->GetEntryNumber() : 0);
+  if (entry) __FCEntryDetail::ChangeEntryFlags2(entry, FCSmartShapeEntryMark::kEntryFlag2, true);
+}
+
+uint16_t FCSmartShapeSegment::GetStaff() const { return GetRecordWord(mSegment, kStaffOffset); }
+void FCSmartShapeSegment::SetStaff(uint16_t staff) { SetRecordWord(mSegment, kStaffOffset, staff); }
+uint16_t FCSmartShapeSegment::GetMeasure() const { return GetRecordWord(mSegment, kMeasureOffset); }
+void FCSmartShapeSegment::SetMeasure(uint16_t measure) { SetRecordWord(mSegment, kMeasureOffset, measure); }
+uint32_t FCSmartShapeSegment::GetEntryNumber() const { return GetRecordLong(mSegment, kEntryOffset); }
+int32_t FCSmartShapeSegment::GetMeasurePos() const { return static_cast<int32_t>(GetRecordLong(mSegment, kEntryOffset)); }
+void FCSmartShapeSegment::SetMeasurePos(int32_t position) {
+  SetRecordLong(mSegment, kEntryOffset, static_cast<uint32_t>(position));
+}
+int16_t FCSmartShapeSegment::GetOffset() const { return static_cast<int16_t>(GetRecordWord(mSegment, kOffsetOffset)); }
+void FCSmartShapeSegment::SetOffset(int16_t offset) {
+  SetRecordWord(mSegment, kOffsetOffset, static_cast<uint16_t>(offset));
+}
+uint16_t FCSmartShapeSegment::GetFlags() const { return GetRecordWord(mSegment, kSegmentFlagsOffset); }
+void FCSmartShapeSegment::SetFlags(uint16_t flags) { SetRecordWord(mSegment, kSegmentFlagsOffset, flags); }
+
+FCCenterSmartShape::FCCenterSmartShape() {
+  SetDataPointer(mRecord, false);
+  SetLoadedSize(kSize);
+}
+
+void FCCenterSmartShape::CopyDataFrom(__FCBaseData* other) {
+  if (other && other->ClassID() == ClassID()) CopyRecordInto(mRecord, kSize, other);
+}
+
+void FCCenterSmartShape::SetKey(uint16_t shape, uint16_t centre) {
+  SetRecordWord(GetKey(), 0, shape);
+  SetRecordWord(GetKey(), 2, centre);
+  SetRecordWord(GetKey(), 4, 0);
+}
+
+uint16_t FCCenterSmartShape::GetShapeNumber() const { return GetRecordWord(GetKey(), 0); }
+uint16_t FCCenterSmartShape::GetCentreNumber() const { return GetRecordWord(GetKey(), 2); }
+
+bool FCCenterSmartShape::SaveNewForShape(uint16_t shape) {
+  SetKey(shape, 0xFFFF);
+  return FX_CreateEData(GetEDataTag(), GetKey(), mRecord, kSize, GetEDataVersion()) != 0;
+}
+
+FCSmartShape::FCSmartShape() {
+  SetRecordLong(mRecord, kFlagsOffset, kNewShapeFlags);
+  SetDataPointer(mRecord, false);
+  SetLoadedSize(kSize);
+}
+
+FCSmartShape::~FCSmartShape() {
+  delete mStartSegment;
+  delete mEndSegment;
+}
+
+void FCSmartShape::CopyDataFrom(__FCBaseData* other) {
+  if (other && other->ClassID() == ClassID()) CopyRecordInto(mRecord, kSize, other);
+}
+
+uint16_t FCSmartShape::GetShapeType() const { return GetRecordWord(mRecord, kTypeOffset); }
+void FCSmartShape::SetShapeType(uint16_t type) { SetRecordWord(mRecord, kTypeOffset, type); }
+uint32_t FCSmartShape::GetFlags() const { return GetRecordLong(mRecord, kFlagsOffset); }
+void FCSmartShape::SetFlags(uint32_t flags) { SetRecordLong(mRecord, kFlagsOffset, flags); }
+
+FCSmartShapeSegment* FCSmartShape::Segment(FCSmartShapeSegment** segment, uint32_t offset, bool start) {
+  if (!*segment) *segment = new FCSmartShapeSegment(this, mRecord + offset, start);
+  return *segment;
+}
+
+FCSmartShapeSegment* FCSmartShape::GetStartSegment() { return Segment(&mStartSegment, kStartSegment, true); }
+FCSmartShapeSegment* FCSmartShape::GetEndSegment() { return Segment(&mEndSegment, kEndSegment, false); }
+
+bool FCSmartShape::SaveNew() {
+  if (!IsLoaded()) return false;
+  SetRecordWord(GetKey(), 0, 0xFFFF);
+  SetRecordWord(GetKey(), 2, 0);
+  return FX_CreateEData(GetEDataTag(), GetKey(), mRecord, static_cast<uint32_t>(GetLoadedSize()),
+                        GetEDataVersion()) != 0;
+}
+
+bool FCSmartShape::SaveMeasureMark(uint16_t shape, uint16_t measure, bool centre) {
+  FCCenterSmartShape centreShape;
+  if (centre && !centreShape.SaveNewForShape(shape)) return false;
+  FCSmartShapeMeasureMark mark;
+  mark.SetShapeNumber(shape);
+  mark.SetCentreNumber(centre ? centreShape.GetCentreNumber() : 0);
+  if (!mark.SaveNewInci(measure)) {
+    // A centre shape that no mark names could never be found again.
+    if (centre) centreShape.DeleteData();
+    return false;
+  }
+  FCMeasure record;
+  if (measure != 0 && record.LoadItem(measure)) {
+    record.SetHasSmartShapes(true);
+    record.Save();
+  }
+  return true;
+}
+
+bool FCSmartShape::SaveNewWithMarks(FCNoteEntry* start, FCNoteEntry* end) {
+  if (start) GetStartSegment()->SetNoteEntry(start);
+  if (end) GetEndSegment()->SetNoteEntry(end);
+  if (!SaveNew()) return false;
+  const uint16_t shape = GetItemNo();
+  const int32_t first = GetStartSegment()->GetMeasure();
+  const int32_t last = GetEndSegment()->GetMeasure();
+  bool complete = true;
+  for (int32_t m = first; m <= last; ++m) {
+    complete &= SaveMeasureMark(shape, static_cast<uint16_t>(m), m > first && m < last);
+  }
+  for (FCNoteEntry* entry : {start, end}) {
+    if (!entry) continue;
+    FCSmartShapeEntryMark mark;
+    mark.SetShapeNumber(shape);
+    mark.SetNoteEntry(entry);
+    complete &= mark.SaveNew();
+  }
+  return complete;
+}
+
+void FCSmartShape::LoadCenterShapes() {
+  mCenterShapes.ClearAll();
+  const uint16_t shape = GetItemNo();
+  FCSmartShapeMeasureMarks marks;
+  for (int32_t m = GetStartSegment()->GetMeasure(); m <= GetEndSegment()->GetMeasure(); ++m) {
+    marks.LoadAllForItem(static_cast<uint16_t>(m));
+    for (int32_t i = 0; i < marks.GetCount(); ++i) {
+      const FCSmartShapeMeasureMark* mark = marks.GetItemAt(i);
+      if (mark->GetShapeNumber() != shape || mark->GetCentreNumber() == 0) continue;
+      auto* centre = new FCCenterSmartShape;
+      centre->SetKey(shape, mark->GetCentreNumber());
+      centre->Load();
+      mCenterShapes.Add(centre);
+    }
+  }
+}
+
+void FCSmartShape::DeleteEntryMarks(uint32_t entry) {
+  if (entry == 0) return;
+  FCSmartShapeEntryMark mark;
+  std::vector<int16_t> incidents;
+  for (bool loaded = mark.LoadEntryInciFrom(entry, 0); loaded; loaded = mark.LoadNext()) {
+    if (mark.GetShapeNumber() == GetItemNo()) incidents.push_back(mark.GetIncident());
+  }
+  for (auto it = incidents.rbegin(); it != incidents.rend(); ++it) {
+    if (mark.LoadEntryInci(entry, *it)) mark.DeleteData();
+  }
+}
+
+bool FCSmartShape::DeleteWithMarks() {
+  if (!IsLoaded()) return false;
+  // The centre numbers are found through the measure marks, which go first.
+  LoadCenterShapes();
+  const uint16_t shape = GetItemNo();
+  FCSmartShapeMeasureMarks marks;
+  for (int32_t m = GetStartSegment()->GetMeasure(); m <= GetEndSegment()->GetMeasure(); ++m) {
+    marks.LoadAllForItem(static_cast<uint16_t>(m));
+    for (int32_t i = marks.GetCount() - 1; i >= 0; --i) {
+      if (marks.GetItemAt(i)->GetShapeNumber() == shape) marks.GetItemAt(i)->DeleteData();
+    }
+  }
+  if (IsEntryAttached()) {
+    DeleteEntryMarks(GetStartSegment()->GetEntryNumber());
+    DeleteEntryMarks(GetEndSegment()->GetEntryNumber());
+  }
+  for (int32_t i = mCenterShapes.GetCount() - 1; i >= 0; --i) {
+    static_cast<FCCenterSmartShape*>(mCenterShapes.GetItemAt(i))->DeleteData();
+  }
+  mCenterShapes.ClearAll();
+  return DeleteData();
+}

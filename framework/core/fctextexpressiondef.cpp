@@ -1,0 +1,214 @@
+#include "fctextexpressiondef.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "fcbytes.h"
+#include "fccategorydef.h"
+#include "fcenclosure.h"
+#include "fcrawtext.h"
+#include "fcstring.h"
+#include "fctextblock.h"
+#include "hostbinding.h"
+
+namespace {
+
+constexpr uint32_t kExpressionTextTag = 0x74787870;  // 'txxp'
+constexpr uint32_t kTextBlockOffset = 0;
+constexpr uint32_t kRehearsalOffset = 2;
+constexpr uint32_t kValueOffset = 4;
+constexpr uint32_t kFlagsOffset = 10;
+constexpr uint32_t kCategoryOffset = 26;
+constexpr uint16_t kCategoryIDBits = 0x3FFF;
+constexpr uint16_t kCategoryAssigned = 0xC000;
+// Where the category's six values go, in the category's order.
+constexpr uint32_t kCategoryValueOffsets[] = {14, 12, 16, 24, 32, 30};
+// The smallest record in either layout: the fixed part, room for one zero unit and a pad.
+constexpr uint32_t kLargestMinimum = 38;
+
+bool IsUTF16Host() { return gHostVersion >= 0x11000000; }
+
+}  // namespace
+
+FCTextExpressionDef::FCTextExpressionDef() {
+  NewBuffer(MinimumSize());
+  SetLoadedSize(MinimumSize());
+}
+
+uint32_t FCTextExpressionDef::MinimumSize() { return IsUTF16Host() ? 38 : 36; }
+
+uint8_t* FCTextExpressionDef::NewBuffer(uint32_t size) { return NewRecordBuffer(std::max(size, kLargestMinimum)); }
+
+void* FCTextExpressionDef::GetDataPtr() {
+  const uint32_t size = GetDataSize();
+  if (size == 0) {
+    FreeRecordBuffer();
+    return nullptr;
+  }
+  uint8_t* buffer = NewBuffer(size);
+  SetLoadedSize(size);
+  return buffer;
+}
+
+void FCTextExpressionDef::FreeDynamicData() { FreeRecordBuffer(); }
+
+uint32_t FCTextExpressionDef::GetEDataVersion() { return IsUTF16Host() ? 0x19000000 : 0x0F000000; }
+
+uint32_t FCTextExpressionDef::GetDataSize() {
+  const uint32_t size = AskRecordSize();
+  return size ? std::max(size, MinimumSize()) : 0;
+}
+
+bool FCTextExpressionDef::IsDescriptionEmpty() const {
+  const uint8_t* record = Record();
+  if (!record || !IsLoaded()) return true;
+  return IsUTF16Host() ? GetRecordWord(record, kFixedSize) == 0 : record[kFixedSize] == 0;
+}
+
+uint64_t FCTextExpressionDef::GetLoadedSize() {
+  if (!IsLoaded()) return 0;
+  return IsDescriptionEmpty() ? MinimumSize() : __FCNoInciOther::GetLoadedSize();
+}
+
+void FCTextExpressionDef::CopyDataFrom(__FCBaseData* other) {
+  if (!other || other->ClassID() != ClassID() || !other->IsLoaded()) return;
+  auto* source = static_cast<FCTextExpressionDef*>(other);
+  const auto size = static_cast<uint32_t>(source->GetLoadedSize());
+  std::memcpy(NewBuffer(size), source->Record(), size);
+  SetLoadedSize(size);
+}
+
+uint16_t FCTextExpressionDef::Word(uint32_t offset) const {
+  const uint8_t* record = Record();
+  return record ? GetRecordWord(record, offset) : 0;
+}
+
+void FCTextExpressionDef::SetWord(uint32_t offset, uint16_t value) {
+  if (uint8_t* record = Record()) SetRecordWord(record, offset, value);
+}
+
+uint16_t FCTextExpressionDef::GetTextBlockNumber() const { return Word(kTextBlockOffset); }
+void FCTextExpressionDef::SetTextBlockNumber(uint16_t number) { SetWord(kTextBlockOffset, number); }
+uint16_t FCTextExpressionDef::GetRehearsalMark() const { return Word(kRehearsalOffset); }
+uint16_t FCTextExpressionDef::GetFlags() const { return Word(kFlagsOffset); }
+void FCTextExpressionDef::SetFlags(uint16_t flags) { SetWord(kFlagsOffset, flags); }
+int16_t FCTextExpressionDef::GetValue() const { return static_cast<int16_t>(Word(kValueOffset)); }
+void FCTextExpressionDef::SetValue(int16_t value) { SetWord(kValueOffset, static_cast<uint16_t>(value)); }
+uint16_t FCTextExpressionDef::GetCategoryWord() const { return Word(kCategoryOffset); }
+
+bool FCTextExpressionDef::LoadNext() { return LoadItem(static_cast<uint16_t>(GetItemNo() + 1)); }
+
+FCString* FCTextExpressionDef::CreateTextString() {
+  auto* text = new FCString;
+  FCTextBlock block;
+  // Without its block the definition has no characters, whatever raw text 0 holds.
+  if (!block.LoadItem(GetTextBlockNumber())) return text;
+  FCRawText raw;
+  raw.SetCustomTag(kExpressionTextTag);
+  raw.SetItemNo(block.GetRawTextNumber());
+  if (raw.Load()) raw.GetText(text);
+  return text;
+}
+
+bool FCTextExpressionDef::SaveNewTextBlock(const FCString* text) {
+  if (!text) return false;
+  FCRawText raw;
+  raw.SetCustomTag(kExpressionTextTag);
+  raw.SetText(text);
+  if (raw.IsLoaded() && !raw.SaveNew()) return false;
+  FCTextBlock block;
+  block.SetRawTextNumber(raw.GetItemNo());
+  block.SetTextType(FCTextBlock::kExpressionText);
+  if (!block.SaveNew()) return false;
+  SetTextBlockNumber(block.GetItemNo());
+  return true;
+}
+
+bool FCTextExpressionDef::DeleteTextBlock() {
+  FCTextBlock block;
+  if (!block.LoadItem(GetTextBlockNumber())) return false;
+  FCRawText raw;
+  raw.SetCustomTag(kExpressionTextTag);
+  raw.SetItemNo(block.GetRawTextNumber());
+  if (raw.Load()) raw.DeleteData();
+  return block.DeleteData();
+}
+
+FCEnclosure* FCTextExpressionDef::CreateEnclosure() {
+  if (!(GetFlags() & kHasEnclosure)) return nullptr;
+  auto* enclosure = new FCEnclosure;
+  if (enclosure->LoadItem(GetItemNo())) return enclosure;
+  delete enclosure;
+  return nullptr;
+}
+
+bool FCTextExpressionDef::AssignToCategory(const FCCategoryDef* category) {
+  if (!category || category->GetID() < 1) return false;
+  uint16_t word = static_cast<uint16_t>((GetCategoryWord() & ~kCategoryIDBits) | (category->GetID() & kCategoryIDBits));
+  if (IsUTF16Host()) word |= kCategoryAssigned;
+  SetWord(kCategoryOffset, word);
+  for (int i = 0; i < 6; ++i) {
+    SetWord(kCategoryValueOffsets[i], static_cast<uint16_t>(category->GetCategoryValue(i)));
+  }
+  return true;
+}
+
+bool FCTextExpressionDef::IsCategoryAssigned() const { return IsUTF16Host() && (GetCategoryWord() & 0x8000) != 0; }
+
+void FCTextExpressionDef::SetDescription(const FCString* description) {
+  if (!description) return;
+  FCString copy;
+  copy.SetString(description);
+  const uint64_t length = copy.GetLength();
+  const bool utf16 = IsUTF16Host();
+  const auto size = static_cast<uint32_t>(36 + (utf16 ? 2 * length : length));
+  uint8_t fixed[kFixedSize] = {};
+  if (const uint8_t* record = Record()) std::memcpy(fixed, record, kFixedSize);
+  uint8_t* record = NewBuffer(size);
+  std::memcpy(record, fixed, kFixedSize);
+  if (utf16) {
+    for (uint64_t i = 0; i < length; ++i) {
+      SetRecordWord(record, kFixedSize + 2 * i, copy.GetCharacterAt(static_cast<int64_t>(i)));
+    }
+  } else {
+    std::memcpy(record + kFixedSize, copy.GetCStr(), length);
+  }
+  SetLoadedSize(size);
+}
+
+void FCTextExpressionDef::GetDescription(FCString* out) const {
+  if (out && !GetRecordText(kFixedSize, IsUTF16Host(), out)) out->SetCStr("");
+}
+
+bool FCTextExpressionDef::DeepSaveAs(uint16_t item) {
+  FCString* text = CreateTextString();
+  SaveNewTextBlock(text);
+  delete text;
+  if (FCEnclosure* enclosure = CreateEnclosure()) {
+    enclosure->SaveAs(item);
+    delete enclosure;
+  }
+  return SaveAs(item);
+}
+
+bool FCTextExpressionDef::DeepDelete() {
+  if (!IsLoaded()) return false;
+  FCEnclosure* enclosure = CreateEnclosure();
+  const uint16_t flags = GetFlags();
+  const int16_t remembered = (flags & kValueSet) ? GetValue() : 0;
+  SetValue(0);
+  SetFlags(flags & static_cast<uint16_t>(~kValueSet));
+  bool deleted = false;
+  if (Save()) {
+    deleted = DeleteData();
+    if (deleted) {
+      if (enclosure) enclosure->DeleteData();
+    } else {
+      SetValue(remembered);
+      SetFlags(remembered ? GetFlags() | kValueSet : GetFlags() & static_cast<uint16_t>(~kValueSet));
+      Save();
+    }
+  }
+  delete enclosure;
+  return deleted;
+}
