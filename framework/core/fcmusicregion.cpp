@@ -4,21 +4,12 @@
 
 #include "fcbytes.h"
 #include "fcnoteentry.h"
+#include "fcregionrecord.h"
 #include "hostbinding.h"
 
 namespace {
 
-constexpr size_t kStartContext = 0;
-constexpr size_t kStartSlot = 2;
-constexpr size_t kStartMeasure = 4;
-constexpr size_t kStartPos = 6;
-constexpr size_t kEndContext = 10;
-constexpr size_t kEndSlot = 12;
-constexpr size_t kEndMeasure = 14;
-constexpr size_t kEndPos = 16;
-
-// The first output of FX_GetCurERegions, which the framework does not read.
-constexpr size_t kFirstOutputSize = 8;
+using namespace regionrecord;
 
 int16_t SignedWord(const uint8_t* record, size_t offset) { return static_cast<int16_t>(GetRecordWord(record, offset)); }
 

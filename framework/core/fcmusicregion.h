@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "fcbase.h"
+#include "fcregionrecord.h"
 
 class FCNoteEntry;
 
@@ -58,7 +59,7 @@ class FCMusicRegion : public __FCBase {
   // Moves the start so that the region spans duration EDUs up to its end.
   bool SetStartFromEnd(int32_t duration);
 
-  static constexpr uint32_t kRecordSize = 20;
+  static constexpr uint32_t kRecordSize = regionrecord::kSize;
   static constexpr int32_t kEndOfMeasure = 0x7FFFFFFF;
 
  private:

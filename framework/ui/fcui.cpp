@@ -1,7 +1,7 @@
 #include "fcui.h"
 
-#include <cstring>
-
+#include "fcbytes.h"
+#include "fcregionrecord.h"
 #include "fcstring.h"
 #include "hostbinding.h"
 #include "uitext.h"
@@ -14,18 +14,9 @@ constexpr int kAnswerYes = 2;
 constexpr int kAnswerNo = 3;
 constexpr int kAnswerOther = 4;
 
-// Region records as FX_GetCurERegions fills them; the start and end measure words tell an
-// empty region (both 0), which is what a host that cannot tell its regions leaves.
-constexpr int kRegionSize = 20;
-constexpr int kRegionStartMeasure = 4;
-constexpr int kRegionEndMeasure = 14;
-
+// A host that cannot tell its regions leaves the record empty: start and end measure 0.
 bool IsEmptyRegion(const unsigned char* record) {
-  int16_t start = 0;
-  int16_t end = 0;
-  std::memcpy(&start, record + kRegionStartMeasure, sizeof start);
-  std::memcpy(&end, record + kRegionEndMeasure, sizeof end);
-  return start == 0 && end == 0;
+  return GetRecordWord(record, regionrecord::kStartMeasure) == 0 && GetRecordWord(record, regionrecord::kEndMeasure) == 0;
 }
 
 struct Resolution {
@@ -94,9 +85,9 @@ void FCUI::ShowInfoC(const char* message, const char* caption) {
 }
 
 void FCUI::RedrawDocument() {
-  unsigned char value8[8] = {};
-  unsigned char selection[kRegionSize] = {};
-  unsigned char document[kRegionSize] = {};
+  unsigned char value8[regionrecord::kFirstOutputSize] = {};
+  unsigned char selection[regionrecord::kSize] = {};
+  unsigned char document[regionrecord::kSize] = {};
   FX_GetCurERegions(value8, selection, document);
   // A host that cannot tell the regions leaves the record empty: nothing to redraw then.
   if (IsEmptyRegion(document)) return;

@@ -7,6 +7,7 @@
 #include "chordanalysis.h"
 #include "entrystore.h"
 #include "fcentryframe.h"
+#include "fcregionrecord.h"
 #include "hoststate.h"
 #include "pitch.h"
 #include "scoremodel.h"
@@ -21,11 +22,6 @@ namespace testhost {
 namespace {
 
 constexpr size_t kChordSize = 30;
-
-// Region record fields the analysis reads.
-constexpr size_t kRegionStartSlot = 2;
-constexpr size_t kRegionStartMeasure = 4;
-constexpr size_t kRegionStartPosition = 6;
 
 struct ChordShape {
   ChordKind kind;
@@ -80,9 +76,9 @@ void SetChordAnalysisFails(bool fails) { gFails = fails; }
 
 int16_t AnalyzeChord(const void* region, void* chord) {
   if (gFails || !region || !chord) return 0;
-  const int16_t staff = SlotToStaff(tgf::GetSigned(region, kRegionStartSlot));
-  const int16_t measure = tgf::GetSigned(region, kRegionStartMeasure);
-  const auto position = static_cast<int32_t>(GetRecordLong(region, kRegionStartPosition));
+  const int16_t staff = SlotToStaff(tgf::GetSigned(region, regionrecord::kStartSlot));
+  const int16_t measure = tgf::GetSigned(region, regionrecord::kStartMeasure);
+  const auto position = static_cast<int32_t>(GetRecordLong(region, regionrecord::kStartPos));
   const std::vector<int> keys = NotesAt(staff, measure, position);
   if (keys.empty()) return 0;
   std::set<int> classes;
