@@ -160,15 +160,11 @@ bool ValidCell(int16_t document, const CellKey& cell) {
 // The staff's own key in a cell: where its settings at the start of the measure allow one and
 // the cell record has it.
 std::optional<uint16_t> IndependentKeyCode(int16_t staff, int16_t measure) {
-  uint8_t key[8] = {};
-  SetSigned(key, 0, staff);
-  SetSigned(key, 2, measure);
-  uint8_t spec[kStaffSize] = {};
-  uint32_t size = sizeof spec;
-  if (!LoadStaffSpec(key, spec, &size) || size < kStaffFlags + 2 || !(GetRecordWord(spec, kStaffFlags) & kOwnKeys)) {
+  const std::optional<RecordBytes> spec = StaffSpecAt(static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0);
+  if (!spec || spec->size() < kStaffFlags + 2 || !(GetRecordWord(spec->data(), kStaffFlags) & kOwnKeys)) {
     return std::nullopt;
   }
-  for (const CellKeyField& cell : kCellKeyFields) {
+  for (const CellLayout& cell : kCellLayouts) {
     const std::optional<RecordBytes> record = GetRecord(cell.tag, {staff, measure, 0});
     if (record && record->size() >= std::max(kCellFlags, cell.keyCode) + 2 &&
         (GetRecordWord(record->data(), kCellFlags) & kCellHasKey)) {

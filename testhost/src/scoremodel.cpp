@@ -6,26 +6,23 @@
 #include <tuple>
 #include <vector>
 
+#include "fcbytes.h"
+#include "fcregionrecord.h"
 #include "recordstore.h"
+#include "scorelayout.h"
 #include "testhost/records.h"
 
 namespace testhost {
 
 namespace {
 
-constexpr uint32_t kMeasureTag = Tag("SOMS");
-constexpr uint32_t kStaffTag = Tag("SOIS");
-constexpr uint32_t kStaffSpecTag = Tag("SOSC");
-constexpr uint32_t kSystemStaffTag = Tag("SOIu");
-constexpr uint32_t kPartTag = Tag("otpD");
+using namespace score;
+
 constexpr uint32_t kCompositeTopTag = Tag("otTU");
 constexpr uint32_t kCompositeBottomTag = Tag("otTL");
-constexpr uint32_t kCellSignatureTags[] = {Tag("SDFL"), 0x4402464C};
 
 // A document without measure records answers every measure with this duration.
 constexpr int32_t kPlainMeasureDuration = 4096;
-constexpr size_t kRegionSize = 20;
-constexpr size_t kFirstRegionOutput = 8;
 
 struct DocumentScore {
   int16_t part = 0;
@@ -39,40 +36,32 @@ std::map<int16_t, DocumentScore>& Documents() {
 
 DocumentScore& Current() { return Documents()[CurrentDocument()]; }
 
+// Words past the end of a short record read as 0.
 uint16_t Word(const RecordBytes& bytes, size_t offset) {
-  return offset + 2 <= bytes.size() ? static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8) : 0;
+  return offset + 2 <= bytes.size() ? GetRecordWord(bytes.data(), offset) : 0;
 }
 
 uint32_t Long(const RecordBytes& bytes, size_t offset) {
   return Word(bytes, offset) | static_cast<uint32_t>(Word(bytes, offset + 2)) << 16;
 }
 
-void PutWord(uint8_t* out, size_t offset, uint16_t value) {
-  out[offset] = static_cast<uint8_t>(value);
-  out[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PutLong(uint8_t* out, size_t offset, uint32_t value) {
-  PutWord(out, offset, static_cast<uint16_t>(value));
-  PutWord(out, offset + 2, static_cast<uint16_t>(value >> 16));
-}
-
 Region DecodeRegion(const uint8_t* in) {
-  const RecordBytes bytes(in, in + kRegionSize);
-  const auto word = [&](size_t offset) { return static_cast<int16_t>(Word(bytes, offset)); };
-  return {word(0),  word(2),  word(4),  static_cast<int32_t>(Long(bytes, 6)),
-          word(10), word(12), word(14), static_cast<int32_t>(Long(bytes, 16))};
+  using namespace regionrecord;
+  const auto word = [&](size_t offset) { return static_cast<int16_t>(GetRecordWord(in, offset)); };
+  return {word(kStartContext), word(kStartSlot), word(kStartMeasure), static_cast<int32_t>(GetRecordLong(in, kStartPos)),
+          word(kEndContext),   word(kEndSlot),   word(kEndMeasure),   static_cast<int32_t>(GetRecordLong(in, kEndPos))};
 }
 
 void EncodeRegion(const Region& region, uint8_t* out) {
-  PutWord(out, 0, static_cast<uint16_t>(region.startContext));
-  PutWord(out, 2, static_cast<uint16_t>(region.startSlot));
-  PutWord(out, 4, static_cast<uint16_t>(region.startMeasure));
-  PutLong(out, 6, static_cast<uint32_t>(region.startPos));
-  PutWord(out, 10, static_cast<uint16_t>(region.endContext));
-  PutWord(out, 12, static_cast<uint16_t>(region.endSlot));
-  PutWord(out, 14, static_cast<uint16_t>(region.endMeasure));
-  PutLong(out, 16, static_cast<uint32_t>(region.endPos));
+  using namespace regionrecord;
+  SetRecordWord(out, kStartContext, static_cast<uint16_t>(region.startContext));
+  SetRecordWord(out, kStartSlot, static_cast<uint16_t>(region.startSlot));
+  SetRecordWord(out, kStartMeasure, static_cast<uint16_t>(region.startMeasure));
+  SetRecordLong(out, kStartPos, static_cast<uint32_t>(region.startPos));
+  SetRecordWord(out, kEndContext, static_cast<uint16_t>(region.endContext));
+  SetRecordWord(out, kEndSlot, static_cast<uint16_t>(region.endSlot));
+  SetRecordWord(out, kEndMeasure, static_cast<uint16_t>(region.endMeasure));
+  SetRecordLong(out, kEndPos, static_cast<uint32_t>(region.endPos));
 }
 
 // The staff ids of the part in view in slot order: the staves of system 0.
@@ -157,7 +146,20 @@ int32_t Duration(const Signature& signature) {
   return total;
 }
 
-std::optional<RecordBytes> StaffInForce(uint16_t staff, uint16_t measure, int32_t position) {
+// The staff's own time signature in the cell, when the staff allows one and the cell has it.
+std::optional<Signature> CellSignature(uint16_t staff, uint16_t measure) {
+  const std::optional<RecordBytes> spec = StaffSpecAt(staff, measure, 0);
+  if (!spec || !(Word(*spec, kStaffFlags) & kOwnTimes)) return std::nullopt;
+  for (const CellLayout& layout : kCellLayouts) {
+    const std::optional<RecordBytes> cell = GetRecord(layout.tag, {staff, measure, 0});
+    if (cell && (Word(*cell, kCellFlags) & kCellHasTime)) return ReadSignature(*cell, kCellBeats, kCellBeatDuration, kCellFlags);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<RecordBytes> StaffSpecAt(uint16_t staff, uint16_t measure, int32_t position) {
   std::optional<RecordKey> found;
   for (const RecordKey& key : RecordKeys(kStaffSpecTag)) {
     if (key[0] == staff && std::tie(key[1], key[2]) <= std::make_tuple(int64_t{measure}, int64_t{position})) {
@@ -166,19 +168,6 @@ std::optional<RecordBytes> StaffInForce(uint16_t staff, uint16_t measure, int32_
   }
   return found ? GetRecord(kStaffSpecTag, *found) : GetRecord(kStaffTag, {staff});
 }
-
-// The staff's own time signature in the cell, when the staff allows one and the cell has it.
-std::optional<Signature> CellSignature(uint16_t staff, uint16_t measure) {
-  const std::optional<RecordBytes> spec = StaffInForce(staff, measure, 0);
-  if (!spec || !(Word(*spec, 22) & 0x4000)) return std::nullopt;
-  for (uint32_t tag : kCellSignatureTags) {
-    const std::optional<RecordBytes> cell = GetRecord(tag, {staff, measure, 0});
-    if (cell && (Word(*cell, 8) & 0x0400)) return ReadSignature(*cell, 2, 4, 8);
-  }
-  return std::nullopt;
-}
-
-}  // namespace
 
 bool Region::operator==(const Region& other) const {
   return std::tie(startContext, startSlot, startMeasure, startPos, endContext, endSlot, endMeasure, endPos) ==
@@ -222,7 +211,7 @@ int16_t StaffToSlot(int16_t staff) {
 }
 
 int16_t ReadRegions(void* first, void* selection, void* whole) {
-  if (first) std::memset(first, 0, kFirstRegionOutput);
+  if (first) std::memset(first, 0, regionrecord::kFirstOutputSize);
   const std::optional<Region> selected = Selection();
   if (selection) EncodeRegion(selected.value_or(Region{}), static_cast<uint8_t*>(selection));
   if (whole) EncodeRegion(WholeDocument(), static_cast<uint8_t*>(whole));
@@ -264,7 +253,7 @@ int16_t LoadStaffSpec(const void* key, void* data, uint32_t* size) {
   const auto* bytes = static_cast<const uint8_t*>(key);
   const RecordBytes fields(bytes, bytes + 8);
   const std::optional<RecordBytes> spec =
-      StaffInForce(Word(fields, 0), Word(fields, 2), static_cast<int32_t>(Long(fields, 4)));
+      StaffSpecAt(Word(fields, 0), Word(fields, 2), static_cast<int32_t>(Long(fields, 4)));
   return spec ? CopyOut(*spec, data, size) : 0;
 }
 

@@ -3,7 +3,9 @@
 #define QV_TESTHOST_SCOREMODEL_H
 
 #include <cstdint>
+#include <optional>
 
+#include "testhost/records.h"
 #include "testhost/score.h"
 
 namespace testhost {
@@ -28,6 +30,9 @@ int32_t NextPart(int16_t part);
 // Puts the part in view when the document has it (0, the score, always).
 void SwitchPart(int16_t part);
 
+// The staff settings in force at a point: the last 'SOSC' record of the staff at or before it,
+// else the staff's own record.
+std::optional<RecordBytes> StaffSpecAt(uint16_t staff, uint16_t measure, int32_t position);
 // Answers a load of 'SOSC' (staff, measure, position): the last staff settings record of the
 // staff at or before the point, else the staff's own record.
 int16_t LoadStaffSpec(const void* key, void* data, uint32_t* size);
