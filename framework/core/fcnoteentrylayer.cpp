@@ -39,9 +39,11 @@ int32_t CellLayerCount() {
   return layers < 0 ? 0 : layers > FCNoteEntryCell::kFrameSlots ? FCNoteEntryCell::kFrameSlots : layers;
 }
 
-// The frame of one layer of one measure of a staff, by the staff's slot.
-void* LoadFrame(int16_t staff, int16_t measure, int16_t layer, bool loadFlag) {
-  return FX_LoadTGF(0, static_cast<int16_t>(FX_InstToSlot(staff, 0)), measure, layer, loadFlag ? 1 : 0);
+// Frames are asked for by the staff's slot, which stays the same over a load.
+int16_t SlotOf(int16_t staff) { return static_cast<int16_t>(FX_InstToSlot(staff, 0)); }
+
+void* LoadFrame(int16_t slot, int16_t measure, int16_t layer, bool loadFlag) {
+  return FX_LoadTGF(0, slot, measure, layer, loadFlag ? 1 : 0);
 }
 
 // The end measure of the whole document; 0 for an empty one.
@@ -93,9 +95,11 @@ bool FCNoteEntryLayer::Load() {
   FreeFrames();
   mFrameCount = mLastMeasure - mFirstMeasure + 1;
   mFrames = new void*[mFrameCount]();
-  for (int32_t i = 0; i < mFrameCount; ++i) {
-    if (mVisibleOnly && FX_GetShowLayer(mLayer) == 0) continue;
-    mFrames[i] = LoadFrame(mStaff, static_cast<int16_t>(mFirstMeasure + i), mLayer, mLoadFlag);
+  // A hidden layer loads no frames when only visible layers are asked for.
+  const bool skipped = mVisibleOnly && FX_GetShowLayer(mLayer) == 0;
+  const int16_t slot = skipped ? 0 : SlotOf(mStaff);
+  for (int32_t i = 0; i < mFrameCount && !skipped; ++i) {
+    mFrames[i] = LoadFrame(slot, static_cast<int16_t>(mFirstMeasure + i), mLayer, mLoadFlag);
     if (mLoadFlag && !mFrames[i]) {
       FreeFrames();
       return false;
@@ -313,9 +317,10 @@ bool FCNoteEntryCell::IsLayerChosen(int32_t layer) const {
 bool FCNoteEntryCell::Load() {
   FreeFrames();
   const int32_t layers = CellLayerCount();
+  const int16_t slot = layers > 0 ? SlotOf(mStaff) : 0;
   for (int32_t i = 0; i < layers; ++i) {
     if (!IsLayerChosen(i)) continue;
-    mFrames[i] = LoadFrame(mStaff, mMeasure, static_cast<int16_t>(i), mLoadFlag);
+    mFrames[i] = LoadFrame(slot, mMeasure, static_cast<int16_t>(i), mLoadFlag);
     if (!mFrames[i]) {
       FreeFrames();
       return false;
