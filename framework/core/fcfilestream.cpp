@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "fcbytes.h"
 #include "fccollection.h"
 #include "hostbinding.h"
 
@@ -39,7 +40,7 @@ bool FCFileStream::HostFolder(FCString* folder) const {
   folder->SetCStr("");
   const uint8_t* area = mHostFolderRecord + kArea19Offset;
   for (size_t i = 0; i < kArea19Units; ++i) {
-    const char16_t unit = static_cast<char16_t>(area[2 * i] | (area[2 * i + 1] << 8));
+    const auto unit = static_cast<char16_t>(GetRecordWord(area, 2 * i));
     if (unit == 0) return true;
     folder->AppendCharacter(unit);
   }

@@ -72,7 +72,7 @@ R Answer(const char* function, R plain) {
   }
 }
 
-// UTF-16 text to UTF-8, for names kept in the log.
+// UTF-16 text to UTF-8, for names kept in the log and texts in error messages.
 std::string Utf8(const char16_t* text);
 
 }  // namespace testhost

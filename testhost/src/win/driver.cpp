@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "dialogregistry.h"
+#include "hoststate.h"
 
 namespace testhost::user {
 
@@ -28,12 +29,6 @@ struct Script {
 Script& TheScript() {
   static Script script;
   return script;
-}
-
-std::string Narrow(const std::u16string& text) {
-  std::string out;
-  for (char16_t unit : text) out += unit < 0x80 ? static_cast<char>(unit) : '?';
-  return out;
 }
 
 std::u16string WindowText(HWND window) {
@@ -79,7 +74,7 @@ void AnswerBox(HWND box) {
   Script& script = TheScript();
   const MessageBoxSeen seen = Describe(box);
   if (script.steps.empty() || !script.steps.front().box) {
-    script.errors.push_back("unexpected message box: " + Narrow(seen.text));
+    script.errors.push_back("unexpected message box: " + Utf8(seen.text.c_str()));
     Press(box, GetDlgItem(box, IDCANCEL) ? IDCANCEL : seen.hasYesNo ? IDNO : IDOK);
     return;
   }
@@ -91,7 +86,7 @@ void AnswerBox(HWND box) {
 void RunDialog(HWND dialog) {
   Script& script = TheScript();
   if (script.steps.empty() || !script.steps.front().dialog) {
-    script.errors.push_back("unexpected modal dialog: " + Narrow(WindowText(dialog)));
+    script.errors.push_back("unexpected modal dialog: " + Utf8(WindowText(dialog).c_str()));
     EndDialog(dialog, 0);
     return;
   }
@@ -100,7 +95,7 @@ void RunDialog(HWND dialog) {
   act(dialog);
   // A modal dialog that has ended is hidden until its loop lets it go.
   if (IsWindow(dialog) && IsWindowVisible(dialog)) {
-    script.errors.push_back("modal dialog left open: " + Narrow(WindowText(dialog)));
+    script.errors.push_back("modal dialog left open: " + Utf8(WindowText(dialog).c_str()));
     EndDialog(dialog, 0);
   }
 }
