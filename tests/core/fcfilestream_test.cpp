@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fcbytes.h"
 #include "fccollection.h"
 #include "fcfilestream.h"
 #include "hostfixture.h"
@@ -20,10 +21,7 @@ const std::u16string kPrefs = u"qvpluginprefs.txt";
 // A host folder record holding units, unterminated when they fill the record.
 std::vector<uint8_t> Record(const std::u16string& units) {
   std::vector<uint8_t> record(FCFileStream::kHostFolderRecordSize, 0);
-  for (size_t i = 0; i < units.size() && 2 * i + 1 < record.size(); ++i) {
-    record[2 * i] = static_cast<uint8_t>(units[i] & 0xFF);
-    record[2 * i + 1] = static_cast<uint8_t>(units[i] >> 8);
-  }
+  for (size_t i = 0; i < units.size() && 2 * i + 1 < record.size(); ++i) SetRecordWord(record.data(), 2 * i, units[i]);
   return record;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fcbytes.h"
 #include "hostfixture.h"
 #include "testhost/records.h"
 
@@ -17,17 +18,16 @@ using testhost::Tag;
 struct Key {
   unsigned char bytes[8] = {};
   Key& Word(int offset, int value) {
-    bytes[offset] = static_cast<unsigned char>(value);
-    bytes[offset + 1] = static_cast<unsigned char>(value >> 8);
+    SetRecordWord(bytes, offset, static_cast<uint16_t>(value));
     return *this;
   }
   Key& Long(int offset, int64_t value) {
-    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<unsigned char>(value >> (8 * i));
+    SetRecordLong(bytes, offset, static_cast<uint32_t>(value));
     return *this;
   }
-  int64_t WordAt(int offset) const { return bytes[offset] | bytes[offset + 1] << 8; }
+  int64_t WordAt(int offset) const { return GetRecordWord(bytes, offset); }
   int64_t IncidentAt(int offset) const { return static_cast<int16_t>(WordAt(offset)); }
-  int64_t LongAt(int offset) const { return WordAt(offset) | WordAt(offset + 2) << 16; }
+  int64_t LongAt(int offset) const { return GetRecordLong(bytes, offset); }
 };
 
 const RecordBytes kBytes = {1, 2, 3, 4, 5, 6};
