@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class FCString;
-class FCMorvaneWindow;
+class __FCUserWindow;
 
 // One row of the settings table per key, in the order the keys are written to the file.
 enum class MorvaneSetting : int32_t {
@@ -82,6 +82,8 @@ void SetSettingText(MorvaneSetting setting, const FCString& value);
 // Every value to its default; run at library load.
 void InitSettings();
 // The settings file into the values and the window's saved placement.
-void LoadSettings(FCMorvaneWindow* window);
-// The values and the window's saved placement into the settings file.
-void SaveSettings();
+void LoadSettings(__FCUserWindow* window);
+// The values and the window's saved placement (none without a window) into the settings file.
+void SaveSettings(const __FCUserWindow* window);
+// The task window's window-shade option from "qvpluginoptions.txt"; false without one.
+bool ReadWindowShadeOption();
