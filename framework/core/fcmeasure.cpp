@@ -2,6 +2,7 @@
 
 #include "fcbytes.h"
 #include "fckeysignature.h"
+#include "fcmusicregion.h"
 #include "fctimesignature.h"
 #include "hostbinding.h"
 
@@ -10,6 +11,7 @@ namespace {
 constexpr uint32_t kNewLayoutHost = 0x12000000;
 
 using Field = FCMeasure::Field;
+constexpr Field kWidth{0, 0};
 constexpr Field kKeyWord{2, 2};
 constexpr Field kBeats{4, 8};
 constexpr Field kBeatDuration{6, 10};
@@ -18,6 +20,10 @@ constexpr Field kFlagsB{10, 14};
 constexpr Field kDisplayBeats{12, 16};
 constexpr Field kDisplayBeatDuration{14, 18};
 constexpr Field kFlagsC{16, 20};
+constexpr Field kOffset18Word{18, 22};
+constexpr Field kSpaceBefore{22, 26};
+constexpr Field kSpaceAfter{24, 28};
+constexpr size_t kNewLayoutWord6 = 6;
 
 constexpr uint16_t kCompositeBeats = 0x0080;
 constexpr uint16_t kCompositeDuration = 0x0040;
@@ -25,6 +31,8 @@ constexpr uint16_t kDisplayFifthField = 0x0002;
 constexpr uint16_t kHasSmartShapes = 0x2000;  // flags A
 constexpr uint16_t kHasExpressions = 0x4000;  // flags B
 constexpr uint16_t kHasChords = 0x0008;       // flags C
+constexpr uint16_t kHasMeasureTexts = 0x0100;  // flags B
+constexpr uint16_t kBarlineBits = 0x00F0;      // flags B
 
 // Barline nibble (bits 4-7 of flags B) to style.
 constexpr int32_t kBarlineStyles[16] = {0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0, 0, 7, 0};
@@ -100,12 +108,38 @@ void FCMeasure::SetDisplayTimeSignature(FCTimeSignature* signature) {
 
 int32_t FCMeasure::GetBarlineStyle() { return kBarlineStyles[(Word(kFlagsB) >> 4) & 0xF]; }
 
+void FCMeasure::SetBarlineStyle(int32_t style) {
+  uint16_t code = 0;
+  for (uint16_t c = 0; c < 16; ++c) {
+    if (style != 0 && kBarlineStyles[c] == style) code = c;
+  }
+  SetWord(kFlagsB, static_cast<uint16_t>((Word(kFlagsB) & ~kBarlineBits) | (code << 4)));
+}
+
 bool FCMeasure::GetHasSmartShapes() { return (Word(kFlagsA) & kHasSmartShapes) != 0; }
 void FCMeasure::SetHasSmartShapes(bool on) { SetFlag(kFlagsA, kHasSmartShapes, on); }
 bool FCMeasure::GetHasExpressions() { return (Word(kFlagsB) & kHasExpressions) != 0; }
 void FCMeasure::SetHasExpressions(bool on) { SetFlag(kFlagsB, kHasExpressions, on); }
 bool FCMeasure::GetHasChords() { return (Word(kFlagsC) & kHasChords) != 0; }
 void FCMeasure::SetHasChords(bool on) { SetFlag(kFlagsC, kHasChords, on); }
+bool FCMeasure::GetHasMeasureTexts() { return (Word(kFlagsB) & kHasMeasureTexts) != 0; }
+void FCMeasure::SetHasMeasureTexts(bool on) { SetFlag(kFlagsB, kHasMeasureTexts, on); }
+
+uint16_t FCMeasure::GetWidth() { return Word(kWidth); }
+void FCMeasure::SetWidth(uint16_t width) { SetWord(kWidth, width); }
+uint16_t FCMeasure::GetFlagsA() { return Word(kFlagsA); }
+void FCMeasure::SetFlagsA(uint16_t flags) { SetWord(kFlagsA, flags); }
+uint16_t FCMeasure::GetFlagsB() { return Word(kFlagsB); }
+void FCMeasure::SetFlagsB(uint16_t flags) { SetWord(kFlagsB, flags); }
+uint16_t FCMeasure::GetFlagsC() { return Word(kFlagsC); }
+void FCMeasure::SetFlagsC(uint16_t flags) { SetWord(kFlagsC, flags); }
+int16_t FCMeasure::GetSpaceBefore() { return static_cast<int16_t>(Word(kSpaceBefore)); }
+void FCMeasure::SetSpaceBefore(int16_t space) { SetWord(kSpaceBefore, static_cast<uint16_t>(space)); }
+int16_t FCMeasure::GetSpaceAfter() { return static_cast<int16_t>(Word(kSpaceAfter)); }
+void FCMeasure::SetSpaceAfter(int16_t space) { SetWord(kSpaceAfter, static_cast<uint16_t>(space)); }
+uint16_t FCMeasure::GetOffset18Word() { return Word(kOffset18Word); }
+void FCMeasure::SetOffset18Word(uint16_t word) { SetWord(kOffset18Word, word); }
+uint16_t FCMeasure::GetOffset6Word() { return NewLayout() ? GetRecordWord(GetDataPtr(), kNewLayoutWord6) : 0; }
 
 bool FCMeasure::Save() {
   if (mKeySig) SetWord(kKeyWord, mKeySig->GetKeyCode());
@@ -126,4 +160,18 @@ bool FCMeasure::Save() {
     SetFlag(kFlagsC, kDisplayFifthField, mDisplayTimeSig->GetFifthField() != 0);
   }
   return __FCNoInciOther::Save();
+}
+
+int32_t FCMeasures::LoadRegion(const FCMusicRegion* region) {
+  ClearAll();
+  if (!region || region->IsEmpty()) return 0;
+  for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+    auto* measure = new FCMeasure;
+    if (m >= 1 && measure->LoadItem(static_cast<uint16_t>(m))) {
+      Add(measure);
+    } else {
+      delete measure;
+    }
+  }
+  return GetCount();
 }

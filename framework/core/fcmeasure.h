@@ -11,6 +11,7 @@
 #include "fccollectiondata.h"
 
 class FCKeySignature;
+class FCMusicRegion;
 class FCTimeSignature;
 
 class FCMeasure : public __FCNoInciOther {
@@ -40,6 +41,8 @@ class FCMeasure : public __FCNoInciOther {
   void SetDisplayTimeSignature(FCTimeSignature* signature);
   // 1 to 7; 0 for a style the framework does not name.
   int32_t GetBarlineStyle();
+  // Styles 1 to 6 as themselves, 7 as 14; any other style writes 0 (no barline).
+  void SetBarlineStyle(int32_t style);
   // What the measure holds, in its flags: smart shapes (flags A 0x2000), expressions (flags B
   // 0x4000), chord symbols (flags C 0x0008).
   bool GetHasSmartShapes();
@@ -48,6 +51,32 @@ class FCMeasure : public __FCNoInciOther {
   void SetHasExpressions(bool on);
   bool GetHasChords();
   void SetHasChords(bool on);
+  // Flags B 0x0100.
+  bool GetHasMeasureTexts();
+  void SetHasMeasureTexts(bool on);
+
+  // The record words of the running layout. Flags A: 0x0010 never show the time signature,
+  // bits 0-2; flags B: 0x0400 always show the time signature, 0x1000 inside a concealed
+  // passage; flags C: 0x0004 the display time signature is used.
+  uint16_t GetWidth();
+  void SetWidth(uint16_t width);
+  uint16_t GetFlagsA();
+  void SetFlagsA(uint16_t flags);
+  uint16_t GetFlagsB();
+  void SetFlagsB(uint16_t flags);
+  uint16_t GetFlagsC();
+  void SetFlagsC(uint16_t flags);
+  // Extra space at the start and at the end of the measure.
+  int16_t GetSpaceBefore();
+  void SetSpaceBefore(int16_t space);
+  int16_t GetSpaceAfter();
+  void SetSpaceAfter(int16_t space);
+  // The host's word after flags C (offset 18 / 22), carried over as it is.
+  uint16_t GetOffset18Word();
+  void SetOffset18Word(uint16_t word);
+  // The word at offset 6 of the newer layout; 0 on older hosts, whose offset 6 is the beat
+  // duration.
+  uint16_t GetOffset6Word();
 
   static constexpr uint32_t kOldSize = 26;
   static constexpr uint32_t kNewSize = 30;
@@ -76,6 +105,9 @@ class FCMeasures : public __FCCollectionNoInciOther {
   const char* ClassName() const override { return "FCMeasures"; }
   __FCBaseData* NewElement() override { return new FCMeasure; }
   FCMeasure* GetItemAt(int32_t index) const { return static_cast<FCMeasure*>(__FCCollection::GetItemAt(index)); }
+  // Clears, then loads the measures from the region's start measure to its end measure in
+  // order, skipping any that does not load; the count. Null or empty regions load nothing.
+  int32_t LoadRegion(const FCMusicRegion* region);
 };
 
 class FCBrowserMeasures : public __FCBrowserNoInciOther {

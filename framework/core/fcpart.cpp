@@ -1,5 +1,6 @@
 #include "fcpart.h"
 
+#include "fcbytes.h"
 #include "hostbinding.h"
 
 FCPart::FCPart(int16_t partId)
@@ -19,6 +20,8 @@ void FCPart::CopyDataFrom(__FCBaseData* other) {
 }
 
 bool FCPart::IsInCurrentDocument() const { return mDocumentId == FX_GetCurrentEnigmaDocument(); }
+
+int16_t FCPart::GetOrder() const { return static_cast<int16_t>(GetRecordWord(mRecord, 2)); }
 
 bool FCPart::SwitchTo() {
   if (IsSwitchedTo() || !IsInCurrentDocument()) return false;

@@ -7,11 +7,12 @@
 
 #include "fcbasedata.h"
 #include "fccollection.h"
+#include "fcstring.h"
 
 class FCPart : public __FCNoInciOther {
  public:
   // -1: the part in view. The part belongs to the current document.
-  explicit FCPart(int16_t partId);
+  explicit FCPart(int16_t partId = -1);
 
   int ClassID() const override { return 71; }
   const char* ClassName() const override { return "FCPart"; }
@@ -26,6 +27,10 @@ class FCPart : public __FCNoInciOther {
   int16_t GetID() const { return mPartId; }
   int16_t GetPartDocumentID() const { return mDocumentId; }
   bool IsInCurrentDocument() const;
+  // The record word that orders the parts.
+  int16_t GetOrder() const;
+  // The part's name, empty until someone fills it.
+  FCString* GetName() { return &mName; }
 
   // Puts the part in view, remembering the part that was; false when the part is of another
   // document or already switched into.
@@ -40,6 +45,7 @@ class FCPart : public __FCNoInciOther {
   static constexpr int16_t kNotSwitched = -2;
 
   uint8_t mRecord[kRecordSize] = {};
+  FCString mName;
   int16_t mPartId;
   int16_t mDocumentId;
   int16_t mPreviousPart = kNotSwitched;

@@ -47,6 +47,14 @@ class FCStaff : public __FCStaffBase {
   uint16_t* GetTranspositionPtr() override { return WordPtr(20); }
   uint16_t* GetDefaultClefPtr() override { return WordPtr(12); }
 
+  // The text block of the staff's full name.
+  uint16_t GetFullNameID() { return *WordPtr(30); }
+  // The item number of the staff's playback record.
+  uint16_t GetPlaybackRecordID() { return *WordPtr(84); }
+  // The staff's percussion record: the last two characters of its tag, and its item number.
+  uint16_t GetPercussionTagLetters() { return *WordPtr(90); }
+  uint16_t GetPercussionRecordID() { return *WordPtr(92); }
+
   // Two item-numbered records that belong to the staff (index 0 or 1); the staff owns them.
   void AttachRecord(int index, __FCNoInciOther* record);
   __FCNoInciOther* GetAttachedRecord(int index) const;

@@ -1,6 +1,7 @@
 #include "fcstaffsystem.h"
 
 #include "fcbytes.h"
+#include "fcmusicregion.h"
 #include "hostbinding.h"
 
 namespace {
@@ -18,6 +19,8 @@ void FCStaffSystem::CopyDataFrom(__FCBaseData* other) {
 
 uint16_t FCStaffSystem::GetFirstMeasure() const { return GetRecordWord(mRecord, 8); }
 uint16_t FCStaffSystem::GetNextSysMeasure() const { return GetRecordWord(mRecord, 12); }
+uint16_t FCStaffSystem::GetFlags() const { return GetRecordWord(mRecord, 10); }
+int32_t FCStaffSystem::GetScaleValue() const { return static_cast<int32_t>(GetRecordLong(mRecord, 14)); }
 
 uint32_t FCSystemStaff::GetEDataTag() { return MakeEDataTag('S', 'O', 'I', 'u'); }
 
@@ -30,6 +33,8 @@ void FCSystemStaff::CopyDataFrom(__FCBaseData* other) {
 
 uint16_t FCSystemStaff::GetStaff() const { return GetRecordWord(mRecord, 0); }
 void FCSystemStaff::SetStaff(uint16_t staff) { SetRecordWord(mRecord, 0, staff); }
+int32_t FCSystemStaff::GetVerticalPos() const { return static_cast<int32_t>(GetRecordLong(mRecord, 8)); }
+void FCSystemStaff::SetVerticalPos(int32_t position) { SetRecordLong(mRecord, 8, static_cast<uint32_t>(position)); }
 
 void FCSystemStaff::PercentKey(uint8_t* key) const {
   SetRecordWord(key, 0, GetItemNo());
@@ -72,4 +77,18 @@ bool FCSystemStaff::DeleteStaffPercent() {
   uint8_t key[kKeySize] = {};
   PercentKey(key);
   return FX_DeleteEData(kPercentTag, key, GetEDataVersion()) != 0;
+}
+
+int32_t FCSystemStaves::LoadInRegion(const FCMusicRegion* region) {
+  if (!region) {
+    ClearAll();
+    return 0;
+  }
+  const int16_t context = region->GetStartContext();
+  LoadAllForItem(static_cast<uint16_t>(context));
+  for (int32_t i = GetCount() - 1; i >= 0; --i) {
+    const int16_t slot = FX_InstToSlot(static_cast<int16_t>(GetItemAt(i)->GetStaff()), context);
+    if (slot < 1 || slot < region->GetStartSlot() || slot > region->GetEndSlot()) DeleteItemAt(i);
+  }
+  return GetCount();
 }

@@ -8,6 +8,8 @@
 #include "fcbasedata.h"
 #include "fccollectiondata.h"
 
+class FCMusicRegion;
+
 class FCStaffSystem : public __FCNoInciOther {
  public:
   FCStaffSystem() = default;
@@ -23,6 +25,12 @@ class FCStaffSystem : public __FCNoInciOther {
   uint16_t GetFirstMeasure() const;
   // The measure after the system's last.
   uint16_t GetNextSysMeasure() const;
+  // 0x4000: the system has a staff list of its own.
+  uint16_t GetFlags() const;
+  bool HasOwnStaffList() const { return (GetFlags() & kOwnStaffList) != 0; }
+  int32_t GetScaleValue() const;
+
+  static constexpr uint16_t kOwnStaffList = 0x4000;
 
   static constexpr uint32_t kRecordSize = 28;
 
@@ -50,6 +58,9 @@ class FCSystemStaff : public __FCInciOther {
 
   uint16_t GetStaff() const;
   void SetStaff(uint16_t staff);
+  // In EVPUs from the top of the system.
+  int32_t GetVerticalPos() const;
+  void SetVerticalPos(int32_t position);
   int32_t GetStaffPercent() const { return mPercent; }
   void SetStaffPercent(int32_t percent) { mPercent = percent; }
   // Removes the 'dtLP' record; false when nothing is loaded or the system is 0.
@@ -84,6 +95,9 @@ class FCSystemStaves : public __FCCollectionInciOther {
   FCSystemStaff* GetItemAt(int32_t index) const {
     return static_cast<FCSystemStaff*>(__FCCollection::GetItemAt(index));
   }
+  // The staff list that the region's start context word names, keeping only the staves whose
+  // slot in that context lies between the region's start and end slots; the count.
+  int32_t LoadInRegion(const FCMusicRegion* region);
 };
 
 #endif
