@@ -119,6 +119,17 @@ void FCArticulationDef::SetPlacementValue(int index, int16_t value) {
   if (index >= 0 && index < 3) Set(kPlacementValues[index], static_cast<uint16_t>(value));
 }
 
+bool FCArticulationDef::HasSuppressedSymbol() const {
+  constexpr uint8_t kCharacterOff = 0x02;
+  constexpr uint8_t kShapeOff = 0x04;
+  constexpr uint16_t kMainShape = 0x2000;
+  constexpr uint16_t kFlippedShape = 0x4000;
+  const uint8_t options = GetOptions();
+  const uint16_t flags = GetFlags();
+  const auto off = [options](bool shape) { return (options & (shape ? kShapeOff : kCharacterOff)) != 0; };
+  return off((flags & kMainShape) != 0) || off((flags & kFlippedShape) != 0);
+}
+
 int FCArticulationDef::GetPlacement() const {
   const uint16_t code = GetFlags() & 0x000F;
   const uint16_t choice = code & 0x0007;

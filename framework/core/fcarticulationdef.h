@@ -51,6 +51,10 @@ class FCArticulationDef : public __FCNoInciOther {
   bool IsIdentical(const FCArticulationDef* other, bool full) const;
   // 1 to 5 for the five placements; 0 for none.
   int GetPlacement() const;
+  // The main or the flipped symbol is switched off: the option bit for its kind of symbol is
+  // set (0x02 for a character, 0x04 for a shape; flags 0x2000 make the main symbol a shape,
+  // 0x4000 the flipped one).
+  bool HasSuppressedSymbol() const;
 
   uint32_t GetMainSymbolChar() const;
   void SetMainSymbolChar(uint32_t character);

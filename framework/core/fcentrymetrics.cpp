@@ -11,10 +11,9 @@ namespace {
 
 constexpr uint32_t kNewerLayout = 0x12000000;
 
-// Given to the host with every request until one succeeds.
-int16_t gFirstMetricsCall = 1;
-
 }  // namespace
+
+bool EntryMetricsRecalcFlag = true;
 
 FCEntryMetrics::~FCEntryMetrics() { FreeMetrics(); }
 
@@ -32,14 +31,15 @@ bool FCEntryMetrics::Load(FCNoteEntry* entry) {
   FreeMetrics();
   uint8_t* record = GetRecordPtr();
   const auto number = static_cast<int32_t>(entry->GetEntryNumber());
+  const int16_t recalc = EntryMetricsRecalcFlag ? 1 : 0;
   const int32_t result =
       gHostVersion < kNewerLayout
-          ? FX_GetEntryMetrics2009a(entry->GetStaff(), entry->GetMeasure(), number, record, 0, gFirstMetricsCall)
-          : FX_GetEntryMetrics2014(entry->GetStaff(), entry->GetMeasure(), number, record, 0, gFirstMetricsCall);
+          ? FX_GetEntryMetrics2009a(entry->GetStaff(), entry->GetMeasure(), number, record, 0, recalc)
+          : FX_GetEntryMetrics2014(entry->GetStaff(), entry->GetMeasure(), number, record, 0, recalc);
   if (result == 0) return false;
   mLoaded = true;
   mLoadedRecord = record;
-  gFirstMetricsCall = 0;
+  EntryMetricsRecalcFlag = false;
   return true;
 }
 

@@ -11,6 +11,11 @@
 
 class FCNoteEntry;
 
+// Handed to the host with every metrics request: while set, the host works the metrics out
+// afresh. Cleared after a request succeeds; code that changed entries sets it again before it
+// asks for their metrics.
+extern bool EntryMetricsRecalcFlag;
+
 class FCEntryMetrics : public __FCBase {
  public:
   FCEntryMetrics() = default;

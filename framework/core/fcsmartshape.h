@@ -92,6 +92,8 @@ class FCSmartShape : public __FCNoInciOther {
   void CopyDataFrom(__FCBaseData* other) override;
   // Creates the shape; the key then holds its number.
   bool SaveNew() override;
+  // DeleteWithMarks: a shape never goes without its marks and centre shapes.
+  bool DeepDelete() override { return DeleteWithMarks(); }
 
   // Made on first use and owned by the shape.
   FCSmartShapeSegment* GetStartSegment();

@@ -1,11 +1,13 @@
 // FCTuplet: a tuplet starting at a note entry, as its note count and duration ratio and its
-// appearance (which new tuplets take from the document's tuplet defaults).
+// appearance (which new tuplets take from the document's tuplet defaults); FCTuplets holds
+// the tuplets of one entry.
 #ifndef QV_FCTUPLET_H
 #define QV_FCTUPLET_H
 
 #include <cstdint>
 
 #include "fcbasedata.h"
+#include "fccollectiondata.h"
 #include "fcentryframe.h"
 
 // Key: (entry number, incident). The entry carries kEntryFlag while a tuplet starts there.
@@ -36,6 +38,14 @@ class FCTuplet : public __FCEntryDetail {
 
  private:
   uint8_t mRecord[kSize] = {};
+};
+
+class FCTuplets : public __FCCollectionEntryDetail {
+ public:
+  using __FCCollectionEntryDetail::__FCCollectionEntryDetail;
+  const char* ClassName() const override { return "FCTuplets"; }
+  __FCBaseData* NewElement() override { return new FCTuplet; }
+  FCTuplet* GetItemAt(int32_t index) const { return static_cast<FCTuplet*>(__FCCollection::GetItemAt(index)); }
 };
 
 #endif

@@ -10,7 +10,22 @@ namespace {
 // Host names of edit blocks hold at most this many units.
 constexpr uint64_t kEditBlockNameUnits = 63;
 
+FCString& StoredName() {
+  static FCString name;
+  return name;
+}
+
 }  // namespace
+
+void StoreEditBlockName(const FCString* name) {
+  if (name) {
+    StoredName().SetString(name);
+  } else {
+    StoredName().SetCStr("");
+  }
+}
+
+const FCString& GetStoredEditBlockName() { return StoredName(); }
 
 int32_t StartEditBlock(const FCString* name) {
   const uint64_t length = name ? std::min(name->GetLength(), kEditBlockNameUnits) : 0;

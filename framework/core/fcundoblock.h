@@ -13,6 +13,12 @@ class FCString;
 // opened it. The block counts as open either way, so that its end or cancel reaches the host.
 int32_t StartEditBlock(const FCString* name);
 
+// Keeps a copy of the name of the edit block just opened (null: the empty name), for the
+// code that reports or reopens it later.
+void StoreEditBlockName(const FCString* name);
+// The name last stored; empty before the first.
+const FCString& GetStoredEditBlockName();
+
 // The marker of one edit block in progress, on the runner's stack.
 class FCUndoBlock : public __FCBase {
  public:

@@ -94,6 +94,15 @@ void FCUI::RedrawDocument() {
   FX_RedrawMusic(document);
 }
 
+void RedrawSelectedRegion() {
+  unsigned char value8[regionrecord::kFirstOutputSize] = {};
+  unsigned char selection[regionrecord::kSize] = {};
+  unsigned char document[regionrecord::kSize] = {};
+  FX_GetCurERegions(value8, selection, document);
+  if (IsEmptyRegion(selection)) return;
+  FX_RedrawMusic(selection);
+}
+
 float PixelsToPointsX(float pixels) { return pixels * 72 / PixelsPerInch(gHorizontal, LOGPIXELSX); }
 float PixelsToPointsY(float pixels) { return pixels * 72 / PixelsPerInch(gVertical, LOGPIXELSY); }
 float PointsToPixelsX(float points) { return PixelsPerInch(gHorizontal, LOGPIXELSX) * points / 72; }

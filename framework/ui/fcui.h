@@ -39,6 +39,10 @@ class FCUI : public __FCBase {
   HWND mHostWindow;
 };
 
+// Redraws the music of the host's current selection; nothing without a selection or when the
+// host cannot tell it.
+void RedrawSelectedRegion();
+
 // Typographic points and screen pixels, by the screen resolution read once per direction.
 float PixelsToPointsX(float pixels);
 float PixelsToPointsY(float pixels);
