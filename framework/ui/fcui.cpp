@@ -19,6 +19,18 @@ bool IsEmptyRegion(const unsigned char* record) {
   return GetRecordWord(record, regionrecord::kStartMeasure) == 0 && GetRecordWord(record, regionrecord::kEndMeasure) == 0;
 }
 
+// Redraws the selection or the whole document, as the host tells them; nothing when the
+// region is empty.
+void RedrawHostRegion(bool selectionOnly) {
+  unsigned char value8[regionrecord::kFirstOutputSize] = {};
+  unsigned char selection[regionrecord::kSize] = {};
+  unsigned char document[regionrecord::kSize] = {};
+  FX_GetCurERegions(value8, selection, document);
+  unsigned char* region = selectionOnly ? selection : document;
+  if (IsEmptyRegion(region)) return;
+  FX_RedrawMusic(region);
+}
+
 struct Resolution {
   bool fetched = false;
   float pixelsPerInch = 0;
@@ -84,24 +96,9 @@ void FCUI::ShowInfoC(const char* message, const char* caption) {
   if (message) ShowBoxC(message, caption, MB_ICONINFORMATION, "Information");
 }
 
-void FCUI::RedrawDocument() {
-  unsigned char value8[regionrecord::kFirstOutputSize] = {};
-  unsigned char selection[regionrecord::kSize] = {};
-  unsigned char document[regionrecord::kSize] = {};
-  FX_GetCurERegions(value8, selection, document);
-  // A host that cannot tell the regions leaves the record empty: nothing to redraw then.
-  if (IsEmptyRegion(document)) return;
-  FX_RedrawMusic(document);
-}
+void FCUI::RedrawDocument() { RedrawHostRegion(false); }
 
-void RedrawSelectedRegion() {
-  unsigned char value8[regionrecord::kFirstOutputSize] = {};
-  unsigned char selection[regionrecord::kSize] = {};
-  unsigned char document[regionrecord::kSize] = {};
-  FX_GetCurERegions(value8, selection, document);
-  if (IsEmptyRegion(selection)) return;
-  FX_RedrawMusic(selection);
-}
+void RedrawSelectedRegion() { RedrawHostRegion(true); }
 
 float PixelsToPointsX(float pixels) { return pixels * 72 / PixelsPerInch(gHorizontal, LOGPIXELSX); }
 float PixelsToPointsY(float pixels) { return pixels * 72 / PixelsPerInch(gVertical, LOGPIXELSY); }

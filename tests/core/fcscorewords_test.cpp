@@ -27,66 +27,51 @@ struct MeasureWords {
   size_t width, flagsA, flagsB, flagsC, word18, spaceBefore, spaceAfter, word6;
 };
 
-class MeasureRecordWords : public HostTest, public ::testing::WithParamInterface<MeasureWords> {
- protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    gHostVersion = GetParam().host;
+const MeasureWords kMeasureLayouts[] = {{0x11000000, 26, 0, 8, 10, 16, 18, 22, 24, 0},
+                                        {0x12000000, 30, 0, 12, 14, 20, 22, 26, 28, 6}};
+
+using MeasureRecordWords = HostTest;
+
+TEST_F(MeasureRecordWords, ReadAndWrittenAtTheRunningLayoutsOffsets) {
+  for (const MeasureWords& l : kMeasureLayouts) {
+    gHostVersion = l.host;
+    // Every byte numbered, so that a word written in the wrong place shows.
+    RecordBytes original(l.size);
+    for (size_t i = 0; i < original.size(); ++i) original[i] = static_cast<uint8_t>(0x40 + i);
+    testhost::PutRecord(Tag("SOMS"), {3}, original);
+    FCMeasure measure;
+    ASSERT_TRUE(measure.LoadItem(3));
+    EXPECT_EQ(measure.GetWidth(), GetRecordWord(original.data(), l.width));
+    EXPECT_EQ(measure.GetFlagsA(), GetRecordWord(original.data(), l.flagsA));
+    EXPECT_EQ(measure.GetFlagsB(), GetRecordWord(original.data(), l.flagsB));
+    EXPECT_EQ(measure.GetFlagsC(), GetRecordWord(original.data(), l.flagsC));
+    EXPECT_EQ(measure.GetOffset18Word(), GetRecordWord(original.data(), l.word18));
+    EXPECT_EQ(measure.GetSpaceBefore(), static_cast<int16_t>(GetRecordWord(original.data(), l.spaceBefore)));
+    EXPECT_EQ(measure.GetSpaceAfter(), static_cast<int16_t>(GetRecordWord(original.data(), l.spaceAfter)));
+    EXPECT_EQ(measure.GetOffset6Word(), l.word6 ? GetRecordWord(original.data(), l.word6) : 0)
+        << "older hosts keep the beat duration there";
+
+    measure.SetWidth(630);
+    measure.SetFlagsA(0x0010);
+    measure.SetFlagsB(0x1400);
+    measure.SetFlagsC(0x0004);
+    measure.SetOffset18Word(0xBEEF);
+    measure.SetSpaceBefore(-24);
+    measure.SetSpaceAfter(-36);
+    ASSERT_TRUE(measure.Save());
+    RecordBytes expected = original;
+    SetRecordWord(expected.data(), l.width, 630);
+    SetRecordWord(expected.data(), l.flagsA, 0x0010);
+    SetRecordWord(expected.data(), l.flagsB, 0x1400);
+    SetRecordWord(expected.data(), l.flagsC, 0x0004);
+    SetRecordWord(expected.data(), l.word18, 0xBEEF);
+    SetRecordWord(expected.data(), l.spaceBefore, static_cast<uint16_t>(-24));
+    SetRecordWord(expected.data(), l.spaceAfter, static_cast<uint16_t>(-36));
+    EXPECT_EQ(testhost::GetRecord(Tag("SOMS"), {3}), expected) << std::hex << l.host;
   }
-  // Every byte numbered, so that a word written in the wrong place shows.
-  RecordBytes Numbered() const {
-    RecordBytes bytes(GetParam().size);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(0x40 + i);
-    return bytes;
-  }
-};
-
-INSTANTIATE_TEST_SUITE_P(Layouts, MeasureRecordWords,
-                         ::testing::Values(MeasureWords{0x11000000, 26, 0, 8, 10, 16, 18, 22, 24, 0},
-                                           MeasureWords{0x12000000, 30, 0, 12, 14, 20, 22, 26, 28, 6}));
-
-TEST_P(MeasureRecordWords, ReadAndWrittenAtTheRunningLayoutsOffsets) {
-  const MeasureWords& l = GetParam();
-  testhost::PutRecord(Tag("SOMS"), {3}, Numbered());
-  FCMeasure measure;
-  ASSERT_TRUE(measure.LoadItem(3));
-  const RecordBytes original = Numbered();
-  EXPECT_EQ(measure.GetWidth(), GetRecordWord(original.data(), l.width));
-  EXPECT_EQ(measure.GetFlagsA(), GetRecordWord(original.data(), l.flagsA));
-  EXPECT_EQ(measure.GetFlagsB(), GetRecordWord(original.data(), l.flagsB));
-  EXPECT_EQ(measure.GetFlagsC(), GetRecordWord(original.data(), l.flagsC));
-  EXPECT_EQ(measure.GetOffset18Word(), GetRecordWord(original.data(), l.word18));
-  EXPECT_EQ(measure.GetSpaceBefore(), static_cast<int16_t>(GetRecordWord(original.data(), l.spaceBefore)));
-  EXPECT_EQ(measure.GetSpaceAfter(), static_cast<int16_t>(GetRecordWord(original.data(), l.spaceAfter)));
-  EXPECT_EQ(measure.GetOffset6Word(), l.word6 ? GetRecordWord(original.data(), l.word6) : 0)
-      << "older hosts keep the beat duration there";
-
-  measure.SetWidth(630);
-  measure.SetFlagsA(0x0010);
-  measure.SetFlagsB(0x1400);
-  measure.SetFlagsC(0x0004);
-  measure.SetOffset18Word(0xBEEF);
-  measure.SetSpaceBefore(-24);
-  measure.SetSpaceAfter(-36);
-  ASSERT_TRUE(measure.Save());
-  RecordBytes expected = Numbered();
-  SetRecordWord(expected.data(), l.width, 630);
-  SetRecordWord(expected.data(), l.flagsA, 0x0010);
-  SetRecordWord(expected.data(), l.flagsB, 0x1400);
-  SetRecordWord(expected.data(), l.flagsC, 0x0004);
-  SetRecordWord(expected.data(), l.word18, 0xBEEF);
-  SetRecordWord(expected.data(), l.spaceBefore, static_cast<uint16_t>(-24));
-  SetRecordWord(expected.data(), l.spaceAfter, static_cast<uint16_t>(-36));
-  EXPECT_EQ(testhost::GetRecord(Tag("SOMS"), {3}), expected);
 }
 
-TEST_P(MeasureRecordWords, BarlineStylesAndMeasureTextsKeepTheOtherBits) {
-  const MeasureWords& l = GetParam();
-  RecordBytes bytes(l.size, 0);
-  SetRecordWord(bytes.data(), l.flagsB, 0x5A0F);
-  testhost::PutRecord(Tag("SOMS"), {1}, bytes);
-  FCMeasure measure;
-  ASSERT_TRUE(measure.LoadItem(1));
+TEST_F(MeasureRecordWords, BarlineStylesAndMeasureTextsKeepTheOtherBits) {
   // Style written, nibble in the record, style read back.
   struct Case {
     int32_t style;
@@ -94,17 +79,25 @@ TEST_P(MeasureRecordWords, BarlineStylesAndMeasureTextsKeepTheOtherBits) {
     int32_t readBack;
   };
   const Case cases[] = {{1, 1, 1}, {5, 5, 5}, {6, 6, 6}, {7, 14, 7}, {0, 0, 0}, {8, 0, 0}, {-1, 0, 0}, {14, 0, 0}};
-  for (const Case& c : cases) {
-    measure.SetBarlineStyle(c.style);
-    EXPECT_EQ(measure.GetFlagsB(), 0x5A0F | c.nibble << 4) << c.style;
-    EXPECT_EQ(measure.GetBarlineStyle(), c.readBack) << c.style;
+  for (const MeasureWords& l : kMeasureLayouts) {
+    gHostVersion = l.host;
+    RecordBytes bytes(l.size, 0);
+    SetRecordWord(bytes.data(), l.flagsB, 0x5A0F);
+    testhost::PutRecord(Tag("SOMS"), {1}, bytes);
+    FCMeasure measure;
+    ASSERT_TRUE(measure.LoadItem(1));
+    for (const Case& c : cases) {
+      measure.SetBarlineStyle(c.style);
+      EXPECT_EQ(measure.GetFlagsB(), 0x5A0F | c.nibble << 4) << c.style;
+      EXPECT_EQ(measure.GetBarlineStyle(), c.readBack) << c.style;
+    }
+    EXPECT_FALSE(measure.GetHasMeasureTexts());
+    measure.SetHasMeasureTexts(true);
+    EXPECT_EQ(measure.GetFlagsB(), 0x5B0F);
+    EXPECT_TRUE(measure.GetHasMeasureTexts());
+    measure.SetHasMeasureTexts(false);
+    EXPECT_EQ(measure.GetFlagsB(), 0x5A0F);
   }
-  EXPECT_FALSE(measure.GetHasMeasureTexts());
-  measure.SetHasMeasureTexts(true);
-  EXPECT_EQ(measure.GetFlagsB(), 0x5B0F);
-  EXPECT_TRUE(measure.GetHasMeasureTexts());
-  measure.SetHasMeasureTexts(false);
-  EXPECT_EQ(measure.GetFlagsB(), 0x5A0F);
 }
 
 class MeasuresOfARegion : public HostTest {
