@@ -12,6 +12,7 @@ namespace {
 
 constexpr size_t kTypeOffset = 0;
 constexpr size_t kFlagsOffset = 2;
+constexpr size_t kCustomLineOffset = 80;
 constexpr uint32_t kStartSegment = 6;
 constexpr uint32_t kEndSegment = 36;
 constexpr uint32_t kNewShapeFlags = 0x00000200;
@@ -88,6 +89,7 @@ uint16_t FCSmartShape::GetShapeType() const { return GetRecordWord(mRecord, kTyp
 void FCSmartShape::SetShapeType(uint16_t type) { SetRecordWord(mRecord, kTypeOffset, type); }
 uint32_t FCSmartShape::GetFlags() const { return GetRecordLong(mRecord, kFlagsOffset); }
 void FCSmartShape::SetFlags(uint32_t flags) { SetRecordLong(mRecord, kFlagsOffset, flags); }
+uint16_t FCSmartShape::GetCustomLineID() const { return GetRecordWord(mRecord, kCustomLineOffset); }
 
 FCSmartShapeSegment* FCSmartShape::Segment(FCSmartShapeSegment** segment, uint32_t offset, bool start) {
   if (!*segment) *segment = new FCSmartShapeSegment(this, mRecord + offset, start);

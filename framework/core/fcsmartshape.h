@@ -114,6 +114,10 @@ class FCSmartShape : public __FCNoInciOther {
   uint32_t GetFlags() const;
   void SetFlags(uint32_t flags);
   bool IsEntryAttached() const { return (GetFlags() & kEntryAttached) != 0; }
+  // The custom line a shape of type kCustomLine draws.
+  uint16_t GetCustomLineID() const;
+
+  static constexpr uint16_t kCustomLine = 29;
 
  private:
   FCSmartShapeSegment* Segment(FCSmartShapeSegment** segment, uint32_t offset, bool start);

@@ -17,6 +17,7 @@ constexpr uint32_t kExpressionTextTag = 0x74787870;  // 'txxp'
 constexpr uint32_t kTextBlockOffset = 0;
 constexpr uint32_t kRehearsalOffset = 2;
 constexpr uint32_t kValueOffset = 4;
+constexpr uint32_t kTempoUnitOffset = 6;
 constexpr uint32_t kFlagsOffset = 10;
 constexpr uint32_t kCategoryOffset = 26;
 constexpr uint16_t kCategoryIDBits = 0x3FFF;
@@ -94,6 +95,8 @@ uint16_t FCTextExpressionDef::GetFlags() const { return Word(kFlagsOffset); }
 void FCTextExpressionDef::SetFlags(uint16_t flags) { SetWord(kFlagsOffset, flags); }
 int16_t FCTextExpressionDef::GetValue() const { return static_cast<int16_t>(Word(kValueOffset)); }
 void FCTextExpressionDef::SetValue(int16_t value) { SetWord(kValueOffset, static_cast<uint16_t>(value)); }
+int16_t FCTextExpressionDef::GetTempoUnit() const { return static_cast<int16_t>(Word(kTempoUnitOffset)); }
+void FCTextExpressionDef::SetTempoUnit(int16_t unit) { SetWord(kTempoUnitOffset, static_cast<uint16_t>(unit)); }
 uint16_t FCTextExpressionDef::GetCategoryWord() const { return Word(kCategoryOffset); }
 
 bool FCTextExpressionDef::LoadNext() { return LoadItem(static_cast<uint16_t>(GetItemNo() + 1)); }

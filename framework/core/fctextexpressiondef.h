@@ -70,9 +70,12 @@ class FCTextExpressionDef : public __FCNoInciOther {
   uint16_t GetRehearsalMark() const;
   uint16_t GetFlags() const;
   void SetFlags(uint16_t flags);
-  // In use only while kValueSet is set.
+  // In use only while kValueSet is set; for a tempo marking, the beats per minute.
   int16_t GetValue() const;
   void SetValue(int16_t value);
+  // For a tempo marking, the EDU value of its beat.
+  int16_t GetTempoUnit() const;
+  void SetTempoUnit(int16_t unit);
   // Bits 0-13 the category id; bit 15 set on assignment from host 0x11000000.
   uint16_t GetCategoryWord() const;
   uint16_t GetCategoryID() const { return GetCategoryWord() & 0x3FFF; }

@@ -1,5 +1,5 @@
 // Enclosures inside another record, suppressed articulation symbols, the deep delete of a
-// smart shape, the tuplets of an entry, the entry-metrics recalculation flag and the stored
+// smart shape and its custom line, the tempo of a text expression, the tuplets of an entry, the entry-metrics recalculation flag and the stored
 // edit-block name.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "fcnoteentrylayer.h"
 #include "fcsmartshape.h"
 #include "fcstring.h"
+#include "fctextexpressiondef.h"
 #include "fctuplet.h"
 #include "fcundoblock.h"
 #include "hostfixture.h"
@@ -116,6 +117,33 @@ TEST_F(ShapeDeepDelete, ASmartShapeGoesWithItsMarksAndCentreShapes) {
 
   FCSmartShape empty;
   EXPECT_FALSE(empty.DeepDelete()) << "nothing loaded";
+}
+
+using RecordWords = HostTest;
+
+TEST_F(RecordWords, TheTempoOfATextExpressionAndTheCustomLineOfAShape) {
+  RecordBytes definition(38, 0);
+  SetRecordWord(definition.data(), 4, 96);
+  SetRecordWord(definition.data(), 6, 1536);
+  SetRecordWord(definition.data(), 10, 0x1001);
+  testhost::PutRecord(Tag("SODT"), {7}, definition);
+  FCTextExpressionDef tempo;
+  ASSERT_TRUE(tempo.LoadItem(7));
+  EXPECT_EQ(tempo.GetValue(), 96);
+  EXPECT_EQ(tempo.GetTempoUnit(), 1536);
+  tempo.SetTempoUnit(1024);
+  ASSERT_TRUE(tempo.Save());
+  SetRecordWord(definition.data(), 6, 1024);
+  EXPECT_EQ(testhost::GetRecord(Tag("SODT"), {7}), definition) << "the unit's word only";
+
+  RecordBytes line(FCSmartShape::kSize, 0);
+  SetRecordWord(line.data(), 0, FCSmartShape::kCustomLine);
+  SetRecordWord(line.data(), 80, 12);
+  testhost::PutRecord(0x4F085378, {3}, line);
+  FCSmartShape shape;
+  ASSERT_TRUE(shape.LoadItem(3));
+  EXPECT_EQ(shape.GetShapeType(), FCSmartShape::kCustomLine);
+  EXPECT_EQ(shape.GetCustomLineID(), 12);
 }
 
 class EntryRecords : public HostTest {
