@@ -182,18 +182,13 @@ void FCNoteEntry::CopyEntryFrom(FCNoteEntry* source) {
 }
 
 bool FCNoteEntry::DeleteNote(FCNote* note) {
-  int32_t live = 0;
   bool mine = false;
-  for (int32_t i = 0; i < GetCount(); ++i) {
-    FCNote* own = GetItemAt(i);
-    if (own == note) mine = true;
-  }
+  for (int32_t i = 0; i < GetCount() && !mine; ++i) mine = GetItemAt(i) == note;
   if (!mine || !mEntryRecord) return false;
   note->SetDeleted(true);
-  for (int32_t i = 0; i < GetCount(); ++i) {
-    if (!GetItemAt(i)->IsDeleted()) ++live;
-  }
-  if (live > 0) {
+  bool live = false;
+  for (int32_t i = 0; i < GetCount() && !live; ++i) live = !GetItemAt(i)->IsDeleted();
+  if (live) {
     PurgeDeletedNotes();
   } else {
     MakeRest();
