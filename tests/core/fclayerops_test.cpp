@@ -15,6 +15,7 @@
 #include "hostfixture.h"
 #include "testhost/entries.h"
 #include "testhost/records.h"
+#include "testhost/testhost.h"
 
 namespace {
 
@@ -66,6 +67,9 @@ TEST_P(LayerOperations, CopyToAnotherStaffLayerAndMeasureWithTheTuplets) {
   ASSERT_EQ(copy->GetCount(), source.GetCount());
   EXPECT_EQ(copy->GetItemAt(3)->GetEntryFlags() & kTupletStart, 0u) << "details are copied apart";
   EXPECT_EQ(copy->FindEntry(0), copy->GetItemAt(0)) << "copies are unnumbered until saved";
+  EXPECT_TRUE(copy->CopyTupletsFrom(&source));
+  EXPECT_FALSE(testhost::GetRecord(kTupletTag, {0, 0})) << "no tuplet for an entry without a number";
+  EXPECT_EQ(copy->GetItemAt(3)->GetEntryFlags() & kTupletStart, 0u);
   EXPECT_TRUE(copy->Save());
   EXPECT_TRUE(copy->CopyTupletsFrom(&source));
   EXPECT_NE(copy->GetItemAt(3)->GetEntryFlags() & kTupletStart, 0u);
@@ -95,7 +99,15 @@ TEST_P(LayerOperations, AHiddenLayerCopiesNothingWhileOnlyVisibleLayersCount) {
   EXPECT_TRUE(DocumentIs(kScore));
 }
 
-TEST_P(LayerOperations, ACopyThatCannotLoadAFrameLeavesNothing) {
+TEST_P(LayerOperations, ACopyThatCannotLoadOrFillAFrameLeavesNothing) {
+  // A host that makes no room for the records gets none written past its frame.
+  testhost::SetFunctionPresent("FX_InsertEXENTRY", false);
+  FCNoteEntryLayer other(0, 1, 1, 2);
+  EXPECT_FALSE(other.CopyToLocation(1, 2, 1));
+  EXPECT_EQ(other.GetFrameCount(), 0);
+  testhost::SetFunctionPresent("FX_InsertEXENTRY", true);
+  FXBindingResetForTests(&testhost::Lookup);
+
   FCNoteEntryLayer layer(0, 1, 2, 4);
   EXPECT_FALSE(layer.CopyToLocation(0, 2, 3)) << "measure 5 does not exist";
   EXPECT_EQ(layer.GetFrameCount(), 0);

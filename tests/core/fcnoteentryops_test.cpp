@@ -124,6 +124,8 @@ TEST_F(NoteEntryOperations, MergeAddsTheMissingPitchesUpToTwelveNotes) {
   gHostVersion = 0x11000000;
   EXPECT_EQ(cell->GetItemAt(6)->MergeNotesFrom(source, false), 2);
   EXPECT_NE(cell->GetItemAt(6)->GetEntryFlags2() & kNotesAdded, 0);
+  EXPECT_EQ(cell->GetItemAt(7)->MergeNotesFrom(cell->GetItemAt(3), false), 9) << "cut short at twelve";
+  EXPECT_NE(cell->GetItemAt(7)->GetEntryFlags2() & kNotesAdded, 0) << "the notes added still count";
   gHostVersion = 0x19000000;
   SaveLayer(cell.get());
   SaveLayer(cell.get(), 1);
@@ -132,7 +134,7 @@ measure 1 time 4/4 key C
 measure 2
 staff 1
   m1: q [C4 E4~ G4 A3 B3]  q [E4 C4 G4]  q r  q [C4 D4 E4 F4 G4 A4 B4 C5 D5 E5 F5 B3]
-  m1 L2: q [C4 E4~ G4]  q [A3~ B3]  q [C4 D4 E4 G4] flags2=0x4  q [A4 B3 C3]
+  m1 L2: q [C4 E4~ G4]  q [A3~ B3]  q [C4 D4 E4 G4] flags2=0x4  q [A4 B3 C3 C4 D4 E4 F4 G4 B4 C5 D5 E5] flags2=0x4
 )"));
 }
 
