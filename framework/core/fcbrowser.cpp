@@ -1,7 +1,7 @@
 #include "fcbrowser.h"
 
 int32_t __FCBrowserNoInciOther::ForEach(FCIteratorHandler* handler) {
-  if (!handler->PrepareIteration()) return 0;
+  if (!handler->PrepareIteration(nullptr)) return 0;
   __FCBaseData* element = NewElement();
   int32_t accepted = 0;
   if (element && element->LoadFirst() && handler->StartIteration()) {
@@ -17,7 +17,7 @@ int32_t __FCBrowserNoInciOther::ForEach(FCIteratorHandler* handler) {
 }
 
 __FCBase* __FCBrowserNoInciOther::FindFirst(FCIteratorHandler* handler) {
-  if (!handler->PrepareIteration()) return nullptr;
+  if (!handler->PrepareIteration(nullptr)) return nullptr;
   __FCBaseData* element = NewElement();
   if (element && element->LoadFirst() && handler->StartIteration()) {
     do {

@@ -3,6 +3,7 @@
 #include "fcbytes.h"
 #include "fckeysignature.h"
 #include "fcmeasure.h"
+#include "fcnoteentrylayer.h"
 #include "fcstaff.h"
 #include "fctimesignature.h"
 #include "hostbinding.h"
@@ -20,6 +21,13 @@ bool NewLayout() { return gHostVersion >= kNewLayoutHost; }
 FCCell::~FCCell() {
   delete mKeySig;
   delete mTimeSig;
+}
+
+FCNoteEntryCell* FCCell::CreateNoteEntryCell(int32_t layerMode) {
+  auto* cell = new FCNoteEntryCell(static_cast<int16_t>(mMeasure), static_cast<int16_t>(mStaff));
+  cell->SetLayerMode(layerMode);
+  cell->Load();
+  return cell;
 }
 
 uint16_t FCCell::StaffFlags() {

@@ -10,6 +10,7 @@
 #include "fcbasedata.h"
 
 class FCKeySignature;
+class FCNoteEntryCell;
 class FCTimeSignature;
 
 class FCCell : public __FCBase {
@@ -20,6 +21,9 @@ class FCCell : public __FCBase {
   const char* ClassName() const override { return "FCCell"; }
   int32_t GetMeasure() const { return mMeasure; }
   int32_t GetStaff() const { return mStaff; }
+
+  // A new entry cell of this measure and staff with the layer mode, loaded; the caller owns it.
+  FCNoteEntryCell* CreateNoteEntryCell(int32_t layerMode);
 
   // Owned by the cell and refilled from the host on every call; when nothing can be read the
   // previous values stay (at first: key code 0, 4 beats of 1024).

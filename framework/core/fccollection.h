@@ -7,6 +7,7 @@
 
 #include "fcbase.h"
 
+class FCCell;
 class FCString;
 class FCSettingsPairs;
 
@@ -21,12 +22,20 @@ class FCIteratorHandler : public __FCBase {
   virtual bool IsMatch(__FCBase* item) { return false; }
   // Positive when a belongs after b.
   virtual int32_t Compare(__FCBase* a, __FCBase* b) { return 0; }
-  // False cancels a browser run before anything is loaded.
-  virtual bool PrepareIteration() { return true; }
+  // False cancels a browser run before anything is loaded. Cell browsers pass the cell they
+  // are about to load; record browsers pass null.
+  virtual bool PrepareIteration(FCCell* cell) { return true; }
   // False ends a browser run after the first record is loaded.
   virtual bool StartIteration() { return true; }
   virtual void EndIteration() {}
   virtual void IterationDone() {}
+
+  // Cell browsers save the frames of a cell they walked only when the handler asks.
+  bool GetSaveFrames() const { return mSaveFrames; }
+  void SetSaveFrames(bool on) { mSaveFrames = on; }
+
+ private:
+  bool mSaveFrames = false;
 };
 
 class __FCIteratorBase : public __FCBase {

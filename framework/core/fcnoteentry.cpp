@@ -20,6 +20,13 @@ bool IsShort(const FCNoteEntry* entry) { return entry->GetDuration() < kBeatDura
 bool InOtherMeasure(const FCNoteEntry* a, const FCNoteEntry* b) { return a->GetMeasure() != b->GetMeasure(); }
 bool InOtherLayer(const FCNoteEntry* a, const FCNoteEntry* b) { return a->GetLayerIndex() != b->GetLayerIndex(); }
 
+// The sign of a's pitch against b's, by displacement, then alteration.
+int ComparePitch(const FCNote* a, const FCNote* b) {
+  const int32_t d = a->GetDisplacement() != b->GetDisplacement() ? a->GetDisplacement() - b->GetDisplacement()
+                                                                  : a->GetRaiseLower() - b->GetRaiseLower();
+  return (d > 0) - (d < 0);
+}
+
 // The document's option to beam over rests, read afresh at every use.
 bool BeamsOverRests() {
   FCMiscDocPrefs prefs;
@@ -172,6 +179,124 @@ void FCNoteEntry::CopyEntryFrom(FCNoteEntry* source) {
       source->GetNoteCount() > 0 && GetSigned(NoteAt(source->mEntryRecord, 0), kNoteID) == kRestNoteID;
   if (source->IsNote() || restNote) CopyNotesFrom(source);
   SetEntryFlags(GetEntryFlags() | kRewritten);
+}
+
+bool FCNoteEntry::DeleteNote(FCNote* note) {
+  bool mine = false;
+  for (int32_t i = 0; i < GetCount() && !mine; ++i) mine = GetItemAt(i) == note;
+  if (!mine || !mEntryRecord) return false;
+  note->SetDeleted(true);
+  bool live = false;
+  for (int32_t i = 0; i < GetCount() && !live; ++i) live = !GetItemAt(i)->IsDeleted();
+  if (live) {
+    PurgeDeletedNotes();
+  } else {
+    MakeRest();
+  }
+  return true;
+}
+
+void FCNoteEntry::PurgeDeletedNotes() {
+  if (!mEntryRecord) return;
+  uint8_t kept[kMaxNotes * kNoteSize] = {};
+  int32_t count = 0;
+  bool marked = false;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    const FCNote* note = GetItemAt(i);
+    if (note->IsDeleted()) {
+      marked = true;
+    } else if (count < kMaxNotes) {
+      std::memcpy(kept + kNoteSize * count++, note->GetNoteRecord(), kNoteSize);
+    }
+  }
+  if (!marked) return;
+  std::memcpy(NoteAt(mEntryRecord, 0), kept, kNoteSize * count);
+  SetNoteCount(count);
+  if (count == 0) SetEntryFlags(GetEntryFlags() & ~kNoteEntry);
+  CreateNotes();
+}
+
+int32_t FCNoteEntry::MergeNotesFrom(FCNoteEntry* source, bool copyTieStarts) {
+  if (!source || !IsNote() || !source->IsNote()) return 0;
+  int32_t added = 0;
+  for (int32_t i = 0; i < source->GetCount(); ++i) {
+    FCNote* from = source->GetItemAt(i);
+    if (FindPitch(from)) continue;
+    FCNote* note = AddNewNote();
+    if (!note) break;
+    note->SetDisplacement(from->GetDisplacement());
+    note->SetRaiseLower(from->GetRaiseLower());
+    if (copyTieStarts) note->SetTieStart(from->IsTieStart());
+    ++added;
+  }
+  // Also after the note limit cut the merge short: the notes that were added still count.
+  if (added > 0 && gHostVersion < kNotesAddedBelow) SetEntryFlags2(GetEntryFlags2() | kNotesAdded);
+  return added;
+}
+
+void FCNoteEntry::ResetRestNote() {
+  if (!mEntryRecord) return;
+  ClearAll();
+  std::memset(NoteAt(mEntryRecord, 0), 0, kNoteSize);
+  SetNoteCount(1);
+  FCNote* note = NewNoteAt(0);
+  note->SetNoteFlags(kNoteCreated);
+  note->SetNoteID(kRestNoteID);
+  note->SetDisplacement(0);
+  Add(note);
+  SetEntryFlags(GetEntryFlags() & ~kPlaceholderNote);
+}
+
+void FCNoteEntry::SetTieStarts(bool on) {
+  if (IsRest()) return;
+  for (int32_t i = 0; i < GetNoteCount(); ++i) {
+    uint8_t* record = NoteAt(mEntryRecord, i);
+    const uint32_t flags = GetRecordLong(record, kNoteFlags);
+    SetRecordLong(record, kNoteFlags, on ? flags | kTieStart : flags & ~kTieStart);
+  }
+}
+
+FCNote* FCNoteEntry::FindNextNote(FCNote* reference, int direction) {
+  // Without a reference every note competes; with one, the notes beyond it in the direction.
+  // The winner is the most extreme against the direction (the top note, or the one right
+  // below the reference, when looking down), the first of equals. Displacements are taken to
+  // lie within +-10000.
+  constexpr int32_t kBound = 10000;
+  bool passed = !reference || reference->GetEntry() != this;
+  bool unison = false;
+  FCNote* best = nullptr;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    FCNote* note = GetItemAt(i);
+    if (note == reference) {
+      passed = true;
+      continue;
+    }
+    if ((note->GetDisplacement() - direction * kBound) * -direction <= 0) continue;
+    if (!reference || ComparePitch(note, reference) * direction > 0) {
+      if (!best || unison || ComparePitch(note, best) * -direction > 0) best = note;
+      unison = false;
+    } else if (passed && !best && note->IsIdenticalPitch(reference)) {
+      // A unison partner counts only after the reference, so that walking a chord note by
+      // note never returns to a note it left; a reference from another entry has every note
+      // after it.
+      best = note;
+      unison = true;
+    }
+  }
+  return best;
+}
+
+FCNote* FCNoteEntry::FindNoteBelow(FCNote* reference) { return FindNextNote(reference, -1); }
+FCNote* FCNoteEntry::FindNoteAbove(FCNote* reference) { return FindNextNote(reference, 1); }
+
+int32_t FCNoteEntry::GetGraceNoteIndex() const {
+  if (!(GetEntryFlags() & kGrace)) return -1;
+  int32_t index = 0;
+  for (const FCNoteEntry* e = mPrevious; e && !InOtherMeasure(e, this) && (e->GetEntryFlags() & kGrace);
+       e = e->mPrevious) {
+    ++index;
+  }
+  return index;
 }
 
 FCNotePitches* FCNoteEntry::CreateNotePitches() {

@@ -38,6 +38,28 @@ class FCNoteEntry : public __FCCollection {
   // the number added.
   int32_t AddNotesFrom(FCNotePitches* pitches, bool skipIdentical);
   FCNote* FindPitch(FCNote* note);
+  // Notes are deleted by marking them; PurgeDeletedNotes drops the marked ones from the record.
+  // False when the note is not one of this entry's. Deleting the last note makes a rest.
+  bool DeleteNote(FCNote* note);
+  void PurgeDeletedNotes();
+  // Adds each source note whose pitch this entry lacks, with the source's tie start when asked;
+  // stops at the 12-note limit. The number added; 0 unless both entries are note entries.
+  int32_t MergeNotesFrom(FCNoteEntry* source, bool copyTieStarts);
+  // Gives the entry one zeroed note record with the rest note id, the one a rest keeps for its
+  // vertical position; the note flag is left as it is.
+  void ResetRestNote();
+  // Sets or clears the tie start of every note; a rest is left alone.
+  void SetTieStarts(bool on);
+
+  // The next note below the reference (null: the top note), highest first; a note of the same
+  // pitch after the reference counts only while nothing lies below. Null when none.
+  FCNote* FindNoteBelow(FCNote* reference);
+  // The mirror image: the next note above (null: the bottom note).
+  FCNote* FindNoteAbove(FCNote* reference);
+  // Among the grace notes right before it in its measure, how many come first; -1 for an entry
+  // that is no grace note.
+  int32_t GetGraceNoteIndex() const;
+
   // A copy of each note's pitch; the caller owns the result.
   FCNotePitches* CreateNotePitches();
   // Copies the source's articulations whose definitions this entry does not show yet, each as
@@ -89,6 +111,8 @@ class FCNoteEntry : public __FCCollection {
  private:
   void SetNoteCount(int32_t count);
   FCNote* NewNoteAt(int32_t index);
+  // FindNoteBelow with direction -1, FindNoteAbove with +1.
+  FCNote* FindNextNote(FCNote* reference, int direction);
 
   uint8_t* mEntryRecord;
   void* mFrame;

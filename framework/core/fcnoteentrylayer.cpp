@@ -1,5 +1,9 @@
 #include "fcnoteentrylayer.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "fcmusicregion.h"
 #include "hostbinding.h"
 
@@ -44,6 +48,30 @@ int16_t SlotOf(int16_t staff) { return static_cast<int16_t>(FX_InstToSlot(staff,
 
 void* LoadFrame(int16_t slot, int16_t measure, int16_t layer, bool loadFlag) {
   return FX_LoadTGF(0, slot, measure, layer, loadFlag ? 1 : 0);
+}
+
+// The bits of an entry's flags that say it has detail records: a copy has none of them yet.
+constexpr uint32_t kDetailBits = 0x00000040 | kStemDetails | kSecondaryBeamBreak | kDotTieDetails | 0x00004000 |
+                                 kPerformanceDetails | kTupletStart | 0x00100000 | kArticulations | kNoteDetails;
+
+constexpr uint32_t kTupletVersion = 0x19000000;
+
+// The tuplet groups of the frame that start at the entry with the number, in the order of
+// their incidents.
+std::vector<const uint8_t*> FindTupletGroups(const void* frame, uint32_t entryNumber) {
+  std::vector<const uint8_t*> found;
+  const int32_t entries = EntryCount(frame);
+  const int32_t groups = TupletCount(frame);
+  for (int32_t g = 0; g < groups; ++g) {
+    const uint8_t* group = TupletAt(frame, g);
+    const int16_t first = GetSigned(group, kGroupFirst);
+    if (first < 0 || first >= entries || GetRecordLong(EntryAt(frame, first), kEntryNumber) != entryNumber) continue;
+    found.push_back(group);
+  }
+  std::stable_sort(found.begin(), found.end(), [](const uint8_t* a, const uint8_t* b) {
+    return GetSigned(a, kGroupIncident) < GetSigned(b, kGroupIncident);
+  });
+  return found;
 }
 
 // The end measure of the whole document; 0 for an empty one.
@@ -284,6 +312,129 @@ FCNoteEntry* FCNoteEntryLayer::InsertEntriesAfter(FCNoteEntry* entry, int32_t co
   return firstNew;
 }
 
+int32_t CopyFrameEntries(void* source, void* target) {
+  if (!source || !target) return 0;
+  const int32_t count = EntryCount(source);
+  const int32_t old = EntryCount(target);
+  if (old > 0) FX_DeleteEXENTRY(target, 0, static_cast<int16_t>(old));
+  if (count > 0) FX_InsertEXENTRY(target, 0, static_cast<int16_t>(count));
+  // Records are copied only into room the host made for them.
+  if (EntryCount(target) != count) return 0;
+  for (int32_t i = 0; i < count; ++i) {
+    uint8_t* record = EntryAt(target, i);
+    const uint32_t number = GetRecordLong(record, kEntryNumber);
+    std::memcpy(record, EntryAt(source, i), kEntrySize);
+    SetRecordLong(record, kEntryNumber, number);
+    SetRecordLong(record, kEntryFlags, GetRecordLong(record, kEntryFlags) & ~kDetailBits);
+    SetRecordWord(record, kEntryFlags2, static_cast<uint16_t>(GetRecordWord(record, kEntryFlags2) & ~kSmartShapeEnd));
+  }
+  return count;
+}
+
+FCNoteEntry* FCNoteEntryLayer::InsertEntries(FCNoteEntry* after, int32_t count) {
+  return InsertEntriesAfter(after, count, false);
+}
+
+FCNoteEntry* FCNoteEntryLayer::FindEntry(uint32_t entryNumber) const {
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    FCNoteEntry* entry = GetItemAt(i);
+    if (entry && entry->GetEntryNumber() == entryNumber) return entry;
+  }
+  return nullptr;
+}
+
+bool FCNoteEntryLayer::CopyToLocation(int16_t layer, int16_t staff, int16_t firstMeasure) {
+  FreeFrames();
+  if (mLastMeasure < mFirstMeasure) return false;
+  const int32_t count = mLastMeasure - mFirstMeasure + 1;
+  mFrames = new void*[count]();
+  mFrameCount = count;
+  const bool hidden = mVisibleOnly && FX_GetShowLayer(mLayer) == 0;
+  const int16_t targetSlot = SlotOf(staff);
+  const int16_t sourceSlot = SlotOf(mStaff);
+  for (int32_t i = 0; i < count && !hidden; ++i) {
+    void* target = LoadFrame(targetSlot, static_cast<int16_t>(firstMeasure + i), layer, false);
+    void* source = LoadFrame(sourceSlot, static_cast<int16_t>(mFirstMeasure + i), mLayer, false);
+    bool copied = false;
+    if (target && source) {
+      CopyFrameEntries(source, target);
+      copied = EntryCount(target) == EntryCount(source);
+    }
+    if (source) FX_FreeTGF(source);
+    if (!copied) {
+      if (target) FX_FreeTGF(target);
+      FreeFrames();
+      return false;
+    }
+    mFrames[i] = target;
+  }
+  mLayer = layer;
+  mStaff = staff;
+  mFirstMeasure = firstMeasure;
+  mLastMeasure = static_cast<int16_t>(firstMeasure + count - 1);
+  RebuildEntries();
+  return true;
+}
+
+FCNoteEntryLayer* FCNoteEntryLayer::CreateCopyAt(int16_t layer, int16_t staff, int16_t firstMeasure) {
+  auto* copy = new FCNoteEntryLayer(mLayer, mStaff, mFirstMeasure, mLastMeasure);
+  copy->CopyToLocation(layer, staff, firstMeasure);
+  return copy;
+}
+
+bool FCNoteEntryLayer::ClearRestOnlyMeasures() {
+  // Checked first, so that a refusal leaves no duration changed in the frames either.
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    if (GetItemAt(i)->GetEntryNumber() == 0) return false;
+  }
+  bool marked = false;
+  int32_t start = 0;
+  bool notes = false;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    FCNoteEntry* entry = GetItemAt(i);
+    if (entry->IsNote()) notes = true;
+    const FCNoteEntry* next = GetItemAt(i + 1);
+    if (next && next->GetMeasure() == entry->GetMeasure()) continue;
+    if (!notes) {
+      for (int32_t k = start; k <= i; ++k) GetItemAt(k)->SetDuration(0);
+      marked = true;
+    }
+    start = i + 1;
+    notes = false;
+  }
+  if (!marked) return false;
+  DeleteZeroDurationEntries();
+  return true;
+}
+
+bool FCNoteEntryLayer::CopyTupletsFrom(FCNoteEntryLayer* source) {
+  if (!source || source->GetCount() != GetCount()) return false;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    const FCNoteEntry* from = source->GetItemAt(i);
+    FCNoteEntry* to = GetItemAt(i);
+    if (!(from->GetEntryFlags() & kTupletStart)) continue;
+    // Records keyed to entry number 0 would belong to no entry: an unsaved target gets none.
+    const uint32_t number = to->GetEntryNumber();
+    // Every tuplet of the source entry, also past a gap its host left in the incidents; the
+    // copies take incidents 0, 1, 2, ... of the target.
+    int16_t saved = 0;
+    const std::vector<const uint8_t*> groups =
+        number != 0 && from->GetFrame() ? FindTupletGroups(from->GetFrame(), from->GetEntryNumber())
+                                        : std::vector<const uint8_t*>{};
+    for (size_t k = 0; k < groups.size(); ++k) {
+      uint8_t key[8] = {};
+      SetRecordLong(key, 0, number);
+      SetRecordWord(key, 4, static_cast<uint16_t>(k));
+      uint8_t record[kTupletSize];
+      std::memcpy(record, groups[k] + kGroupTuplet, kTupletSize);
+      if (FX_SaveEData(kTupletTag, key, record, kTupletSize, kTupletVersion) != 0) ++saved;
+    }
+    const uint32_t flags = to->GetEntryFlags();
+    to->SetEntryFlags(saved > 0 ? flags | kTupletStart : flags & ~kTupletStart);
+  }
+  return true;
+}
+
 FCNoteEntryCell::FCNoteEntryCell(int16_t measure, int16_t staff) : mMeasure(measure), mStaff(staff) {}
 
 FCNoteEntryCell::~FCNoteEntryCell() { FreeFrames(); }
@@ -335,6 +486,15 @@ void FCNoteEntryCell::RebuildEntries() {
   for (void* frame : mFrames) {
     if (frame) AppendFrameEntries(frame, nullptr);
   }
+}
+
+FCNoteEntry* FCNoteEntryCell::GetEntryInRegion(int32_t index, const FCMusicRegion* region) const {
+  FCNoteEntry* entry = GetItemAt(index);
+  if (!entry || !region) return entry;
+  const int32_t position = entry->GetMeasurePos();
+  if (mMeasure == region->GetStartMeasure() && position < region->GetStartMeasurePos()) return nullptr;
+  if (mMeasure == region->GetEndMeasure() && position > region->GetEndMeasurePos()) return nullptr;
+  return entry;
 }
 
 bool FCNoteEntryCell::DeleteZeroDurationEntries() {

@@ -22,6 +22,15 @@ class __FCNoteEntryCollection : public __FCCollection {
   FCNoteEntry* AppendFrameEntries(void* frame, FCNoteEntry* previous);
 };
 
+class FCMusicRegion;
+
+// Makes the target frame's records a copy of the source frame's, in memory: the target's
+// records are replaced by as many blank ones, each then takes the source record with the
+// blank's own entry number, without the bits that say it has details or ends a smart shape
+// (details are copied apart). The number copied; fewer than the source holds, with nothing
+// copied, when the host would not make room.
+int32_t CopyFrameEntries(void* source, void* target);
+
 class FCNoteEntryLayer : public __FCNoteEntryCollection {
  public:
   // lastMeasure -1: to the end of the document.
@@ -44,6 +53,26 @@ class FCNoteEntryLayer : public __FCNoteEntryCollection {
   bool DeleteZeroDurationEntries();
   FCNoteEntry* InsertTwoEntriesBefore(FCNoteEntry* entry);
   FCNoteEntry* InsertEntriesAfter(FCNoteEntry* entry, int32_t count, bool atNextMeasure);
+  // count blank entries right after the entry in its frame (null: at the start of the first
+  // frame of a layer without entries); the first of them, or null.
+  FCNoteEntry* InsertEntries(FCNoteEntry* after, int32_t count);
+
+  // The first entry with the number; null when none.
+  FCNoteEntry* FindEntry(uint32_t entryNumber) const;
+  // Turns the layer into a copy of its music at another place: the frames of the 0-based layer
+  // of the staff from firstMeasure on, as many as this layer spans, hold this layer's entries
+  // in memory (a hidden layer, while visible-only, copies nothing). Nothing is saved: Save
+  // writes the target. False, with no frames left, when a frame does not load.
+  bool CopyToLocation(int16_t layer, int16_t staff, int16_t firstMeasure);
+  // A new layer over the same place, copied as CopyToLocation does; the caller owns it, also
+  // when the copy failed (it then holds no frames).
+  FCNoteEntryLayer* CreateCopyAt(int16_t layer, int16_t staff, int16_t firstMeasure);
+  // Removes the entries of every measure that holds rests only; false, removing nothing, when
+  // no measure does or an entry is unnumbered.
+  bool ClearRestOnlyMeasures();
+  // Gives each entry the tuplets of the source's entry at the same index, as tuplet records
+  // of its own; false when the layers hold different numbers of entries.
+  bool CopyTupletsFrom(FCNoteEntryLayer* source);
 
   int16_t GetLayerIndex() const { return mLayer; }
   int16_t GetStaff() const { return mStaff; }
@@ -104,6 +133,9 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
   bool Load();
   void RebuildEntries();
   bool DeleteZeroDurationEntries();
+  // The entry at the index, when it lies inside the region's positions in this measure (both
+  // ends inside); null outside, and past the last entry. The region's staves are not asked.
+  FCNoteEntry* GetEntryInRegion(int32_t index, const FCMusicRegion* region) const;
 
   int16_t GetMeasure() const { return mMeasure; }
   int16_t GetStaff() const { return mStaff; }

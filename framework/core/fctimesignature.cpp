@@ -1,6 +1,7 @@
 #include "fctimesignature.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "fcbytes.h"
 #include "hostbinding.h"
@@ -43,6 +44,30 @@ FCCompositeTimeSigTop* FCTimeSignature::CreateCompositeTop() {
 
 FCCompositeTimeSigBottom* FCTimeSignature::CreateCompositeBottom() {
   return CreateGroups<FCCompositeTimeSigBottom>(GetCompositeBottom(), GetBeatDuration());
+}
+
+namespace {
+
+// The beat durations of compound meters: dotted values from a dotted 64th to a dotted whole.
+constexpr int32_t kCompoundBeats[] = {96, 192, 384, 768, 1536, 3072, 6144};
+
+bool IsCompoundBeat(int32_t duration) {
+  return std::find(std::begin(kCompoundBeats), std::end(kCompoundBeats), duration) != std::end(kCompoundBeats);
+}
+
+}  // namespace
+
+bool FCTimeSignature::IsCompound() {
+  if (!GetCompositeBottom()) return IsCompoundBeat(GetBeatDuration());
+  FCCompositeTimeSigBottom* bottom = CreateCompositeBottom();
+  bool compound = true;
+  bool grouped = false;
+  for (int32_t i = 0; i < bottom->GetPackedCount() && compound; ++i) {
+    grouped = grouped || bottom->IsPackedGroupStart(i);
+    if (grouped) compound = IsCompoundBeat(bottom->GetPackedValue(i));
+  }
+  delete bottom;
+  return compound;
 }
 
 std::vector<int32_t> FCTimeSignature::CompositeBeatStarts() {

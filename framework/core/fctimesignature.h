@@ -52,6 +52,10 @@ class FCTimeSignature : public __FCBaseData {
   // The next beat start after the position; the position itself in the last beat.
   int32_t GetNextBeatStart(int32_t position);
 
+  // A compound meter: every beat (of every composite group) lasts a dotted value. A composite
+  // beat list without entries counts as compound.
+  bool IsCompound();
+
   // New collections the caller owns, loaded and packed when the signature is composite.
   FCCompositeTimeSigTop* CreateCompositeTop();
   FCCompositeTimeSigBottom* CreateCompositeBottom();

@@ -48,6 +48,7 @@ struct EntryState {
   int frameErrors = 0;
   std::set<void*> metricBlocks;
   int maxLayers = 4;
+  bool emptyFrames = true;
   std::set<int> hidden;
   std::set<std::tuple<int16_t, CellKey>> locked;
   std::map<std::tuple<int16_t, uint32_t>, bool> stems;
@@ -126,13 +127,23 @@ void Recompute(int16_t document, std::vector<EntryBytes>& entries) {
   }
 }
 
+// The incidents of the entry's tuplet records in the current document, in order (with gaps
+// where the host leaves them).
+std::vector<int16_t> TupletIncidents(uint32_t entry) {
+  std::vector<int16_t> incidents;
+  for (const RecordKey& key : RecordKeys(kTupletTag)) {
+    if (key.size() == 2 && static_cast<uint32_t>(key[0]) == entry) incidents.push_back(static_cast<int16_t>(key[1]));
+  }
+  return incidents;
+}
+
 // One group record per tuplet record of every entry that starts a tuplet.
 std::vector<uint8_t> TupletGroups(int16_t document, const std::vector<EntryBytes>& entries) {
   std::vector<uint8_t> groups;
   for (size_t i = 0; i < entries.size(); ++i) {
-    for (int16_t incident = 0;; ++incident) {
+    for (const int16_t incident : TupletIncidents(Number(entries[i]))) {
       const std::optional<TupletSpan> tuplet = FindTuplet(document, entries, i, incident);
-      if (!tuplet) break;
+      if (!tuplet) continue;
       const size_t at = groups.size();
       groups.resize(at + kTupletGroupSize);
       uint8_t* group = groups.data() + at;
@@ -276,7 +287,11 @@ void* LoadFrame(int16_t context, int16_t slot, int16_t measure, int16_t layer) {
   if (!ValidCell(document, cell)) return nullptr;
   std::vector<EntryBytes> entries;
   auto found = Entries().documents[document].cells.find(cell);
-  if (found != Entries().documents[document].cells.end()) entries = found->second;
+  if (found != Entries().documents[document].cells.end()) {
+    entries = found->second;
+  } else if (!Entries().emptyFrames) {
+    return nullptr;
+  }
   const std::vector<uint8_t> groups = TupletGroups(document, entries);
 
   uint8_t* header = NewBytes(kHeaderSize);
@@ -426,6 +441,7 @@ int OpenFrames() { return static_cast<int>(Entries().frames.size()); }
 int TakeFrameErrors() { return std::exchange(Entries().frameErrors, 0); }
 int OpenEntryMetrics() { return static_cast<int>(Entries().metricBlocks.size()); }
 void SetMaxLayers(int layers) { Entries().maxLayers = layers; }
+void SetEmptyFrames(bool give) { Entries().emptyFrames = give; }
 
 void SetShowLayer(int layer, bool shown) {
   if (shown) {

@@ -43,6 +43,7 @@ constexpr KeySchema kKeySchemas[] = {
     {Tag("otpD"), kExact, &kItem},            // parts
     {0x4402464C, kExact, &kCellIncident},     // independent cell signatures, older hosts
     {Tag("SDFL"), kExact, &kCellIncident},    // independent cell signatures
+    {Tag("SDGF"), kExact, &kCellIncident},    // frame holds (stored form: frameholds.h)
     {Tag("otTU"), kExact, &kItemIncident},    // composite time signature tops
     {Tag("otTL"), kExact, &kItemIncident},    // composite time signature bottoms
     // Texts and expressions.

@@ -202,8 +202,8 @@ struct Recorder : FCIteratorHandler {
   int stopAt = 0;   // Iterate refuses this item
   int matchAt = 0;  // IsMatch accepts this item
   static int Item(__FCBase* item) { return static_cast<__FCNoInciOther*>(item)->GetItemNo(); }
-  bool PrepareIteration() override {
-    log += "P";
+  bool PrepareIteration(FCCell* cell) override {
+    log += cell ? "P?" : "P";
     return prepare;
   }
   bool StartIteration() override {

@@ -28,6 +28,8 @@ int OpenEntryMetrics();
 
 // The layer count (4 at first); frames exist for layers 0 to count - 1.
 void SetMaxLayers(int layers);
+// Whether a valid cell without entries has a frame (an empty one; the default) or none.
+void SetEmptyFrames(bool give);
 // Whether the host shows a layer (0-based); every layer is shown at first.
 void SetShowLayer(int layer, bool shown);
 // Frames of the cell come with their lock word set.

@@ -1,0 +1,62 @@
+#include "fcbrowserregion.h"
+
+#include "fccell.h"
+#include "fcentryframe.h"
+#include "fcmusicregion.h"
+#include "fcnoteentrylayer.h"
+#include "hostbinding.h"
+
+int32_t __FCBrowserRegionBase::ForEach(FCIteratorHandler* handler) {
+  FCMusicRegion region;
+  region.SetFullDocument();
+  return ForEachCellInRegion(handler, &region);
+}
+
+int32_t __FCBrowserRegionBase::ForEachCellInRegion(FCIteratorHandler* handler, FCMusicRegion* region) {
+  if (!handler || !region || region->GetEndMeasure() < region->GetStartMeasure()) return 0;
+  int32_t accepted = 0;
+  for (int32_t measure = region->GetStartMeasure(); measure <= region->GetEndMeasure(); ++measure) {
+    for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+      FCCell cell(measure, FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
+      if (!IterateCell(&cell, handler, region)) return accepted;
+      ++accepted;
+    }
+  }
+  return accepted;
+}
+
+bool FCBrowserNoteEntries::IterateCell(FCCell* cell, FCIteratorHandler* handler, FCMusicRegion* region) {
+  if (!cell || !handler || !handler->PrepareIteration(cell)) return false;
+  FCNoteEntryCell* entries = cell->CreateNoteEntryCell(mLayerMode);
+  const bool any = entries->GetCount() > 0;
+  if (any && !handler->StartIteration()) {
+    delete entries;
+    return false;
+  }
+  bool result = true;
+  for (int32_t i = 0; i < entries->GetCount() && result; ++i) {
+    FCNoteEntry* entry = entries->GetEntryInRegion(i, region);
+    if (!entry) continue;
+    result = handler->Iterate(entry);
+    entry->PurgeDeletedNotes();
+  }
+  for (int32_t i = 0; i < entries->GetCount(); ++i) {
+    FCNoteEntry* entry = entries->GetEntryInRegion(i, region);
+    if (!entry) continue;
+    const bool goOn = handler->IterateSecondPass(entry);
+    entry->PurgeDeletedNotes();
+    if (!goOn) break;
+  }
+  if (handler->GetSaveFrames()) {
+    if (mDeleteZeroDuration) entries->DeleteZeroDurationEntries();
+    const int32_t layers = FX_GetMaxLayers();
+    for (int32_t layer = 0; layer < layers && layer < FCNoteEntryCell::kFrameSlots; ++layer) {
+      void* frame = entries->GetFrame(layer);
+      if (frame && GetRecordWord(frame, tgf::kLock) == 0) FX_SaveTGF(frame);
+    }
+  }
+  if (any) handler->IterationDone();
+  handler->EndIteration();
+  delete entries;
+  return result;
+}

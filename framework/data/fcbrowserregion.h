@@ -1,0 +1,47 @@
+// Browsers that walk a region cell by cell (one measure of one staff at a time), and the one
+// that hands every note entry of those cells to a handler.
+#ifndef QV_FCBROWSERREGION_H
+#define QV_FCBROWSERREGION_H
+
+#include <cstdint>
+
+#include "fcbrowser.h"
+
+class FCCell;
+class FCMusicRegion;
+
+class __FCBrowserRegionBase : public __FCBrowserBase {
+ public:
+  // Every cell of the whole document; the number of cells IterateCell accepted.
+  int32_t ForEach(FCIteratorHandler* handler) override;
+  // Cells are walked, not searched: always null.
+  __FCBase* FindFirst(FCIteratorHandler* handler) override { return nullptr; }
+  // One cell of the region; false stops the walk after this cell.
+  virtual bool IterateCell(FCCell* cell, FCIteratorHandler* handler, FCMusicRegion* region) = 0;
+
+  // Measure by measure, and staff slot by slot within each measure; stops at the first cell
+  // that IterateCell refuses. The number of cells accepted before that.
+  int32_t ForEachCellInRegion(FCIteratorHandler* handler, FCMusicRegion* region);
+};
+
+// Hands the handler each note entry of a cell that lies inside the region, twice (Iterate,
+// then IterateSecondPass), drops the notes the handler marked deleted after every call, and
+// saves the cell's unlocked frames when the handler asks for it.
+class FCBrowserNoteEntries : public __FCBrowserRegionBase {
+ public:
+  const char* ClassName() const override { return "__FCBrowserBase"; }
+  bool IterateCell(FCCell* cell, FCIteratorHandler* handler, FCMusicRegion* region) override;
+
+  // Before the frames are saved, the entries the handler gave duration 0 are removed.
+  bool GetDeleteZeroDurationEntries() const { return mDeleteZeroDuration; }
+  void SetDeleteZeroDurationEntries(bool on) { mDeleteZeroDuration = on; }
+  // The layers of each cell, as FCNoteEntryCell's layer mode.
+  int32_t GetLayerMode() const { return mLayerMode; }
+  void SetLayerMode(int32_t mode) { mLayerMode = mode; }
+
+ private:
+  bool mDeleteZeroDuration = false;
+  int32_t mLayerMode = 0;
+};
+
+#endif

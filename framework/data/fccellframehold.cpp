@@ -1,0 +1,81 @@
+#include "fccellframehold.h"
+
+#include <algorithm>
+
+#include "fcbytes.h"
+#include "fccell.h"
+#include "fcentryframe.h"
+#include "hostbinding.h"
+
+namespace {
+
+constexpr size_t kClef = 0;
+constexpr size_t kFlags = 2;
+constexpr size_t kValue = 4;
+constexpr size_t kLayers = 6;
+constexpr int16_t kDefaultValue = 100;
+constexpr int32_t kLayersWithoutHost = 4;
+
+int32_t HostLayerCount() {
+  const int32_t layers = FX_GetMaxLayers();
+  return layers > 0 ? layers : kLayersWithoutHost;
+}
+
+}  // namespace
+
+FCCellFrameHold::FCCellFrameHold() : mLayerCount(HostLayerCount()), mLayers(new int16_t[mLayerCount]()) {
+  SetRecordWord(mRecord, kValue, static_cast<uint16_t>(kDefaultValue));
+  PointAtLayers();
+}
+
+FCCellFrameHold::~FCCellFrameHold() { delete[] mLayers; }
+
+void FCCellFrameHold::PointAtLayers() {
+  tgf::SetPointer(mRecord, kLayers, mLayers);
+  SetDataPointer(mRecord, false);
+  SetLoadedSize(kRecordSize);
+}
+
+void FCCellFrameHold::CopyDataFrom(__FCBaseData* other) {
+  if (other && other != this && other->ClassID() == ClassID()) {
+    const auto* hold = static_cast<const FCCellFrameHold*>(other);
+    std::copy(hold->mRecord, hold->mRecord + kLayers, mRecord);
+    // Each object has as many layer words as the host had when it was made.
+    std::copy(hold->mLayers, hold->mLayers + std::min(mLayerCount, hold->mLayerCount), mLayers);
+  }
+  PointAtLayers();
+}
+
+bool FCCellFrameHold::LoadFirst() {
+  const bool loaded = __FCNoInciCellDetail::LoadFirst();
+  tgf::SetPointer(mRecord, kLayers, mLayers);
+  return loaded;
+}
+
+bool FCCellFrameHold::Save() {
+  tgf::SetPointer(mRecord, kLayers, mLayers);
+  return __FCNoInciCellDetail::Save();
+}
+
+bool FCCellFrameHold::SaveNew() {
+  FCCell* cell = GetCell();
+  if (!cell || GetLoadedSize() == 0) return false;
+  tgf::SetPointer(mRecord, kLayers, mLayers);
+  SetCellKey(-1);
+  return FX_CreateEData(GetEDataTag(), GetKey(), mRecord, kRecordSize, GetEDataVersion()) != 0;
+}
+
+int16_t FCCellFrameHold::GetClefIndex() const { return tgf::GetSigned(mRecord, kClef); }
+void FCCellFrameHold::SetClefIndex(int16_t clef) { tgf::SetSigned(mRecord, kClef, clef); }
+uint16_t FCCellFrameHold::GetFlags() const { return GetRecordWord(mRecord, kFlags); }
+void FCCellFrameHold::SetFlags(uint16_t flags) { SetRecordWord(mRecord, kFlags, flags); }
+int16_t FCCellFrameHold::GetValue() const { return tgf::GetSigned(mRecord, kValue); }
+void FCCellFrameHold::SetValue(int16_t value) { tgf::SetSigned(mRecord, kValue, value); }
+
+int16_t FCCellFrameHold::GetLayerValue(int32_t layer) const {
+  return layer >= 0 && layer < mLayerCount ? mLayers[layer] : 0;
+}
+
+void FCCellFrameHold::SetLayerValue(int32_t layer, int16_t value) {
+  if (layer >= 0 && layer < mLayerCount) mLayers[layer] = value;
+}
