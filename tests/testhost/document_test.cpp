@@ -36,9 +36,9 @@ staff 2
   m4: 1000 @-3+3  1000 r[]
   m5: t.. C4  0 C4
 
-record 0x45035450 9,1 = 3 512 2 512 1 0 0 0 0 0 0 0 0 0 0
+record 0x45035450 s2m3.1,1 = 3 512 2 512 1 0 0 0 0 0 0 0 0 0 0
 record SDFL 1,2,0 = 0 0 0 0 2048 0 0 2 0 0
-record edIM 7,0 bytes 01 00 00
+record edIM s1m1L2.1,0 bytes 01 00 00
 record ot41 65534,0 = 0 1 0 0 0 0
 record SOSS 1 part 1 = 0 0 0 0 1 0 3 0 0 0 0 0 0 0
 )";
@@ -99,7 +99,7 @@ TEST_F(Documents, SayWhatTheyCannotReadAndLeaveTheDocumentEmpty) {
       {"measure 1 key Q", "line 1: expected a key, found 'Q'"},
       {"measure 1 time 3/5", "line 1: unknown denominator in '3/5'"},
       {"measure 1 +40=1", "line 1: no word at offset 40"},
-      {"record ZZZZ 1 = 0", "the host keeps no record ZZZZ with such a key"},
+      {"record ZZZZ 1 = 0", "line 1: the host keeps no record ZZZZ"},
       {"record edIM 1,0 = 70000", "line 1: a word out of range: 70000"},
   };
   for (const auto& c : cases) {
