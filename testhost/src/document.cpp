@@ -65,6 +65,9 @@ constexpr int32_t kWhole = 4096;
 
 constexpr char kLetters[] = "CDEFGAB";
 
+// The host's layer settings after a reset: four layers, all shown.
+constexpr int16_t kDefaultLayers = 4;
+
 // The measure's flag words, the bits that say its time signature is composite (the beats and
 // beat duration words then name 'otTU' and 'otTL' items), and the bits that say what the
 // measure holds.
@@ -886,6 +889,13 @@ struct Writer {
 
   // The part in view and the selection, when there are any.
   void View() {
+    std::string hidden;
+    for (int16_t layer = 0; layer < MaxLayers(); ++layer) {
+      if (!ShowLayer(layer)) hidden += " " + std::to_string(layer + 1);
+    }
+    if (MaxLayers() != kDefaultLayers || !hidden.empty()) {
+      out << "layers " << MaxLayers() << (hidden.empty() ? "" : " hidden" + hidden) << "\n";
+    }
     if (CurrentPart() != 0) out << "view part " << CurrentPart() << "\n";
     const std::optional<Region> selection = Selection();
     if (!selection) return;
@@ -1445,6 +1455,8 @@ struct Reader {
   std::optional<int16_t> staff;
   std::optional<int16_t> view;
   int viewLine = 0;
+  std::optional<int16_t> layers;
+  std::set<int16_t> hiddenLayers;
   std::optional<Region> selection;
   std::vector<ParsedArticulationDef> articulationDefs;
   std::vector<TextDefinition> textDefs;
@@ -1893,6 +1905,24 @@ struct Reader {
     return true;
   }
 
+  // layers <count> [hidden <layer> ...]: the host's layer settings, layers counted from 1.
+  bool Layers(const std::vector<std::string>& tokens) {
+    int16_t count;
+    if (tokens.size() < 2 || !Number(tokens[1], "a layer count", &count)) {
+      return error.empty() ? Fail("expected: layers <count> [hidden <layer>...]") : false;
+    }
+    if (count < 1) return Fail("a layer count out of range: " + tokens[1]);
+    if (tokens.size() > 2 && tokens[2] != "hidden") return Fail("unexpected '" + tokens[2] + "'");
+    for (size_t i = 3; i < tokens.size(); ++i) {
+      int16_t layer;
+      if (!Number(tokens[i], "a layer", &layer)) return false;
+      if (layer < 1 || layer > count) return Fail("no layer " + tokens[i] + " of " + tokens[1]);
+      hiddenLayers.insert(static_cast<int16_t>(layer - 1));
+    }
+    layers = count;
+    return true;
+  }
+
   bool View(const std::vector<std::string>& tokens) {
     int16_t part;
     if (tokens.size() != 3 || tokens[1] != "part") return Fail("expected: view part <id>");
@@ -2204,6 +2234,7 @@ struct Reader {
     if (word == "part") return Part(tokens);
     if (word == "record") return Record(tokens);
     if (word == "view") return View(tokens);
+    if (word == "layers") return Layers(tokens);
     if (word == "select") return Select(tokens);
     if (word == "articulation") return ArticulationDef(tokens);
     if (word == "textexpression") return TextDef(tokens);
@@ -2322,8 +2353,14 @@ struct Reader {
   bool StoreEntries() {
     uint32_t next = 1;
     std::set<uint32_t> numbers;
+    const int16_t layerCount = layers.value_or(MaxLayers());
     for (const ParsedCell& cell : cells) {
       const int16_t measure = std::get<1>(cell.cell);
+      const int16_t layer = std::get<2>(cell.cell);
+      if (layer >= layerCount && !cell.entries.empty()) {
+        return FailAt(cell.entries[0].line, "layer " + std::to_string(layer + 1) + " is beyond the host's " +
+                                                std::to_string(layerCount) + " layers");
+      }
       const KeyInfo key = DecodeKey(KeyCodeAt(std::get<0>(cell.cell), measure));
       for (const ParsedEntry& parsed : cell.entries) {
         if (!made.count({kWholeDocument, kMeasureTag, {measure}})) {
@@ -2604,6 +2641,10 @@ struct Reader {
     MarkMeasures();
     if (view) SetCurrentPart(*view);
     SetSelection(selection);
+    if (layers) {
+      SetMaxLayers(*layers);
+      for (int16_t layer = 0; layer < *layers; ++layer) SetShowLayer(layer, !hiddenLayers.count(layer));
+    }
     return true;
   }
 };
@@ -2653,12 +2694,18 @@ std::string WriteDocument() {
 }
 
 std::string CanonicalDocument(const std::string& text) {
+  // The layer settings are the host's, not the scratch document's: they come back as they were.
+  const int16_t layers = MaxLayers();
+  std::vector<bool> shown;
+  for (int16_t layer = 0; layer < layers; ++layer) shown.push_back(ShowLayer(layer) != 0);
   const int16_t current = CurrentDocument();
   SetCurrentDocument(kScratchDocument);
   std::string error;
   const std::string canonical = LoadDocument(text, &error) ? WriteDocument() : "error: " + error;
   Clear();
   SetCurrentDocument(current);
+  SetMaxLayers(layers);
+  for (size_t layer = 0; layer < shown.size(); ++layer) SetShowLayer(static_cast<int>(layer), shown[layer]);
   return canonical;
 }
 

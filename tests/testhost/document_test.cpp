@@ -71,8 +71,9 @@ measure 3 time 2/4+3/8
 measure 4 time 3/8+2/8
 measure 5 time 4/4
 )"},
-      {"the part in view and the selection", R"(measure 1 time 4/4 key C
+      {"the layers, the part in view and the selection", R"(measure 1 time 4/4 key C
 measure 2
+layers 3 hidden 2
 view part 1
 select slots 1-2 m1@512-m2@1024 contexts=0,3
 
@@ -139,8 +140,11 @@ record SOSS 1 part 1 = 0 0x8001
 )"},
   };
   for (const auto& c : cases) {
+    testhost::Reset();
     ASSERT_TRUE(DocumentLoads(c.text)) << c.what;
     EXPECT_EQ(testhost::WriteDocument(), c.text) << c.what;
+    EXPECT_EQ(testhost::CanonicalDocument(c.text), c.text) << c.what;
+    EXPECT_EQ(testhost::WriteDocument(), c.text) << c.what << ": the comparison's scratch document changed it";
   }
 }
 
@@ -218,6 +222,8 @@ TEST_F(Documents, SayWhatTheyCannotReadAndLeaveTheDocumentEmpty) {
       {"measure 1\nstaff 1\n  m1: w [C4 E4 G4]\nchord s1m1@0 Am", "line 4: the notes at s1m1@0 make C, not Am"},
       {"measure 1\nstaff 1\n  m1: w [C4 D4]\nchord s1m1@0 C", "line 4: the host finds no chord at s1m1@0"},
       {"measure 1 time 3+2", "line 1: a composite time signature ends with its denominator"},
+      {"measure 1\nstaff 1\n  m1 L5: q C4", "line 3: layer 5 is beyond the host's 4 layers"},
+      {"layers 2 hidden 3", "line 1: no layer 3 of 2"},
   };
   for (const auto& c : cases) {
     std::string error;
