@@ -1277,6 +1277,7 @@ struct Reader {
     if (tokens.size() < 2 || !Number(tokens[1], "a measure number", &measure)) {
       return Fail("a measure without its number");
     }
+    if (measure < 1) return Fail("measures count from 1: " + tokens[1]);
     ParsedMeasure parsed{line, measure, RecordBytes(kMeasureSize, 0), {}};
     RecordBytes& bytes = parsed.bytes;
     if (measures.empty()) {
@@ -1321,6 +1322,7 @@ struct Reader {
   bool Staff(const std::vector<std::string>& tokens) {
     int16_t id;
     if (tokens.size() < 2 || !Number(tokens[1], "a staff id", &id)) return Fail("a staff without its id");
+    if (id < 1) return Fail("staff ids count from 1: " + tokens[1]);
     RecordBytes bytes(kStaffSize, 0);
     for (size_t i = 2; i < tokens.size(); ++i) {
       if (!Extra(tokens[i], bytes)) return false;
@@ -1333,6 +1335,7 @@ struct Reader {
   bool Part(const std::vector<std::string>& tokens) {
     int16_t id;
     if (tokens.size() < 2 || !Number(tokens[1], "a part id", &id)) return Fail("a part without its id");
+    if (id < 0) return Fail("part ids count from 0: " + tokens[1]);
     std::vector<int16_t> list;
     RecordBytes bytes(kPartSize, 0);
     size_t i = 2;

@@ -192,6 +192,8 @@ TEST_F(Documents, SayWhatTheyCannotReadAndLeaveTheDocumentEmpty) {
       {"record edIM 1,0 = 70000", "line 1: a word out of range: 70000"},
       // Lines the host would store where no call finds them, or over another line's record.
       {"record SOIu -36,0 = 1", "line 1: key field 1 of record SOIu out of range: -36 (0 to 65535)"},
+      {"measure -3", "line 1: measures count from 1: -3"},
+      {"staff -1", "line 1: staff ids count from 1: -1"},
       {"record SODY 1,40000 = 1", "line 1: key field 2 of record SODY out of range: 40000 (-32768 to 32767)"},
       {"record SDCh 1,2 = 0", "line 1: record SDCh has 3 key fields, not 2"},
       {"record SOMS 2 part 1 = 0", "line 1: record SOMS is the document's, kept once for all parts: no part 1"},
