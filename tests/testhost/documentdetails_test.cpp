@@ -151,4 +151,33 @@ TEST_F(DocumentDetails, TheCompositeTimeSignatureBeatsAsWritten) {
   EXPECT_TRUE(DocumentIs(kScore)) << "reading changed nothing";
 }
 
+// A slur and an articulation that a plug-in makes through the framework come back as the
+// lines a test writes.
+TEST_F(DocumentDetails, WhatTheFrameworkMakesReadsAsLines) {
+  ASSERT_TRUE(DocumentLoads("measure 1 time 4/4 key C\nmeasure 2\nstaff 1\n  m1: h C4  h D4\n  m2: w E4\n"));
+  FCNoteEntryLayer layer(0, 1, 1, 2);
+  ASSERT_TRUE(layer.Load());
+  ASSERT_EQ(layer.GetCount(), 3);
+  FCSmartShape slur;
+  slur.SetShapeType(15);
+  slur.SetFlags(0x60008201);
+  slur.GetStartSegment()->SetStaff(1);
+  slur.GetStartSegment()->SetMeasure(1);
+  slur.GetEndSegment()->SetStaff(1);
+  slur.GetEndSegment()->SetMeasure(2);
+  ASSERT_TRUE(slur.SaveNewWithMarks(layer.GetItemAt(1), layer.GetItemAt(2)));
+  FCArticulation accent;
+  accent.SetDefinitionNumber(1);
+  accent.SetNoteEntry(layer.GetItemAt(2));
+  ASSERT_TRUE(accent.SaveNew());
+  ASSERT_TRUE(layer.Save());
+  EXPECT_TRUE(DocumentIs(R"(measure 1 time 4/4 key C
+measure 2
+staff 1
+  m1: h C4  h D4
+  m2: w E4 art=1
+slur s1m1.2 s1m2.1 flags=0x60008201
+)"));
+}
+
 }  // namespace
