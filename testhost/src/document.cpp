@@ -1612,8 +1612,7 @@ struct Reader {
     for (size_t i = 3; i < tokens.size(); ++i) {
       std::string value;
       if (Attribute(tokens[i], "category", &value)) {
-        if (!Number(value, "a category", &d.category)) return false;
-        if (d.category == 0 || d.category > kCategoryID) return Fail("a category out of range: " + value);
+        if (!Category(value, &d.category)) return false;
       } else if (tokens[i] == "enclosure" || Attribute(tokens[i], "enclosure", &value)) {
         d.enclosure = RecordBytes(kEnclosureSize, 0);
         std::istringstream words(value);
@@ -1642,6 +1641,12 @@ struct Reader {
     return true;
   }
 
+  // A category id: bits 0-13 of the category word, from 1.
+  bool Category(const std::string& value, uint16_t* category) {
+    if (!Number(value, "a category", category)) return false;
+    return (*category >= 1 && *category <= kCategoryID) || Fail("a category out of range: " + value);
+  }
+
   bool ShapeDef(const std::vector<std::string>& tokens) {
     ParsedShapeDef d;
     d.line = line;
@@ -1654,8 +1659,7 @@ struct Reader {
         if (size == 0 || size % kShapePiece) return Fail("a shape expression's size is a multiple of 12: " + value);
         d.size = size;
       } else if (Attribute(tokens[i], "category", &value)) {
-        if (!Number(value, "a category", &d.category)) return false;
-        if (d.category == 0 || d.category > kCategoryID) return Fail("a category out of range: " + value);
+        if (!Category(value, &d.category)) return false;
       } else if (!Extra(tokens[i], &d.extras)) {
         return false;
       }

@@ -146,6 +146,9 @@ record SOSS 1 part 1 = 0 0x8001
     EXPECT_EQ(testhost::CanonicalDocument(c.text), c.text) << c.what;
     EXPECT_EQ(testhost::WriteDocument(), c.text) << c.what << ": the comparison's scratch document changed it";
   }
+  EXPECT_EQ(testhost::CanonicalDocument("measure 1 time 4/4 key C\r\nmeasure 2\r\n"),
+            "measure 1 time 4/4 key C\nmeasure 2\n")
+      << "CR LF read as LF";
 }
 
 TEST_F(Documents, NamePitchesFromTheTonicOfTheKeyInForce) {
