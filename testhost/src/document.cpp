@@ -653,7 +653,7 @@ struct Writer {
     std::map<int64_t, std::vector<RecordKey>> measures;
     for (const RecordKey& key : RecordKeys(kExpressionTag)) measures[key[0]].push_back(key);
     for (const auto& [measure, keys] : measures) {
-      if (!Dense(keys)) continue;
+      if (!Dense(keys) || !GetRecord(kMeasureTag, {measure})) continue;
       for (const RecordKey& key : keys) {
         const RecordBytes bytes = *GetRecord(kExpressionTag, key);
         if (bytes.size() != kExpressionSize) continue;
@@ -689,6 +689,7 @@ struct Writer {
     end->measure = static_cast<int16_t>(WordAt(shape, segment + 2));
     end->entryOrPosition = LongAt(shape, segment + 4);
     if (!onEntries) {
+      if (!GetRecord(kMeasureTag, {static_cast<uint16_t>(end->measure)})) return false;
       *text = "s" + std::to_string(end->staff) + "m" + std::to_string(end->measure) + "@" +
               std::to_string(static_cast<int32_t>(end->entryOrPosition));
       return true;

@@ -129,6 +129,13 @@ chord s1m1@0 G7
 chord s1m1@2048 Am flags=0x40
 chord s1m2@0 Em/B
 )"},
+      // What no line can make again stays a record: a hairpin without its measure mark, an
+      // expression of a measure the document lacks.
+      {"details the host cannot make from a line", R"(measure 1 time 4/4 key C
+
+record 0x4F085378 1 = 3 512 0 1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 1 1 1024 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+record SODY 2,0 = 1 0 0 0 1 0 0 0 0 0 0 0
+)"},
       {"records by their entry's place, flag words in hex", R"(measure 1 time 4/4 key C
 
 staff 1
