@@ -246,25 +246,26 @@ TEST_F(NumberProfileStore, EveryFieldSurvivesASaveAndALoad) {
 
 TEST_F(NumberProfileStore, SavingReplacesOnlyThisPluginsProfiles) {
   // Another plug-in's element before ours, other children of ours, a declaration and a byte
-  // order mark; profiles load in document order and are numbered afresh.
-  folder::Write(kStore,
-                "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-                "<QVPluginSettings>\r\n"
-                "    <Author>Arvo Quillane</Author>\r\n"
-                "    <QVZintor>\r\n"
-                "        <SettingsProfiles>\r\n"
-                "            <SettingsProfile CollectionIdx=\"1\" Name=\"Theirs\"/>\r\n"
-                "        </SettingsProfiles>\r\n"
-                "    </QVZintor>\r\n"
-                "    <QVMorvane>\r\n"
-                "        <Other>kept</Other>\r\n"
-                "        <NumberSettingsProfiles>\r\n"
-                "            <NumberSettingsProfile CollectionIdx=\"2\" Name=\"B\"/>\r\n"
-                "            <NumberSettingsProfile CollectionIdx=\"9\" Steps=\"3\"/>\r\n"
-                "            <NumberSettingsProfile CollectionIdx=\"1\" Name=\"A\"/>\r\n"
-                "        </NumberSettingsProfiles>\r\n"
-                "    </QVMorvane>\r\n"
-                "</QVPluginSettings>\r\n");
+  // order mark, all written back as they were read; profiles load in document order and are
+  // numbered afresh.
+  const std::string before =
+      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+      "<QVPluginSettings>\r\n"
+      "    <Author>Arvo Quillane</Author>\r\n"
+      "    <QVZintor>\r\n"
+      "        <SettingsProfiles>\r\n"
+      "            <SettingsProfile CollectionIdx=\"1\" Name=\"Theirs\"/>\r\n"
+      "        </SettingsProfiles>\r\n"
+      "    </QVZintor>\r\n"
+      "    <QVMorvane>\r\n"
+      "        <Other>kept</Other>\r\n"
+      "        <NumberSettingsProfiles>\r\n";
+  const std::string after = "        </NumberSettingsProfiles>\r\n    </QVMorvane>\r\n</QVPluginSettings>\r\n";
+  folder::Write(kStore, before +
+                            "            <NumberSettingsProfile CollectionIdx=\"2\" Name=\"B\"/>\r\n"
+                            "            <NumberSettingsProfile CollectionIdx=\"9\" Steps=\"3\"/>\r\n"
+                            "            <NumberSettingsProfile CollectionIdx=\"1\" Name=\"A\"/>\r\n" +
+                            after);
   FCNumberSettingsProfiles profiles;
   profiles.LoadFromStore();
   ASSERT_EQ(profiles.GetCount(), 2);
@@ -276,28 +277,15 @@ TEST_F(NumberProfileStore, SavingReplacesOnlyThisPluginsProfiles) {
   const char* const profileDefaults =
       " NumberStyle=\"0\" Formatting=\"0\" Steps=\"1\" StartAt=\"1\" MaxValuePtDiff=\"0\" ScorePartAssignment=\"0\"";
   EXPECT_EQ(folder::Read(kStore),
-            std::string("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-                        "<QVPluginSettings>\r\n"
-                        "    <Author>Arvo Quillane</Author>\r\n"
-                        "    <QVZintor>\r\n"
-                        "        <SettingsProfiles>\r\n"
-                        "            <SettingsProfile CollectionIdx=\"1\" Name=\"Theirs\"/>\r\n"
-                        "        </SettingsProfiles>\r\n"
-                        "    </QVZintor>\r\n"
-                        "    <QVMorvane>\r\n"
-                        "        <Other>kept</Other>\r\n"
-                        "        <NumberSettingsProfiles>\r\n"
-                        "            <NumberSettingsProfile CollectionIdx=\"1\" Name=\"B\"") +
+            before + "            <NumberSettingsProfile CollectionIdx=\"1\" Name=\"B\"" +
                 profileDefaults +
                 " AlwaysEndOfRegion=\"1\" AlwaysStartOfSystem=\"0\" AlwaysEndOfSystem=\"0\" RestartDoubleBarline=\"0\" "
                 "RestartFinalBarline=\"1\" RestartSolidBarline=\"0\" RestartRehearsalMark=\"0\" MaxItalics=\"1\"/>\r\n"
                 "            <NumberSettingsProfile CollectionIdx=\"2\" Name=\"A\"" +
                 profileDefaults +
                 " AlwaysEndOfRegion=\"0\" AlwaysStartOfSystem=\"0\" AlwaysEndOfSystem=\"0\" RestartDoubleBarline=\"0\" "
-                "RestartFinalBarline=\"0\" RestartSolidBarline=\"0\" RestartRehearsalMark=\"0\" MaxItalics=\"0\"/>\r\n"
-                "        </NumberSettingsProfiles>\r\n"
-                "    </QVMorvane>\r\n"
-                "</QVPluginSettings>\r\n");
+                "RestartFinalBarline=\"0\" RestartSolidBarline=\"0\" RestartRehearsalMark=\"0\" MaxItalics=\"0\"/>\r\n" +
+                after);
 }
 
 TEST_F(NumberProfileStore, OurElementIsAddedAfterAnotherPluginsElement) {
