@@ -119,8 +119,8 @@ class CallCounter {
     }
     mMark = calls.size();
   }
-  void Print() const {
-    std::printf("host calls: %d\n", mTotal);
+  void Print(const char* what) const {
+    std::printf("%s: %d\n", what, mTotal);
     for (const auto& [name, count] : mByFunction) std::printf("  %s %d\n", name.c_str(), count);
     for (const auto& [name, count] : mByTag) std::printf("  %s %d\n", name.c_str(), count);
   }
@@ -391,6 +391,8 @@ int RunPlugin(int argc, char** argv) {
   init(nullptr, &flags);
 
   CallCounter counter;
+  CallCounter applyCounter;
+  bool applied = false;
   counter.Begin();
   invoke(testhost::HostWindow(), nullptr, nullptr);
   counter.End();
@@ -402,12 +404,17 @@ int RunPlugin(int argc, char** argv) {
     const int ended = testhost::EndedEditBlocks();
     const int cancelled = testhost::CancelledEditBlocks();
     if (action.name != "--picture") counter.Begin();
+    applyCounter.Begin();
     if (action.name == "--invoke") {
       invoke(testhost::HostWindow(), nullptr, nullptr);
       dialog = PluginDialog();
     }
     const bool done = action.name == "--invoke" || Act(dialog, action, &error);
     if (action.name != "--picture") counter.End();
+    if (action.name == "--apply") {
+      applyCounter.End();
+      applied = true;
+    }
     if (!done) {
       failures.push_back(error);
       break;
@@ -442,7 +449,8 @@ int RunPlugin(int argc, char** argv) {
       failures.push_back("no settings file to write to " + run.writeSettings);
     }
   }
-  if (run.countCalls) counter.Print();
+  if (run.countCalls) counter.Print("host calls");
+  if (run.countCalls && applied) applyCounter.Print("host calls of the applied tasks");
   for (const std::string& failure : failures) std::fprintf(stderr, "run: %s\n", failure.c_str());
   return failures.empty() ? 0 : 1;
 }

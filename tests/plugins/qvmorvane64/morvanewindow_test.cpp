@@ -326,7 +326,9 @@ TEST_F(Apply, RunsThatStopBeforeTheEditBlock) {
     if (c.selected) Select(c.selected);
     script.validate = c.validate;
     script.events.clear();
+#ifndef _WIN32
     const int beeps = BeepCount();
+#endif
     window->Apply();
     EXPECT_EQ(script.events, c.events) << c.what;
     EXPECT_TRUE(testhost::EditBlockNames().empty()) << c.what;
