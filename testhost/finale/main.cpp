@@ -128,7 +128,7 @@ int Usage() {
                        "           [--write-settings <file>] [--count-calls]\n"
                        "         actions: --task <name or folder/name> --choose <id>=<row> --check <id>=<0|1>\n"
                        "           --type <id>=<text> --click <id> --apply --close --answer <yes|no|ok|cancel>\n"
-                       "           --invoke --print-window --picture <name>\n");
+                       "           --resize <width>x<height> --invoke --print-window --picture <name>\n");
   return 2;
 }
 

@@ -259,8 +259,8 @@ struct Action {
   std::string value;
 };
 
-constexpr const char* kActionsWithValue[] = {"--task", "--choose", "--check", "--type", "--click", "--answer",
-                                             "--picture"};
+constexpr const char* kActionsWithValue[] = {"--task",   "--choose",  "--check", "--type",
+                                             "--click",  "--answer",  "--picture", "--resize"};
 constexpr const char* kActionsAlone[] = {"--apply", "--close", "--print-window", "--invoke"};
 
 template <size_t N>
@@ -324,6 +324,12 @@ bool Act(HWND dialog, const Action& action, std::string* error) {
     user::CloseBox(dialog);
   } else if (action.name == "--click") {
     user::Click(dialog, std::atoi(action.value.c_str()));
+  } else if (action.name == "--resize") {
+    int width = 0, height = 0;
+    if (std::sscanf(action.value.c_str(), "%dx%d", &width, &height) != 2) {
+      return *error = "--resize: <width>x<height>, not " + action.value, false;
+    }
+    user::Resize(dialog, width, height);
   } else if (action.name == "--print-window") {
     PrintWindow(dialog);
   } else if (action.name == "--picture") {
