@@ -275,6 +275,7 @@ struct RunArguments {
   std::string library;
   std::string document, selection, settings, options, write, writeSettings;
   bool countCalls = false;
+  bool invoke = true;
   std::vector<Action> actions;
 };
 
@@ -293,6 +294,8 @@ bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error
       *option->second = argv[++i];
     } else if (arg == "--count-calls") {
       run->countCalls = true;
+    } else if (arg == "--no-invoke") {
+      run->invoke = false;
     } else if (OneOf(arg, kActionsWithValue)) {
       run->actions.push_back(Action{arg, argv[++i]});
     } else if (OneOf(arg, kActionsAlone)) {
@@ -400,7 +403,7 @@ int RunPlugin(int argc, char** argv) {
   CallCounter applyCounter;
   bool applied = false;
   counter.Begin();
-  invoke(testhost::HostWindow(), nullptr, nullptr);
+  if (run.invoke) invoke(testhost::HostWindow(), nullptr, nullptr);
   counter.End();
   HWND dialog = PluginDialog();
 
