@@ -149,6 +149,19 @@ TEST_F(MorvaneWindow, TheTreeHoldsTheCategoriesInTheirOrderWithTheirTasks) {
   EXPECT_STREQ(root->GetChildAt(3)->GetChildAt(0)->GetText()->GetCStr(), "Articulations");
 }
 
+TEST_F(MorvaneWindow, TheSavedTaskFindsItsNodeWithEveryFolderCollapsed) {
+  const struct {
+    int64_t saved;
+    int64_t found;  // 0: no node
+  } cases[] = {{1203, 1203}, {5, 5}, {1405, 1405}, {1302, 0}, {0, 0}, {-1, 0}};
+  for (const auto& c : cases) {
+    Tree()->Expand(Tree()->GetRoot()->GetChildAt(2));
+    FCTreeNode* node = FindSavedTaskNode(Tree(), c.saved);
+    EXPECT_EQ(node ? node->GetUserValue() : 0, c.found) << c.saved;
+    EXPECT_FALSE(Tree()->GetRoot()->GetChildAt(2)->IsExpanded()) << c.saved;
+  }
+}
+
 TEST_F(MorvaneWindow, SelectingATaskStoresTheOldOneSetsUpTheNewOneAndShowsOnlyItsControls) {
   Select(1001);
   window->OnTaskSelectionChanged();
