@@ -58,7 +58,8 @@ void PluginLibraryUnload();
 
 #define QV_PLUGIN_EXPORT extern "C" __declspec(dllexport)
 
-#define QV_PLUGIN_COMMON_ENTRY_POINTS(plugin)                                                          \
+// The seven entry points over the given invoke and terminate of the template.
+#define QV_PLUGIN_ENTRY_POINTS_WITH(plugin, invoke, terminate)                                         \
   BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {                                              \
     if (reason == DLL_PROCESS_ATTACH) PluginLibraryLoad(plugin);                                      \
     if (reason == DLL_PROCESS_DETACH) PluginLibraryUnload();                                          \
@@ -72,22 +73,14 @@ void PluginLibraryUnload();
   QV_PLUGIN_EXPORT int32_t FinaleExtensionEnumerate_UTF16(void*, int16_t index, void* record) {       \
     return PluginEnumerateUTF16(plugin, index, record);                                               \
   }                                                                                                   \
-  QV_PLUGIN_EXPORT int32_t FinaleExtensionGetMenuStatus() { return PluginGetMenuStatus(); }
+  QV_PLUGIN_EXPORT int32_t FinaleExtensionGetMenuStatus() { return PluginGetMenuStatus(); }           \
+  QV_PLUGIN_EXPORT int32_t FinaleExtensionInvoke(HWND hostWindow, void*, void*) { return invoke(plugin, hostWindow); } \
+  QV_PLUGIN_EXPORT void FinaleExtensionTerminate() { terminate(plugin); }
 
-// The seven entry points with the window kept in gPluginWindow.
-#define QV_PLUGIN_ENTRY_POINTS(plugin)                                                                 \
-  QV_PLUGIN_COMMON_ENTRY_POINTS(plugin)                                                               \
-  QV_PLUGIN_EXPORT int32_t FinaleExtensionInvoke(HWND hostWindow, void*, void*) {                     \
-    return PluginInvoke(plugin, hostWindow);                                                          \
-  }                                                                                                   \
-  QV_PLUGIN_EXPORT void FinaleExtensionTerminate() { PluginTerminate(plugin); }
-
-// The seven entry points with the function-static user-interface object.
-#define QV_PLUGIN_ENTRY_POINTS_STATIC_UI(plugin)                                                       \
-  QV_PLUGIN_COMMON_ENTRY_POINTS(plugin)                                                               \
-  QV_PLUGIN_EXPORT int32_t FinaleExtensionInvoke(HWND hostWindow, void*, void*) {                     \
-    return PluginInvokeStaticUI(plugin, hostWindow);                                                  \
-  }                                                                                                   \
-  QV_PLUGIN_EXPORT void FinaleExtensionTerminate() { PluginTerminateStaticUI(plugin); }
+// The window kept in gPluginWindow.
+#define QV_PLUGIN_ENTRY_POINTS(plugin) QV_PLUGIN_ENTRY_POINTS_WITH(plugin, PluginInvoke, PluginTerminate)
+// The function-static user-interface object.
+#define QV_PLUGIN_ENTRY_POINTS_STATIC_UI(plugin) \
+  QV_PLUGIN_ENTRY_POINTS_WITH(plugin, PluginInvokeStaticUI, PluginTerminateStaticUI)
 
 #endif
