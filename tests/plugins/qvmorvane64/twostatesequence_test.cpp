@@ -1,0 +1,376 @@
+// The two-state pattern engine over documents of the test host: the note-count parser, the
+// checks with their messages, and the documents a run leaves behind.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "documents.h"
+#include "fcmusicregion.h"
+#include "fcnumbercollection.h"
+#include "fcstring.h"
+#include "hostfixture.h"
+#include "morvanesettings.h"
+#include "testhost/entries.h"
+#include "testhost/records.h"
+#include "twostatesequence.h"
+#include "twostatesequencehandler.h"
+
+namespace {
+
+struct Options {
+  const char* counts;
+  int32_t type;
+  int32_t grouping;
+  int32_t rests;
+};
+
+class TwoStateSequence : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    InitSettings();
+    Use({"3 3", kTypeOnFirst, kGroupingBeats, kRestsKeep});
+  }
+
+  static void Use(const Options& options) {
+    FCString counts(options.counts);
+    SetSettingText(MorvaneSetting::SequencesTwoStatesNumberString, counts);
+    SetSettingInt(MorvaneSetting::SequencesTwoStatesType, options.type);
+    SetSettingInt(MorvaneSetting::SequencesTwoStatesGrouping, options.grouping);
+    SetSettingInt(MorvaneSetting::SequencesTwoStatesRest, options.rests);
+  }
+
+  // The staves slots first to last and the measures first to last, from the start of the
+  // first measure to the end of the last, made the host's selection as well.
+  static void Select(FCMusicRegion* region, int16_t firstSlot, int16_t lastSlot, int16_t firstMeasure,
+                     int16_t lastMeasure) {
+    region->SetFullDocument();
+    region->SetStartSlot(firstSlot);
+    region->SetEndSlot(lastSlot);
+    region->SetStartMeasure(firstMeasure);
+    region->SetStartMeasurePos(0);
+    region->SetEndMeasure(lastMeasure);
+    region->SetEndMeasurePos(FCMusicRegion::kEndOfMeasure);
+    region->SetAsHostSelection();
+  }
+
+  // The checking run's verdict and message.
+  static bool Check(FCMusicRegion* region, std::string* message) {
+    FCTwoStateSequenceHandler handler(nullptr);
+    FCString text;
+    const bool result = handler.Run(region, true, &text);
+    *message = text.GetCStr();
+    return result;
+  }
+
+  // Both runs as the task makes them: the change only after a passing check.
+  static bool CheckAndRun(FCMusicRegion* region) {
+    std::string message;
+    if (!Check(region, &message)) {
+      ADD_FAILURE() << "the check refused: " << message;
+      return false;
+    }
+    FCTwoStateSequenceHandler handler(nullptr);
+    FCString untouched("unchanged");
+    const bool changed = handler.Run(region, false, &untouched);
+    EXPECT_STREQ(untouched.GetCStr(), "unchanged") << "a changing run sets no message";
+    return changed;
+  }
+};
+
+// ---- The note-count parser ----
+
+TEST_F(TwoStateSequence, ParsesNoteCountsAtEverySeparator) {
+  struct Case {
+    const char* text;
+    std::vector<int32_t> counts;
+  };
+  const Case cases[] = {
+      {"3 3", {3, 3}},   {"3-3", {3, 3}},          {"3+3", {3, 3}},     {"3,3", {3, 3}},
+      {"3;3", {3, 3}},   {"3:3", {3, 3}},          {"  2 -+ 4, ", {2, 4}}, {"12", {12}},
+      {"5x 2", {5, 2}},  {"007 2", {7, 2}},        {"50000 50000", {50000, 50000}},
+  };
+  for (const Case& c : cases) {
+    FCTwoStateSequenceHandler handler(nullptr);
+    FCString text(c.text);
+    FCString message("stale");
+    ASSERT_TRUE(handler.ParseGroupCounts(&text, &message)) << c.text << ": " << message.GetCStr();
+    EXPECT_STREQ(message.GetCStr(), "") << c.text;
+    std::vector<int32_t> counts;
+    for (int32_t i = 0; i < handler.GetGroupCounts()->GetCount(); ++i) {
+      counts.push_back(handler.GetGroupCounts()->GetItemAt(i)->GetInt());
+    }
+    EXPECT_EQ(counts, c.counts) << c.text;
+  }
+}
+
+TEST_F(TwoStateSequence, RefusesEmptyNonNumericSmallAndHugeCounts) {
+  const std::string noCounts =
+      "1 or more note count numbers must be present in the edit field. Separate each number with a separator, for "
+      "example space or '-' or '+'.";
+  const std::string tooMany = "The note count numbers ask for more than 100000 notes in all. Please enter smaller numbers.";
+  auto small = [](int group) {
+    return "Group " + std::to_string(group) + " has a note count number less than 2. Please enter a larger number.";
+  };
+  struct Case {
+    const char* text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", noCounts},
+      {" -+,;: ", noCounts},
+      {"3 1", small(2)},
+      {"3 x", small(2)},
+      {"0", small(1)},
+      {"4 4 1", small(3)},
+      {"x3 3", small(1)},
+      {"99999999999999999999", tooMany},
+      {"50000 50001", tooMany},
+      {"2 100000", tooMany},
+  };
+  for (const Case& c : cases) {
+    FCTwoStateSequenceHandler handler(nullptr);
+    FCString text(c.text);
+    FCString message;
+    EXPECT_FALSE(handler.ParseGroupCounts(&text, &message)) << c.text;
+    EXPECT_EQ(std::string(message.GetCStr()), c.message) << c.text;
+    EXPECT_EQ(handler.GetGroupCounts()->GetCount(), 0) << c.text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Runs over documents ----
+
+struct RunCase {
+  const char* name;
+  Options options;
+  int16_t lastSlot;
+  int16_t lastMeasure;
+  const char* before;
+  const char* after;
+};
+
+// Each case: the document, the settings, the selection from slot 1 and measure 1, and the
+// document after the check passed and the change ran.
+const RunCase kRunCases[] = {
+    {"4/4 ABBBBBB beamed to beats",
+     {"3 3", kTypeOnFirst, kGroupingBeats, kRestsKeep}, 1, 2,
+     R"(
+measure 1 time 4/4 key C
+measure 2
+staff 1
+  m1: q C4  e E4
+)",
+     R"(
+measure 1 time 4/4 key C
+measure 2
+
+staff 1
+  m1: q C4 beam  e E4 beam  e E4 rewritten  q C4 rewritten beam  e E4 rewritten beam  e E4 rewritten
+)"},
+    {"4/4 AAAAAAB over two measures and two staves",
+     {"3-3-3-3", kTypeOffLast, kGroupingBeats, kRestsKeep}, 2, 3,
+     R"(
+measure 1 time 4/4 key C
+measure 2
+measure 3
+staff 1
+  m1: q C4  q r
+staff 2
+  m1: q C3  q [E3 G3]
+)",
+     R"(
+measure 1 time 4/4 key C
+measure 2
+measure 3
+
+staff 1
+  m1: q C4 beam  q C4 rewritten placeholder beam  q r #5 rewritten beam  q C4 rewritten beam
+  m2: q C4 rewritten beam  q r rewritten beam  q C4 rewritten beam  q C4 rewritten beam
+  m3: q r rewritten beam  q C4 rewritten beam  q C4 rewritten beam  q r rewritten beam
+
+staff 2
+  m1: q C3 #3 beam  q C3 rewritten beam  q [E3 G3] #15 rewritten beam  q C3 rewritten beam
+  m2: q C3 rewritten beam  q [E3 G3] rewritten beam  q C3 rewritten beam  q C3 rewritten beam
+  m3: q [E3 G3] rewritten beam  q C3 rewritten beam  q C3 rewritten beam  q [E3 G3] rewritten beam
+)"},
+    {"3/4 AAAAAAB beamed to groups",
+     {"3 3", kTypeOffLast, kGroupingBeamGroups, kRestsKeep}, 1, 1,
+     R"(
+measure 1 time 3/4 key C
+staff 1
+  m1: e C5  e D5
+)",
+     R"(
+measure 1 time 3/4 key C
+
+staff 1
+  m1: e C5 beam  e C5 rewritten  e D5 rewritten  e C5 rewritten beam  e C5 rewritten  e D5 rewritten
+)"},
+    {"6/8 ABBBBBA 2 4 beamed to beats",
+     {"2 4", kTypeOnBothEnds, kGroupingBeats, kRestsKeep}, 1, 2,
+     R"(
+measure 1 time 2/4. key C
+measure 2
+staff 1
+  m1: e C5  e E5
+)",
+     R"(
+measure 1 time 2/4. key C
+measure 2
+
+staff 1
+  m1: e C5 beam  e C5 rewritten  e C5 rewritten  e E5 rewritten beam  e E5 rewritten  e C5 rewritten
+)"},
+    {"composite 3+2 over 8 beamed to beats",
+     {"3 2 3 2", kTypeOnFirst, kGroupingBeats, kRestsKeep}, 1, 2,
+     R"(
+measure 1 time 1:512 key C +12=0x0080
+measure 2 +12=0x0080
+staff 1
+  m1: e C5  e D5
+record otTU 1,0 = 3 0 1 2 0 1
+)",
+     R"(
+measure 1 time 1/8 key C +12=0x80
+measure 2 +12=0x80
+
+staff 1
+  m1: e C5 beam  e D5  e D5 rewritten  e C5 rewritten beam  e D5 rewritten
+  m2: e C5 rewritten beam  e D5 rewritten  e D5 rewritten  e C5 rewritten beam  e D5 rewritten
+
+record otTU 1,0 = 3 0 1 2 0 1
+)"},
+    {"rebar 3 2 over two staves",
+     {"3 2", kTypeOnFirst, kGroupingRebar, kRestsKeep}, 2, 3,
+     R"(
+measure 1 time 4/4 key C
+measure 2
+measure 3
+part 0 staves 1 2
+staff 1
+  m1: q C4  q D4
+staff 2
+  m1: q C3  q D3
+)",
+     R"(
+measure 1 time 3/4 key C
+measure 2 time 2/4
+measure 3 time 4/4
+
+part 0 staves 1 2
+
+staff 1
+  m1: q C4  q D4  q D4 #5 rewritten
+  m2: q C4 rewritten  q D4 rewritten
+
+staff 2
+  m1: q C3 #3  q D3  q D3 #8 rewritten
+  m2: q C3 rewritten  q D3 rewritten
+)"},
+    {"rebar 5 7 with eighths",
+     {"5 7", kTypeOnFirst, kGroupingRebar, kRestsKeep}, 1, 2,
+     R"(
+measure 1 time 4/4 key C
+measure 2
+staff 1
+  m1: e C4  e D4
+)",
+     R"(
+measure 1 time 5/8 key C
+measure 2 time 7/8
+
+staff 1
+  m1: e C4  e D4  e D4 rewritten  e D4 rewritten  e D4 rewritten
+  m2: e C4 rewritten  e D4 rewritten  e D4 rewritten  e D4 rewritten  e D4 rewritten  e D4 rewritten  e D4 rewritten
+)"},
+    {"rests grouped to the time signature",
+     {"4 4", kTypeOnFirst, kGroupingBeats, kRestsToTimeSignature}, 1, 4,
+     R"(
+measure 1 time 4/4 key C
+measure 2
+measure 3
+measure 4
+staff 1
+  m1: q C4  q r
+  m3: q D4  h. r
+  m4: q r  h. r
+)",
+     R"(
+measure 1 time 4/4 key C
+measure 2
+measure 3
+measure 4
+
+staff 1
+  m1: q C4 beam  q r beam  h r #7 rewritten beam
+  m2: q C4 #9 rewritten beam  q r rewritten beam  h r rewritten beam
+  m3: q D4 #3  q r  h r #13 rewritten
+  m4: w r #5
+)"},
+    {"rest-only measures removed",
+     {"2 6 4", kTypeOnFirst, kGroupingBeats, kRestsToTimeSignature}, 1, 3,
+     R"(
+measure 1 time 4/4 key C
+measure 2
+measure 3
+staff 1
+  m1: q C4  q r
+)",
+     R"(
+measure 1 time 4/4 key C
+measure 2
+measure 3
+
+staff 1
+  m1: q C4 beam  q r beam  q C4 rewritten beam  q r rewritten beam
+  m3: q C4 #9 rewritten beam  q r rewritten beam  h r rewritten beam
+)"},
+    {"rests grouped to the groups",
+     {"4 4 3", kTypeOnFirst, kGroupingBeats, kRestsToGroups}, 1, 3,
+     R"(
+measure 1 time 4/4 key C
+measure 2
+measure 3
+staff 1
+  m1: q C4  q r
+)",
+     R"(
+measure 1 time 4/4 key C
+measure 2
+measure 3
+
+staff 1
+  m1: q C4 beam  h. r beam
+  m2: q C4 #5 rewritten beam  h. r rewritten beam
+  m3: q C4 #9 rewritten beam  h r rewritten beam
+)"},
+};
+
+class TwoStateRuns : public TwoStateSequence, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(TwoStateRuns, FillTheRegion) {
+  const RunCase& c = GetParam();
+  ASSERT_TRUE(DocumentLoads(c.before));
+  Use(c.options);
+  FCMusicRegion region;
+  Select(&region, 1, c.lastSlot, 1, c.lastMeasure);
+  EXPECT_TRUE(CheckAndRun(&region));
+  EXPECT_TRUE(DocumentIs(c.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, TwoStateRuns, ::testing::ValuesIn(kRunCases),
+                         [](const ::testing::TestParamInfo<RunCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
+
+}  // namespace
