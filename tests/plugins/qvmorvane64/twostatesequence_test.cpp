@@ -14,6 +14,8 @@
 #include "morvanesettings.h"
 #include "testhost/entries.h"
 #include "testhost/records.h"
+#include "testhost/testhost.h"
+#include "fcbytes.h"
 #include "twostatesequence.h"
 #include "twostatesequencehandler.h"
 
@@ -350,6 +352,21 @@ staff 1
   m2: q C4 #5 rewritten beam  h. r rewritten beam
   m3: q C4 #9 rewritten beam  h r rewritten beam
 )"},
+    {"references up to the barline go on in the next measure",
+     {"2 2", kTypeOnFirst, kGroupingBeamGroups, kRestsKeep}, 1, 2,
+     R"(
+measure 1 time 4/4 key C
+measure 2
+staff 1
+  m1: h C4  h D4
+)",
+     R"(
+measure 1 time 4/4 key C
+measure 2
+staff 1
+  m1: h C4 beam  h D4
+  m2: h C4 rewritten beam  h D4 rewritten
+)"},
 };
 
 class TwoStateRuns : public TwoStateSequence, public ::testing::WithParamInterface<RunCase> {};
@@ -372,5 +389,274 @@ INSTANTIATE_TEST_SUITE_P(Documents, TwoStateRuns, ::testing::ValuesIn(kRunCases)
                            }
                            return name;
                          });
+
+}  // namespace
+
+namespace {
+
+// ---- Refusals: the check gives the message, the change does nothing ----
+
+struct RefusedCase {
+  const char* name;
+  Options options;
+  int16_t lastSlot;
+  int16_t lastMeasure;
+  const char* document;
+  std::string message;
+  // Only the check compares staves and layers; a change after a failed check is never run.
+  bool checkOnly = false;
+};
+
+const RefusedCase kRefusedCases[] = {
+    {"area too short",
+     {"3 3", kTypeOnFirst, kGroupingBeats, kRestsKeep}, 1, 1,
+     R"(
+measure 1 time 4/4 key C
+staff 1
+  m1: q C4  q D4  e E4
+)",
+     "The unfilled area in the selection is smaller than the duration required to create the full sequence. (The "
+     "area must be 4096 EDUs wider)."},
+    {"too few measures to rebar",
+     {"3 2 2", kTypeOnFirst, kGroupingRebar, kRestsKeep}, 1, 2,
+     R"(
+measure 1 time 4/4 key C
+measure 2
+measure 3
+staff 1
+  m1: q C4  q D4
+)",
+     "The number of selected measures are too few to be able to contain all groups. The area needs to be 1 "
+     "measure(s) wider."},
+    {"rebar over a staff that is not selected",
+     {"3 2", kTypeOnFirst, kGroupingRebar, kRestsKeep}, 1, 2,
+     R"(
+measure 1 time 4/4 key C
+measure 2
+part 0 staves 1 2
+staff 1
+  m1: q C4  q D4
+staff 2
+  m2 L3: w C3
+)",
+     "The measures must be empty in all staves (even in non-selected staves) when the 'Rebar to Sequence Groups' "
+     "option is used."},
+    {"first durations differ",
+     {"3 3", kTypeOnFirst, kGroupingBeats, kRestsKeep}, 2, 2,
+     R"(
+measure 1 time 4/4 key C
+measure 2
+staff 1
+  m1: q C4  e D4
+staff 2
+  m1: h C3  e D3
+)",
+     "The duration of the first pattern note doesn't match across the selected staves/layers.", true},
+    {"second durations differ",
+     {"3 3", kTypeOnFirst, kGroupingBeats, kRestsKeep}, 1, 2,
+     R"(
+measure 1 time 4/4 key C
+measure 2
+staff 1
+  m1: q C4  e D4
+  m1 L2: q C5  q D5
+)",
+     "The duration of the second pattern note doesn't match across the selected staves/layers.", true},
+    {"tuplet reference",
+     {"3 3", kTypeOnFirst, kGroupingBeats, kRestsKeep}, 1, 2,
+     R"(
+measure 1 time 4/4 key C
+measure 2
+staff 1
+  m1: 3e:1q e C4  e D4  e E4
+)",
+     "The reference notes that the sequence is based on cannot be part of a tuplet."},
+    {"grace reference",
+     {"3 3", kTypeOnFirst, kGroupingBeats, kRestsKeep}, 1, 2,
+     R"(
+measure 1 time 4/4 key C
+measure 2
+staff 1
+  m1: q C4  e D4 grace  q E4
+)",
+     "The reference notes that the sequence is based on cannot be a grace note."},
+    {"bad note counts",
+     {"3 1", kTypeOnFirst, kGroupingBeats, kRestsKeep}, 1, 2,
+     R"(
+measure 1 time 4/4 key C
+measure 2
+staff 1
+  m1: q C4  e D4
+)",
+     "Group 2 has a note count number less than 2. Please enter a larger number."},
+};
+
+class TwoStateRefusals : public TwoStateSequence, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(TwoStateRefusals, LeaveTheDocumentAsItWas) {
+  const RefusedCase& c = GetParam();
+  ASSERT_TRUE(DocumentLoads(c.document));
+  Use(c.options);
+  const std::string before = testhost::WriteDocument();
+  const testhost::RecordSnapshot records = testhost::SnapshotRecords();
+  FCMusicRegion region;
+  Select(&region, 1, c.lastSlot, 1, c.lastMeasure);
+  std::string message;
+  EXPECT_FALSE(Check(&region, &message));
+  EXPECT_EQ(message, c.message);
+  if (!c.checkOnly) {
+    FCTwoStateSequenceHandler handler(nullptr);
+    FCString untouched;
+    EXPECT_FALSE(handler.Run(&region, false, &untouched));
+    EXPECT_TRUE(untouched.IsEmpty());
+  }
+  EXPECT_EQ(testhost::WriteDocument(), before);
+  EXPECT_TRUE(testhost::SnapshotRecords() == records);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, TwoStateRefusals, ::testing::ValuesIn(kRefusedCases),
+                         [](const ::testing::TestParamInfo<RefusedCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
+
+TEST_F(TwoStateSequence, LayersWithoutAPairArePassedOverSilently) {
+  // Staff 1 starts later, staff 2 holds one entry only.
+  ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key C
+measure 2
+staff 1
+  m1: e C4 grace  q C4
+  m2: q C4  q D4
+staff 2
+  m1: w C3
+)"));
+  const std::string before = testhost::WriteDocument();
+  FCMusicRegion region;
+  Select(&region, 1, 2, 1, 1);
+  std::string message = "stale";
+  EXPECT_TRUE(Check(&region, &message));
+  EXPECT_EQ(message, "");
+  FCTwoStateSequenceHandler handler(nullptr);
+  FCString text;
+  EXPECT_FALSE(handler.Run(&region, false, &text)) << "nothing changed";
+  EXPECT_EQ(testhost::WriteDocument(), before);
+}
+
+TEST_F(TwoStateSequence, HostRefusingTheSaveLeavesTheDocumentByteForByte) {
+  for (const int32_t grouping : {kGroupingBeats, kGroupingRebar}) {
+    ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key C
+measure 2
+part 0 staves 1
+staff 1
+  m1: q C4  q r
+)"));
+    Use({"3 3", kTypeOffLast, grouping, kRestsToTimeSignature});
+    SetSettingBool(MorvaneSetting::RespaceIfNecessary, true);
+    const std::string before = testhost::WriteDocument();
+    const testhost::RecordSnapshot records = testhost::SnapshotRecords();
+    FCMusicRegion region;
+    Select(&region, 1, 1, 1, 2);
+    testhost::SetRefuseFrameSaves(true);
+    std::string message;
+    EXPECT_TRUE(Check(&region, &message)) << message;
+    FCTwoStateSequenceHandler handler(nullptr);
+    FCString text;
+    EXPECT_FALSE(handler.Run(&region, false, &text)) << grouping;
+    testhost::SetRefuseFrameSaves(false);
+    EXPECT_EQ(testhost::WriteDocument(), before) << grouping;
+    EXPECT_TRUE(testhost::SnapshotRecords() == records) << grouping;
+    EXPECT_TRUE(testhost::CallsOf("FX_ExecuteMenuItem").empty());
+  }
+}
+
+TEST_F(TwoStateSequence, RespacesAfterAChangeWhenAsked) {
+  const char* const document = R"(
+measure 1 time 4/4 key C
+staff 1
+  m1: q C4  q D4
+)";
+  Use({"2 2", kTypeOnFirst, kGroupingBeats, kRestsKeep});
+  for (const bool respace : {false, true}) {
+    ASSERT_TRUE(DocumentLoads(document));
+    SetSettingBool(MorvaneSetting::RespaceIfNecessary, respace);
+    testhost::ClearCalls();
+    FCMusicRegion region;
+    Select(&region, 1, 1, 1, 1);
+    std::string message;
+    EXPECT_TRUE(Check(&region, &message));
+    EXPECT_TRUE(testhost::CallsOf("FX_ExecuteMenuItem").empty()) << "the check never respaces";
+    FCTwoStateSequenceHandler handler(nullptr);
+    FCString text;
+    EXPECT_TRUE(handler.Run(&region, false, &text));
+    const std::vector<testhost::Call> calls = testhost::CallsOf("FX_ExecuteMenuItem");
+    ASSERT_EQ(calls.size(), respace ? 1u : 0u);
+    if (respace) {
+      EXPECT_EQ(calls[0].args.at(0), 12106);
+    }
+  }
+}
+
+TEST_F(TwoStateSequence, CopiesEachStatesOwnArticulations) {
+  // A carries definition 5, B definition 7; type AAAAAAB makes B a copy of A.
+  ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key C
+staff 1
+  m1: e C4 articulations  e D4 articulations
+record edIM 1,0 = 5 0 0 0 0 0
+record edIM 2,0 = 7 0 0 0 0 0
+)"));
+  Use({"3 3", kTypeOffLast, kGroupingBeamGroups, kRestsKeep});
+  FCMusicRegion region;
+  Select(&region, 1, 1, 1, 1);
+  EXPECT_TRUE(CheckAndRun(&region));
+  // The off members keep B's own articulation only, though B itself took A's as well.
+  EXPECT_TRUE(DocumentIs(R"(
+measure 1 time 4/4 key C
+staff 1
+  m1: e C4 articulations beam  e C4 rewritten articulations  e D4 rewritten articulations  e C4 rewritten articulations beam  e C4 rewritten articulations  e D4 rewritten articulations
+record edIM 1,0 = 5 0 0 0 0 0
+record edIM 2,0 = 7 0 0 0 0 0
+record edIM 2,1 = 5 0 0 0 0 0
+record edIM 3,0 = 7 0 0 0 0 0
+record edIM 4,0 = 5 0 0 0 0 0
+record edIM 5,0 = 5 0 0 0 0 0
+record edIM 6,0 = 7 0 0 0 0 0
+)"));
+}
+
+TEST_F(TwoStateSequence, FourEighthsBeamAsOneInCommonTimeWhenTheDocumentAsks) {
+  const char* const document = R"(
+measure 1 time 4/4 key C
+staff 1
+  m1: e C4  e D4
+)";
+  Use({"4 4", kTypeOnFirst, kGroupingBeats, kRestsKeep});
+  for (const bool commonTime : {false, true}) {
+    ASSERT_TRUE(DocumentLoads(document));
+    testhost::RecordBytes option(12, 0);
+    SetRecordWord(option.data(), 2, commonTime ? 0x0008 : 0);
+    testhost::PutRecord(testhost::Tag("ot41"), {0xFFFE, 0}, option);
+    FCMusicRegion region;
+    Select(&region, 1, 1, 1, 1);
+    EXPECT_TRUE(CheckAndRun(&region));
+    EXPECT_TRUE(DocumentIs(commonTime ? R"(
+measure 1 time 4/4 key C
+staff 1
+  m1: e C4 beam  e D4  e D4 rewritten  e D4 rewritten  e C4 rewritten beam  e D4 rewritten  e D4 rewritten  e D4 rewritten
+record ot41 65534,0 = 0 8 0 0 0 0
+)"
+                                      : R"(
+measure 1 time 4/4 key C
+staff 1
+  m1: e C4 beam  e D4  e D4 rewritten beam  e D4 rewritten  e C4 rewritten beam  e D4 rewritten  e D4 rewritten beam  e D4 rewritten
+record ot41 65534,0 = 0 0 0 0 0 0
+)")) << commonTime;
+  }
+}
 
 }  // namespace
