@@ -8,6 +8,7 @@
 
 #include "documents.h"
 #include "fcmusicregion.h"
+#include "fcnoteentrylayer.h"
 #include "fcnumbercollection.h"
 #include "fcstring.h"
 #include "hostfixture.h"
@@ -16,6 +17,7 @@
 #include "testhost/records.h"
 #include "testhost/testhost.h"
 #include "fcbytes.h"
+#include "restregrouping.h"
 #include "twostatesequence.h"
 #include "twostatesequencehandler.h"
 
@@ -657,6 +659,51 @@ staff 1
 record ot41 65534,0 = 0 0 0 0 0 0
 )")) << commonTime;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Rest regrouping of the selection ----
+
+TEST_F(TwoStateSequence, RegroupingSplitsAtBeatsThenJoinsInBeatsAndHalves) {
+  // Several splits and joins in every pass, each join reloading the layer under the walk.
+  ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key C
+measure 2
+measure 3 time 2/4.
+measure 4 time 4/4
+measure 5
+staff 1
+  m1: e r  e r  e r  e r  h r
+  m2: q C4  e r  e r  e r  q. r
+  m3: e r  e r  e r  e C4  e r  e r
+  m4: e r  e r  e r articulations  e r  h r
+  m5: e r  e r  h. r
+record edIM 19,0 = 3 0 0 0 0 0
+)"));
+  FCMusicRegion region;
+  Select(&region, 1, 1, 1, 4);
+  FCNoteEntryLayer layer(0, 1, 1, 5);
+  ASSERT_TRUE(layer.Load());
+  RegroupSelectionRests(&layer);
+  // Measure 4's rest with an articulation stays and parts the rests around it; measure 5 lies
+  // outside the selection.
+  EXPECT_TRUE(DocumentIs(R"(
+measure 1 time 4/4 key C
+measure 2
+measure 3 time 2/4.
+measure 4 time 4/4
+measure 5
+staff 1
+  m1: w r
+  m2: q C4 #6  q r  h r #9
+  m3: q. r #11  e C4 #14  q r
+  m4: q r #17  e r #19 articulations  e r  h r
+  m5: e r  e r  h. r
+record edIM 19,0 = 3 0 0 0 0 0
+)"));
 }
 
 }  // namespace
