@@ -204,13 +204,15 @@ bool FCTwoStateSequenceHandler::Run(FCMusicRegion* region, bool checking, FCStri
           articulations->LoadAll();
           reference->SetArticulations(articulations);
         }
+        int32_t copied = 0;
         for (int32_t i = 0; i < sequence->GetCount(); ++i) {
           FCTwoStateSequenceNode* node = sequence->GetItemAt(i);
           FCNoteEntry* reference = node->GetReferenceEntry();
           if (node->GetIsReference() || !node->GetEntry() || !reference->GetArticulations()) continue;
-          node->GetEntry()->CopyArticulationsFrom(reference);
+          copied += node->GetEntry()->CopyArticulationsFrom(reference);
         }
-        saved = layer.Save();
+        // Saving the articulations flags the entries; without copies the frames are unchanged.
+        if (copied > 0) saved = layer.Save();
       }
       if (saved) {
         if (grouping == kGroupingBeats) {
