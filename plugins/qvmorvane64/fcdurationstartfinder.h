@@ -11,7 +11,6 @@ class FCDurationStartFinder : public FCIteratorHandler {
  public:
   explicit FCDurationStartFinder(FCMusicRegion* region) : mRegion(region) {}
 
-  const char* ClassName() const override { return "FCDurationStartFinder"; }
   bool IsMatch(__FCBase* item) override;
 
  private:

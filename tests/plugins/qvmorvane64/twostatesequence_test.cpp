@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "documents.h"
+#include "fcmeasure.h"
 #include "fcmusicregion.h"
 #include "fcnoteentrylayer.h"
 #include "fcnumbercollection.h"
 #include "fcstring.h"
+#include "fctimesignature.h"
 #include "hostfixture.h"
 #include "morvanesettings.h"
 #include "testhost/entries.h"
@@ -704,6 +706,56 @@ staff 1
   m5: e r  e r  h. r
 record edIM 19,0 = 3 0 0 0 0 0
 )"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TwoStateSequence, RebarredMeasuresTakeTheFirstUnitThatDividesTheirDuration) {
+  struct Case {
+    int32_t total;
+    int16_t beats;
+    int16_t unit;
+  };
+  // A total no unit divides, or 0, leaves the composite 3+2 eighths of the measure as it is.
+  const Case cases[] = {{4096, 4, 1024}, {2560, 5, 512},  {1792, 7, 256}, {4608, 3, 1536},
+                        {2304, 3, 768},  {96, 1, 96},     {100, 1, 512},  {0, 1, 512}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 1:512 key C +12=0x0080
+record otTU 1,0 = 3 0 1 2 0 1
+)"));
+    const bool changes = c.beats != 1 || c.unit != 512;
+    EXPECT_EQ(SetMeasureToDuration(1, c.total), changes) << c.total;
+    FCMeasure measure;
+    ASSERT_TRUE(measure.LoadItem(1));
+    EXPECT_EQ(measure.GetTimeSignature()->GetBeats(), c.beats) << c.total;
+    EXPECT_EQ(measure.GetTimeSignature()->GetBeatDuration(), c.unit) << c.total;
+    EXPECT_EQ(measure.GetTimeSignature()->GetCompositeTop(), !changes) << c.total;
+  }
+}
+
+TEST_F(TwoStateSequence, OlderHostsFindFilledEntriesMarked) {
+  const char* const document = R"(
+measure 1 time 4/4 key C
+staff 1
+  m1: q C4  q D4
+)";
+  Use({"2 2", kTypeOnFirst, kGroupingBeamGroups, kRestsKeep});
+  for (const uint32_t host : {0x11000000u, 0x12000000u}) {
+    ASSERT_TRUE(DocumentLoads(document));
+    gHostVersion = host;
+    FCMusicRegion region;
+    Select(&region, 1, 1, 1, 1);
+    EXPECT_TRUE(CheckAndRun(&region));
+    const std::vector<testhost::EntryBytes> entries = testhost::CellEntries(1, 1, 0);
+    ASSERT_EQ(entries.size(), 4u);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const bool marked = (GetRecordWord(entries[i].data(), tgf::kEntryFlags2) & 0x0004) != 0;
+      EXPECT_EQ(marked, i >= 2 && host < 0x12000000) << std::hex << host << " entry " << i;
+    }
+  }
 }
 
 }  // namespace
