@@ -86,6 +86,16 @@ class TwoStateSequence : public HostTest {
   }
 };
 
+// A case's name as a test name: its letters and digits.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  }
+  return name;
+}
+
 // ---- The note-count parser ----
 
 TEST_F(TwoStateSequence, ParsesNoteCountsAtEverySeparator) {
@@ -175,7 +185,6 @@ staff 1
      R"(
 measure 1 time 4/4 key C
 measure 2
-
 staff 1
   m1: q C4 beam  e E4 beam  e E4 rewritten  q C4 rewritten beam  e E4 rewritten beam  e E4 rewritten
 )"},
@@ -194,12 +203,10 @@ staff 2
 measure 1 time 4/4 key C
 measure 2
 measure 3
-
 staff 1
   m1: q C4 beam  q C4 rewritten placeholder beam  q r #5 rewritten beam  q C4 rewritten beam
   m2: q C4 rewritten beam  q r rewritten beam  q C4 rewritten beam  q C4 rewritten beam
   m3: q r rewritten beam  q C4 rewritten beam  q C4 rewritten beam  q r rewritten beam
-
 staff 2
   m1: q C3 #3 beam  q C3 rewritten beam  q [E3 G3] #15 rewritten beam  q C3 rewritten beam
   m2: q C3 rewritten beam  q [E3 G3] rewritten beam  q C3 rewritten beam  q C3 rewritten beam
@@ -214,7 +221,6 @@ staff 1
 )",
      R"(
 measure 1 time 3/4 key C
-
 staff 1
   m1: e C5 beam  e C5 rewritten  e D5 rewritten  e C5 rewritten beam  e C5 rewritten  e D5 rewritten
 )"},
@@ -229,7 +235,6 @@ staff 1
      R"(
 measure 1 time 2/4. key C
 measure 2
-
 staff 1
   m1: e C5 beam  e C5 rewritten  e C5 rewritten  e E5 rewritten beam  e E5 rewritten  e C5 rewritten
 )"},
@@ -245,11 +250,9 @@ record otTU 1,0 = 3 0 1 2 0 1
      R"(
 measure 1 time 1/8 key C +12=0x80
 measure 2 +12=0x80
-
 staff 1
   m1: e C5 beam  e D5  e D5 rewritten  e C5 rewritten beam  e D5 rewritten
   m2: e C5 rewritten beam  e D5 rewritten  e D5 rewritten  e C5 rewritten beam  e D5 rewritten
-
 record otTU 1,0 = 3 0 1 2 0 1
 )"},
     {"rebar 3 2 over two staves",
@@ -268,13 +271,10 @@ staff 2
 measure 1 time 3/4 key C
 measure 2 time 2/4
 measure 3 time 4/4
-
 part 0 staves 1 2
-
 staff 1
   m1: q C4  q D4  q D4 #5 rewritten
   m2: q C4 rewritten  q D4 rewritten
-
 staff 2
   m1: q C3 #3  q D3  q D3 #8 rewritten
   m2: q C3 rewritten  q D3 rewritten
@@ -290,7 +290,6 @@ staff 1
      R"(
 measure 1 time 5/8 key C
 measure 2 time 7/8
-
 staff 1
   m1: e C4  e D4  e D4 rewritten  e D4 rewritten  e D4 rewritten
   m2: e C4 rewritten  e D4 rewritten  e D4 rewritten  e D4 rewritten  e D4 rewritten  e D4 rewritten  e D4 rewritten
@@ -312,7 +311,6 @@ measure 1 time 4/4 key C
 measure 2
 measure 3
 measure 4
-
 staff 1
   m1: q C4 beam  q r beam  h r #7 rewritten beam
   m2: q C4 #9 rewritten beam  q r rewritten beam  h r rewritten beam
@@ -332,7 +330,6 @@ staff 1
 measure 1 time 4/4 key C
 measure 2
 measure 3
-
 staff 1
   m1: q C4 beam  q r beam  q C4 rewritten beam  q r rewritten beam
   m3: q C4 #9 rewritten beam  q r rewritten beam  h r rewritten beam
@@ -350,7 +347,6 @@ staff 1
 measure 1 time 4/4 key C
 measure 2
 measure 3
-
 staff 1
   m1: q C4 beam  h. r beam
   m2: q C4 #5 rewritten beam  h. r rewritten beam
@@ -385,14 +381,7 @@ TEST_P(TwoStateRuns, FillTheRegion) {
   EXPECT_TRUE(DocumentIs(c.after));
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, TwoStateRuns, ::testing::ValuesIn(kRunCases),
-                         [](const ::testing::TestParamInfo<RunCase>& info) {
-                           std::string name;
-                           for (const char* c = info.param.name; *c; ++c) {
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Documents, TwoStateRuns, ::testing::ValuesIn(kRunCases), CaseName<RunCase>);
 
 }  // namespace
 
@@ -518,14 +507,7 @@ TEST_P(TwoStateRefusals, LeaveTheDocumentAsItWas) {
   EXPECT_TRUE(testhost::SnapshotRecords() == records);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, TwoStateRefusals, ::testing::ValuesIn(kRefusedCases),
-                         [](const ::testing::TestParamInfo<RefusedCase>& info) {
-                           std::string name;
-                           for (const char* c = info.param.name; *c; ++c) {
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Documents, TwoStateRefusals, ::testing::ValuesIn(kRefusedCases), CaseName<RefusedCase>);
 
 TEST_F(TwoStateSequence, LayersWithoutAPairArePassedOverSilently) {
   // Staff 1 starts later, staff 2 holds one entry only.
