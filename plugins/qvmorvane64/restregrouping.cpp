@@ -64,6 +64,8 @@ bool SplitRestAtBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest) {
   const int32_t first = beats.FindBeatIndex(position);
   if (first < 0 || first == beats.FindBeatIndex(position + duration - 1)) return false;
   const int32_t split = beats.GetItemAt(first + 1)->GetStart();
+  // Beat starts out of order (a malformed composite signature) give no split inside the rest.
+  if (split <= position || split >= position + duration) return false;
   FCNoteEntry* added = layer->InsertEntriesAfter(rest, 1, false);
   if (!added) return false;
   added->SetEntryFlags(tgf::kRewritten);
