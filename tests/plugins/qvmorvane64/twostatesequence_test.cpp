@@ -12,6 +12,7 @@
 #include "fcnoteentrylayer.h"
 #include "fcnumbercollection.h"
 #include "fcstring.h"
+#include "fcundoblock.h"
 #include "fctimesignature.h"
 #include "hostfixture.h"
 #include "morvanesettings.h"
@@ -558,6 +559,44 @@ staff 1
     EXPECT_TRUE(testhost::SnapshotRecords() == records) << grouping;
     EXPECT_TRUE(testhost::CallsOf("FX_ExecuteMenuItem").empty());
   }
+}
+
+// The change as the task's Apply runs it: inside an edit block, undone when it fails.
+class ChangeInEditBlock : public __FCUndoBlockHandler {
+ public:
+  explicit ChangeInEditBlock(FCMusicRegion* region) : mRegion(region) {}
+  bool Execute() override {
+    FCTwoStateSequenceHandler handler(nullptr);
+    FCString message;
+    return handler.Run(mRegion, false, &message);
+  }
+
+ private:
+  FCMusicRegion* mRegion;
+};
+
+TEST_F(TwoStateSequence, ASaveReportedFailedEndsTheRunSoThatItsEditBlockIsUndone) {
+  ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key C
+measure 2
+part 0 staves 1
+staff 1
+  m1: q C4  q r
+)"));
+  Use({"3 3", kTypeOffLast, kGroupingRebar, kRestsToTimeSignature});
+  const std::string before = testhost::WriteDocument();
+  const testhost::RecordSnapshot records = testhost::SnapshotRecords();
+  FCMusicRegion region;
+  Select(&region, 1, 1, 1, 2);
+  // The host keeps the frame but answers that the save failed.
+  testhost::ForceResult("FX_SaveTGF", 0);
+  ChangeInEditBlock change(&region);
+  FCString name("Two-state Pattern");
+  EXPECT_FALSE(RunInEditBlock(&change, &name));
+  EXPECT_EQ(testhost::CancelledEditBlocks(), 1);
+  EXPECT_EQ(testhost::WriteDocument(), before);
+  EXPECT_TRUE(testhost::SnapshotRecords() == records);
+  EXPECT_EQ(testhost::CallsOf("FX_SaveTGF").size(), 2u) << "the first layer save (a frame per measure) only";
 }
 
 TEST_F(TwoStateSequence, RespacesAfterAChangeWhenAsked) {
