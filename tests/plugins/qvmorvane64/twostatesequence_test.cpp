@@ -18,6 +18,7 @@
 #include "morvanesettings.h"
 #include "testhost/entries.h"
 #include "testhost/records.h"
+#include "testhost/score.h"
 #include "testhost/testhost.h"
 #include "fcbytes.h"
 #include "restregrouping.h"
@@ -777,6 +778,49 @@ staff 1
       EXPECT_EQ(marked, i >= 2 && host < 0x12000000) << std::hex << host << " entry " << i;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TwoStateSequence, ASelectionFromMidMeasureTakesThePairAtItsStart) {
+  ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key C
+staff 1
+  m1: q C4  q D4  e E4
+)"));
+  Use({"2 2", kTypeOnFirst, kGroupingBeamGroups, kRestsKeep});
+  FCMusicRegion region;
+  Select(&region, 1, 1, 1, 1);
+  region.SetStartMeasurePos(1024);
+  region.SetAsHostSelection();
+  EXPECT_TRUE(CheckAndRun(&region));
+  EXPECT_TRUE(DocumentIs(R"(
+measure 1 time 4/4 key C
+staff 1
+  m1: q C4  q D4 beam  e E4  q D4 rewritten beam  e E4 rewritten
+)"));
+}
+
+TEST_F(TwoStateSequence, EmptinessIsJudgedInTheScoreAndThePartInViewComesBack) {
+  ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key C
+measure 2
+measure 3
+part 0 staves 1 2
+part 1 staves 2
+staff 1
+  m1: q C4
+staff 2
+  m3 L4: q C3
+)"));
+  testhost::SetCurrentPart(1);
+  EXPECT_TRUE(AreMeasuresEmptyInAllStaves(2, 1));
+  EXPECT_FALSE(AreMeasuresEmptyInAllStaves(2, 2)) << "staff 2 holds an entry in layer 4 of measure 3";
+  EXPECT_FALSE(AreMeasuresEmptyInAllStaves(1, 1)) << "staff 1 lies only in the score";
+  EXPECT_TRUE(AreMeasuresEmptyInAllStaves(1, 0));
+  EXPECT_EQ(FX_GetCurrentPartID(), 1);
 }
 
 }  // namespace
