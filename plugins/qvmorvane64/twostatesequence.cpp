@@ -130,7 +130,9 @@ bool FCTwoStateSequenceCollection::PlaceEntries(FCNoteEntryLayer* layer, FCNoteE
 bool FCTwoStateSequenceCollection::FixSecondReference(FCNoteEntry* a, FCNoteEntry* b, int32_t firstGroupCount) {
   const int32_t type = GetSettingInt(MorvaneSetting::SequencesTwoStatesType);
   if (type == kTypeOnFirst) return false;
-  const bool secondOn = (type == kTypeOffLast && firstGroupCount != 2) || (type == kTypeOnBothEnds && firstGroupCount == 2);
+  // The second member of the first group is on, while B holds the off state.
+  const bool secondOn =
+      (type == kTypeOffLast && firstGroupCount != 2) || (type == kTypeOnBothEnds && firstGroupCount == 2);
   if (!secondOn || GetCount() < 2 || !a || !b) return true;
   b->CopyEntryFrom(a);
   FCTwoStateSequenceNode* second = GetItemAt(1);

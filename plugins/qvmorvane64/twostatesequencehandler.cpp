@@ -58,6 +58,33 @@ bool Refuse(bool checking, FCString* message, const char* text) {
   return false;
 }
 
+// The region holds the whole sequence: a measure for each group when rebarring, else the
+// sequence's duration before the entry after B. Otherwise false, with the reason in message
+// when one is given.
+bool HasRoom(FCTwoStateSequenceCollection* sequence, FCNoteEntry* b, FCMusicRegion* region, FCString* message) {
+  if (GetSettingInt(MorvaneSetting::SequencesTwoStatesGrouping) == kGroupingRebar) {
+    const int32_t missing = sequence->GetGroupCount() - region->GetMeasureCount();
+    if (missing <= 0) return true;
+    if (message) {
+      message->SetCStr(
+          "The number of selected measures are too few to be able to contain all groups. The area needs to be ");
+      message->AppendInteger(missing);
+      message->AppendCStr(" measure(s) wider.");
+    }
+    return false;
+  }
+  const int64_t missing = sequence->CalcTotalDuration() - GetAvailableDuration(b, region);
+  if (missing <= 0) return true;
+  if (message) {
+    message->SetCStr(
+        "The unfilled area in the selection is smaller than the duration required to create the full sequence. (The "
+        "area must be ");
+    message->AppendInteger(static_cast<int32_t>(missing > INT32_MAX ? INT32_MAX : missing));
+    message->AppendCStr(" EDUs wider).");
+  }
+  return false;
+}
+
 }  // namespace
 
 FCTwoStateSequenceHandler::FCTwoStateSequenceHandler(FCUI* ui) : mUI(ui), mGroupCounts(new FCNumberCollection) {}
@@ -126,7 +153,6 @@ bool FCTwoStateSequenceHandler::Run(FCMusicRegion* region, bool checking, FCStri
   }
   if (!region || region->IsEmpty()) return checking;
   const int32_t grouping = GetSettingInt(MorvaneSetting::SequencesTwoStatesGrouping);
-  const int32_t rests = GetSettingInt(MorvaneSetting::SequencesTwoStatesRest);
   const int32_t groups = mGroupCounts->GetCount();
   if (grouping == kGroupingRebar && !AreMeasuresEmptyInAllStaves(region->GetStartMeasure() + 1, groups - 1)) {
     return Refuse(checking, message, kNotEmptyMessage);
@@ -158,90 +184,70 @@ bool FCTwoStateSequenceHandler::Run(FCMusicRegion* region, bool checking, FCStri
         secondDuration = b->GetDuration();
       }
       FCTwoStateSequenceCollection* sequence = BuildSequence(a, b);
-      if (grouping == kGroupingRebar) {
-        const int32_t measures = region->GetMeasureCount();
-        if (groups > measures) {
-          delete sequence;
-          if (checking && message) {
-            message->SetCStr(
-                "The number of selected measures are too few to be able to contain all groups. The area needs to "
-                "be ");
-            message->AppendInteger(groups - measures);
-            message->AppendCStr(" measure(s) wider.");
-          }
-          return false;
-        }
-      } else {
-        const int64_t needed = sequence->CalcTotalDuration();
-        const int32_t available = GetAvailableDuration(b, region);
-        if (needed > available) {
-          delete sequence;
-          if (checking && message) {
-            message->SetCStr(
-                "The unfilled area in the selection is smaller than the duration required to create the full "
-                "sequence. (The area must be ");
-            message->AppendInteger(static_cast<int32_t>(needed - available));
-            message->AppendCStr(" EDUs wider).");
-          }
-          return false;
-        }
-      }
-      if (checking) {
-        delete sequence;
-        continue;
-      }
-      // A save the host refuses ends the run: the steps after it would build on entries the
-      // document does not hold.
-      sequence->PlaceEntries(&layer, a, b);
-      bool saved = layer.Save();
-      if (saved && sequence->FixSecondReference(a, b, mGroupCounts->GetItemAt(0)->GetInt())) saved = layer.Save();
-      if (saved) {
-        // The references' own articulations, read once; the copies take these even after
-        // B became a copy of A.
-        for (FCNoteEntry* reference : {a, b}) {
-          if ((reference->GetEntryFlags() & tgf::kArticulations) == 0) continue;
-          auto* articulations = new FCArticulations(reference);
-          articulations->LoadAll();
-          reference->SetArticulations(articulations);
-        }
-        int32_t copied = 0;
-        for (int32_t i = 0; i < sequence->GetCount(); ++i) {
-          FCTwoStateSequenceNode* node = sequence->GetItemAt(i);
-          FCNoteEntry* reference = node->GetReferenceEntry();
-          if (node->GetIsReference() || !node->GetEntry() || !reference->GetArticulations()) continue;
-          copied += node->GetEntry()->CopyArticulationsFrom(reference);
-        }
-        // Saving the articulations flags the entries; without copies the frames are unchanged.
-        if (copied > 0) saved = layer.Save();
-      }
-      if (saved) {
-        if (grouping == kGroupingBeats) {
-          sequence->BeamToBeats();
-          sequence->BeamFourEighths(&layer);
-          saved = layer.Save();
-        } else if (grouping == kGroupingBeamGroups) {
-          sequence->BeamToGroups();
-          saved = layer.Save();
-        } else if (grouping == kGroupingRebar) {
-          sequence->RebarToGroups();
-        }
-      }
-      if (saved && rests == kRestsToTimeSignature) {
-        sequence->RemoveRestOnlyMeasures();
-        saved = layer.DeleteZeroDurationEntries() && layer.Save();
-        if (saved) RegroupSelectionRests(&layer);
-      } else if (saved && rests == kRestsToGroups) {
-        sequence->MergeGroupRests();
-        saved = layer.DeleteZeroDurationEntries() && layer.Save();
-      }
+      const bool room = HasRoom(sequence, b, region, checking ? message : nullptr);
+      const bool filled = room && (checking || FillLayer(&layer, sequence, a, b));
       delete sequence;
-      if (!saved) return false;
-      changed = true;
+      if (!filled) return false;
+      if (!checking) changed = true;
     }
   }
   if (checking) return true;
   if (changed && GetSettingBool(MorvaneSetting::RespaceIfNecessary)) FX_ExecuteMenuItem(kRespaceCommand);
   return changed;
+}
+
+bool FCTwoStateSequenceHandler::FillLayer(FCNoteEntryLayer* layer, FCTwoStateSequenceCollection* sequence,
+                                          FCNoteEntry* a, FCNoteEntry* b) {
+  sequence->PlaceEntries(layer, a, b);
+  if (!layer->Save()) return false;
+  // The references' own articulations, read once and before B may become a copy of A: the off
+  // members take B's own, not those B takes from A.
+  for (FCNoteEntry* reference : {a, b}) {
+    if ((reference->GetEntryFlags() & tgf::kArticulations) == 0) continue;
+    auto* articulations = new FCArticulations(reference);
+    articulations->LoadAll();
+    reference->SetArticulations(articulations);
+  }
+  if (sequence->FixSecondReference(a, b, mGroupCounts->GetItemAt(0)->GetInt()) && !layer->Save()) return false;
+  int32_t copied = 0;
+  for (int32_t i = 0; i < sequence->GetCount(); ++i) {
+    FCTwoStateSequenceNode* node = sequence->GetItemAt(i);
+    FCNoteEntry* reference = node->GetReferenceEntry();
+    if (node->GetIsReference() || !node->GetEntry() || !reference->GetArticulations()) continue;
+    copied += node->GetEntry()->CopyArticulationsFrom(reference);
+  }
+  // Saving the copies flagged their entries; without copies the frames are unchanged.
+  if (copied > 0 && !layer->Save()) return false;
+  switch (GetSettingInt(MorvaneSetting::SequencesTwoStatesGrouping)) {
+    case kGroupingBeats:
+      sequence->BeamToBeats();
+      sequence->BeamFourEighths(layer);
+      if (!layer->Save()) return false;
+      break;
+    case kGroupingBeamGroups:
+      sequence->BeamToGroups();
+      if (!layer->Save()) return false;
+      break;
+    case kGroupingRebar:
+      sequence->RebarToGroups();
+      break;
+    default:
+      break;
+  }
+  switch (GetSettingInt(MorvaneSetting::SequencesTwoStatesRest)) {
+    case kRestsToTimeSignature:
+      sequence->RemoveRestOnlyMeasures();
+      if (!layer->DeleteZeroDurationEntries() || !layer->Save()) return false;
+      RegroupSelectionRests(layer);
+      break;
+    case kRestsToGroups:
+      sequence->MergeGroupRests();
+      if (!layer->DeleteZeroDurationEntries() || !layer->Save()) return false;
+      break;
+    default:
+      break;
+  }
+  return true;
 }
 
 bool SetMeasureToDuration(int32_t measure, int32_t total) {

@@ -10,6 +10,7 @@
 
 class FCMusicRegion;
 class FCNoteEntry;
+class FCNoteEntryLayer;
 class FCNumberCollection;
 class FCString;
 class FCTwoStateSequenceCollection;
@@ -47,6 +48,10 @@ class FCTwoStateSequenceHandler : public __FCBase {
   FCNumberCollection* GetGroupCounts() const { return mGroupCounts; }
 
  private:
+  // The changing steps for one layer, each saved in turn; false as soon as the host refuses a
+  // save, since the steps after it would build on entries the document does not hold.
+  bool FillLayer(FCNoteEntryLayer* layer, FCTwoStateSequenceCollection* sequence, FCNoteEntry* a, FCNoteEntry* b);
+
   FCUI* mUI;                         // not owned
   FCNumberCollection* mGroupCounts;  // owned
 };

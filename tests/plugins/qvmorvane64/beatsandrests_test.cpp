@@ -76,7 +76,8 @@ TEST_F(BeatsAndRests, BeatOfAPositionIsTheLastStartNotAfterIt) {
 // Entries over plain records, linked as a layer links them.
 class Chain {
  public:
-  explicit Chain(const std::vector<int16_t>& durations) : mRecords(durations.size(), std::vector<uint8_t>(tgf::kEntrySize)) {
+  explicit Chain(const std::vector<int16_t>& durations)
+      : mRecords(durations.size(), std::vector<uint8_t>(tgf::kEntrySize)) {
     FCNoteEntry* previous = nullptr;
     for (size_t i = 0; i < durations.size(); ++i) {
       SetRecordWord(mRecords[i].data(), tgf::kDuration, static_cast<uint16_t>(durations[i]));

@@ -128,7 +128,8 @@ TEST_F(TwoStateSequence, RefusesEmptyNonNumericSmallAndHugeCounts) {
   const std::string noCounts =
       "1 or more note count numbers must be present in the edit field. Separate each number with a separator, for "
       "example space or '-' or '+'.";
-  const std::string tooMany = "The note count numbers ask for more than 100000 notes in all. Please enter smaller numbers.";
+  const std::string tooMany =
+      "The note count numbers ask for more than 100000 notes in all. Please enter smaller numbers.";
   auto small = [](int group) {
     return "Group " + std::to_string(group) + " has a note count number less than 2. Please enter a larger number.";
   };
