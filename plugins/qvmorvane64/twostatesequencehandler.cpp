@@ -287,8 +287,12 @@ bool AreMeasuresEmptyInAllStaves(int32_t first, int32_t count) {
   score.SwitchTo();
   FCSystemStaves staves;
   staves.LoadAllForItem(0);
+  // Measures past the end of the document hold nothing.
+  FCMusicRegion document;
+  document.SetFullDocument();
+  const int32_t last = first + count - 1 < document.GetEndMeasure() ? first + count - 1 : document.GetEndMeasure();
   bool empty = true;
-  for (int32_t m = first; m < first + count && empty; ++m) {
+  for (int32_t m = first; m <= last && empty; ++m) {
     for (int32_t i = 0; i < staves.GetCount() && empty; ++i) {
       FCNoteEntryCell cell(static_cast<int16_t>(m), static_cast<int16_t>(staves.GetItemAt(i)->GetStaff()));
       cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
