@@ -825,3 +825,39 @@ staff 2
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TwoStateSequence, TheLargestCountsAreRefusedQuickly) {
+  ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key C
+part 0 staves 1
+staff 1
+  m1: q C4  e D4
+)"));
+  std::string twos;
+  for (int i = 0; i < 50000; ++i) twos += "2 ";
+  struct Case {
+    std::string counts;
+    int32_t grouping;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"50000 50000", kGroupingBeats,
+       "The unfilled area in the selection is smaller than the duration required to create the full sequence. (The "
+       "area must be 51196928 EDUs wider)."},
+      {twos, kGroupingRebar,
+       "The number of selected measures are too few to be able to contain all groups. The area needs to be 49999 "
+       "measure(s) wider."},
+  };
+  for (const Case& c : cases) {
+    Use({c.counts.c_str(), kTypeOnFirst, c.grouping, kRestsKeep});
+    FCMusicRegion region;
+    Select(&region, 1, 1, 1, 1);
+    std::string message;
+    EXPECT_FALSE(Check(&region, &message));
+    EXPECT_EQ(message, c.message);
+  }
+}
+
+}  // namespace
