@@ -523,9 +523,9 @@ staff 1
 staff 2
   m1: w C3
 )"));
-  const std::string before = testhost::WriteDocument();
   FCMusicRegion region;
   Select(&region, 1, 2, 1, 1);
+  const std::string before = testhost::WriteDocument();
   std::string message = "stale";
   EXPECT_TRUE(Check(&region, &message));
   EXPECT_EQ(message, "");
@@ -586,10 +586,10 @@ staff 1
   m1: q C4  q r
 )"));
   Use({"3 3", kTypeOffLast, kGroupingRebar, kRestsToTimeSignature});
-  const std::string before = testhost::WriteDocument();
-  const testhost::RecordSnapshot records = testhost::SnapshotRecords();
   FCMusicRegion region;
   Select(&region, 1, 1, 1, 2);
+  const std::string before = testhost::WriteDocument();
+  const testhost::RecordSnapshot records = testhost::SnapshotRecords();
   // The host keeps the frame but answers that the save failed.
   testhost::ForceResult("FX_SaveTGF", 0);
   ChangeInEditBlock change(&region);
