@@ -6,11 +6,19 @@ set -euo pipefail
 export WINEPREFIX=$(realpath -m "$1") WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 graphics=${2:-null}
 [ "$graphics" = x11 ] || unset DISPLAY WAYLAND_DISPLAY
-[ -f "$WINEPREFIX/.qv-ready" ] && exit 0
+# The x11 prefix's marker names its settings, so that a prefix made before them gets them.
+marker=$WINEPREFIX/.qv-ready
+[ "$graphics" = x11 ] && marker=$WINEPREFIX/.qv-ready-x11-frames
+[ -f "$marker" ] && exit 0
 mkdir -p "$WINEPREFIX"
 wineboot -i >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$graphics" /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+if [ "$graphics" = x11 ]; then
+  # Xvfb has no window manager: wine draws every window's caption and frame itself.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+fi
 # A setting made while wine runs is ignored until the server has gone.
 wineserver -w
-touch "$WINEPREFIX/.qv-ready"
+touch "$marker"

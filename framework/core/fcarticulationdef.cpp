@@ -33,17 +33,6 @@ constexpr uint16_t kComparedFlags = 0x0100 | 0x2000 | 0x4000 | 0x0040 | 0x0020;
 constexpr uint16_t kFullComparedFlags = 0x1000 | 0x0080 | 0x0010 | 0x0200;
 constexpr uint8_t kFullComparedOptions = 0x01;
 
-// Both fonts have the same name as the running host gives it.
-bool SameHostName(const FCFontInfo& a, const FCFontInfo& b) {
-  FCString first;
-  FCString second;
-  a.GetHostName(&first);
-  b.GetHostName(&second);
-  const uint64_t length = first.GetLength();
-  return length == second.GetLength() &&
-         (length == 0 || std::memcmp(first.GetBuffer(), second.GetBuffer(), length * sizeof(char16_t)) == 0);
-}
-
 }  // namespace
 
 FCArticulationDef::FCArticulationDef() {
@@ -191,7 +180,7 @@ bool FCArticulationDef::IsIdentical(const FCArticulationDef* other, bool full) c
   }
   FCFontInfo* font = CreateMainSymbolFontInfo();
   FCFontInfo* otherFont = other->CreateMainSymbolFontInfo();
-  const bool sameFont = font->IsIdentical(otherFont) && SameHostName(*font, *otherFont);
+  const bool sameFont = font->IsIdentical(otherFont);
   delete font;
   delete otherFont;
   if (!sameFont) return false;

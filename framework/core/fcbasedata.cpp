@@ -114,7 +114,10 @@ bool __FCBaseData::FindNextIncident(size_t incidentOffset, int16_t* incident) {
   std::memcpy(next, mKey, kKeySize);
   if (FX_NextEData(GetEDataTag(), next, nullptr, nullptr, GetEDataVersion()) == 0) return false;
   if (std::memcmp(next, mKey, incidentOffset) != 0) return false;
-  *incident = static_cast<int16_t>(GetRecordWord(next, incidentOffset));
+  // Only a later incident is progress; anything else would walk in a circle.
+  const auto found = static_cast<int16_t>(GetRecordWord(next, incidentOffset));
+  if (found <= static_cast<int16_t>(GetRecordWord(mKey, incidentOffset))) return false;
+  *incident = found;
   return true;
 }
 

@@ -44,6 +44,11 @@ __FCBase* __FCCollection::GetItemAt(int32_t index) const {
 bool __FCCollection::DeleteItemAt(int32_t index) {
   if (index < 0 || index >= mCount) return false;
   delete mItems[index];
+  return DetachItemAt(index);
+}
+
+bool __FCCollection::DetachItemAt(int32_t index) {
+  if (index < 0 || index >= mCount) return false;
   for (int32_t i = index; i + 1 < mCount; ++i) mItems[i] = mItems[i + 1];
   mItems[--mCount] = nullptr;
   return true;

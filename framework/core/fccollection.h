@@ -67,8 +67,9 @@ class __FCCollection : public __FCIteratorBase {
   bool Sort(FCIteratorHandler* handler);
 
  protected:
-  // Forgets every item without deleting it, for collections that do not own their items.
+  // Forget items without deleting them, for collections that do not own their items.
   void DetachAll();
+  bool DetachItemAt(int32_t index);
 
  private:
   int32_t mCount = 0;

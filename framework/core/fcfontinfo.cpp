@@ -77,7 +77,17 @@ bool FCFontInfo::BuildFontCommandText(FCString* out, const FCString* command) co
   return true;
 }
 
+// From host 0x19000000 the 8-bit name is never filled, so the names compared are the ones the
+// running host gives.
 bool FCFontInfo::IsIdentical(const FCFontInfo* other) const {
-  return other && (mEffects & kComparedEffects) == (other->mEffects & kComparedEffects) && mSize == other->mSize &&
-         std::strcmp(mName, other->mName) == 0;
+  if (!other || (mEffects & kComparedEffects) != (other->mEffects & kComparedEffects) || mSize != other->mSize) {
+    return false;
+  }
+  FCString name;
+  FCString otherName;
+  GetHostName(&name);
+  other->GetHostName(&otherName);
+  const uint64_t length = name.GetLength();
+  return length == otherName.GetLength() &&
+         (length == 0 || std::memcmp(name.GetBuffer(), otherName.GetBuffer(), length * sizeof(char16_t)) == 0);
 }

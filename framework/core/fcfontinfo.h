@@ -28,7 +28,7 @@ class FCFontInfo : public __FCBase {
   void GetHostName(FCString* out) const;
   // "^font(name)^size(n)^nfx(n)", or the given command in place of "^font".
   bool BuildFontCommandText(FCString* out, const FCString* command) const;
-  // Equal effect bits 0-2 and 5-7, sizes and 8-bit names.
+  // Equal effect bits 0-2 and 5-7, sizes and names as the running host gives them.
   bool IsIdentical(const FCFontInfo* other) const;
 
   const char* GetName() const { return mName; }

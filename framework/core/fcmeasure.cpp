@@ -58,7 +58,9 @@ uint32_t FCMeasure::GetEDataVersion() { return NewLayout() ? 0x12000000 : 0x0A00
 uint32_t FCMeasure::GetDataSize() { return NewLayout() ? kNewSize : kOldSize; }
 
 void FCMeasure::CopyDataFrom(__FCBaseData* other) {
-  if (IsSameClass(other)) CopyRecordInto(GetDataPtr(), GetDataSize(), other);
+  if (!IsSameClass(other) || other == this) return;
+  DeleteSignatures();
+  CopyRecordInto(GetDataPtr(), GetDataSize(), other);
 }
 
 uint16_t FCMeasure::Word(const Field& field) {
@@ -76,6 +78,14 @@ bool FCMeasure::LoadItem(uint16_t measure) {
   if (measure == 0) return false;
   DeleteSignatures();
   return __FCNoInciOther::LoadItem(measure);
+}
+
+// At the end of the walk the record, and what was built from it, stays.
+bool FCMeasure::LoadNext() {
+  const uint16_t before = GetItemNo();
+  const bool loaded = __FCNoInciOther::LoadNext();
+  if (loaded || GetItemNo() != before) DeleteSignatures();
+  return loaded;
 }
 
 FCKeySignature* FCMeasure::GetKeySignature() {

@@ -26,11 +26,13 @@ class FCMeasure : public __FCNoInciOther {
   uint32_t GetEDataTag() override;
   uint32_t GetEDataVersion() override;
   uint32_t GetDataSize() override;
+  // The signatures built from the old record are dropped with it, here and in every load.
   void CopyDataFrom(__FCBaseData* other) override;
   // Writes the signatures back into the record first.
   bool Save() override;
   // False for measure 0; the signatures are rebuilt from the new record on request.
   bool LoadItem(uint16_t measure) override;
+  bool LoadNext() override;
 
   // Built once from the loaded record and owned by the measure; null when nothing is loaded.
   FCKeySignature* GetKeySignature();

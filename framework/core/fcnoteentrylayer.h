@@ -158,10 +158,12 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
 
 class FCNoteEntries : public __FCNoteEntryCollection {
  public:
-  // The entries belong to their layer or cell.
+  // The entries belong to their layer or cell: every way of removing one only forgets it.
   ~FCNoteEntries() override { DetachAll(); }
 
   const char* ClassName() const override { return "FCNoteEntries"; }
+  bool DeleteItemAt(int32_t index) { return DetachItemAt(index); }
+  void ClearAll() { DetachAll(); }
 };
 
 #endif

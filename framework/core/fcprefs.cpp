@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fcbytes.h"
+#include "fcfontinfo.h"
 #include "fctuplet.h"
 #include "preftranslation.h"
 
@@ -72,3 +73,18 @@ bool FCTupletPrefs::CopyToTuplet(FCTuplet* tuplet) {
 }
 
 int16_t FCGeneralPrefs::GetMeasurementUnit() const { return static_cast<int16_t>(GetRecordWord(mRecord, 30)); }
+
+int16_t FCFontPrefs::GetFontID() const { return static_cast<int16_t>(GetRecordWord(mRecord, 0)); }
+void FCFontPrefs::SetFontID(int16_t font) { SetRecordWord(mRecord, 0, static_cast<uint16_t>(font)); }
+int16_t FCFontPrefs::GetSize() const { return static_cast<int16_t>(GetRecordWord(mRecord, 2)); }
+void FCFontPrefs::SetSize(int16_t size) { SetRecordWord(mRecord, 2, static_cast<uint16_t>(size)); }
+uint16_t FCFontPrefs::GetEffects() const { return GetRecordWord(mRecord, 4); }
+void FCFontPrefs::SetEffects(uint16_t effects) { SetRecordWord(mRecord, 4, effects); }
+
+bool FCFontPrefs::GetFontInfo(FCFontInfo* info) const {
+  if (!info) return false;
+  info->SetNameByFontID(GetFontID());
+  info->SetSize(GetSize());
+  info->SetEffects(GetEffects());
+  return true;
+}

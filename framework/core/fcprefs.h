@@ -6,6 +6,7 @@
 
 #include "fcbasedata.h"
 
+class FCFontInfo;
 class FCTuplet;
 
 // A preference record of fixed size kept inside the object.
@@ -66,13 +67,23 @@ class FCGeneralPrefs : public __FCPrefsRecord<66> {
   int16_t GetMeasurementUnit() const;
 };
 
-// One of the document's default fonts, by its number.
+// One of the document's default fonts, by its number: word 0 the font id, word 1 the size,
+// word 2 the effects.
 class FCFontPrefs : public __FCPrefsRecord<6> {
  public:
   int ClassID() const override { return 31; }
   const char* ClassName() const override { return "FCFontPrefs"; }
   __FCBaseData* NewInstance() override { return new FCFontPrefs; }
   uint32_t GetEDataTag() override { return 0x70666466; }  // 'pfdf'
+
+  int16_t GetFontID() const;
+  void SetFontID(int16_t font);
+  int16_t GetSize() const;
+  void SetSize(int16_t size);
+  uint16_t GetEffects() const;
+  void SetEffects(uint16_t effects);
+  // The font's name (from its id), size and effects into info; false for no info.
+  bool GetFontInfo(FCFontInfo* info) const;
 };
 
 #endif

@@ -206,6 +206,7 @@ int32_t FCString::FindCStrFrom(const char* text, int32_t start) const {
 }
 
 int32_t FCString::FindStringFrom(const FCString* other, int32_t start) const {
+  if (!other) return -1;
   return FindUnitsFrom(other->mBuffer, other->mLength, start);
 }
 

@@ -76,23 +76,19 @@ std::vector<int32_t> FCTimeSignature::CompositeBeatStarts() {
   std::vector<int32_t> starts;
   int32_t start = 0;
   int32_t group = -1;
-  bool timed = true;
   for (int32_t i = 0; i < top->GetPackedCount(); ++i) {
     if (top->IsPackedGroupStart(i)) ++group;
     if (group < 0) continue;
     const auto count = static_cast<int16_t>(top->GetPackedValue(i));
     const int32_t unit = GetCompositeBottom() ? bottom->GetBeatDuration(group, 0) : GetBeatDuration();
     const int32_t duration = count * unit;
-    if (duration <= 0) {
-      timed = false;
-      break;
-    }
+    // A beat without duration starts nowhere and takes no time; the others keep theirs.
+    if (duration <= 0) continue;
     starts.push_back(start);
     start += duration;
   }
   delete top;
   delete bottom;
-  if (!timed) starts.clear();
   if (!starts.empty()) starts.push_back(start);
   return starts;
 }

@@ -63,8 +63,8 @@ class FCTimeSignature : public __FCBaseData {
   static constexpr uint32_t kRecordSize = 7;
 
  private:
-  // The starts of the composite beats, group by group, and the end of the last; empty when
-  // there are none or when one of them has no duration.
+  // The starts of the composite beats that have a duration, group by group, and the end of
+  // the last; empty when there are none.
   std::vector<int32_t> CompositeBeatStarts();
 
   uint8_t mRecord[kRecordSize] = {};

@@ -48,9 +48,9 @@ void* Lookup(HostFunctionId id) {
     if (gResolver) {
       slot.address = gResolver(kHostFunctionNames[id]);
     } else {
-      HMODULE module = HostModule();
-      slot.address = module ? reinterpret_cast<void*>(GetProcAddress(module, kHostFunctionNames[id]))
-                            : nullptr;
+      // A null module handle stands for the program itself: a host running under another
+      // file name still binds.
+      slot.address = reinterpret_cast<void*>(GetProcAddress(HostModule(), kHostFunctionNames[id]));
     }
   }
   return slot.address;

@@ -190,6 +190,19 @@ constexpr PrefField kClassTI[] = {
     Word(52, "41", 3).At(2),
 };
 
+constexpr PrefField kClassLy[] = {
+    Word(0, "15", 1), Word(2, "67", 5), Word(4, "35", 5), Word(6, "57", 0), Word(8, "87", 0),
+    Word(10, "87", 1), Word(12, "87", 2), Word(14, "87", 3), Word(16, "87", 4), Word(18, "87", 5),
+    Word(20, "87", 0).At(1), Word(22, "87", 1).At(1), Word(24, "87", 2).At(1), Word(26, "87", 3).At(1),
+    Word(28, "87", 4).At(1), Word(30, "87", 5).At(1),
+};
+constexpr PrefField kClassMm[] = {
+    Word(0, "25", 0), Word(2, "25", 1), Word(4, "25", 2), Word(6, "25", 3), Word(8, "25", 4),
+    Word(10, "25", 5), Word(12, "25", 0).At(1), Word(14, "25", 1).At(1), Word(16, "25", 2).At(1),
+    Word(18, "25", 3).At(1), Word(20, "25", 4).At(1), Word(22, "25", 5).At(1), Word(24, "83", 4),
+};
+constexpr PrefField kClassPS[] = {Word(0, "PG", 0)};
+
 constexpr PrefTable kClassTables[] = {
     {Tag("pfDP"), PrefNumbers::kAny, kClassDP, std::size(kClassDP), 36, 76, 76},
     {Tag("pfEX"), PrefNumbers::kAny, kEX, std::size(kEX), 25, 50, 50},
@@ -206,6 +219,9 @@ constexpr PrefTable kClassTables[] = {
     {Tag("pfSp"), PrefNumbers::kZero, kClassSp0, std::size(kClassSp0), 3, 6, 12},
     {Tag("pfSp"), PrefNumbers::kNonZero, kClassSpN, std::size(kClassSpN), 3, 6, 12},
     {Tag("pfTI"), PrefNumbers::kAny, kClassTI, std::size(kClassTI), 26, 54, 54},
+    {Tag("pfly"), PrefNumbers::kAny, kClassLy, std::size(kClassLy), 16, 32, 32},
+    {Tag("pfmm"), PrefNumbers::kAny, kClassMm, std::size(kClassMm), 13, 26, 26},
+    {Tag("pfpS"), PrefNumbers::kAny, kClassPS, std::size(kClassPS), 1, 2, 2},
 };
 
 // The tuplet preferences' extra fields, after their 30-byte record.

@@ -110,6 +110,13 @@ bool FCCtrlDataList::DeleteRow(int32_t index) {
   FCDataListRow* row = GetRow(index);
   const bool live = IsLive();
   if (live && !Send(LVM_DELETEITEM, static_cast<WPARAM>(index), 0)) return false;
+  // The list view moved the later items up by one: their rows follow.
+  if (live) {
+    for (int32_t i = 0; i < mRows.GetCount(); ++i) {
+      auto* other = static_cast<FCDataListRow*>(mRows.GetItemAt(i));
+      if (other->mItemIndex > index) --other->mItemIndex;
+    }
+  }
   for (int32_t i = 0; i < mRows.GetCount(); ++i) {
     if (mRows.GetItemAt(i) == row) return mRows.DeleteItemAt(i);
   }

@@ -67,11 +67,14 @@ void FCResourceWindow::CloseWindow() {
 }
 
 void FCResourceWindow::ShowModeless(HWND hostWindow) {
-  if (HWND dialog = GetDialogHandle()) {
+  HWND dialog = GetDialogHandle();
+  if (dialog && IsWindow(dialog)) {
     ShowWindow(dialog, SW_SHOWNORMAL);
     SetActiveWindow(dialog);
     return;
   }
+  // A dialog destroyed other than through CloseWindow leaves its handle behind.
+  EndLiveDialog();
   mProcedure = DialogProcedure;
   FX_Dialog(static_cast<int16_t>(mResourceID), DialogProcedure, hostWindow, kModeless, this);
 }
@@ -89,12 +92,7 @@ int32_t FCResourceWindow::ShowModal(HWND hostWindow) {
 }
 
 bool FCResourceWindow::OnNotify(int32_t controlId, NMHDR* header) {
-  FCControl* control = nullptr;
-  for (int32_t i = 0; i < GetCount() && !control; ++i) {
-    if (static_cast<uint16_t>(GetControlAt(i)->GetControlID()) == static_cast<uint16_t>(controlId)) {
-      control = GetControlAt(i);
-    }
-  }
+  FCControl* control = FindControl(controlId);
   if (!control || !header) return false;
   auto* list = control->GetControlType() == kTypeDataList ? dynamic_cast<FCCtrlDataList*>(control) : nullptr;
   switch (header->code) {

@@ -27,9 +27,10 @@ enum CommandKind : int32_t { kCommandNone = 0, kCommandOK = 1, kCommandClose = 2
 
 FCControl* __FCUserWindow::GetControlAt(int32_t index) const { return static_cast<FCControl*>(GetItemAt(index)); }
 
+// Ids are 16 bits: WM_COMMAND carries them unsigned, the control keeps them signed.
 FCControl* __FCUserWindow::FindControl(int32_t id) const {
   for (int32_t i = 0; i < GetCount(); ++i) {
-    if (GetControlAt(i)->GetControlID() == id) return GetControlAt(i);
+    if (static_cast<uint16_t>(GetControlAt(i)->GetControlID()) == static_cast<uint16_t>(id)) return GetControlAt(i);
   }
   return nullptr;
 }
@@ -251,12 +252,11 @@ void __FCUserWindow::SetShaded(bool shade) {
   SIZE outer{};
   OuterSize(&outer);
   mShaded = shade;
-  if (shade) {
-    mExpandedHeight = static_cast<float>(outer.cy);
-    ResizeOuter(outer.cx, CollapsedHeight());
-  } else {
-    ResizeOuter(outer.cx, Whole(mExpandedHeight));
-  }
+  if (shade) mExpandedHeight = static_cast<float>(outer.cy);
+  // The client size stays what it was before collapsing, so that expanding again reports no
+  // change of size.
+  SetWindowPos(mDialog, nullptr, 0, 0, outer.cx, shade ? CollapsedHeight() : Whole(mExpandedHeight),
+               kKeepOrder | SWP_NOMOVE);
 }
 
 void __FCUserWindow::RememberPlacement() {

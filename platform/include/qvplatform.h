@@ -16,6 +16,9 @@ using Resolver = void* (*)(const char* name);
 // Makes GetModuleHandleA(name) answer a module whose GetProcAddress goes to resolver.
 // A null resolver removes the module again.
 void RegisterModule(const char* name, Resolver resolver);
+// Makes GetProcAddress(null, name) go to resolver, as Windows looks up a null handle in the
+// program's own module; none at start (null removes it).
+void SetProgramExports(Resolver resolver);
 
 // The decimal separator that GetLocaleInfoA(LOCALE_SDECIMAL) answers ("." at start).
 void SetDecimalSeparator(const char* separator);

@@ -27,6 +27,7 @@ std::string Upper(const char* s) {
   return out;
 }
 
+qvplatform::Resolver gProgramExports = nullptr;
 std::string gDecimal = ".";
 thread_local DWORD gLastError = 0;
 
@@ -62,6 +63,8 @@ void RegisterModule(const char* name, Resolver resolver) {
   }
 }
 
+void SetProgramExports(Resolver resolver) { gProgramExports = resolver; }
+
 void SetDecimalSeparator(const char* separator) { gDecimal = separator ? separator : ""; }
 
 }  // namespace qvplatform
@@ -75,7 +78,8 @@ HMODULE GetModuleHandleA(LPCSTR name) {
 }
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
-  if (!module || !name) return nullptr;
+  if (!name) return nullptr;
+  if (!module) return gProgramExports ? reinterpret_cast<FARPROC>(gProgramExports(name)) : nullptr;
   for (auto& entry : Modules()) {
     if (&entry.second.handle == module) {
       return reinterpret_cast<FARPROC>(entry.second.resolver(name));

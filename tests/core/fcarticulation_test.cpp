@@ -23,6 +23,8 @@
 
 namespace {
 
+using testrecords::StoredRecord;
+
 using testhost::RecordBytes;
 using testhost::Tag;
 using testrecords::BytesOf;
@@ -307,7 +309,7 @@ void PutArticulations(uint32_t entry, const std::vector<uint16_t>& defs) {
 std::vector<uint16_t> DefinitionsOn(uint32_t entry) {
   std::vector<uint16_t> defs;
   for (const testhost::RecordKey& key : testhost::RecordKeys(Tag("edIM"))) {
-    if (key[0] == entry) defs.push_back(GetRecordWord(testhost::GetRecord(Tag("edIM"), key)->data(), 0));
+    if (key[0] == entry) defs.push_back(GetRecordWord(StoredRecord(Tag("edIM"), key).data(), 0));
   }
   return defs;
 }
@@ -373,7 +375,7 @@ TEST_F(EntryDetails, ATupletFlagsItsEntry) {
   EXPECT_EQ(loaded.GetUnit(), 512);
   EXPECT_EQ(loaded.GetReferenceNumber(), 1);
   EXPECT_EQ(loaded.GetReferenceUnit(), 1024);
-  EXPECT_EQ(testhost::GetRecord(0x45035450, {41, 0})->size(), 30u);
+  EXPECT_EQ(StoredRecord(0x45035450, {41, 0}).size(), 30u);
 }
 
 class Chords : public HostTest {};
@@ -408,7 +410,7 @@ TEST_F(Chords, ACreatedChordMarksItsMeasureOnce) {
   FCChord chord;
   chord.SetCell(&cell);
   ASSERT_TRUE(chord.SaveNew());
-  EXPECT_EQ(GetRecordWord(testhost::GetRecord(Tag("SOMS"), {2})->data(), 20), 0x0008);
+  EXPECT_EQ(GetRecordWord(StoredRecord(Tag("SOMS"), {2}).data(), 20), 0x0008);
   testhost::ClearCalls();
   ASSERT_TRUE(chord.SaveNew());
   EXPECT_TRUE(testhost::CallsOf("FX_SaveEData").empty()) << "the flag is set already";

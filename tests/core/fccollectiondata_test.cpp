@@ -69,12 +69,12 @@ TEST_F(RecordCollections, LoadAllOfItemsStartsAtItemOneAndSaveAllStopsAtTheFirst
   for (int32_t i = 0; i < 3; ++i) DataOf(items.At(i))[0] = 99;
   items.InsertItemAt(nullptr, 1);
   EXPECT_TRUE(items.SaveAll()) << "null items are passed over";
-  EXPECT_EQ(testhost::GetRecord(tag, {5})->at(0), 99);
+  EXPECT_EQ(StoredRecord(tag, {5}).at(0), 99);
 
   items.InsertItemAt(new Record<__FCNoInciOther>(tag), 2);  // nothing loaded: its save fails
   DataOf(items.At(3))[0] = 7;
   EXPECT_FALSE(items.SaveAll());
-  EXPECT_EQ(testhost::GetRecord(tag, {2})->at(0), 99) << "items after the failure are not saved";
+  EXPECT_EQ(StoredRecord(tag, {2}).at(0), 99) << "items after the failure are not saved";
 
   Items empty(tag);
   EXPECT_TRUE(empty.SaveAll());
@@ -108,6 +108,30 @@ TEST_P(IncidentCollections, LoadAllLoadsNothingAndLoadAllForItemEveryIncident) {
   EXPECT_EQ(c.AppendAllForItem(4), 4) << "appended without clearing";
   EXPECT_EQ(c.LoadAllForItem(3), 3);
   EXPECT_EQ(c.LoadAllForItem(9), 0);
+}
+
+// A host whose next record of an item is its first incident again: a walk that followed it
+// would never end.
+int16_t NextGoesBack(uint32_t tag, void* key, void* data, uint32_t* size, uint32_t version) {
+  using Next = int16_t (*)(uint32_t, void*, void*, uint32_t*, uint32_t);
+  const int16_t result = reinterpret_cast<Next>(testhost::Lookup("FX_NextEData"))(tag, key, data, size, version);
+  if (result) SetRecordWord(key, 2, 0);
+  return result;
+}
+void* HostWhoseNextGoesBack(const char* name) {
+  return std::string(name) == "FX_NextEData" ? reinterpret_cast<void*>(&NextGoesBack) : testhost::Lookup(name);
+}
+
+TEST_F(RecordCollections, AnIncidentWalkThatMakesNoProgressEnds) {
+  constexpr uint32_t kTag = Tag("SODY");
+  testhost::SetIncidentGaps(true);
+  testhost::PutRecord(kTag, {3, 0}, Bytes(1));
+  testhost::PutRecord(kTag, {3, 2}, Bytes(2));
+  FXBindingResetForTests(&HostWhoseNextGoesBack);
+  Incidents c(kTag);
+  EXPECT_EQ(c.LoadAllForItem(3), 1);
+  EXPECT_TRUE(c.DeleteAllForItem(3));
+  FXBindingResetForTests(&testhost::Lookup);
 }
 
 TEST_P(IncidentCollections, DeleteAllForItemDeletesEveryIncidentOfTheItemOnly) {

@@ -106,10 +106,13 @@ staff 1
   m1: q [C4 E4]  q G4
 )"));
     void* frame = FX_LoadTGF(0, 1, 1, 0, 1);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_GE(EntryCount(frame), 1);
     SetSigned(NoteAt(EntryAt(frame, 0), 1), kNoteID, 1);
     ASSERT_NE(call(frame), 0);
     FX_FreeTGF(frame);
     const std::vector<testhost::EntryBytes> stored = testhost::CellEntries(1, 1, 0);
+    ASSERT_FALSE(stored.empty());
     EXPECT_EQ(GetSigned(NoteAt(stored[0].data(), 0), kNoteID), 2);
     EXPECT_EQ(GetSigned(NoteAt(stored[0].data(), 1), kNoteID), 1);
   }

@@ -22,6 +22,8 @@
 
 namespace {
 
+using testrecords::StoredRecord;
+
 using testhost::RecordBytes;
 using testhost::Tag;
 using testrecords::BytesOf;
@@ -141,7 +143,7 @@ TEST_P(TextExpressionDef, DescriptionSizesTheRecord) {
   def.SetDescription(&empty);
   EXPECT_EQ(def.GetLoadedSize(), l.minimum);
   ASSERT_TRUE(def.SaveAs(3));
-  EXPECT_EQ(testhost::GetRecord(kDefTag, {3})->size(), l.minimum);
+  EXPECT_EQ(StoredRecord(kDefTag, {3}).size(), l.minimum);
   ASSERT_TRUE(testhost::PutRecord(kDefTag, {4}, RecordBytes(60, 0)));
   ASSERT_TRUE(def.LoadItem(4));
   EXPECT_EQ(def.GetLoadedSize(), l.minimum) << "a larger record with an empty description";
@@ -233,7 +235,7 @@ TEST_P(TextExpressionDef, DeepDeleteTakesTheEnclosureAndLeavesTheText) {
   // When the host refuses the deletion, the definition is put back as it was.
   testhost::RefuseRecordCall(testhost::RecordCall::kDelete, kDefTag);
   EXPECT_FALSE(loaded.DeepDelete());
-  const RecordBytes kept = *testhost::GetRecord(kDefTag, {5});
+  const RecordBytes kept = StoredRecord(kDefTag, {5});
   EXPECT_EQ(GetRecordWord(kept.data(), 4), 12);
   EXPECT_EQ(GetRecordWord(kept.data(), 10), FCTextExpressionDef::kHasEnclosure | FCTextExpressionDef::kValueSet);
   EXPECT_TRUE(testhost::GetRecord(Tag("otDe"), {5}).has_value());
@@ -283,7 +285,7 @@ TEST_F(ShapeExpressionDef, ShapeDataIsWrittenInPiecesAndReadBack) {
   uint8_t* data = testrecords::DataOf(&def);
   for (int i = 0; i < 30; ++i) data[i] = static_cast<uint8_t>(i + 1);
   ASSERT_TRUE(def.SaveNew());
-  EXPECT_EQ(testhost::GetRecord(0x4F03444F, {1})->size(), 30u) << "the definition's own record";
+  EXPECT_EQ(StoredRecord(0x4F03444F, {1}).size(), 30u) << "the definition's own record";
   ASSERT_EQ(Pieces().size(), 3u);
   RecordBytes last{25, 26, 27, 28, 29, 30, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(testhost::GetRecord(kDataTag, {1, 2}), last);
@@ -415,11 +417,11 @@ TEST_F(Expression, SaveNewInCellMarksTheMeasureInEitherLayout) {
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(expression.SaveNewInCell(&cell));
     EXPECT_EQ(expression.GetIncident(), 1);
     EXPECT_EQ(testhost::RecordKeys(Tag("SODY")), (std::vector<testhost::RecordKey>{{2, 0}, {2, 1}}));
-    const RecordBytes saved = *testhost::GetRecord(Tag("SODY"), {2, 1});
+    const RecordBytes saved = StoredRecord(Tag("SODY"), {2, 1});
     EXPECT_EQ(GetRecordWord(saved.data(), 8), 7);
     EXPECT_EQ(GetRecordWord(saved.data(), 14), 0);
-    EXPECT_EQ(GetRecordWord(testhost::GetRecord(Tag("SOMS"), {2})->data(), flagsB), 0x4000);
-    EXPECT_EQ(GetRecordWord(testhost::GetRecord(Tag("SOMS"), {1})->data(), flagsB), 0);
+    EXPECT_EQ(GetRecordWord(StoredRecord(Tag("SOMS"), {2}).data(), flagsB), 0x4000);
+    EXPECT_EQ(GetRecordWord(StoredRecord(Tag("SOMS"), {1}).data(), flagsB), 0);
   }
 }
 

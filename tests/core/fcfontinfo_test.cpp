@@ -129,4 +129,25 @@ TEST_F(FontInfo, IdenticalFontsIgnoreEffectBitsThreeAndFourAndTheHighByte) {
   EXPECT_FALSE(font.IsIdentical(nullptr));
 }
 
+TEST_F(FontInfo, IdenticalFontsCompareTheNamesTheRunningHostGives) {
+  struct Case {
+    uint32_t host;
+    int16_t first;
+    int16_t second;
+    bool identical;
+  };
+  // From 0x19000000 only the UTF-16 names are filled; below, only the 8-bit ones.
+  const Case cases[] = {
+      {0x19000000, 3, 7, false}, {0x19000000, 7, 7, true}, {0x12000000, 3, 7, false}, {0x12000000, 3, 3, true},
+  };
+  for (const Case& c : cases) {
+    gHostVersion = c.host;
+    FCFontInfo font;
+    FCFontInfo other;
+    font.SetNameByFontID(c.first);
+    other.SetNameByFontID(c.second);
+    EXPECT_EQ(font.IsIdentical(&other), c.identical) << std::hex << c.host << " " << c.first << "/" << c.second;
+  }
+}
+
 }  // namespace

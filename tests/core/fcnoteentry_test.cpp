@@ -196,7 +196,9 @@ record SDFL 3,2,0 = 0 0 0 0 2048 0 0 254 0 0
       EXPECT_EQ(cell->GetItemAt(i)->GetItemAt(0)->CalcMIDIKey(), c.midi[i]) << c.measure << "/" << c.staff << " " << i;
     }
   }
-  FCNotePitch detached(NoteAt(testhost::CellEntries(1, 1, 0)[0].data(), 0));
+  const std::vector<testhost::EntryBytes> stored = testhost::CellEntries(1, 1, 0);
+  ASSERT_FALSE(stored.empty());
+  FCNotePitch detached(NoteAt(stored[0].data(), 0));
   EXPECT_EQ(detached.CalcMIDIKey(), 0) << "a pitch without an entry has no key";
 }
 
@@ -315,9 +317,12 @@ TEST_F(NoteEntries, RestsJoinBeamGroupsOnlyWhenTheDocumentBeamsOverRests) {
       ASSERT_TRUE(DocumentLoads(Beats(c.cell, overRests)));
       std::unique_ptr<FCNoteEntryCell> cell(NewCell(1, 1));
       FCNoteEntry* rest = cell->GetItemAt(c.rest);
+      ASSERT_NE(rest, nullptr) << c.cell;
       EXPECT_EQ(rest->CalcRestBeamStart(), overRests && c.start) << c.cell << (overRests ? "" : ", not over rests");
       EXPECT_EQ(rest->CalcRestBeamEnd(), overRests && c.end) << c.cell << (overRests ? "" : ", not over rests");
-      if (rest->IsBeamStart()) EXPECT_EQ(rest->CalcBeamStart(), rest->CalcRestBeamStart()) << c.cell;
+      if (rest->IsBeamStart()) {
+        EXPECT_EQ(rest->CalcBeamStart(), rest->CalcRestBeamStart()) << c.cell;
+      }
     }
   }
 }

@@ -80,7 +80,17 @@ TEST_F(NoteEntryCells, AListOfGatheredEntriesLeavesThemToTheirCell) {
     for (int32_t i = 0; i < cell.GetCount(); ++i) gathered.Add(cell.GetItemAt(i));
     EXPECT_EQ(gathered.GetItemAt(1), cell.GetItemAt(1));
     EXPECT_STREQ(gathered.ClassName(), "FCNoteEntries");
+    // Removing entries from the list leaves them to the cell.
+    EXPECT_TRUE(gathered.DeleteItemAt(0));
+    EXPECT_EQ(gathered.GetItemAt(0), cell.GetItemAt(1));
+    EXPECT_FALSE(gathered.DeleteItemAt(cell.GetCount()));
+    EXPECT_EQ(cell.GetItemAt(0)->GetMeasure(), 1);
+    gathered.ClearAll();
+    EXPECT_EQ(gathered.GetCount(), 0);
+    gathered.Add(cell.GetItemAt(2));
   }
+  EXPECT_EQ(cell.GetItemAt(0)->GetMeasure(), 1);
+  EXPECT_EQ(cell.GetItemAt(2)->GetMeasure(), 1);
   EXPECT_EQ(cell.GetItemAt(1)->GetDuration(), 2048);
   EXPECT_STREQ(cell.ClassName(), "FCNoteEntryCell");
   EXPECT_STREQ(FCNoteEntryLayer(0, 1, 1, 1).ClassName(), "FCNoteEntryLayer");

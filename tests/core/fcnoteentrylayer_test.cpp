@@ -141,6 +141,18 @@ staff 1
 )"));
 }
 
+TEST_F(NoteEntryLayers, ANewEntryFirstInItsMeasureLearnsItsNumber) {
+  auto layer = LoadLayer(kThreeMeasures);
+  FCNoteEntry* added = layer->InsertEntriesAfter(layer->GetItemAt(3), 1, true);
+  ASSERT_NE(added, nullptr);
+  ASSERT_EQ(added->GetIndexInFrame(), 0);
+  added->SetDuration(1024);
+  added->GetNext()->SetDuration(1024);
+  EXPECT_TRUE(layer->Save());
+  EXPECT_EQ(added->GetEntryNumber(), 9u);
+  ExpectConsistent(*layer);
+}
+
 TEST_F(NoteEntryLayers, ASaveThatCannotReloadKeepsTheOldFrameAndFails) {
   auto layer = LoadLayer(kThreeMeasures);
   void* const first = layer->GetFrame(0);

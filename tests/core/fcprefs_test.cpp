@@ -6,14 +6,19 @@
 #include <vector>
 
 #include "fcbytes.h"
+#include "fcfontinfo.h"
 #include "fcprefs.h"
+#include "fcstring.h"
 #include "fctuplet.h"
 #include "hostfixture.h"
 #include "optionrecords.h"
 #include "testhost/records.h"
+#include "testhost/texts.h"
 #include "testrecords.h"
 
 namespace {
+
+using testrecords::StoredRecord;
 
 using testhost::RecordBytes;
 using testhost::Tag;
@@ -71,6 +76,31 @@ TEST_F(Prefs, PlainPreferencesLoadAndCopyTheirRecord) {
   SetRecordWord(DataOf(copy.get()), 2, 12);
   ASSERT_TRUE(copy->Save());
   EXPECT_EQ(testhost::GetRecord(Tag("pfdf"), {30}), RecordBytes({4, 0, 12, 0, 1, 0}));
+}
+
+TEST_F(Prefs, FontPreferencesGiveTheirFontIdSizeAndEffects) {
+  testhost::SetFont(5, u"Engraver Text");
+  ASSERT_TRUE(testhost::PutRecord(Tag("pfdf"), {30}, {5, 0, 0xF6, 0xFF, 0x02, 0x81}));
+  FCFontPrefs prefs;
+  ASSERT_TRUE(prefs.LoadPrefs(30));
+  EXPECT_EQ(prefs.GetFontID(), 5);
+  EXPECT_EQ(prefs.GetSize(), -10);
+  EXPECT_EQ(prefs.GetEffects(), 0x8102);
+
+  FCFontInfo font;
+  ASSERT_TRUE(prefs.GetFontInfo(&font));
+  FCString name;
+  font.GetHostName(&name);
+  EXPECT_STREQ(name.GetCStr(), "Engraver Text");
+  EXPECT_EQ(font.GetSize(), -10);
+  EXPECT_EQ(font.GetEffects(), 0x8102);
+  EXPECT_FALSE(prefs.GetFontInfo(nullptr));
+
+  prefs.SetFontID(7);
+  prefs.SetSize(14);
+  prefs.SetEffects(1);
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_EQ(testhost::GetRecord(Tag("pfdf"), {30}), RecordBytes({7, 0, 14, 0, 1, 0}));
 }
 
 TEST_F(Prefs, MiscPreferencesAreGatheredFieldsOfTheirHostVersion) {
@@ -151,7 +181,7 @@ TEST_F(Prefs, TupletPreferencesAreARecordAndEightGatheredBytes) {
   SetRecordWord(DataOf(&prefs), 10, 78);
   SetRecordWord(DataOf(&prefs), 34, 50);
   ASSERT_TRUE(prefs.Save());
-  EXPECT_EQ(GetRecordWord(testhost::GetRecord(Tag("pfTP"), {1})->data(), 10), 78);
+  EXPECT_EQ(GetRecordWord(StoredRecord(Tag("pfTP"), {1}).data(), 10), 78);
   EXPECT_EQ(OptionWord("69", 0, 0), 50);
 
   FCTupletPrefs missing;

@@ -20,6 +20,8 @@
 
 namespace {
 
+using testrecords::StoredRecord;
+
 using testhost::RecordBytes;
 using testhost::RecordCall;
 using testhost::RecordKey;
@@ -135,6 +137,51 @@ TEST_P(Measures, TheDisplayedSignatureKeepsItsCompositeWords) {
   EXPECT_EQ(measure.GetDisplayTimeSignature(), nullptr) << "dropped with the old record";
 }
 
+// Signatures built from one record never outlive it: a browser walk, LoadNext and a copy each
+// bring the next record's own.
+class MeasureSignatures : public HostTest {};
+
+struct BeatsOfEachMeasure : FCIteratorHandler {
+  std::vector<int16_t> beats;
+  bool Iterate(__FCBase* item) override {
+    beats.push_back(static_cast<FCMeasure*>(item)->GetTimeSignature()->GetBeats());
+    return true;
+  }
+};
+
+TEST_F(MeasureSignatures, FollowTheRecordThroughEveryLoadAndCopy) {
+  scorebuilder::PutMeasure(1, 4, 1024);
+  scorebuilder::PutMeasure(2, 3, 1024, 0, 1);
+  scorebuilder::PutMeasure(3, 6, 512, 0, 2);
+  BeatsOfEachMeasure handler;
+  FCBrowserMeasures browser;
+  EXPECT_EQ(browser.ForEach(&handler), 3);
+  EXPECT_EQ(handler.beats, (std::vector<int16_t>{4, 3, 6}));
+
+  FCMeasure measure;
+  ASSERT_TRUE(measure.LoadItem(1));
+  ASSERT_NE(measure.GetTimeSignature(), nullptr);
+  ASSERT_NE(measure.GetKeySignature(), nullptr);
+  ASSERT_TRUE(measure.LoadNext());
+  ASSERT_TRUE(measure.Save());
+  EXPECT_EQ(testhost::GetRecord(Tag("SOMS"), {2}), scorebuilder::MeasureRecord(3, 1024, 0, 1))
+      << "measure 1's signatures written into measure 2";
+  EXPECT_EQ(measure.GetKeySignature()->GetKeyCode(), 1);
+
+  FCMeasure copy;
+  ASSERT_TRUE(copy.LoadItem(3));
+  ASSERT_EQ(copy.GetTimeSignature()->GetBeats(), 6);
+  copy.CopyDataFrom(&measure);
+  EXPECT_EQ(copy.GetTimeSignature()->GetBeats(), 3);
+  EXPECT_EQ(copy.GetTimeSignature()->GetBeatDuration(), 1024);
+
+  // Past the last measure nothing changes, and an edited signature is kept.
+  ASSERT_TRUE(measure.LoadItem(3));
+  measure.GetTimeSignature()->SetBeats(2);
+  EXPECT_FALSE(measure.LoadNext());
+  EXPECT_EQ(measure.GetTimeSignature()->GetBeats(), 2);
+}
+
 TEST_P(Measures, BarlineStyles) {
   const MeasureLayout& l = GetParam();
   const int32_t styles[16] = {0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0, 0, 7, 0};
@@ -231,9 +278,9 @@ TEST_P(Staves, AttachedRecordsAreSavedFirstAndANewOneIsNumberedInTheStaff) {
   staff.AttachRecord(0, existing);
   staff.AttachRecord(1, fresh);
   ASSERT_TRUE(staff.Save());
-  EXPECT_EQ((*testhost::GetRecord(Tag("SOSS"), {1}))[0], 9);
+  EXPECT_EQ(StoredRecord(Tag("SOSS"), {1})[0], 9);
   EXPECT_EQ(fresh->GetItemNo(), 5);
-  EXPECT_EQ(GetRecordWord(testhost::GetRecord(Tag("SOIS"), {2})->data(), 96), 5);
+  EXPECT_EQ(GetRecordWord(StoredRecord(Tag("SOIS"), {2}).data(), 96), 5);
 
   // A record the host refuses to create stops the staff's own save.
   auto* refused = new testrecords::Record<__FCNoInciOther>(Tag("SOSS"));
@@ -309,7 +356,7 @@ TEST_F(Systems, SystemStavesCarryTheirPercent) {
   EXPECT_EQ(staves.GetItemAt(1)->GetStaffPercent(), 100) << "no size record";
 
   // System 0 (the staff list) is always at full size, whatever a size record says.
-  testhost::PutRecord(Tag("SOIu"), {0, 0}, *testhost::GetRecord(Tag("SOIu"), {2, 0}));
+  testhost::PutRecord(Tag("SOIu"), {0, 0}, StoredRecord(Tag("SOIu"), {2, 0}));
   testhost::PutRecord(Tag("dtLP"), {0, 3, 0}, {50, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   FCSystemStaff listed;
   ASSERT_TRUE(listed.LoadItemInci(0, 0));

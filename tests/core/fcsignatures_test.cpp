@@ -11,8 +11,11 @@
 #include "hostfixture.h"
 #include "scorebuilder.h"
 #include "testhost/records.h"
+#include "testrecords.h"
 
 namespace {
+
+using testrecords::StoredRecord;
 
 using testhost::RecordBytes;
 using testhost::RecordKey;
@@ -145,7 +148,26 @@ TEST_F(CompositeSignature, SeveralGroupsTakeTheirOwnBottomGroup) {
   signature.SetBeatDuration(2);
   signature.SetCompositeTop(true);
   signature.SetCompositeBottom(true);
-  ExpectBeats(signature, {{1536, true, 1, 1536, 1536}, {2000, false, -1, 1536, 2000}, {0, true, 0, 0, 1536}});
+  ExpectBeats(signature, {{1536, true, 1, 1536, 1536},
+                          {2000, false, -1, 1536, 2000},
+                          {3000, false, -1, 1536, 3000},
+                          {0, true, 0, 0, 1536}});
+}
+
+TEST_F(CompositeSignature, AGroupWithoutDurationLosesOnlyItsOwnBeats) {
+  // Groups (2) (-3) (1) over bottom groups (512) (512) (1024): the middle group has no time.
+  scorebuilder::PutTopGroup(3, {2});
+  scorebuilder::PutTopGroup(3, {-3}, 1);
+  scorebuilder::PutTopGroup(3, {1}, 2);
+  scorebuilder::PutBottomGroup(4, {512});
+  scorebuilder::PutBottomGroup(4, {512}, 1);
+  scorebuilder::PutBottomGroup(4, {1024}, 2);
+  FCTimeSignature signature;
+  signature.SetBeats(3);
+  signature.SetBeatDuration(4);
+  signature.SetCompositeTop(true);
+  signature.SetCompositeBottom(true);
+  ExpectBeats(signature, {{0, true, 0, 0, 1024}, {1024, true, 1, 1024, 1024}, {1500, false, -1, 1024, 1500}});
 }
 
 TEST_F(CompositeSignature, MissingOrTimelessGroupsGiveNoBeats) {
@@ -216,7 +238,7 @@ TEST_F(CompositeSignature, UnpackFillsElementsInOrderAndSaveReplacesTheItem) {
   EXPECT_TRUE(shorter.SaveAllForItem(6));
   EXPECT_EQ(testhost::RecordKeys(Tag("otTU")),
             (std::vector<RecordKey>{{2, 0}, {6, 0}}));
-  EXPECT_EQ(GetRecordLong(testhost::GetRecord(Tag("otTU"), {6, 0})->data(), 6), 1u);
+  EXPECT_EQ(GetRecordLong(StoredRecord(Tag("otTU"), {6, 0}).data(), 6), 1u);
 }
 
 TEST_F(CompositeSignature, NothingPackedIsNothingSaved) {

@@ -16,6 +16,8 @@
 
 namespace {
 
+using testrecords::StoredRecord;
+
 using testhost::RecordBytes;
 using testhost::RecordKey;
 using testhost::Tag;
@@ -29,7 +31,7 @@ constexpr uint32_t kCentreTag = 0x44034378;
 std::vector<std::vector<int64_t>> Marks() {
   std::vector<std::vector<int64_t>> out;
   for (const RecordKey& key : testhost::RecordKeys(kMarkTag)) {
-    const RecordBytes bytes = *testhost::GetRecord(kMarkTag, key);
+    const RecordBytes bytes = StoredRecord(kMarkTag, key);
     out.push_back({key[0], GetRecordWord(bytes.data(), 0), GetRecordWord(bytes.data(), 2)});
   }
   return out;
@@ -88,7 +90,7 @@ TEST_F(SmartShape, SpanningSeveralMeasuresMakesMarksAndCentreShapes) {
   Span(&shape, 3, 6);
   ASSERT_TRUE(shape.SaveNewWithMarks(nullptr, nullptr));
   EXPECT_EQ(shape.GetItemNo(), 1);
-  EXPECT_EQ(testhost::GetRecord(kShapeTag, {1})->size(), 92u);
+  EXPECT_EQ(StoredRecord(kShapeTag, {1}).size(), 92u);
   EXPECT_EQ(testhost::CallsOf("FX_CreateEData").front().version, 0x19000000u);
   // Measure, shape, centre number.
   EXPECT_EQ(Marks(), (std::vector<std::vector<int64_t>>{{3, 1, 0}, {4, 1, 1}, {5, 1, 2}, {6, 1, 0}}));
@@ -140,7 +142,7 @@ TEST_F(SmartShape, DeletedWithAllItsMarksAndCentreShapes) {
   EXPECT_TRUE(testhost::RecordKeys(kCentreTag).empty());
   EXPECT_EQ(Marks(), (std::vector<std::vector<int64_t>>{{3, 2, 0}}));
   EXPECT_EQ(testhost::RecordKeys(kEntryMarkTag), (std::vector<RecordKey>{{70, 0}}));
-  EXPECT_EQ(GetRecordWord(testhost::GetRecord(kEntryMarkTag, {70, 0})->data(), 0), 2) << "the other shape's";
+  EXPECT_EQ(GetRecordWord(StoredRecord(kEntryMarkTag, {70, 0}).data(), 0), 2) << "the other shape's";
   EXPECT_EQ(testhost::RecordKeys(kShapeTag), (std::vector<RecordKey>{{2}}));
   EXPECT_EQ(loaded.GetCenterShapes()->GetCount(), 0);
 

@@ -148,6 +148,7 @@ TEST(FCString, Searching) {
   EXPECT_EQ(s.FindCStrFrom("abc", -1), -1);
   FCString b("bc");
   EXPECT_EQ(s.FindStringFrom(&b, 2), 4);
+  EXPECT_EQ(s.FindStringFrom(nullptr, 0), -1);
   EXPECT_TRUE(s.ContainsCStr(""));
   EXPECT_TRUE(FCString().ContainsCStr(nullptr));
   EXPECT_TRUE(s.ContainsString(&b));
@@ -168,6 +169,8 @@ TEST(FCString, Replacing) {
       {"abc", "x", "y", "abc", false},
       {"abc", "b", "", "ac", true},
       {"abc", "", "y", "abc", false},
+      {"x<br>y<br>", "<br>", "\n", "x\ny\n", true},
+      {"^^^^", "^^", "^", "^^", true},
   };
   for (const Case& c : cases) {
     FCString s(c.text);
@@ -198,6 +201,7 @@ TEST(FCString, StrippingFontCommands) {
       {"^f", "", false},
       {"a^Font(X)b^nfx(2)c", "abc", true},
       {"^size", "", false},
+      {"50^^ pt^size(9)", "50^ pt", true},
   };
   for (const Case& c : cases) {
     FCString s(c.text);

@@ -238,6 +238,18 @@ TEST_F(HostBinding, WithoutAHostModuleEveryFunctionIsMissing) {
   EXPECT_EQ(FX_GetNextPartID(0), -1);
   EXPECT_TRUE(testhost::Calls().empty());
 }
+
+// A host program under another file name: neither name is found, and the lookups go through
+// the null handle, which is the program's own module.
+TEST_F(HostBinding, AHostUnderAnotherNameBindsThroughTheProgramModule) {
+  qvplatform::RegisterModule("FINALE.EXE", nullptr);
+  qvplatform::SetProgramExports(&testhost::Lookup);
+  FXBindingResetForTests(nullptr);
+  EXPECT_EQ(FX_GetCurrentPartID(), 0);
+  EXPECT_EQ(testhost::CallsOf("FX_GetCurrentPartID").size(), 1u);
+  qvplatform::SetProgramExports(nullptr);
+  qvplatform::RegisterModule("FINALE.EXE", &testhost::Lookup);
+}
 #endif
 
 }  // namespace

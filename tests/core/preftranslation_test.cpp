@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,65 @@ TEST_F(PrefTranslation, EveryTableIsWhatItClaims) {
   EXPECT_EQ(PrefTableExtent(*FindPrefHostCallTable(Tag("pfSS"), 0)), 108u);
   EXPECT_EQ(FindPrefHostCallTable(Tag("pfSS"), 0)->claimedSize, 96u);
   EXPECT_EQ(PrefTableExtent(*FindPrefClassTable(Tag("pfSp"), 3)), 12u);
+}
+
+// Every tag of both sets with its field count and the sum of its field sizes, written out
+// here rather than read from the tables, so that a missing or changed table fails.
+TEST_F(PrefTranslation, BothSetsHaveEveryTagWithItsFieldsAndSize) {
+  struct Row {
+    const char* tag;
+    uint16_t number;
+    size_t fields;
+    uint32_t size;
+  };
+  const Row hostCall[] = {
+      {"pf05", 1, 11, 22}, {"pfDP", 1, 36, 76}, {"pfEX", 1, 25, 50}, {"pfMS", 1, 49, 104}, {"pfPB", 1, 11, 44},
+      {"pfPF", 0, 22, 48}, {"pfPL", 1, 7, 14},  {"pfRP", 1, 20, 40}, {"pfSI", 1, 23, 54},  {"pfSS", 1, 43, 96},
+  };
+  const Row prefClass[] = {
+      {"pfDP", 1, 36, 76}, {"pfEX", 1, 25, 50}, {"pfGp", 0, 3, 6},   {"pfGp", 2, 3, 6},   {"pfMI", 1, 46, 98},
+      {"pfMS", 1, 17, 34}, {"pfPB", 1, 11, 44}, {"pfPF", 0, 22, 48}, {"pfPL", 1, 7, 14},  {"pfRP", 1, 22, 44},
+      {"pfSI", 1, 21, 48}, {"pfSS", 1, 37, 84}, {"pfSp", 0, 3, 6},   {"pfSp", 2, 3, 6},   {"pfTI", 1, 26, 54},
+      {"pfly", 1, 16, 32}, {"pfmm", 1, 13, 26}, {"pfpS", 1, 1, 2},
+  };
+  const auto check = [](PrefTableList list, const Row* rows, size_t count,
+                        const PrefTable* (*find)(uint32_t, uint16_t)) {
+    EXPECT_EQ(list.count, count) << "tables in the set";
+    for (size_t i = 0; i < count; ++i) {
+      const Row& r = rows[i];
+      const PrefTable* table = find(TagOf(r.tag), r.number);
+      ASSERT_NE(table, nullptr) << r.tag << " " << r.number;
+      uint32_t size = 0;
+      for (size_t f = 0; f < table->count; ++f) size += table->fields[f].Size();
+      EXPECT_EQ(table->count, r.fields) << r.tag << " " << r.number;
+      EXPECT_EQ(size, r.size) << r.tag << " " << r.number;
+    }
+  };
+  check(PrefHostCallTables(), hostCall, std::size(hostCall), FindPrefHostCallTable);
+  check(PrefClassTables(), prefClass, std::size(prefClass), FindPrefClassTable);
+  // Variants serve only their own numbers.
+  EXPECT_EQ(FindPrefHostCallTable(TagOf("pfPF"), 1), nullptr);
+  EXPECT_NE(FindPrefClassTable(TagOf("pfGp"), 0), FindPrefClassTable(TagOf("pfGp"), 1));
+}
+
+// The three tables later plug-ins read reach their option records.
+TEST_F(PrefTranslation, LayoutMeasureNumberAndPageTablesGatherTheirOptionRecords) {
+  PutOption("87", 1, {0, 0, 0, 0, 0, 0x8751});
+  PutOption("83", 0, {0, 0, 0, 0, 0x8304});
+  PutOption("PG", 0, {0x5047});
+  struct Case {
+    const char* tag;
+    uint32_t offset;
+    uint16_t value;
+  };
+  for (const Case& c : {Case{"pfly", 30, 0x8751}, Case{"pfmm", 24, 0x8304}, Case{"pfpS", 0, 0x5047}}) {
+    const PrefTable* table = FindPrefClassTable(TagOf(c.tag), 1);
+    ASSERT_NE(table, nullptr) << c.tag;
+    uint8_t record[32] = {};
+    uint32_t size = sizeof record;
+    ASSERT_TRUE(GatherPrefs(*table, record, &size)) << c.tag;
+    EXPECT_EQ(GetRecordWord(record, c.offset), c.value) << c.tag;
+  }
 }
 
 TEST_F(PrefTranslation, ACheckFindsTablesThatAreNotWhatTheyClaim) {

@@ -4,6 +4,8 @@
 #ifndef QV_TESTS_TESTRECORDS_H
 #define QV_TESTS_TESTRECORDS_H
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -13,8 +15,18 @@
 #include "fccell.h"
 #include "fcnoteentry.h"
 #include "hostbinding.h"
+#include "testhost/records.h"
 
 namespace testrecords {
+
+// The host's record of the key; a missing one fails the test and reads as zero bytes, so that
+// a fault in the code under test cannot crash the program and hide every later failure.
+inline testhost::RecordBytes StoredRecord(uint32_t tag, const testhost::RecordKey& key) {
+  constexpr size_t kMissingSize = 512;
+  if (auto bytes = testhost::GetRecord(tag, key)) return *bytes;
+  ADD_FAILURE() << "no record under tag " << std::hex << tag;
+  return testhost::RecordBytes(kMissingSize, 0);
+}
 
 // The buffer a record hands to the host: its own storage, or the buffer a copy brought.
 inline uint8_t* DataOf(__FCBaseData* r) {

@@ -77,6 +77,11 @@ TEST_F(TreeTest, SelectionMarks) {
   FCTreeNode stranger(&text);
   EXPECT_FALSE(tree->SelectNode(&stranger));
   EXPECT_FALSE(tree->SelectNode(nullptr));
+  // A node below the second level is marked too, and the others are not.
+  FCTreeNode* deep = tree->AddNode(items[0][1], false, &text);
+  EXPECT_TRUE(tree->SelectNode(deep));
+  EXPECT_TRUE(deep->IsSelected());
+  EXPECT_FALSE(folders[0]->IsSelected());
 }
 
 TEST_F(TreeTest, ExpansionIsCachedForTopLevelFoldersOnly) {

@@ -135,6 +135,18 @@ TEST_F(WindowTest, PlainCommandsReachOnCommand) {
   EXPECT_EQ(DialogProcedure(nullptr, WM_COMMAND, 7, 0, nullptr), 0);
 }
 
+// WM_COMMAND carries the id unsigned; a control keeps it in 16 signed bits.
+TEST_F(WindowTest, IdsFrom0x8000AreFoundByCommandsAsByNotifications) {
+  window.AddButton(0x8000);
+  window.AddButton(0xFFFF)->SetCommandKind(1);
+  window.commandResult = true;
+  EXPECT_EQ(Send(window, WM_COMMAND, MAKEWPARAM(0x8000, BN_CLICKED)), 1);
+  EXPECT_EQ(window.events, (std::vector<std::string>{"command -32768"}));
+  EXPECT_EQ(Send(window, WM_COMMAND, 0xFFFF), 1);
+  EXPECT_EQ(window.GetResultCode(), 1) << "the OK kind of control 0xFFFF";
+  EXPECT_EQ(window.FindControl(0x8000), window.GetControlAt(0));
+}
+
 TEST_F(WindowTest, SizesTimersAndActivation) {
   Send(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(200, 100));
   Send(window, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0));

@@ -170,7 +170,9 @@ TEST_F(DialogTest, OKThatCannotCloseLeavesTheDialogOpen) {
 }
 
 TEST_F(DialogTest, ItemValuesGoThroughTheHost) {
+  window.ask->SetEnabled(false);
   HWND dialog = Open();
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kAsk))) << "disabled before opening";
   user::Type(dialog, kCount, u"42");
   EXPECT_EQ(window.count->GetInteger(), 42);
   window.count->SetInteger(-3);
@@ -251,6 +253,68 @@ TEST_F(DialogTest, ModalDialogRunsInsideItsOwnLoop) {
   user::ExpectDialog([](HWND dialog) { user::Click(dialog, IDCANCEL); });
   EXPECT_EQ(modal.ShowModal(testhost::HostWindow()), 2);
   EXPECT_EQ(testhost::CallsOf("FX_EndDialog").size(), 2u);
+}
+
+TEST_F(DialogTest, TheUserCannotReachHiddenOrDisabledControls) {
+  Fill();
+  HWND dialog = Open();
+  window.ask->SetEnabled(false);
+  window.loud->SetVisible(false);
+  window.name->SetEnabled(false);
+  window.TakeEvents();
+  EXPECT_FALSE(user::Click(dialog, kAsk));
+  EXPECT_FALSE(user::Click(dialog, kLoud));
+  EXPECT_FALSE(user::Type(dialog, kName, u"Horn"));
+  EXPECT_FALSE(user::Click(dialog, 999));
+  EXPECT_TRUE(window.TakeEvents().empty());
+  EXPECT_EQ(IsDlgButtonChecked(dialog, kLoud), BST_CHECKED);
+  EXPECT_EQ(ItemText(dialog, kName), u"Flute");
+  const std::vector<std::string> errors = user::TakeScriptErrors();
+  ASSERT_EQ(errors.size(), 4u);
+  const struct {
+    const char* control;
+    const char* refusal;
+  } expected[] = {{"control 114 \"Ask\"", "disabled"},
+                  {"control 103 \"Loud\"", "hidden"},
+                  {"control 102 \"Flute\"", "disabled"},
+                  {"control 999", "missing"}};
+  for (size_t i = 0; i < errors.size(); ++i) {
+    EXPECT_NE(errors[i].find(expected[i].control), std::string::npos) << errors[i];
+    EXPECT_NE(errors[i].find(expected[i].refusal), std::string::npos) << errors[i];
+  }
+  window.ask->SetEnabled(true);
+  EXPECT_TRUE(user::Click(dialog, kAsk));
+  EXPECT_EQ(window.TakeEvents(), (std::vector<std::string>{"command 114"}));
+  user::Click(dialog, IDOK);
+}
+
+TEST_F(DialogTest, ADoubleClickOnARowSelectsItAndReachesTheList) {
+  Fill();
+  HWND dialog = Open();
+  EXPECT_TRUE(user::DoubleClickListRow(dialog, kDataList, 1));
+  const std::vector<std::string> events = window.TakeEvents();
+  EXPECT_TRUE(Has(events, "select 1"));
+  EXPECT_TRUE(Has(events, "double click 1"));
+  EXPECT_FALSE(user::DoubleClickListRow(dialog, kDataList, 7)) << "no such row";
+  user::Click(dialog, IDOK);
+}
+
+TEST_F(DialogTest, TheDialogAPluginOpenedIsFound) {
+  EXPECT_EQ(user::OpenedDialog(), nullptr);
+  HWND dialog = Open();
+  EXPECT_EQ(user::OpenedDialog(), dialog);
+  EXPECT_EQ(user::OpenedDialog(kTestDialog), dialog);
+  EXPECT_EQ(user::OpenedDialog(kModalDialog), nullptr);
+  ModalWindow modal;
+  user::ExpectDialog([dialog](HWND shown) {
+    EXPECT_EQ(user::OpenedDialog(), shown);
+    EXPECT_EQ(user::OpenedDialog(kTestDialog), dialog);
+    user::Click(shown, IDCANCEL);
+  });
+  EXPECT_EQ(modal.ShowModal(dialog), 2);
+  EXPECT_EQ(user::OpenedDialog(), dialog);
+  user::Click(dialog, IDOK);
+  EXPECT_EQ(user::OpenedDialog(), nullptr);
 }
 
 TEST_F(DialogTest, MessageBoxesAreAnsweredByScript) {

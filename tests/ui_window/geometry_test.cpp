@@ -58,6 +58,14 @@ TEST_F(GeometryTest, SizesSetBeforeOpeningAreApplied) {
   EXPECT_EQ(client.bottom, 320);
   EXPECT_FLOAT_EQ(fixed.GetWidth(), 360);
   fixed.CloseWindow();
+
+  TestWindow wide(kRuntimeDialog);
+  wide.SetMeasuresInPoints(true);
+  wide.SetClientWidth(300);
+  wide.ShowModeless(testhost::HostWindow());
+  GetClientRect(wide.GetDialogHandle(), &client);
+  EXPECT_EQ(client.right, 400);
+  wide.CloseWindow();
 }
 
 TEST_F(GeometryTest, SizesSetWhileOpenWithinTheTrackSizes) {
@@ -101,6 +109,14 @@ TEST_F(GeometryTest, WindowShadeCollapsesToTheCaptionOnce) {
   EXPECT_TRUE(window.IsShaded());
   window.SetShaded(false);
   EXPECT_EQ(Height(dialog), expanded);
+  // Expanding again is no change of the client size: a task window would move its buttons.
+  RECT client{};
+  GetClientRect(dialog, &client);
+  for (const std::string& event : window.TakeEvents()) {
+    if (event.rfind("resize", 0) != 0) continue;
+    EXPECT_EQ(event.substr(event.rfind('x') + 1), std::to_string(client.bottom)) << event;
+  }
+  EXPECT_EQ(window.GetClientHeight(), client.bottom);
   user::Click(dialog, IDOK);
 }
 
@@ -141,9 +157,12 @@ TEST_F(GeometryTest, DeferredLayoutMovesInOneBatch) {
   ScreenToClient(dialog, &corner);
   EXPECT_EQ(corner.x, static_cast<LONG>(left));
   // Two moves by an offset both start where the control is; the second wins.
+  const float nameTop = window.name->GetTop();
   window.name->MoveBy(10, 0);
-  window.name->MoveBy(20, 0);
+  window.name->MoveBy(20, 7);
   const float nameLeft = window.name->GetLeft();
+  const float loudLeft = window.loud->GetLeft();
+  const float loudTop = window.loud->GetTop();
   window.loud->ResizeBy(0, 6);
   const float loudHeight = window.loud->GetHeight();
   EXPECT_TRUE(window.ApplyDeferredLayout());
@@ -152,7 +171,11 @@ TEST_F(GeometryTest, DeferredLayoutMovesInOneBatch) {
   EXPECT_EQ(window.label->GetLeft(), 150);
   EXPECT_EQ(window.label->GetTop(), 120);
   EXPECT_EQ(window.name->GetLeft(), nameLeft);
+  EXPECT_EQ(window.name->GetTop(), nameTop + 7);
   EXPECT_EQ(window.loud->GetHeight(), loudHeight + 6);
+  // Only resized: it stays where it was.
+  EXPECT_EQ(window.loud->GetLeft(), loudLeft);
+  EXPECT_EQ(window.loud->GetTop(), loudTop);
   window.label->SetLeft(5);
   window.label->SetTop(6);
   EXPECT_EQ(window.label->GetLeft(), 5);
@@ -188,6 +211,8 @@ TEST_F(GeometryTest, TheDialogFollowsTheHostWindowsEnabledState) {
   HWND dialog = Open();
   testhost::SetHostWindowEnabled(false);
   EXPECT_FALSE(IsWindowEnabled(dialog));
+  EXPECT_FALSE(user::Click(dialog, IDOK)) << "no user reaches a disabled dialog";
+  EXPECT_EQ(user::TakeScriptErrors().size(), 1u);
   testhost::SetHostWindowEnabled(true);
   EXPECT_TRUE(IsWindowEnabled(dialog));
   window.SetKeepEnabled(true);
@@ -268,6 +293,17 @@ TEST_F(GeometryTest, ClosingEndsADialogThatIsNoLongerVisible) {
   EXPECT_EQ(testhost::CallsOf("FX_EndDialog").size(), 1u);
   EXPECT_EQ(testhost::OpenDialogCount(), 0);
   EXPECT_FALSE(IsWindow(dialog));
+}
+
+TEST_F(GeometryTest, ADialogDestroyedBehindTheWindowsBackOpensAgain) {
+  HWND dialog = Open();
+  testhost::CloseAllDialogs();
+  ASSERT_FALSE(IsWindow(dialog));
+  window.ShowModeless(testhost::HostWindow());
+  HWND reopened = window.GetDialogHandle();
+  EXPECT_TRUE(IsWindow(reopened));
+  EXPECT_EQ(testhost::OpenDialogCount(), 1);
+  user::Click(reopened, IDOK);
 }
 
 TEST_F(GeometryTest, AWindowObjectIsNeverFreedWhileItsDialogExists) {

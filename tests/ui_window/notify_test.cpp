@@ -77,10 +77,18 @@ TEST_F(NotifyTest, SelectionAndChecksOfLiveRows) {
 }
 
 TEST_F(NotifyTest, DeletingLiveRows) {
+  window.dataList->SetCheckBoxes(true);
   for (int i = 0; i < 4; ++i) window.dataList->AddRow(new FCDataListRow);
   HWND dialog = Open();
+  HWND list = GetDlgItem(dialog, kDataList);
+  FCDataListRow* last = window.dataList->GetRow(3);
   EXPECT_TRUE(window.dataList->DeleteRow(1));
   EXPECT_EQ(window.dataList->GetRowCount(), 3);
+  // The rows after the deleted one act on their own items.
+  EXPECT_EQ(last->GetItemIndex(), 2);
+  last->SetChecked(true);
+  EXPECT_EQ(ListView_GetCheckState(list, 2), TRUE);
+  EXPECT_EQ(window.TakeEvents(), (std::vector<std::string>{"check 2 on"}));
   EXPECT_FALSE(window.dataList->DeleteRow(9));
   window.dataList->DeleteAllRows();
   EXPECT_EQ(SendDlgItemMessageW(dialog, kDataList, LVM_GETITEMCOUNT, 0, 0), 0);
@@ -127,6 +135,19 @@ TEST_F(NotifyTest, TreeSelectionAndEditsOfALiveTree) {
   window.tree->DeleteChildren(window.tree->GetRoot());
   EXPECT_EQ(TreeView_GetCount(tree), 0u);
   EXPECT_EQ(window.tree->GetRoot()->GetCount(), 0);
+  user::Click(dialog, IDOK);
+}
+
+TEST_F(NotifyTest, FoldersExpandedBeforeOpeningOpenExpanded) {
+  FCString winds("Winds"), brass("Brass"), item("Horn");
+  FCTreeNode* open = window.tree->AddNode(nullptr, true, &winds);
+  FCTreeNode* closed = window.tree->AddNode(nullptr, true, &brass);
+  for (FCTreeNode* folder : {open, closed}) window.tree->AddNode(folder, false, &item);
+  window.tree->Expand(open);
+  HWND dialog = Open();
+  HWND tree = GetDlgItem(dialog, kTree);
+  EXPECT_TRUE(TreeView_GetItemState(tree, open->GetItemHandle(), TVIS_EXPANDED) & TVIS_EXPANDED);
+  EXPECT_FALSE(TreeView_GetItemState(tree, closed->GetItemHandle(), TVIS_EXPANDED) & TVIS_EXPANDED);
   user::Click(dialog, IDOK);
 }
 

@@ -5,6 +5,20 @@
 
 #include <algorithm>
 
+namespace {
+
+// Reports a double click among the window's events, with the row selected at the time.
+class EventDataList : public FCCtrlDataList {
+ public:
+  EventDataList(int32_t id, std::vector<std::string>* events) : FCCtrlDataList(id), mEvents(events) {}
+  void OnDoubleClick() override { mEvents->push_back("double click " + std::to_string(GetSelectedRow())); }
+
+ private:
+  std::vector<std::string>* mEvents;
+};
+
+}  // namespace
+
 TestWindow::TestWindow(int32_t resource) : FCResourceWindow(resource) {
   if (resource != kTestDialog) return;
   label = AddStatic(kLabel);
@@ -12,7 +26,7 @@ TestWindow::TestWindow(int32_t resource) : FCResourceWindow(resource) {
   loud = AddCheckbox(kLoud);
   popup = AddPopup(kPopup);
   listBox = AddListBox(kListBox);
-  dataList = AddDataList(kDataList);
+  dataList = static_cast<FCCtrlDataList*>(AddControl(new EventDataList(kDataList, &events)));
   tree = AddTree(kTree);
   count = AddEdit(kCount);
   countUpDown = AddControl(new FCControl(kCountUpDown));

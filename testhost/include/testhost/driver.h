@@ -14,20 +14,29 @@
 
 namespace testhost::user {
 
-// Actions on a dialog's items.
-void Click(HWND dialog, int id);
+// Actions on a dialog's items. Each is refused, as a person would be, when the item is
+// missing, hidden or disabled, or its dialog is disabled: nothing is done, a script error names the control (the window
+// fixture fails the test with it) and the action answers false.
+bool Click(HWND dialog, int id);
 // Chooses a row of a drop-down list or a list box with the Home and Down keys.
-void ChooseRow(HWND dialog, int id, int row);
+bool ChooseRow(HWND dialog, int id, int row);
 // Replaces the edit's text, one typed character at a time.
-void Type(HWND dialog, int id, const std::u16string& text);
-void SelectListRow(HWND dialog, int id, int row);
-void CheckListRow(HWND dialog, int id, int row, bool checked);
-// Selects the first tree item with that text; false when there is none.
+bool Type(HWND dialog, int id, const std::u16string& text);
+bool SelectListRow(HWND dialog, int id, int row);
+bool CheckListRow(HWND dialog, int id, int row, bool checked);
+// Double-clicks a row of a list view, which the first click selects; false also when the list
+// has no such row.
+bool DoubleClickListRow(HWND dialog, int id, int row);
+// Selects the first tree item with that text; false also when there is none.
 bool SelectTreeItem(HWND dialog, int id, const std::u16string& text);
 // Presses the up or down arrow key on an up-down control.
-void StepUpDown(HWND dialog, int id, bool up);
+bool StepUpDown(HWND dialog, int id, bool up);
 // Moves a tab control to the next page with the right arrow key.
-void NextTabPage(HWND dialog, int id);
+bool NextTabPage(HWND dialog, int id);
+
+// The newest dialog of the host's dialog service that still exists and was made from the
+// resource (0: from any): the dialog a plug-in opened. Null when there is none.
+HWND OpenedDialog(int resourceId = 0);
 
 // Actions on a window.
 void FireTimer(HWND window, UINT_PTR id);

@@ -16,6 +16,7 @@ struct HostDialog {
   void* user;
   bool modal;
   bool detached;  // messages no longer reach the plug-in
+  int resourceId;
 };
 
 // Every dialog from WM_INITDIALOG until WM_NCDESTROY.

@@ -80,7 +80,16 @@ INT_PTR CALLBACK HostDialogProcedure(HWND window, UINT message, WPARAM wParam, L
   return result;
 }
 
+void NotifyHostState() {
+  for (HostDialog& d : TheService().dialogs) {
+    if (d.window && !d.detached) SendMessageW(d.window, kHostStateMessage, 0, 0);
+  }
+}
+
+// As the host's frame does, every change of its enabled state (a message box it owns included)
+// is told to the dialogs, which follow it.
 LRESULT CALLBACK HostFrameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ENABLE) NotifyHostState();
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -111,9 +120,7 @@ HWND HostWindow() {
 
 void SetHostWindowEnabled(bool enabled) {
   EnableWindow(HostWindow(), enabled ? TRUE : FALSE);
-  for (HostDialog& d : TheService().dialogs) {
-    if (d.window && !d.detached) SendMessageW(d.window, kHostStateMessage, 0, 0);
-  }
+  NotifyHostState();
 }
 
 int OpenDialogCount() {
@@ -153,7 +160,7 @@ int32_t Open(int16_t resourceId, FXDialogProcedure procedure, HWND parent, int16
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                      reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(procedure)), &module);
   std::list<HostDialog>& all = TheService().dialogs;
-  all.push_back(HostDialog{nullptr, procedure, user, mode == kModal, false});
+  all.push_back(HostDialog{nullptr, procedure, user, mode == kModal, false, static_cast<uint16_t>(resourceId)});
   HostDialog* d = &all.back();
   const auto param = reinterpret_cast<LPARAM>(d);
   const LPCWSTR resource = MAKEINTRESOURCEW(static_cast<uint16_t>(resourceId));

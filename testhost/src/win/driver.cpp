@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <list>
+#include <string>
 #include <thread>
 
 #include "dialogregistry.h"
@@ -139,6 +141,26 @@ void Key(HWND window, WPARAM key) {
 
 HWND Item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 
+// The item when a person could act on it; otherwise null, with a script error naming it.
+HWND Reachable(HWND dialog, int id, const char* action) {
+  HWND item = Item(dialog, id);
+  const char* refusal = nullptr;
+  if (!item) {
+    refusal = "missing";
+  } else if (!(GetWindowLongW(item, GWL_STYLE) & WS_VISIBLE)) {
+    refusal = "hidden";
+  } else if (!IsWindowEnabled(item)) {
+    refusal = "disabled";
+  } else if (!IsWindowEnabled(dialog)) {
+    refusal = "in a disabled dialog";
+  }
+  if (!refusal) return item;
+  const std::u16string text = item ? WindowText(item) : std::u16string();
+  TheScript().errors.push_back(std::string(action) + ": control " + std::to_string(id) + " \"" + Utf8(text.c_str()) +
+                               "\" of dialog \"" + Utf8(WindowText(dialog).c_str()) + "\" is " + refusal);
+  return nullptr;
+}
+
 HTREEITEM FindTreeItem(HWND tree, HTREEITEM item, const std::u16string& text) {
   for (; item; item = TreeView_GetNextSibling(tree, item)) {
     wchar_t buffer[512] = {};
@@ -180,49 +202,95 @@ void ResetScript() {
   script.errors.clear();
 }
 
-void Click(HWND dialog, int id) { SendMessageW(Item(dialog, id), BM_CLICK, 0, 0); }
+bool Click(HWND dialog, int id) {
+  HWND button = Reachable(dialog, id, "Click");
+  if (!button) return false;
+  SendMessageW(button, BM_CLICK, 0, 0);
+  return true;
+}
 
-void ChooseRow(HWND dialog, int id, int row) {
-  HWND list = Item(dialog, id);
+bool ChooseRow(HWND dialog, int id, int row) {
+  HWND list = Reachable(dialog, id, "ChooseRow");
+  if (!list) return false;
   SetFocus(list);
   Key(list, VK_HOME);
   for (int i = 0; i < row; ++i) Key(list, VK_DOWN);
+  return true;
 }
 
-void Type(HWND dialog, int id, const std::u16string& text) {
-  HWND edit = Item(dialog, id);
+bool Type(HWND dialog, int id, const std::u16string& text) {
+  HWND edit = Reachable(dialog, id, "Type");
+  if (!edit) return false;
   SetFocus(edit);
   SendMessageW(edit, EM_SETSEL, 0, -1);
   SendMessageW(edit, WM_CHAR, VK_BACK, 1);
   for (char16_t unit : text) SendMessageW(edit, WM_CHAR, unit, 1);
+  return true;
 }
 
-void SelectListRow(HWND dialog, int id, int row) {
+bool SelectListRow(HWND dialog, int id, int row) {
+  HWND list = Reachable(dialog, id, "SelectListRow");
+  if (!list) return false;
   LVITEMW state{};
   state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   state.state = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(Item(dialog, id), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+  return true;
 }
 
-void CheckListRow(HWND dialog, int id, int row, bool checked) {
+bool CheckListRow(HWND dialog, int id, int row, bool checked) {
+  HWND list = Reachable(dialog, id, "CheckListRow");
+  if (!list) return false;
   LVITEMW state{};
   state.stateMask = LVIS_STATEIMAGEMASK;
   state.state = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
-  SendMessageW(Item(dialog, id), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+  return true;
+}
+
+bool DoubleClickListRow(HWND dialog, int id, int row) {
+  HWND list = Reachable(dialog, id, "DoubleClickListRow");
+  RECT rect{};
+  rect.left = LVIR_LABEL;
+  if (!list || !SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect))) {
+    return false;
+  }
+  SelectListRow(dialog, id, row);
+  const LPARAM point = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
+  SendMessageW(list, WM_LBUTTONUP, 0, point);
+  return true;
 }
 
 bool SelectTreeItem(HWND dialog, int id, const std::u16string& text) {
-  HWND tree = Item(dialog, id);
+  HWND tree = Reachable(dialog, id, "SelectTreeItem");
+  if (!tree) return false;
   HTREEITEM item = FindTreeItem(tree, TreeView_GetRoot(tree), text);
   return item && SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)) != 0;
 }
 
-void StepUpDown(HWND dialog, int id, bool up) { Key(Item(dialog, id), up ? VK_UP : VK_DOWN); }
+bool StepUpDown(HWND dialog, int id, bool up) {
+  HWND upDown = Reachable(dialog, id, "StepUpDown");
+  if (!upDown) return false;
+  Key(upDown, up ? VK_UP : VK_DOWN);
+  return true;
+}
 
-void NextTabPage(HWND dialog, int id) {
-  HWND tab = Item(dialog, id);
+bool NextTabPage(HWND dialog, int id) {
+  HWND tab = Reachable(dialog, id, "NextTabPage");
+  if (!tab) return false;
   SetFocus(tab);
   Key(tab, VK_RIGHT);
+  return true;
+}
+
+HWND OpenedDialog(int resourceId) {
+  const std::list<HostDialog>& dialogs = HostDialogs();
+  for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+    if (!it->window || !IsWindow(it->window)) continue;
+    if (resourceId == 0 || it->resourceId == resourceId) return it->window;
+  }
+  return nullptr;
 }
 
 void FireTimer(HWND window, UINT_PTR id) { SendMessageW(window, WM_TIMER, id, 0); }
