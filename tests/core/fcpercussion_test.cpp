@@ -286,14 +286,20 @@ namespace {
 // A percussion staff as a document gives it, followed from the staff to its layout and from a
 // layer to its instrument's map.
 TEST_F(Percussion, FromADocumentsStaffToLayoutAndMap) {
-  ASSERT_TRUE(DocumentLoads(R"(measure 1 time 4/4 key C
+  const std::string document = R"(measure 1 time 4/4 key C
 staff 1 +84=4 +90=0x4453 +92=7 +10=0x2000
 record otDS 7,0 = 3 0 0 0 0 0
 record SODi 3,0 = 0x1023 5 0 0 0 0 0 0 0 0
 record SODi 3,1 = 31 -3 0 0 0 0 0 0 0 0
 record 0x4F04504C 4 = 0 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
 record otOC 2,0 = 0 0 0 9 0 0
-)"));
+record gbcf 0 = -4 0 0 0 0 0 0 0 0 0
+)";
+  ASSERT_TRUE(DocumentLoads(document));
+  EXPECT_TRUE(DocumentIs(document)) << "the document writes back what it read";
+  FCClefDef clef;
+  ASSERT_TRUE(clef.LoadFirst());
+  EXPECT_EQ(clef.GetClefPosition(), -4);
   settingsfolder::Write(u"kit.xml", R"(<FinaleNameDocument><MasterDeviceNames><NoteNameList Name="Kit">
 <Note Number="38" PercNoteType="4131" Name="Snare"/></NoteNameList></MasterDeviceNames></FinaleNameDocument>)");
   testhost::SetPercussionMap(9, u"kit.xml", "Kit");
