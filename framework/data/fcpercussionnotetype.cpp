@@ -58,6 +58,10 @@ void FCPercussionNoteType::GetDisplayName(FCString* out, int n) const {
   }
 }
 
+FCPercussionNoteTypes::~FCPercussionNoteTypes() {
+  if (gCurrentNoteTypes == this) gCurrentNoteTypes = nullptr;
+}
+
 bool FCPercussionNoteTypes::IsFormatMark(const FCString* line) {
   if (!line) return false;
   const float mark = line->GetFloat();

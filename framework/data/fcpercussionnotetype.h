@@ -40,6 +40,10 @@ class FCPercussionNoteType : public __FCBase {
 
 class FCPercussionNoteTypes : public __FCCollection {
  public:
+  FCPercussionNoteTypes() = default;
+  // A list deleted while it is the current one stops being current.
+  ~FCPercussionNoteTypes() override;
+
   FCPercussionNoteType* GetItemAt(int32_t index) const {
     return static_cast<FCPercussionNoteType*>(__FCCollection::GetItemAt(index));
   }
@@ -63,8 +67,7 @@ class FCPercussionNoteTypes : public __FCCollection {
   bool mLoaded = false;
 };
 
-// The list FindPercussionNoteType searches (not owned; null for none). Its owner clears it
-// before deleting the list.
+// The list FindPercussionNoteType searches (not owned; null for none).
 void SetCurrentPercussionNoteTypes(FCPercussionNoteTypes* types);
 // In the current list, the first type whose id is the low 12 bits of id, else the first whose
 // second id is; null when neither, for a type of 0 (none), or when no list is set.

@@ -272,11 +272,12 @@ TEST(PercussionNoteType, FindsTheTypeOfANoteTypeIDInTheCurrentList) {
   for (const Case& c : cases) {
     EXPECT_EQ(FindPercussionNoteType(c.id), c.found < 0 ? nullptr : types.GetItemAt(c.found)) << std::hex << c.id;
   }
-  FCPercussionNoteTypes secondOnly;
-  secondOnly.Add(NoteType(70, 12, "Side stick").release());
-  SetCurrentPercussionNoteTypes(&secondOnly);
-  EXPECT_EQ(FindPercussionNoteType(0x1000 + 12), secondOnly.GetItemAt(0)) << "else by the second id";
-  SetCurrentPercussionNoteTypes(nullptr);
+  auto secondOnly = std::make_unique<FCPercussionNoteTypes>();
+  secondOnly->Add(NoteType(70, 12, "Side stick").release());
+  SetCurrentPercussionNoteTypes(secondOnly.get());
+  EXPECT_EQ(FindPercussionNoteType(0x1000 + 12), secondOnly->GetItemAt(0)) << "else by the second id";
+  secondOnly.reset();
+  EXPECT_EQ(FindPercussionNoteType(12), nullptr) << "a deleted list is no longer searched";
 }
 
 }  // namespace
