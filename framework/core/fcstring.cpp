@@ -390,7 +390,8 @@ bool FCString::ContainsUnit(char16_t unit) const {
 
 bool FCString::IsEqual(const FCString* other) const {
   if (!other) return false;
-  return other->mLength == mLength && (mLength == 0 || std::memcmp(other->mBuffer, mBuffer, mLength * sizeof(char16_t)) == 0);
+  if (other->mLength != mLength) return false;
+  return mLength == 0 || std::memcmp(other->mBuffer, mBuffer, mLength * sizeof(char16_t)) == 0;
 }
 
 const char16_t* FCString::SetUTF16Text(const char16_t* text) {
@@ -420,7 +421,9 @@ bool FCString::SetToHostPath14() {
   constexpr size_t kPathUnits = 260;
   // One unit more than the host may fill, so the text always ends.
   char16_t path[kPathUnits + 1] = {};
-  const uint32_t version = gHostVersion >= 0x19000000 ? 0x19000000 : gHostVersion >= 0x11000000 ? 0x11000000 : 0x0E000000;
+  const uint32_t version = gHostVersion >= 0x19000000   ? 0x19000000
+                           : gHostVersion >= 0x11000000 ? 0x11000000
+                                                        : 0x0E000000;
   if (FX_GetFinalePath(kNoteTypeFileKind, path, version) == 0 || gHostVersion < 0x19000000) return false;
   SetUTF16Text(path);
   return true;

@@ -81,7 +81,7 @@ class FCString : public __FCBase {
   // The words between the separators " :;-+,"; the caller owns the result.
   FCStrings* SplitToStrings() const;
 
-  // Splits at the last "\\": the folder keeps it, the file name is what follows. False, with
+  // Splits at the last "\": the folder keeps it, the file name is what follows. False, with
   // the outputs untouched, when there is no backslash. Either output may be null.
   bool SplitPath(FCString* folder, FCString* fileName) const;
   // The lines of the text; CR LF, a lone CR and a lone LF each end a line, and a line end at

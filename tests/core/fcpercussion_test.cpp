@@ -39,7 +39,8 @@ class Percussion : public HostTest {
  protected:
   // Staff id with its playback record number and its percussion record's tag letters and item.
   static void PutStaff(uint16_t id, uint16_t playback, uint16_t tagLetters, uint16_t percussion) {
-    ASSERT_TRUE(testhost::PutRecord(Tag("SOIS"), {id}, Record(136, {{84, playback}, {90, tagLetters}, {92, percussion}})));
+    const RecordBytes record = Record(136, {{84, playback}, {90, tagLetters}, {92, percussion}});
+    ASSERT_TRUE(testhost::PutRecord(Tag("SOIS"), {id}, record));
   }
   static std::unique_ptr<FCStaff> LoadStaff(uint16_t id) {
     auto staff = std::make_unique<FCStaff>();
