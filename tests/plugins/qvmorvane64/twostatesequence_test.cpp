@@ -27,6 +27,17 @@
 
 namespace {
 
+// The documents below show what a run changed; the selection the test made for it is the
+// host's view, not the run's result, so it is cleared before the document is read.
+std::string WrittenAfterRun() {
+  testhost::SetSelection(std::nullopt);
+  return testhost::WriteDocument();
+}
+::testing::AssertionResult DocumentAfterRunIs(const std::string& expected) {
+  testhost::SetSelection(std::nullopt);
+  return DocumentIs(expected);
+}
+
 struct Options {
   const char* counts;
   int32_t type;
@@ -381,7 +392,7 @@ TEST_P(TwoStateRuns, FillTheRegion) {
   FCMusicRegion region;
   Select(&region, 1, c.lastSlot, 1, c.lastMeasure);
   EXPECT_TRUE(CheckAndRun(&region));
-  EXPECT_TRUE(DocumentIs(c.after));
+  EXPECT_TRUE(DocumentAfterRunIs(c.after));
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, TwoStateRuns, ::testing::ValuesIn(kRunCases), CaseName<RunCase>);
@@ -506,7 +517,7 @@ TEST_P(TwoStateRefusals, LeaveTheDocumentAsItWas) {
     EXPECT_FALSE(handler.Run(&region, false, &untouched));
     EXPECT_TRUE(untouched.IsEmpty());
   }
-  EXPECT_EQ(testhost::WriteDocument(), before);
+  EXPECT_EQ(WrittenAfterRun(), before);
   EXPECT_TRUE(testhost::SnapshotRecords() == records);
 }
 
@@ -523,16 +534,16 @@ staff 1
 staff 2
   m1: w C3
 )"));
+  const std::string before = testhost::WriteDocument();
   FCMusicRegion region;
   Select(&region, 1, 2, 1, 1);
-  const std::string before = testhost::WriteDocument();
   std::string message = "stale";
   EXPECT_TRUE(Check(&region, &message));
   EXPECT_EQ(message, "");
   FCTwoStateSequenceHandler handler(nullptr);
   FCString text;
   EXPECT_FALSE(handler.Run(&region, false, &text)) << "nothing changed";
-  EXPECT_EQ(testhost::WriteDocument(), before);
+  EXPECT_EQ(WrittenAfterRun(), before);
 }
 
 TEST_F(TwoStateSequence, HostRefusingTheSaveLeavesTheDocumentByteForByte) {
@@ -557,7 +568,7 @@ staff 1
     FCString text;
     EXPECT_FALSE(handler.Run(&region, false, &text)) << grouping;
     testhost::SetRefuseFrameSaves(false);
-    EXPECT_EQ(testhost::WriteDocument(), before) << grouping;
+    EXPECT_EQ(WrittenAfterRun(), before) << grouping;
     EXPECT_TRUE(testhost::SnapshotRecords() == records) << grouping;
     EXPECT_TRUE(testhost::CallsOf("FX_ExecuteMenuItem").empty());
   }
@@ -586,17 +597,17 @@ staff 1
   m1: q C4  q r
 )"));
   Use({"3 3", kTypeOffLast, kGroupingRebar, kRestsToTimeSignature});
-  FCMusicRegion region;
-  Select(&region, 1, 1, 1, 2);
   const std::string before = testhost::WriteDocument();
   const testhost::RecordSnapshot records = testhost::SnapshotRecords();
+  FCMusicRegion region;
+  Select(&region, 1, 1, 1, 2);
   // The host keeps the frame but answers that the save failed.
   testhost::ForceResult("FX_SaveTGF", 0);
   ChangeInEditBlock change(&region);
   FCString name("Two-state Pattern");
   EXPECT_FALSE(RunInEditBlock(&change, &name));
   EXPECT_EQ(testhost::CancelledEditBlocks(), 1);
-  EXPECT_EQ(testhost::WriteDocument(), before);
+  EXPECT_EQ(WrittenAfterRun(), before);
   EXPECT_TRUE(testhost::SnapshotRecords() == records);
   EXPECT_EQ(testhost::CallsOf("FX_SaveTGF").size(), 2u) << "the first layer save (a frame per measure) only";
 }
@@ -642,7 +653,7 @@ record edIM 2,0 = 7 0 0 0 0 0
   Select(&region, 1, 1, 1, 1);
   EXPECT_TRUE(CheckAndRun(&region));
   // The off members keep B's own articulation only, though B itself took A's as well.
-  EXPECT_TRUE(DocumentIs(R"(
+  EXPECT_TRUE(DocumentAfterRunIs(R"(
 measure 1 time 4/4 key C
 staff 1
   m1: e C4 articulations beam  e C4 rewritten articulations  e D4 rewritten articulations  e C4 rewritten articulations beam  e C4 rewritten articulations  e D4 rewritten articulations
@@ -671,7 +682,7 @@ staff 1
     FCMusicRegion region;
     Select(&region, 1, 1, 1, 1);
     EXPECT_TRUE(CheckAndRun(&region));
-    EXPECT_TRUE(DocumentIs(commonTime ? R"(
+    EXPECT_TRUE(DocumentAfterRunIs(commonTime ? R"(
 measure 1 time 4/4 key C
 staff 1
   m1: e C4 beam  e D4  e D4 rewritten  e D4 rewritten  e C4 rewritten beam  e D4 rewritten  e D4 rewritten  e D4 rewritten
@@ -715,7 +726,7 @@ record edIM 19,0 = 3 0 0 0 0 0
   RegroupSelectionRests(&layer);
   // Measure 4's rest with an articulation stays and parts the rests around it; measure 5 lies
   // outside the selection.
-  EXPECT_TRUE(DocumentIs(R"(
+  EXPECT_TRUE(DocumentAfterRunIs(R"(
 measure 1 time 4/4 key C
 measure 2
 measure 3 time 2/4.
@@ -797,7 +808,7 @@ staff 1
   region.SetStartMeasurePos(1024);
   region.SetAsHostSelection();
   EXPECT_TRUE(CheckAndRun(&region));
-  EXPECT_TRUE(DocumentIs(R"(
+  EXPECT_TRUE(DocumentAfterRunIs(R"(
 measure 1 time 4/4 key C
 staff 1
   m1: q C4  q D4 beam  e E4  q D4 rewritten beam  e E4 rewritten
