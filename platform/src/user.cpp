@@ -84,5 +84,6 @@ LRESULT SendMessageA(HWND, UINT, WPARAM, LPARAM) { return 0; }
 LRESULT SendMessageW(HWND, UINT, WPARAM, LPARAM) { return 0; }
 LRESULT SendDlgItemMessageA(HWND, int, UINT, WPARAM, LPARAM) { return 0; }
 BOOL KillTimer(HWND, UINT_PTR) { return FALSE; }
+UINT_PTR SetTimer(HWND, UINT_PTR, UINT, TIMERPROC) { return 0; }
 
 }  // extern "C"

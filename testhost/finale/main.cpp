@@ -4,6 +4,7 @@
 //                                       checks each library's entry-point contract, with the
 //                                       document open when one is given
 //   FINALE.EXE show <file>              opens a document and writes it back as the host holds it
+//   FINALE.EXE run <file.fxt> ...       runs a plug-in over a document (finale/run.cpp)
 #include <windows.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "fxentrypoints.h"
+#include "run.h"
 #include "testhost/document.h"
 #include "testhost/testhost.h"
 
@@ -120,7 +122,13 @@ void Validate(const char* path, Checker& c) {
 
 int Usage() {
   std::fprintf(stderr, "usage: FINALE.EXE validate [--document <file>] <file.fxt>...\n"
-                       "       FINALE.EXE show <file>\n");
+                       "       FINALE.EXE show <file>\n"
+                       "       FINALE.EXE run <file.fxt> [--document <file>] [--select m<a>-<b>/s<a>-<b>[/p<a>-<b>]]\n"
+                       "           [--settings <file>] [--options <file>] [action]... [--write <file>]\n"
+                       "           [--write-settings <file>] [--count-calls] [--no-invoke]\n"
+                       "         actions: --task <name or folder/name> --choose <id>=<row> --check <id>=<0|1>\n"
+                       "           --type <id>=<text> --click <id> --apply --close --answer <yes|no|ok|cancel>\n"
+                       "           --resize <width>x<height> --invoke --print-window --picture <name>\n");
   return 2;
 }
 
@@ -152,6 +160,7 @@ int main(int argc, char** argv) {
     std::printf("%s", testhost::WriteDocument().c_str());
     return 0;
   }
+  if (command == "run") return RunPlugin(argc, argv);
   if (command == "validate") {
     int first = 2;
     const bool document = std::string(argv[2]) == "--document";

@@ -98,6 +98,7 @@ struct NMHDR {
 // System metrics and window data.
 #define SM_CYCAPTION 4
 #define SM_CYBORDER 6
+#define SM_CYFULLSCREEN 17
 #define GWLP_HINSTANCE (-6)
 #define GWL_STYLE (-16)
 
@@ -154,6 +155,8 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL KillTimer(HWND window, UINT_PTR id);
+typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC procedure);
 }
 
 #endif

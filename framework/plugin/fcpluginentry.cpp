@@ -1,0 +1,121 @@
+#include "fcpluginentry.h"
+
+#include <cstring>
+
+#include "fcresourcewindow.h"
+#include "fcui.h"
+#include "fxentrypoints.h"
+#include "hostbinding.h"
+#include "startup.h"
+
+FCUI* gPluginUI = nullptr;
+FCResourceWindow* gPluginWindow = nullptr;
+
+namespace {
+
+constexpr uint32_t kInterfaceVersion = 0x0F000000;
+
+// A bounded copy: the text, then zeros to the end of the field; a text as long as the field
+// or longer fills it without a terminating zero.
+void FillField8(char* field, const char* text) {
+  const size_t length = text ? std::strlen(text) : 0;
+  for (int i = 0; i < fxentry::kMenuTextField; ++i) {
+    field[i] = static_cast<size_t>(i) < length ? text[i] : 0;
+  }
+}
+
+// The text widened unit by unit and a zero unit; the units after it stay as the host gave them.
+void FillField16(unsigned char* field, const char* text) {
+  const size_t length = text ? std::strlen(text) : 0;
+  const size_t units = length < fxentry::kMenuUnitsField - 1 ? length : fxentry::kMenuUnitsField - 1;
+  for (size_t i = 0; i <= units; ++i) {
+    const char16_t unit = i < units ? static_cast<unsigned char>(text[i]) : 0;
+    std::memcpy(field + 2 * i, &unit, sizeof unit);
+  }
+}
+
+void SetRegionFlag(unsigned char* word) { std::memset(word, 0, 4); }
+
+bool IsWindowShowing(const FCResourceWindow* window) {
+  HWND dialog = window->GetDialogHandle();
+  return dialog && IsWindowVisible(dialog);
+}
+
+}  // namespace
+
+uint32_t PluginVersion(uint32_t hostVersion) {
+  gHostVersion = hostVersion;
+  return kInterfaceVersion;
+}
+
+int32_t PluginInit(uint32_t* flags) {
+  if (flags) *flags |= 1;
+  return 1;
+}
+
+int32_t PluginEnumerate(const FCPluginDefinition& plugin, int16_t index, void* record) {
+  if (index >= 1 || !record) return 0;
+  auto* bytes = static_cast<unsigned char*>(record);
+  FillField8(reinterpret_cast<char*>(bytes), plugin.menuText);
+  FillField8(reinterpret_cast<char*>(bytes + fxentry::kMenuTextField), plugin.description);
+  FillField8(reinterpret_cast<char*>(bytes + 2 * fxentry::kMenuTextField), plugin.shortName);
+  SetRegionFlag(bytes + fxentry::kMenuRegionFlag);
+  return 1;
+}
+
+int32_t PluginEnumerateUTF16(const FCPluginDefinition& plugin, int16_t index, void* record) {
+  if (index != 0 || !record) return 0;
+  auto* bytes = static_cast<unsigned char*>(record);
+  constexpr int kFieldBytes = 2 * fxentry::kMenuUnitsField;
+  FillField16(bytes, plugin.menuText);
+  FillField16(bytes + kFieldBytes, plugin.description);
+  FillField16(bytes + 2 * kFieldBytes, plugin.shortName);
+  SetRegionFlag(bytes + fxentry::kMenuRegionFlag16);
+  return 1;
+}
+
+int32_t PluginGetMenuStatus() { return 1; }
+
+void OpenPluginWindow(const FCPluginDefinition& plugin, FCUI* ui) {
+  if (!gPluginWindow) gPluginWindow = plugin.createPluginWindow(ui);
+  if (gPluginWindow) gPluginWindow->ShowModeless(ui->GetHostWindow());
+}
+
+int32_t PluginInvoke(const FCPluginDefinition& plugin, HWND hostWindow) {
+  if (!gPluginUI) gPluginUI = new FCUI(hostWindow);
+  OpenPluginWindow(plugin, gPluginUI);
+  return 0;
+}
+
+void PluginTerminate(const FCPluginDefinition& plugin) {
+  if (gPluginWindow) {
+    // A window the user closed, or that never opened, is not closed a second time.
+    if (IsWindowShowing(gPluginWindow)) gPluginWindow->CloseWindow();
+    plugin.saveSettings(gPluginWindow);
+    delete gPluginWindow;
+    gPluginWindow = nullptr;
+  }
+  delete gPluginUI;
+  gPluginUI = nullptr;
+}
+
+FCUI* StaticPluginUI(HWND hostWindow) {
+  static FCUI ui(hostWindow);
+  return &ui;
+}
+
+int32_t PluginInvokeStaticUI(const FCPluginDefinition& plugin, HWND hostWindow) {
+  OpenPluginWindow(plugin, StaticPluginUI(hostWindow));
+  return 0;
+}
+
+void PluginTerminateStaticUI(const FCPluginDefinition& plugin) {
+  if (!gPluginWindow) return;
+  plugin.saveSettings(gPluginWindow);
+  delete gPluginWindow;
+  gPluginWindow = nullptr;
+}
+
+void PluginLibraryLoad(const FCPluginDefinition& plugin) { FCLibraryStartUp(plugin.applySettingsDefaults); }
+
+void PluginLibraryUnload() { FCLibraryCleanUp(nullptr); }

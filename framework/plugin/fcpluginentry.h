@@ -1,0 +1,86 @@
+// The entry points every plug-in exports, written once: the menu records of the two enumerate
+// entry points, the version and init answers, and the lifetime of the plug-in's user-interface
+// object and window across invoke and terminate. A plug-in supplies its texts and two hooks and
+// expands one of the two macros at the end in the source file of its library.
+#ifndef QV_FCPLUGINENTRY_H
+#define QV_FCPLUGINENTRY_H
+
+#include <windows.h>
+
+#include <cstdint>
+
+class FCResourceWindow;
+class FCUI;
+class __FCUserWindow;
+
+struct FCPluginDefinition {
+  const char* menuText;
+  const char* description;
+  const char* shortName;
+  // Makes the plug-in's window with its settings loaded and its controls built; called when
+  // the plug-in is invoked while it has no window.
+  FCResourceWindow* (*createPluginWindow)(FCUI* ui);
+  // Writes the plug-in's settings, with the window's placement.
+  void (*saveSettings)(const __FCUserWindow* window);
+  // Settings defaults applied at library load, after the default font name; may be null.
+  void (*applySettingsDefaults)();
+};
+
+// The plug-in's one user-interface object and its one window; null until the first invoke.
+extern FCUI* gPluginUI;
+extern FCResourceWindow* gPluginWindow;
+
+uint32_t PluginVersion(uint32_t hostVersion);
+int32_t PluginInit(uint32_t* flags);
+// Index 1 or more has no entry; 0 and below fill the record.
+int32_t PluginEnumerate(const FCPluginDefinition& plugin, int16_t index, void* record);
+// Index 0 only.
+int32_t PluginEnumerateUTF16(const FCPluginDefinition& plugin, int16_t index, void* record);
+int32_t PluginGetMenuStatus();
+
+// Creates the window once, then shows and activates it, or opens its dialog modeless.
+void OpenPluginWindow(const FCPluginDefinition& plugin, FCUI* ui);
+
+// The window kept in gPluginWindow: invoke makes gPluginUI once (the first host window stays
+// its owner); terminate closes a visible window, saves the settings and frees both objects.
+int32_t PluginInvoke(const FCPluginDefinition& plugin, HWND hostWindow);
+void PluginTerminate(const FCPluginDefinition& plugin);
+
+// The function-static user-interface object, which lives until the library is unloaded;
+// terminate saves the settings and deletes the window, whose destructor ends a live dialog
+// without running the window's close operation.
+FCUI* StaticPluginUI(HWND hostWindow);
+int32_t PluginInvokeStaticUI(const FCPluginDefinition& plugin, HWND hostWindow);
+void PluginTerminateStaticUI(const FCPluginDefinition& plugin);
+
+void PluginLibraryLoad(const FCPluginDefinition& plugin);
+void PluginLibraryUnload();
+
+#define QV_PLUGIN_EXPORT extern "C" __declspec(dllexport)
+
+// The seven entry points over the given invoke and terminate of the template.
+#define QV_PLUGIN_ENTRY_POINTS_WITH(plugin, invoke, terminate)                                         \
+  BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {                                              \
+    if (reason == DLL_PROCESS_ATTACH) PluginLibraryLoad(plugin);                                      \
+    if (reason == DLL_PROCESS_DETACH) PluginLibraryUnload();                                          \
+    return TRUE;                                                                                      \
+  }                                                                                                   \
+  QV_PLUGIN_EXPORT uint32_t FinaleExtensionVersion(uint32_t hostVersion) { return PluginVersion(hostVersion); } \
+  QV_PLUGIN_EXPORT int32_t FinaleExtensionInit(void*, uint32_t* flags) { return PluginInit(flags); }  \
+  QV_PLUGIN_EXPORT int32_t FinaleExtensionEnumerate(void*, int16_t index, void* record) {             \
+    return PluginEnumerate(plugin, index, record);                                                    \
+  }                                                                                                   \
+  QV_PLUGIN_EXPORT int32_t FinaleExtensionEnumerate_UTF16(void*, int16_t index, void* record) {       \
+    return PluginEnumerateUTF16(plugin, index, record);                                               \
+  }                                                                                                   \
+  QV_PLUGIN_EXPORT int32_t FinaleExtensionGetMenuStatus() { return PluginGetMenuStatus(); }           \
+  QV_PLUGIN_EXPORT int32_t FinaleExtensionInvoke(HWND hostWindow, void*, void*) { return invoke(plugin, hostWindow); } \
+  QV_PLUGIN_EXPORT void FinaleExtensionTerminate() { terminate(plugin); }
+
+// The window kept in gPluginWindow.
+#define QV_PLUGIN_ENTRY_POINTS(plugin) QV_PLUGIN_ENTRY_POINTS_WITH(plugin, PluginInvoke, PluginTerminate)
+// The function-static user-interface object.
+#define QV_PLUGIN_ENTRY_POINTS_STATIC_UI(plugin) \
+  QV_PLUGIN_ENTRY_POINTS_WITH(plugin, PluginInvokeStaticUI, PluginTerminateStaticUI)
+
+#endif

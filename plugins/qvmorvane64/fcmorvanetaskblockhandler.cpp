@@ -1,0 +1,24 @@
+#include "fcmorvanetaskblockhandler.h"
+
+#include "fcmorvanewindow.h"
+
+void FCMorvaneTaskBlockHandler::AttachControls(FCMorvaneWindow* window) {
+  mWindow = window;
+  const FCMorvaneControls& c = window->GetControls();
+  mLabel1 = c.label1;
+  mLabel2 = c.label2;
+  mLabel3 = c.label3;
+  mLabel4 = c.label4;
+  mLabel5 = c.label5;
+  mPopup1 = c.popup1;
+  mPopup2 = c.popup2;
+  mPopup3 = c.popup3;
+  mEdit1 = c.edit1;
+  mEdit2 = c.edit2;
+  mEdit3 = c.edit3;
+  mTaskButton = c.taskButton;
+  mCheck1 = c.check1;
+  mCheck2 = c.check2;
+  mCheck3 = c.check3;
+  mDataList = c.dataList;
+}

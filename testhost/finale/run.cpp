@@ -1,0 +1,465 @@
+// FINALE.EXE run <file.fxt> [options and actions]: loads the library, opens a document, sets the
+// selection and the settings files, invokes the plug-in, drives its window through the user
+// driver, terminates and unloads the plug-in and writes the document out. docs/testhost.md
+// gives the command form.
+#include "run.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dialogregistry.h"
+#include "fxentrypoints.h"
+#include "testhost/dialogs.h"
+#include "testhost/document.h"
+#include "testhost/driver.h"
+#include "testhost/score.h"
+#include "testhost/testhost.h"
+
+namespace {
+
+namespace user = testhost::user;
+
+constexpr int kApplyButton = IDOK;
+constexpr const char* kPrefsFile = "qvpluginprefs.txt";
+constexpr const char* kOptionsFile = "qvpluginoptions.txt";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "run: %s\n", message.c_str());
+  return 1;
+}
+
+std::wstring Wide(const std::string& text) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring out(n > 0 ? n - 1 : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &out[0], n);
+  return out;
+}
+
+std::string Narrow(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string out(n > 0 ? n - 1 : 0, '\0');
+  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], n, nullptr, nullptr);
+  return out;
+}
+
+bool ReadFile(const std::wstring& path, std::string* bytes) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  *bytes = text.str();
+  return true;
+}
+
+bool WriteFile(const std::wstring& path, const std::string& bytes) {
+  std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
+  out << bytes;
+  return static_cast<bool>(out.flush());
+}
+
+std::wstring InSettingsFolder(const char* name) {
+  const std::u16string folder = testhost::SettingsFolder();
+  return std::wstring(folder.begin(), folder.end()) + L"\\" + Wide(name);
+}
+
+// "m3-6/s1-2": measures 3 to 6 of slots 1 to 2, whole measures; "/p0-1024" gives the start
+// position in the first and the end position in the last measure.
+bool ParseSelection(const std::string& text, testhost::Region* region) {
+  int m1 = 0, m2 = 0, s1 = 0, s2 = 0;
+  long p1 = 0, p2 = testhost::kEndOfMeasure;
+  std::stringstream parts(text);
+  std::string part;
+  bool measures = false, slots = false;
+  while (std::getline(parts, part, '/')) {
+    if (part.size() < 2) return false;
+    long a = 0, b = 0;
+    char* end = nullptr;
+    a = std::strtol(part.c_str() + 1, &end, 10);
+    b = a;
+    if (*end == '-') b = std::strtol(end + 1, &end, 10);
+    if (*end) return false;
+    switch (part[0]) {
+      case 'm': m1 = static_cast<int>(a), m2 = static_cast<int>(b), measures = true; break;
+      case 's': s1 = static_cast<int>(a), s2 = static_cast<int>(b), slots = true; break;
+      case 'p': p1 = a, p2 = b; break;
+      default: return false;
+    }
+  }
+  if (!measures || !slots || m1 < 1 || m2 < m1 || s1 < 1 || s2 < s1) return false;
+  region->startSlot = static_cast<int16_t>(s1);
+  region->endSlot = static_cast<int16_t>(s2);
+  region->startMeasure = static_cast<int16_t>(m1);
+  region->endMeasure = static_cast<int16_t>(m2);
+  region->startPos = static_cast<int32_t>(p1);
+  region->endPos = static_cast<int32_t>(p2);
+  return true;
+}
+
+// Host calls by function, the record calls also by tag.
+class CallCounter {
+ public:
+  void Begin() { mMark = testhost::Calls().size(); }
+  void End() {
+    const auto& calls = testhost::Calls();
+    for (size_t i = mMark; i < calls.size(); ++i) {
+      const testhost::Call& call = calls[i];
+      ++mByFunction[call.function];
+      if (call.function.find("EData") != std::string::npos && !call.args.empty()) {
+        ++mByTag[call.function + " " + TagText(static_cast<uint32_t>(call.args[0]))];
+      }
+      ++mTotal;
+    }
+    mMark = calls.size();
+  }
+  void Print(const char* what) const {
+    std::printf("%s: %d\n", what, mTotal);
+    for (const auto& [name, count] : mByFunction) std::printf("  %s %d\n", name.c_str(), count);
+    for (const auto& [name, count] : mByTag) std::printf("  %s %d\n", name.c_str(), count);
+  }
+
+ private:
+  static std::string TagText(uint32_t tag) {
+    std::string text = "'";
+    for (int shift = 24; shift >= 0; shift -= 8) {
+      const char c = static_cast<char>((tag >> shift) & 0xFF);
+      if (c < 0x20 || c > 0x7E) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08X", tag);
+        return hex;
+      }
+      text += c;
+    }
+    return text + "'";
+  }
+
+  size_t mMark = 0;
+  int mTotal = 0;
+  std::map<std::string, int> mByFunction;
+  std::map<std::string, int> mByTag;
+};
+
+std::wstring TreeItemText(HWND tree, HTREEITEM item) {
+  wchar_t buffer[512] = {};
+  TVITEMW data{};
+  data.mask = TVIF_TEXT;
+  data.hItem = item;
+  data.pszText = buffer;
+  data.cchTextMax = 512;
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  return buffer;
+}
+
+// The first item of that text below item and its siblings, at any depth.
+HTREEITEM FindItem(HWND tree, HTREEITEM item, const std::wstring& text) {
+  for (; item; item = TreeView_GetNextSibling(tree, item)) {
+    if (TreeItemText(tree, item) == text) return item;
+    if (HTREEITEM found = FindItem(tree, TreeView_GetChild(tree, item), text)) return found;
+  }
+  return nullptr;
+}
+
+// "Folder/Item" names an item under a top-level folder; a plain name the first item of that
+// text anywhere.
+HTREEITEM FindTreePath(HWND tree, const std::wstring& path) {
+  const size_t slash = path.find(L'/');
+  HTREEITEM first = TreeView_GetRoot(tree);
+  if (slash == std::wstring::npos) return FindItem(tree, first, path);
+  const std::wstring folder = path.substr(0, slash);
+  for (HTREEITEM top = first; top; top = TreeView_GetNextSibling(tree, top)) {
+    if (TreeItemText(tree, top) != folder) continue;
+    for (HTREEITEM child = TreeView_GetChild(tree, top); child; child = TreeView_GetNextSibling(tree, child)) {
+      if (TreeItemText(tree, child) == path.substr(slash + 1)) return child;
+    }
+  }
+  return nullptr;
+}
+
+std::string ItemPath(HWND tree, HTREEITEM item) {
+  if (!item) return "(none)";
+  std::string path = Narrow(TreeItemText(tree, item));
+  if (HTREEITEM parent = TreeView_GetParent(tree, item)) path = Narrow(TreeItemText(tree, parent)) + "/" + path;
+  return path;
+}
+
+std::string ClassOf(HWND item) {
+  wchar_t name[64] = {};
+  GetClassNameW(item, name, 64);
+  return Narrow(name);
+}
+
+// The window as a person sees it: its title, the tree's selection and every control with its
+// place in client pixels, visibility, enabled state and text (check state, list selection).
+void PrintWindow(HWND dialog) {
+  wchar_t title[256] = {};
+  GetWindowTextW(dialog, title, 256);
+  RECT outer{};
+  GetWindowRect(dialog, &outer);
+  std::printf("window \"%s\" %ldx%ld at %ld,%ld, dialogs opened %d\n", Narrow(title).c_str(),
+              outer.right - outer.left, outer.bottom - outer.top, outer.left, outer.top,
+              static_cast<int>(testhost::CallsOf("FX_Dialog").size()));
+  for (HWND item = GetWindow(dialog, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT)) {
+    RECT rect{};
+    GetWindowRect(item, &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    wchar_t text[512] = {};
+    GetWindowTextW(item, text, 512);
+    const std::string kind = ClassOf(item);
+    std::string state;
+    if (kind == "Button") {
+      const LRESULT check = SendMessageW(item, BM_GETCHECK, 0, 0);
+      if (check) state = " checked";
+    } else if (kind == "ComboBox") {
+      state = " row " + std::to_string(SendMessageW(item, CB_GETCURSEL, 0, 0));
+    } else if (kind == "SysTreeView32") {
+      state = " selected \"" + ItemPath(item, TreeView_GetSelection(item)) + "\"";
+    }
+    std::printf("  %d %s %s %s %ld,%ld %ldx%ld \"%s\"%s\n", GetDlgCtrlID(item), kind.c_str(),
+                IsWindowVisible(item) ? "shown" : "hidden", IsWindowEnabled(item) ? "enabled" : "disabled", rect.left,
+                rect.top, rect.right - rect.left, rect.bottom - rect.top, Narrow(text).c_str(), state.c_str());
+  }
+}
+
+// The modeless dialog the plug-in opened last through the host's dialog service.
+HWND PluginDialog() {
+  HWND found = nullptr;
+  for (const testhost::HostDialog& d : testhost::HostDialogs()) {
+    if (!d.modal && !d.detached && d.window && IsWindow(d.window)) found = d.window;
+  }
+  return found;
+}
+
+bool SplitAssignment(const std::string& text, int* id, std::string* value) {
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos) return false;
+  char* end = nullptr;
+  *id = static_cast<int>(std::strtol(text.c_str(), &end, 10));
+  if (end != text.c_str() + equals) return false;
+  *value = text.substr(equals + 1);
+  return true;
+}
+
+int AnswerButton(const std::string& answer) {
+  if (answer == "yes") return IDYES;
+  if (answer == "no") return IDNO;
+  if (answer == "ok") return IDOK;
+  if (answer == "cancel") return IDCANCEL;
+  return 0;
+}
+
+struct Action {
+  std::string name;
+  std::string value;
+};
+
+constexpr const char* kActionsWithValue[] = {"--task",   "--choose",  "--check", "--type",
+                                             "--click",  "--answer",  "--picture", "--resize"};
+constexpr const char* kActionsAlone[] = {"--apply", "--close", "--print-window", "--invoke"};
+
+template <size_t N>
+bool OneOf(const std::string& text, const char* const (&names)[N]) {
+  for (const char* name : names) {
+    if (text == name) return true;
+  }
+  return false;
+}
+
+struct RunArguments {
+  std::string library;
+  std::string document, selection, settings, options, write, writeSettings;
+  bool countCalls = false;
+  bool invoke = true;
+  std::vector<Action> actions;
+};
+
+bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error) {
+  if (argc < 3) return *error = "no library given", false;
+  run->library = argv[2];
+  const std::map<std::string, std::string*> options = {
+      {"--document", &run->document}, {"--select", &run->selection},     {"--settings", &run->settings},
+      {"--options", &run->options},   {"--write", &run->write},          {"--write-settings", &run->writeSettings}};
+  for (int i = 3; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto option = options.find(arg);
+    const bool withValue = option != options.end() || OneOf(arg, kActionsWithValue);
+    if (withValue && i + 1 >= argc) return *error = arg + " needs a value", false;
+    if (option != options.end()) {
+      *option->second = argv[++i];
+    } else if (arg == "--count-calls") {
+      run->countCalls = true;
+    } else if (arg == "--no-invoke") {
+      run->invoke = false;
+    } else if (OneOf(arg, kActionsWithValue)) {
+      run->actions.push_back(Action{arg, argv[++i]});
+    } else if (OneOf(arg, kActionsAlone)) {
+      run->actions.push_back(Action{arg, ""});
+    } else {
+      return *error = "unknown argument " + arg, false;
+    }
+  }
+  return true;
+}
+
+// Acts on the plug-in's window; false with the reason when the action cannot be done.
+bool Act(HWND dialog, const Action& action, std::string* error) {
+  const bool needsWindow = action.name != "--answer";
+  if (needsWindow && (!dialog || !IsWindow(dialog))) return *error = action.name + ": the plug-in has no window open", false;
+  int id = 0;
+  std::string value;
+  if (action.name == "--task") {
+    HWND tree = nullptr;
+    for (HWND item = GetWindow(dialog, GW_CHILD); item && !tree; item = GetWindow(item, GW_HWNDNEXT)) {
+      if (ClassOf(item) == "SysTreeView32") tree = item;
+    }
+    HTREEITEM item = tree ? FindTreePath(tree, Wide(action.value)) : nullptr;
+    if (!item) return *error = "--task: no tree item \"" + action.value + "\"", false;
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  } else if (action.name == "--apply") {
+    user::Click(dialog, kApplyButton);
+  } else if (action.name == "--close") {
+    user::CloseBox(dialog);
+  } else if (action.name == "--click") {
+    user::Click(dialog, std::atoi(action.value.c_str()));
+  } else if (action.name == "--resize") {
+    int width = 0, height = 0;
+    if (std::sscanf(action.value.c_str(), "%dx%d", &width, &height) != 2) {
+      return *error = "--resize: <width>x<height>, not " + action.value, false;
+    }
+    user::Resize(dialog, width, height);
+  } else if (action.name == "--print-window") {
+    PrintWindow(dialog);
+  } else if (action.name == "--picture") {
+    user::Picture(dialog, action.value);
+  } else if (action.name == "--answer") {
+    const int button = AnswerButton(action.value);
+    if (!button) return *error = "--answer: yes, no, ok or cancel, not " + action.value, false;
+    user::ExpectMessageBox([button](const user::MessageBoxSeen& seen) {
+      std::fprintf(stderr, "message box: %s\n", Narrow(std::wstring(seen.text.begin(), seen.text.end())).c_str());
+      return button;
+    });
+  } else if (!SplitAssignment(action.value, &id, &value) || !GetDlgItem(dialog, id)) {
+    return *error = action.name + ": no control in " + action.value, false;
+  } else if (action.name == "--choose") {
+    user::ChooseRow(dialog, id, std::atoi(value.c_str()));
+  } else if (action.name == "--check") {
+    const bool checked = SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    if (checked != (value == "1")) user::Click(dialog, id);
+  } else if (action.name == "--type") {
+    const std::wstring text = Wide(value);
+    user::Type(dialog, id, std::u16string(text.begin(), text.end()));
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunPlugin(int argc, char** argv) {
+  RunArguments run;
+  std::string error;
+  if (!ParseArguments(argc, argv, &run, &error)) return Fail(error);
+
+  if (!run.document.empty()) {
+    std::string text;
+    if (!ReadFile(Wide(run.document), &text)) return Fail("cannot read " + run.document);
+    if (!testhost::LoadDocument(text, &error)) return Fail(run.document + ": " + error);
+  }
+  if (!run.selection.empty()) {
+    testhost::Region region;
+    if (!ParseSelection(run.selection, &region)) return Fail("--select: cannot read " + run.selection);
+    testhost::SetSelection(region);
+  }
+  for (const auto& [source, name] : {std::make_pair(run.settings, kPrefsFile), std::make_pair(run.options, kOptionsFile)}) {
+    std::string bytes;
+    if (source.empty()) continue;
+    if (!ReadFile(Wide(source), &bytes) || !WriteFile(InSettingsFolder(name), bytes)) {
+      return Fail("cannot put " + source + " into the settings folder");
+    }
+  }
+  const std::string before = testhost::WriteDocument();
+
+  HMODULE module = LoadLibraryW(Wide(run.library).c_str());
+  if (!module) return Fail("cannot load " + run.library);
+  auto entry = [module](const char* name) { return reinterpret_cast<void*>(GetProcAddress(module, name)); };
+  auto version = reinterpret_cast<fxentry::Version_t>(entry("FinaleExtensionVersion"));
+  auto init = reinterpret_cast<fxentry::Init_t>(entry("FinaleExtensionInit"));
+  auto invoke = reinterpret_cast<fxentry::Invoke_t>(entry("FinaleExtensionInvoke"));
+  auto terminate = reinterpret_cast<fxentry::Terminate_t>(entry("FinaleExtensionTerminate"));
+  if (!version || !init || !invoke || !terminate) {
+    FreeLibrary(module);
+    return Fail(run.library + " lacks an entry point");
+  }
+  version(testhost::HostVersion());
+  uint32_t flags = 0;
+  init(nullptr, &flags);
+
+  CallCounter counter;
+  CallCounter applyCounter;
+  bool applied = false;
+  counter.Begin();
+  if (run.invoke) invoke(testhost::HostWindow(), nullptr, nullptr);
+  counter.End();
+  HWND dialog = PluginDialog();
+
+  std::vector<std::string> failures;
+  bool changed = false;
+  for (const Action& action : run.actions) {
+    const int ended = testhost::EndedEditBlocks();
+    const int cancelled = testhost::CancelledEditBlocks();
+    if (action.name != "--picture") counter.Begin();
+    applyCounter.Begin();
+    if (action.name == "--invoke") {
+      invoke(testhost::HostWindow(), nullptr, nullptr);
+      dialog = PluginDialog();
+    }
+    const bool done = action.name == "--invoke" || Act(dialog, action, &error);
+    if (action.name != "--picture") counter.End();
+    if (action.name == "--apply") {
+      applyCounter.End();
+      applied = true;
+    }
+    if (!done) {
+      failures.push_back(error);
+      break;
+    }
+    if (action.name != "--apply") continue;
+    if (testhost::EndedEditBlocks() > ended) {
+      changed = true;
+    } else {
+      failures.push_back(testhost::CancelledEditBlocks() > cancelled
+                             ? "the task failed: its edit block was cancelled"
+                             : "the task did not run: no edit block was opened");
+    }
+  }
+  counter.Begin();
+  terminate();
+  counter.End();
+  FreeLibrary(module);
+
+  for (const std::string& scriptError : user::TakeScriptErrors()) failures.push_back(scriptError);
+  if (user::PendingSteps() > 0) failures.push_back("a message box that was to be answered never came");
+
+  const std::string after = testhost::WriteDocument();
+  if (!failures.empty() && !changed && after != before) failures.push_back("the document changed all the same");
+  if (run.write.empty()) {
+    std::printf("%s", after.c_str());
+  } else if (!WriteFile(Wide(run.write), after)) {
+    failures.push_back("cannot write " + run.write);
+  }
+  if (!run.writeSettings.empty()) {
+    std::string bytes;
+    if (!ReadFile(InSettingsFolder(kPrefsFile), &bytes) || !WriteFile(Wide(run.writeSettings), bytes)) {
+      failures.push_back("no settings file to write to " + run.writeSettings);
+    }
+  }
+  if (run.countCalls) counter.Print("host calls");
+  if (run.countCalls && applied) applyCounter.Print("host calls of the applied tasks");
+  for (const std::string& failure : failures) std::fprintf(stderr, "run: %s\n", failure.c_str());
+  return failures.empty() ? 0 : 1;
+}
