@@ -5,6 +5,8 @@
 //                                       document open when one is given
 //   FINALE.EXE show <file>              opens a document and writes it back as the host holds it
 //   FINALE.EXE run <file.fxt> ...       runs a plug-in over a document (finale/run.cpp)
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -152,6 +154,8 @@ bool OpenDocument(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Documents and reports are written with LF line ends, as on every other build.
+  _setmode(_fileno(stdout), _O_BINARY);
   testhost::Reset();
   if (argc < 3) return Usage();
   const std::string command = argv[1];
