@@ -1,0 +1,274 @@
+// The dynamics tasks over small documents: hairpins, hairpin swells and carbon copy, each run as
+// Apply runs it (Validate, then the task inside one edit block).
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "documents.h"
+#include "dynamicsscore.h"
+#include "fcdynamicsblockhandler.h"
+#include "fcexpression.h"
+#include "fcstring.h"
+#include "fcui.h"
+#include "fcundoblock.h"
+#include "hostfixture.h"
+#include "morvanesettings.h"
+#include "testhost/records.h"
+#include "testhost/testhost.h"
+#ifndef _WIN32
+#include "qvplatform.h"
+#endif
+
+namespace {
+
+using testhost::RecordCall;
+constexpr uint32_t kSmartShapeTag = 0x4F085378;
+constexpr uint32_t kExpressionTag = 0x534F4459;
+
+class Dynamics : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    InitSettings();
+  }
+  void TearDown() override {
+    InitSettings();
+#ifndef _WIN32
+    qvplatform::SetMessageBoxHandler(nullptr);
+    qvplatform::ClearMessageBoxes();
+#endif
+    HostTest::TearDown();
+  }
+  // Validate, then the task inside an edit block: whether the block was kept.
+  bool Run(int32_t task) {
+    FCDynamicsBlockHandler handler(task, &ui, nullptr);
+    if (!handler.Validate()) return false;
+    FCString name("Dynamics");
+    return RunInEditBlock(&handler, &name);
+  }
+  FCUI ui{nullptr};
+};
+
+// The written document's hairpin, expression and leftover record lines.
+std::vector<std::string> Marks() {
+  std::vector<std::string> lines;
+  std::istringstream text(testhost::WriteDocument());
+  for (std::string line; std::getline(text, line);) {
+    for (const char* start : {"cresc ", "dim ", "expression ", "record "}) {
+      if (line.rfind(start, 0) == 0) lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+// The words every hairpin of these tasks carries: its flags, the offset of "Below Staff" and the
+// segment flag of newer hosts.
+std::string Made(const std::string& shape) {
+  return shape + " flags=0x8600 +16=0xFF58 +18=0x4000 +46=0xFF58 +48=0x4000";
+}
+
+// ---- which expressions are dynamics
+
+TEST_F(Dynamics, DynamicsAreCategoryOneOrKnownTexts) {
+  ASSERT_TRUE(DocumentLoads(
+      "measure 1 time 4/4 key C\n"
+      "textexpression 1 \"mf\"\n"
+      "textexpression 2 \"poco\"\n"
+      "textexpression 3 \"poco a poco\"\n"
+      "textexpression 4 \"pi\\u00f9 cresc.\"\n"
+      "textexpression 5 \"f\"\n"
+      "textexpression 6 \"dim.\"\n"
+      "textexpression 7 \"crescendo\"\n"
+      "textexpression 8 \"Allegro\"\n"
+      "textexpression 9 \"Allegro\" category=1\n"
+      "textexpression 10 \"  molto \"\n"
+      "textexpression 11 \"cresc\"\n"
+      "shapeexpression 1 category=1\n"
+      "shapeexpression 2 category=2\n"
+      "staff 1\n  m1: w C4\n"
+      "expression m1 staff 1 at 0 text=1\nexpression m1 staff 1 at 0 text=2\n"
+      "expression m1 staff 1 at 0 text=3\nexpression m1 staff 1 at 0 text=4\n"
+      "expression m1 staff 1 at 0 text=5\nexpression m1 staff 1 at 0 text=6\n"
+      "expression m1 staff 1 at 0 text=7\nexpression m1 staff 1 at 0 text=8\n"
+      "expression m1 staff 1 at 0 text=9\nexpression m1 staff 1 at 0 text=10\n"
+      "expression m1 staff 1 at 0 text=11\nexpression m1 staff 1 at 0 shape=1\n"
+      "expression m1 staff 1 at 0 shape=2\nexpression m1 staff 1 at 0 text=12\n"));
+  // The last names a definition the document lacks.
+  const std::vector<bool> expected = {false, true, false, true, true, true, true,
+                                      false, true, true,  true, true, false, false};
+  FCExpressions expressions;
+  ASSERT_EQ(expressions.LoadAllForItem(1), static_cast<int32_t>(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(IsDynamicExpression(expressions.GetItemAt(static_cast<int32_t>(i))), expected[i]) << "expression " << i;
+  }
+}
+
+// ---- hairpins
+
+// Three staves: a whole note, a half rest and a half note, a rest; an old crescendo over three
+// measures on staff 1 (a centre shape in measure 2) and a diminuendo after the selection.
+std::string HairpinDocument(const std::string& selection) {
+  return "measure 1 time 4/4 key C\nmeasure 2\nmeasure 3\nselect slots 1-3 " + selection +
+         "\npart 0 staves 1 2 3\n"
+         "staff 1\n  m1: w C4\n  m2: w C4\n  m3: w C4\n"
+         "staff 2\n  m1: h r  h D4\n  m2: w r\n  m3: w r\n"
+         "staff 3\n  m1: w r\n  m2: w r\n  m3: w r\n"
+         "cresc s1m1@1024 s1m3@1024\ndim s3m2@0 s3m2@2048\n";
+}
+
+TEST_F(Dynamics, HairpinsOverTheSelectionReplaceTheOldOnes) {
+  const struct {
+    const char* name;
+    int32_t type;
+    int32_t padding;
+    bool music;
+    bool shrink;
+    const char* selection;
+    std::vector<std::string> marks;
+  } cases[] = {
+      {"one crescendo to the measure's last EDU", 0, 0, false, true, "m1-m1",
+       {Made("cresc s1m1@0 s1m1@4095"), Made("cresc s2m1@0 s2m1@4095"), Made("cresc s3m1@0 s3m1@4095")}},
+      {"16th padding", 1, 3, false, true, "m1-m1",
+       {Made("dim s1m1@256 s1m1@3840"), Made("dim s2m1@256 s2m1@3840"), Made("dim s3m1@256 s3m1@3840")}},
+      {"cresc+dim with 16th padding", 2, 3, false, true, "m1-m1",
+       {Made("cresc s1m1@256 s1m1@1920"), Made("dim s1m1@2176 s1m1@3840"), Made("cresc s2m1@256 s2m1@1920"),
+        Made("dim s2m1@2176 s2m1@3840"), Made("cresc s3m1@256 s3m1@1920"), Made("dim s3m1@2176 s3m1@3840")}},
+      {"dim+cresc with 2 % of 4096", 3, 7, false, true, "m1-m1",
+       {Made("dim s1m1@81 s1m1@2007"), Made("cresc s1m1@2089 s1m1@4015"), Made("dim s2m1@81 s2m1@2007"),
+        Made("cresc s2m1@2089 s2m1@4015"), Made("dim s3m1@81 s3m1@2007"), Made("cresc s3m1@2089 s3m1@4015")}},
+      // Staff 2 starts in a rest and moves to its note; staff 3 is all rests and gets none.
+      {"kept to the music", 0, 0, true, true, "m1@0-m1@3000",
+       {Made("cresc s1m1@0 s1m1@3000"), Made("cresc s2m1@2048 s2m1@3000")}},
+      {"on music without shrinking", 0, 0, true, false, "m1@0-m1@3000",
+       {Made("cresc s1m1@0 s1m1@3000"), Made("cresc s2m1@0 s2m1@3000")}},
+      // The end of the measure is no music: the hairpin ends with the last note; staff 2 starts
+      // more than 512 EDUs before its note, so neither of its ends is on music.
+      {"to the end of the last note", 0, 0, true, true, "m1-m1", {Made("cresc s1m1@0 s1m1@4096")}},
+      {"over two measures", 0, 0, false, true, "m1-m2",
+       {Made("cresc s1m1@0 s1m2@4095"), Made("cresc s2m1@0 s2m2@4095"), Made("cresc s3m1@0 s3m2@4095")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(DocumentLoads(HairpinDocument(c.selection)));
+    SetSettingInt(MorvaneSetting::DynamicsHairpinsType, c.type);
+    SetSettingInt(MorvaneSetting::DynamicsHairpinsPadding, c.padding);
+    SetSettingBool(MorvaneSetting::DynamicsHairpinsMusic, c.music);
+    SetSettingBool(MorvaneSetting::DynamicsHairpinsShrink, c.shrink);
+    EXPECT_TRUE(Run(FCDynamicsBlockHandler::kHairpins));
+    // The diminuendo of measure 2 lies in the selection only when measure 2 does.
+    std::vector<std::string> expected;
+    if (std::string(c.selection) != "m1-m2") expected.push_back("dim s3m2@0 s3m2@2048 #2");
+    expected.insert(expected.end(), c.marks.begin(), c.marks.end());
+    EXPECT_EQ(Marks(), expected);
+  }
+}
+
+TEST_F(Dynamics, HairpinPositionsAndTheCustomOffset) {
+  const struct {
+    int32_t choice;
+    int32_t custom;
+    const char* words;
+  } cases[] = {
+      {0, 0, "+16=0xFF88 +18=0x4000 +46=0xFF88 +48=0x4000"}, {1, 0, "+16=0x18 +18=0x4000 +46=0x18 +48=0x4000"},
+      {3, 0, "+16=0x48 +18=0x4000 +46=0x48 +48=0x4000"},         {4, 0, "+16=0xFF28 +18=0x4000 +46=0xFF28 +48=0x4000"},
+      {5, 0, "+16=0x78 +18=0x4000 +46=0x78 +48=0x4000"},       {6, -40, "+16=0xFFD8 +18=0x4000 +46=0xFFD8 +48=0x4000"},
+  };
+  SetSettingInt(MorvaneSetting::DynamicsHairpinsPadding, 0);
+  SetSettingBool(MorvaneSetting::DynamicsHairpinsMusic, false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    ASSERT_TRUE(DocumentLoads("measure 1 time 4/4 key C\nselect slots 1-1 m1-m1\nstaff 1\n  m1: w C4\n"));
+    SetSettingInt(MorvaneSetting::DynamicsHairpinsVertPos, c.choice);
+    SetSettingInt(MorvaneSetting::DynamicsHairpinsCustomPos, c.custom);
+    EXPECT_TRUE(Run(FCDynamicsBlockHandler::kHairpins));
+    EXPECT_EQ(Marks(), std::vector<std::string>{std::string("cresc s1m1@0 s1m1@4095 flags=0x8600 ") + c.words});
+  }
+  // Hosts before the segment flag get none.
+  ASSERT_TRUE(DocumentLoads("measure 1 time 4/4 key C\nselect slots 1-1 m1-m1\nstaff 1\n  m1: w C4\n"));
+  gHostVersion = 0x11000000;
+  SetSettingInt(MorvaneSetting::DynamicsHairpinsVertPos, 2);
+  EXPECT_TRUE(Run(FCDynamicsBlockHandler::kHairpins));
+  EXPECT_EQ(Marks().at(0), "cresc s1m1@0 s1m1@4095 flags=0x8600 +16=0xFF58 +46=0xFF58");
+}
+
+TEST_F(Dynamics, ASelectionTooShortForItsPaddingChangesNothing) {
+  // 700 EDUs are not more than twice an eighth of padding and a minimal hairpin.
+  ASSERT_TRUE(DocumentLoads(HairpinDocument("m1@1000-m1@1699")));
+  const std::string before = testhost::WriteDocument();
+  SetSettingInt(MorvaneSetting::DynamicsHairpinsPadding, 5);
+  EXPECT_FALSE(Run(FCDynamicsBlockHandler::kHairpins));
+  EXPECT_EQ(testhost::WriteDocument(), before);
+}
+
+// ---- swells
+
+// Default settings: "Equal or longer than" a whole note, padding 5 %, focal point 50 %. Region
+// ends count as inside, so a whole note's stretch is 4097 EDUs: p = 204, crescendo 1742 from
+// 204, diminuendo 1743 ending at 3892.
+TEST_F(Dynamics, SwellsOnLongNotesAndTiedChains) {
+  const struct {
+    const char* name;
+    const char* staff;
+    const char* selection;
+    std::vector<std::string> marks;
+  } cases[] = {
+      {"a whole note", "  m1: w C4\n  m2: h C4  h D4\n", "m1-m2",
+       {Made("cresc s1m1@204 s1m1@1946"), Made("dim s1m1@2149 s1m1@3892")}},
+      {"two tied halves across the barline, the second starting none", "  m1: h r  h C4~\n  m2: h C4  h r\n",
+       "m1-m2", {Made("cresc s1m1@2252 s1m1@3994"), Made("dim s1m2@101 s1m2@1844")}},
+      // The tie is followed into measure 2 but not on into measure 3: a stretch of 6145 EDUs.
+      {"a tie across the selection's end", "  m1: h r  h C4~\n  m2: w C4~\n  m3: w C4\n", "m1-m1",
+       {Made("cresc s1m1@2355 s1m2@871"), Made("dim s1m2@1177 s1m2@3789")}},
+      // Layer 2 gets its own swell; neither deletes the other's.
+      {"two layers", "  m1: w C4\n  m1 L2: w E4\n  m2: w r\n", "m1-m2",
+       {Made("cresc s1m1@204 s1m1@1946"), Made("dim s1m1@2149 s1m1@3892"), Made("cresc s1m1@204 s1m1@1946"),
+        Made("dim s1m1@2149 s1m1@3892")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(DocumentLoads(std::string("measure 1 time 4/4 key C\nmeasure 2\nmeasure 3\nselect slots 1-1 ") +
+                              c.selection + "\nstaff 1\n" + c.staff +
+                              "cresc s1m1@0 s1m1@3000\n"));
+    EXPECT_TRUE(Run(FCDynamicsBlockHandler::kHairpinSwells));
+    EXPECT_EQ(Marks(), c.marks);
+  }
+}
+
+TEST_F(Dynamics, SwellScopeFocalPointPaddingAndDirection) {
+  const struct {
+    const char* name;
+    int32_t scope;
+    int32_t duration;
+    int32_t focal;
+    int32_t padding;
+    bool inverse;
+    std::vector<std::string> marks;
+  } cases[] = {
+      // A whole note and a whole note tied to a half: only the first is exactly a whole note.
+      {"exact duration", 0, 3, 50, 5, false, {Made("cresc s1m1@204 s1m1@1946"), Made("dim s1m1@2149 s1m1@3892")}},
+      {"longer than", 1, 3, 50, 0, false, {Made("cresc s1m2@0 s1m2@3072"), Made("dim s1m2@3071 s1m3@2048")}},
+      {"focal point 25 %, inverse", 0, 3, 25, 0, true, {Made("dim s1m1@0 s1m1@1024"), Made("cresc s1m1@1023 s1m1@4096")}},
+      // Without padding a swell ends where the next note's begins, and the next one keeps it.
+      {"half notes back to back", 0, 1, 50, 0, false,
+       {Made("cresc s1m3@2048 s1m3@3072"), Made("dim s1m3@3071 s1m3@4096"), Made("cresc s1m4@0 s1m4@1024"),
+        Made("dim s1m4@1023 s1m4@2048")}},
+      {"an unknown scope", 3, 3, 50, 5, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(DocumentLoads(
+        "measure 1 time 4/4 key C\nmeasure 2\nmeasure 3\nmeasure 4\nselect slots 1-1 m1-m4\n"
+        "staff 1\n  m1: w C4\n  m2: w C4~\n  m3: h C4  h D4\n  m4: h E4  h r\n"));
+    SetSettingInt(MorvaneSetting::DynamicsSwellsScope, c.scope);
+    SetSettingInt(MorvaneSetting::DynamicsSwellsDuration, c.duration);
+    SetSettingInt(MorvaneSetting::DynamicsSwellsFocalPoint, c.focal);
+    SetSettingInt(MorvaneSetting::DynamicsSwellsPadding, c.padding);
+    SetSettingBool(MorvaneSetting::DynamicsSwellsInverse, c.inverse);
+    EXPECT_EQ(Run(FCDynamicsBlockHandler::kHairpinSwells), !c.marks.empty());
+    EXPECT_EQ(Marks(), c.marks);
+  }
+}
+
+}  // namespace
