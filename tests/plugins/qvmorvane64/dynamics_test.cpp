@@ -271,4 +271,175 @@ TEST_F(Dynamics, SwellScopeFocalPointPaddingAndDirection) {
   }
 }
 
+// ---- carbon copy
+
+// Staff 2 has the most dynamics (mf, p and a crescendo); staff 1 a p; staff 3 only a diminuendo
+// that starts in the selection and ends after it; "Allegro" is no dynamic.
+std::string CopyDocument(const std::string& selection) {
+  return "measure 1 time 4/4 key C\nmeasure 2\nselect slots " + selection +
+         "\npart 0 staves 1 2 3\n"
+         "textexpression 1 \"mf\" category=1\ntextexpression 2 \"p\" category=1\ntextexpression 3 \"Allegro\"\n"
+         "staff 1\n  m1: q C4  q D4  h E4\n  m2: w C4\n"
+         "staff 2\n  m1: q C4  q D4  h E4\n  m2: w C4\n"
+         "staff 3\n  m1: h r  h E4\n  m2: w C4\n"
+         "expression m1 staff 1 at 0 \"p\"\nexpression m1 staff 2 at 0 \"mf\"\n"
+         "expression m1 staff 2 at 1024 \"Allegro\"\nexpression m1 staff 2 at 2048 \"p\"\n"
+         "cresc s2m1@0 s2m1@2048\ndim s3m1@3000 s3m2@1024\n";
+}
+
+TEST_F(Dynamics, CarbonCopyMakesTheOtherStavesDynamicsThoseOfTheSource) {
+  const struct {
+    const char* name;
+    int32_t source;
+    bool music;
+    std::vector<std::string> marks;
+  } cases[] = {
+      // Staff 3 gets no crescendo: its start moves to the note at 2048, too close to its end.
+      {"the staff with the most dynamics, only to music", 0, true,
+       {"expression m1 staff 2 at 0 \"mf\"", "expression m1 staff 2 at 1024 \"Allegro\"",
+        "expression m1 staff 2 at 2048 \"p\"", "expression m1 staff 1 at 0 \"mf\"",
+        "expression m1 staff 1 at 2048 \"p\"", "expression m1 staff 3 at 2048 \"p\"", "cresc s2m1@0 s2m1@2048",
+        "cresc s1m1@0 s1m1@2048"}},
+      {"the first staff with dynamics, everywhere", 3, false,
+       {"expression m1 staff 1 at 0 \"p\"", "expression m1 staff 2 at 1024 \"Allegro\"",
+        "expression m1 staff 2 at 0 \"p\"", "expression m1 staff 3 at 0 \"p\""}},
+      {"the last staff with dynamics, everywhere", 4, false,
+       {"expression m1 staff 2 at 0 \"mf\"", "expression m1 staff 2 at 1024 \"Allegro\"",
+        "expression m1 staff 2 at 2048 \"p\"", "expression m1 staff 1 at 0 \"mf\"",
+        "expression m1 staff 3 at 0 \"mf\"", "expression m1 staff 1 at 2048 \"p\"",
+        "expression m1 staff 3 at 2048 \"p\"", "cresc s2m1@0 s2m1@2048", "cresc s1m1@0 s1m1@2048",
+        "cresc s3m1@0 s3m1@2048"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(DocumentLoads(CopyDocument("1-3 m1-m1")));
+    SetSettingInt(MorvaneSetting::DynamicsCarbonCopySource, c.source);
+    SetSettingBool(MorvaneSetting::DynamicsCarbonCopyMusic, c.music);
+    EXPECT_TRUE(Run(FCDynamicsBlockHandler::kCarbonCopy));
+    EXPECT_EQ(Marks(), c.marks);
+  }
+}
+
+TEST_F(Dynamics, CarbonCopySourceTiesLayersAndShrinking) {
+  // Two staves with one dynamic each: the upper one is the source.
+  ASSERT_TRUE(DocumentLoads(
+      "measure 1 time 4/4 key C\nselect slots 1-2 m1-m1\npart 0 staves 1 2\ntextexpression 1 \"mf\" category=1\n"
+      "textexpression 2 \"p\" category=1\nstaff 1\n  m1: w C4\nstaff 2\n  m1: w C4\n"
+      "expression m1 staff 1 at 0 \"mf\"\nexpression m1 staff 2 at 0 \"p\"\n"));
+  EXPECT_TRUE(Run(FCDynamicsBlockHandler::kCarbonCopy));
+  EXPECT_EQ(Marks(), (std::vector<std::string>{"expression m1 staff 1 at 0 \"mf\"", "expression m1 staff 2 at 0 \"mf\""}));
+
+  // A dynamic of layer 2 on a staff whose note there is in layer 1 takes layer 1; a crescendo
+  // from a rest starts at the next note.
+  ASSERT_TRUE(DocumentLoads(
+      "measure 1 time 4/4 key C\nselect slots 1-2 m1-m1\npart 0 staves 1 2\ntextexpression 1 \"mf\" category=1\n"
+      "staff 1\n  m1: w C4\n  m1 L2: w E4\nstaff 2\n  m1: h r  h C4\n"
+      "expression m1 staff 1 at 0 \"mf\" flags=0x2\ncresc s1m1@0 s1m1@4095\n"));
+  EXPECT_TRUE(Run(FCDynamicsBlockHandler::kCarbonCopy));
+  EXPECT_EQ(Marks(), (std::vector<std::string>{"expression m1 staff 1 at 0 \"mf\" flags=0x2", "cresc s1m1@0 s1m1@4095",
+                                               "cresc s2m1@2048 s2m1@4095"}));
+  SetSettingBool(MorvaneSetting::DynamicsCarbonCopyMusic, false);
+  ASSERT_TRUE(DocumentLoads(
+      "measure 1 time 4/4 key C\nselect slots 1-2 m1-m1\npart 0 staves 1 2\ntextexpression 1 \"mf\" category=1\n"
+      "staff 1\n  m1: w C4\n  m1 L2: w E4\nstaff 2\n  m1: w C4\n"
+      "expression m1 staff 1 at 0 \"mf\" flags=0x2\n"));
+  EXPECT_TRUE(Run(FCDynamicsBlockHandler::kCarbonCopy));
+  EXPECT_EQ(Marks(), (std::vector<std::string>{"expression m1 staff 1 at 0 \"mf\" flags=0x2",
+                                               "expression m1 staff 2 at 0 \"mf\" flags=0x1"}));
+}
+
+TEST_F(Dynamics, CarbonCopyWithoutASourceChangesNothing) {
+  // No staff has dynamics: no question, and the edit block is cancelled.
+  ASSERT_TRUE(DocumentLoads(CopyDocument("1-3 m2-m2")));
+  const std::string before = testhost::WriteDocument();
+  EXPECT_FALSE(Run(FCDynamicsBlockHandler::kCarbonCopy));
+  EXPECT_EQ(testhost::WriteDocument(), before);
+  EXPECT_EQ(testhost::CancelledEditBlocks(), 1);
+  // An unknown source choice.
+  SetSettingInt(MorvaneSetting::DynamicsCarbonCopySource, 5);
+  ASSERT_TRUE(DocumentLoads(CopyDocument("1-3 m1-m1")));
+  EXPECT_FALSE(Run(FCDynamicsBlockHandler::kCarbonCopy));
+  EXPECT_EQ(testhost::WriteDocument(), testhost::CanonicalDocument(CopyDocument("1-3 m1-m1")));
+}
+
+#ifndef _WIN32
+// The questions and messages; under wine the run cases answer them.
+TEST_F(Dynamics, CarbonCopyAsksBeforeErasingAndNeedsTwoStaves) {
+  std::vector<int> answers;
+  qvplatform::SetMessageBoxHandler([&answers](const qvplatform::MessageBoxCall&) {
+    const int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  });
+  SetSettingInt(MorvaneSetting::DynamicsCarbonCopySource, 2);
+  answers = {IDNO};
+  ASSERT_TRUE(DocumentLoads(CopyDocument("1-3 m1-m1")));
+  EXPECT_FALSE(Run(FCDynamicsBlockHandler::kCarbonCopy));
+  EXPECT_EQ(testhost::WriteDocument(), testhost::CanonicalDocument(CopyDocument("1-3 m1-m1")));
+  ASSERT_EQ(qvplatform::MessageBoxes().size(), 1u);
+  EXPECT_EQ(qvplatform::MessageBoxes()[0].caption, u"No Source Dynamics");
+  // Yes erases the hairpins and dynamics of the others; the source keeps its diminuendo.
+  answers = {IDYES};
+  EXPECT_TRUE(Run(FCDynamicsBlockHandler::kCarbonCopy));
+  EXPECT_EQ(Marks(), (std::vector<std::string>{"expression m1 staff 2 at 1024 \"Allegro\"", "dim s3m1@3000 s3m2@1024 #2"}));
+
+  qvplatform::ClearMessageBoxes();
+  answers = {IDOK};
+  ASSERT_TRUE(DocumentLoads(CopyDocument("2-2 m1-m1")));
+  const size_t blocks = testhost::EditBlockNames().size();
+  EXPECT_FALSE(Run(FCDynamicsBlockHandler::kCarbonCopy));
+  ASSERT_EQ(qvplatform::MessageBoxes().size(), 1u);
+  EXPECT_EQ(qvplatform::MessageBoxes()[0].caption, u"Too Few Selected Staves");
+  EXPECT_EQ(testhost::EditBlockNames().size(), blocks) << "no edit block is opened";
+}
+
+TEST_F(Dynamics, AWideSelectionAsksBeforeHairpins) {
+  std::vector<int> answers;
+  qvplatform::SetMessageBoxHandler([&answers](const qvplatform::MessageBoxCall&) {
+    const int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  });
+  std::string measures = "measure 1 time 4/4 key C\n";
+  for (int m = 2; m <= 10; ++m) measures += "measure " + std::to_string(m) + "\n";
+  ASSERT_TRUE(DocumentLoads(measures + "select slots 1-1 m1-m9\nstaff 1\n  m1: w C4\n"));
+  SetSettingBool(MorvaneSetting::DynamicsHairpinsMusic, false);
+  EXPECT_TRUE(Run(FCDynamicsBlockHandler::kHairpins)) << "nine measures need no question";
+  EXPECT_TRUE(qvplatform::MessageBoxes().empty());
+  ASSERT_TRUE(DocumentLoads(measures + "select slots 1-1 m1-m10\nstaff 1\n  m1: w C4\n"));
+  answers = {IDNO, IDYES};
+  EXPECT_FALSE(Run(FCDynamicsBlockHandler::kHairpins));
+  EXPECT_TRUE(Marks().empty());
+  EXPECT_TRUE(Run(FCDynamicsBlockHandler::kHairpins));
+  EXPECT_EQ(Marks(), std::vector<std::string>{Made("cresc s1m1@256 s1m10@3840")});
+  ASSERT_EQ(qvplatform::MessageBoxes().size(), 2u);
+  EXPECT_EQ(qvplatform::MessageBoxes()[1].caption, u"Wide Selected Region");
+}
+#endif
+
+// A save the host refuses fails the task, and the edit block puts everything back.
+TEST_F(Dynamics, ARefusedSaveLeavesTheDocumentAsItWas) {
+  const struct {
+    const char* name;
+    int32_t task;
+    uint32_t tag;
+    std::string document;
+  } cases[] = {
+      {"carbon copy of a hairpin", FCDynamicsBlockHandler::kCarbonCopy, kSmartShapeTag, CopyDocument("1-3 m1-m1")},
+      {"carbon copy of an expression", FCDynamicsBlockHandler::kCarbonCopy, kExpressionTag,
+       CopyDocument("1-3 m1-m1")},
+      {"hairpins", FCDynamicsBlockHandler::kHairpins, kSmartShapeTag, HairpinDocument("m1-m1")},
+      {"swells", FCDynamicsBlockHandler::kHairpinSwells, kSmartShapeTag, HairpinDocument("m1-m2")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testhost::Reset();
+    ASSERT_TRUE(DocumentLoads(c.document));
+    const auto before = testhost::SnapshotRecords();
+    testhost::RefuseRecordCall(RecordCall::kCreate, c.tag);
+    EXPECT_FALSE(Run(c.task));
+    EXPECT_TRUE(testhost::SnapshotRecords() == before);
+  }
+}
+
 }  // namespace
