@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "documents.h"
+#include "fcctrlcheckbox.h"
+#include "fcctrledit.h"
+#include "fcctrlpopup.h"
+#include "fcmorvanewindow.h"
 #include "dynamicsscore.h"
 #include "fcdynamicsblockhandler.h"
 #include "fcexpression.h"
@@ -440,6 +444,44 @@ TEST_F(Dynamics, ARefusedSaveLeavesTheDocumentAsItWas) {
     EXPECT_FALSE(Run(c.task));
     EXPECT_TRUE(testhost::SnapshotRecords() == before);
   }
+}
+
+// ---- the controls, without a dialog (the custom offsets, read in the document's unit, are
+// shown through the real window in the run cases)
+
+TEST_F(Dynamics, ControlsShowTheSettingsAndStoreThemLimited) {
+  FCMorvaneWindow window(&ui);
+  window.CreateWindowControls();
+  const FCMorvaneControls& c = window.GetControls();
+  SetSettingInt(MorvaneSetting::DynamicsHairpinsVertPos, 6);
+  SetSettingInt(MorvaneSetting::DynamicsHairpinsPadding, 42);
+  FCMorvaneTaskBlockHandler* handler = window.CreateTaskHandler(FCDynamicsBlockHandler::kHairpins);
+  ASSERT_NE(handler, nullptr);
+  handler->SetupControls();
+  EXPECT_EQ(c.popup1->GetItemCount(), 4);
+  EXPECT_EQ(c.popup2->GetItemCount(), 10);
+  EXPECT_EQ(c.popup2->GetSelectedItem(), 0) << "a value no row has selects the first row";
+  EXPECT_EQ(c.popup3->GetSelectedItem(), 6);
+  handler->UpdateControlStates();
+  EXPECT_TRUE(c.edit1->IsVisible()) << "the custom offset shows for the custom position";
+  c.check1->SetCheck(0);
+  c.popup3->SetSelectedItem(2);
+  handler->UpdateControlStates();
+  EXPECT_FALSE(c.check2->IsEnabled());
+  EXPECT_FALSE(c.edit1->IsVisible());
+  handler->StoreControls();
+  EXPECT_EQ(GetSettingInt(MorvaneSetting::DynamicsHairpinsVertPos), 2);
+  EXPECT_FALSE(GetSettingBool(MorvaneSetting::DynamicsHairpinsMusic));
+  delete handler;
+
+  handler = window.CreateTaskHandler(FCDynamicsBlockHandler::kHairpinSwells);
+  handler->SetupControls();
+  c.edit1->SetInteger(5);
+  c.edit2->SetInteger(16);
+  handler->StoreControls();
+  EXPECT_EQ(GetSettingInt(MorvaneSetting::DynamicsSwellsFocalPoint), 10);
+  EXPECT_EQ(GetSettingInt(MorvaneSetting::DynamicsSwellsPadding), 15);
+  delete handler;
 }
 
 }  // namespace
