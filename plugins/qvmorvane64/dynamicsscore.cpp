@@ -46,6 +46,29 @@ bool IsDynamicText(FCString* text) {
   return std::strcmp(narrow, "molto") == 0 || std::strcmp(narrow, "poco") == 0;
 }
 
+struct CellBound {
+  enum Result { kNoCell, kNone, kFound } result;
+  int32_t position;
+};
+
+// In one cell: the first note start at or after the limit (forward), or the last note end at
+// or before it.
+CellBound FindCellBound(int32_t measure, uint16_t staff, int32_t limit, bool forward) {
+  FCNoteEntryCell cell(static_cast<int16_t>(measure), static_cast<int16_t>(staff));
+  if (!cell.Load()) return {CellBound::kNoCell, 0};
+  CellBound bound{CellBound::kNone, 0};
+  for (int32_t i = 0; i < cell.GetCount(); ++i) {
+    const FCNoteEntry* entry = cell.GetItemAt(i);
+    if (!entry || !IsQualifyingNote(entry)) continue;
+    const int32_t point = forward ? entry->GetMeasurePos() : entry->GetMeasurePos() + entry->GetActualDuration();
+    if (forward ? point < limit : point > limit) continue;
+    if (bound.result == CellBound::kNone || (forward ? point < bound.position : point > bound.position)) {
+      bound = {CellBound::kFound, point};
+    }
+  }
+  return bound;
+}
+
 }  // namespace
 
 void LoadRegionHairpins(FCMusicRegion* region, FCSmartShapeMeasureMarks* marks) {
@@ -104,21 +127,13 @@ bool MoveToNextNoteStart(uint16_t staff, int32_t* measure, int32_t* position) {
   int32_t from = *position;
   // A measure the document lacks loads no cell: the staff has no later note.
   for (int32_t m = *measure; m > 0 && m <= SHRT_MAX; ++m, from = 0) {
-    FCNoteEntryCell cell(static_cast<int16_t>(m), static_cast<int16_t>(staff));
-    if (!cell.Load()) return false;
-    bool found = false;
-    int32_t best = 0;
-    for (int32_t i = 0; i < cell.GetCount(); ++i) {
-      const FCNoteEntry* entry = cell.GetItemAt(i);
-      if (!entry || !IsQualifyingNote(entry) || entry->GetMeasurePos() < from) continue;
-      if (!found || entry->GetMeasurePos() < best) best = entry->GetMeasurePos();
-      found = true;
-    }
-    if (found) {
+    const CellBound bound = FindCellBound(m, staff, from, true);
+    if (bound.result == CellBound::kFound) {
       *measure = m;
-      *position = best;
+      *position = bound.position;
       return true;
     }
+    if (bound.result == CellBound::kNoCell) return false;
   }
   return false;
 }
@@ -126,23 +141,13 @@ bool MoveToNextNoteStart(uint16_t staff, int32_t* measure, int32_t* position) {
 bool MoveToPreviousNoteEnd(uint16_t staff, int32_t* measure, int32_t* position) {
   int32_t to = *position;
   for (int32_t m = *measure; m > 0; --m, to = INT32_MAX) {
-    FCNoteEntryCell cell(static_cast<int16_t>(m), static_cast<int16_t>(staff));
-    if (!cell.Load()) return false;
-    bool found = false;
-    int32_t best = 0;
-    for (int32_t i = 0; i < cell.GetCount(); ++i) {
-      const FCNoteEntry* entry = cell.GetItemAt(i);
-      if (!entry || !IsQualifyingNote(entry)) continue;
-      const int32_t end = entry->GetMeasurePos() + entry->GetActualDuration();
-      if (end > to) continue;
-      if (!found || end > best) best = end;
-      found = true;
-    }
-    if (found) {
+    const CellBound bound = FindCellBound(m, staff, to, false);
+    if (bound.result == CellBound::kFound) {
       *measure = m;
-      *position = best;
+      *position = bound.position;
       return true;
     }
+    if (bound.result == CellBound::kNoCell) return false;
   }
   return false;
 }
