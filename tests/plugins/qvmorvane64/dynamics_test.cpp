@@ -11,6 +11,7 @@
 #include "fcctrledit.h"
 #include "fcctrlpopup.h"
 #include "fcmorvanewindow.h"
+#include "dynamicshairpins.h"
 #include "dynamicsscore.h"
 #include "fcdynamicsblockhandler.h"
 #include "fcexpression.h"
@@ -120,6 +121,26 @@ std::string HairpinDocument(const std::string& selection) {
          "staff 2\n  m1: h r  h D4\n  m2: w r\n  m3: w r\n"
          "staff 3\n  m1: w r\n  m2: w r\n  m3: w r\n"
          "cresc s1m1@1024 s1m3@1024\ndim s3m2@0 s3m2@2048\n";
+}
+
+TEST_F(Dynamics, PaddingOffsetAndDurationTables) {
+  const int32_t paddings[] = {0, 128, 192, 256, 384, 512, 768, 200, 400, 600, 0, 0};
+  for (int32_t choice = 0; choice < 12; ++choice) {
+    SetSettingInt(MorvaneSetting::DynamicsHairpinsPadding, choice == 11 ? -1 : choice);
+    EXPECT_EQ(GetHairpinPadding(10000), paddings[choice]) << "padding choice " << choice;
+  }
+  SetSettingInt(MorvaneSetting::DynamicsHairpinsPadding, 9);
+  EXPECT_EQ(GetHairpinPadding(99), 5) << "percentages truncate";
+  const int32_t offsets[] = {-120, 24, -168, 72, -216, 120, -40, 0};
+  for (int32_t choice = 0; choice < 8; ++choice) {
+    EXPECT_EQ(GetVerticalOffset(choice, -40), offsets[choice]) << "position choice " << choice;
+  }
+  EXPECT_EQ(GetVerticalOffset(6, 70000), 4464) << "the custom offset is a signed 16-bit value";
+  const int32_t durations[] = {1536, 2048, 3072, 4096, 6144, 8192, 0};
+  for (int32_t choice = 0; choice < 7; ++choice) {
+    SetSettingInt(MorvaneSetting::DynamicsSwellsDuration, choice);
+    EXPECT_EQ(GetSwellDuration(), durations[choice]) << "duration choice " << choice;
+  }
 }
 
 TEST_F(Dynamics, HairpinsOverTheSelectionReplaceTheOldOnes) {
