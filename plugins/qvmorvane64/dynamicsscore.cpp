@@ -19,8 +19,8 @@ constexpr uint16_t kDynamicsCategory = 1;
 constexpr uint16_t kCategoryIDBits = 0x3FFF;
 constexpr int32_t kNearMargin = 512;
 
-// Single characters of the music fonts that are dynamics on their own (the letters f, p, r, z
-// and the font's combined marks).
+// Character codes that are a dynamic when they stand alone: the letters F, P, R, Z, f and p
+// and the music font's combined dynamic marks.
 constexpr char16_t kDynamicCharacters[] = {70,  80,  82,  90,  102, 112, 130, 141, 150,
                                            167, 175, 182, 184, 185, 196, 234, 235, 236};
 
