@@ -2,6 +2,9 @@
 
 #include <climits>
 #include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "fcexpression.h"
 #include "fcmusicregion.h"
@@ -46,6 +49,38 @@ bool IsDynamicText(FCString* text) {
   return std::strcmp(narrow, "molto") == 0 || std::strcmp(narrow, "poco") == 0;
 }
 
+// The qualifying notes of one cell, in the cell's order.
+struct CellNotes {
+  struct Note {
+    int32_t layer;  // 1-based
+    int32_t start;
+    int32_t end;
+  };
+  bool loaded = false;
+  std::vector<Note> notes;
+};
+
+std::map<std::pair<int32_t, uint16_t>, CellNotes>* gCellMemo = nullptr;
+
+CellNotes ReadCellNotes(int32_t measure, uint16_t staff) {
+  const std::pair<int32_t, uint16_t> key(measure, staff);
+  if (gCellMemo) {
+    const auto found = gCellMemo->find(key);
+    if (found != gCellMemo->end()) return found->second;
+  }
+  CellNotes notes;
+  FCNoteEntryCell cell(static_cast<int16_t>(measure), static_cast<int16_t>(staff));
+  notes.loaded = cell.Load();
+  for (int32_t i = 0; notes.loaded && i < cell.GetCount(); ++i) {
+    const FCNoteEntry* entry = cell.GetItemAt(i);
+    if (!entry || !IsQualifyingNote(entry)) continue;
+    notes.notes.push_back({entry->GetLayerIndex() + 1, entry->GetMeasurePos(),
+                           entry->GetMeasurePos() + entry->GetActualDuration()});
+  }
+  if (gCellMemo) gCellMemo->emplace(key, notes);
+  return notes;
+}
+
 struct CellBound {
   enum Result { kNoCell, kNone, kFound } result;
   int32_t position;
@@ -54,13 +89,11 @@ struct CellBound {
 // In one cell: the first note start at or after the limit (forward), or the last note end at
 // or before it.
 CellBound FindCellBound(int32_t measure, uint16_t staff, int32_t limit, bool forward) {
-  FCNoteEntryCell cell(static_cast<int16_t>(measure), static_cast<int16_t>(staff));
-  if (!cell.Load()) return {CellBound::kNoCell, 0};
+  const CellNotes cell = ReadCellNotes(measure, staff);
+  if (!cell.loaded) return {CellBound::kNoCell, 0};
   CellBound bound{CellBound::kNone, 0};
-  for (int32_t i = 0; i < cell.GetCount(); ++i) {
-    const FCNoteEntry* entry = cell.GetItemAt(i);
-    if (!entry || !IsQualifyingNote(entry)) continue;
-    const int32_t point = forward ? entry->GetMeasurePos() : entry->GetMeasurePos() + entry->GetActualDuration();
+  for (const CellNotes::Note& note : cell.notes) {
+    const int32_t point = forward ? note.start : note.end;
     if (forward ? point < limit : point > limit) continue;
     if (bound.result == CellBound::kNone || (forward ? point < bound.position : point > bound.position)) {
       bound = {CellBound::kFound, point};
@@ -108,17 +141,24 @@ bool IsDynamicExpression(FCExpression* expression) {
   return dynamic;
 }
 
+NoteCellMemo::NoteCellMemo() {
+  if (!gCellMemo) {
+    gCellMemo = new std::map<std::pair<int32_t, uint16_t>, CellNotes>;
+    mOwner = true;
+  }
+}
+
+NoteCellMemo::~NoteCellMemo() {
+  if (!mOwner) return;
+  delete gCellMemo;
+  gCellMemo = nullptr;
+}
+
 int32_t FindNoteLayerAt(int32_t measure, uint16_t staff, int32_t position, bool exact, int32_t layer) {
-  FCNoteEntryCell cell(static_cast<int16_t>(measure), static_cast<int16_t>(staff));
-  if (!cell.Load()) return 0;
   const int64_t margin = exact ? 0 : kNearMargin;
-  for (int32_t i = 0; i < cell.GetCount(); ++i) {
-    const FCNoteEntry* entry = cell.GetItemAt(i);
-    if (!entry || !IsQualifyingNote(entry)) continue;
-    const int32_t entryLayer = entry->GetLayerIndex() + 1;
-    if (layer != 0 && entryLayer != layer) continue;
-    const int64_t start = entry->GetMeasurePos();
-    if (start - margin <= position && position <= start + entry->GetActualDuration() + margin) return entryLayer;
+  for (const CellNotes::Note& note : ReadCellNotes(measure, staff).notes) {
+    if (layer != 0 && note.layer != layer) continue;
+    if (note.start - margin <= position && position <= note.end + margin) return note.layer;
   }
   return 0;
 }

@@ -21,6 +21,19 @@ void CopyRegion(FCMusicRegion* from, FCMusicRegion* to);
 
 bool IsDynamicExpression(FCExpression* expression);
 
+// While one lives, the notes of each cell are read from the host once, for a task that changes
+// no note entries; nested ones share the outermost one's notes.
+class NoteCellMemo {
+ public:
+  NoteCellMemo();
+  ~NoteCellMemo();
+  NoteCellMemo(const NoteCellMemo&) = delete;
+  NoteCellMemo& operator=(const NoteCellMemo&) = delete;
+
+ private:
+  bool mOwner = false;
+};
+
 // The 1-based layer of the first qualifying note at the position (within 512 EDUs of it unless
 // exact), only of the given layer when layer is not 0; 0 when there is none.
 int32_t FindNoteLayerAt(int32_t measure, uint16_t staff, int32_t position, bool exact, int32_t layer);

@@ -253,6 +253,8 @@ bool FCDynamicsBlockHandler::Execute() {
 }
 
 bool FCDynamicsBlockHandler::CarbonCopy(FCMusicRegion* region) {
+  // The copy reads the destinations' notes many times and changes none.
+  NoteCellMemo memo;
   const int32_t choice = GetSettingInt(MorvaneSetting::DynamicsCarbonCopySource);
   uint16_t source = 0;
   if (choice == kTopStaff) {
