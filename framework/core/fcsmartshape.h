@@ -78,6 +78,9 @@ class FCSmartShape : public __FCNoInciOther {
  public:
   static constexpr uint32_t kSize = 92;
   static constexpr uint32_t kEntryAttached = 0x40000000;
+  // Shape types of the two hairpins.
+  static constexpr uint16_t kDiminuendo = 2;
+  static constexpr uint16_t kCrescendo = 3;
 
   // A zeroed record with the flags of a new shape (0x00000200), ready to be created.
   FCSmartShape();
@@ -114,6 +117,7 @@ class FCSmartShape : public __FCNoInciOther {
   uint32_t GetFlags() const;
   void SetFlags(uint32_t flags);
   bool IsEntryAttached() const { return (GetFlags() & kEntryAttached) != 0; }
+  bool IsHairpin() const { return GetShapeType() == kDiminuendo || GetShapeType() == kCrescendo; }
   // The custom line a shape of type kCustomLine draws.
   uint16_t GetCustomLineID() const;
 

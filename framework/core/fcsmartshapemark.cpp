@@ -2,6 +2,7 @@
 
 #include "fcbytes.h"
 #include "fcmeasure.h"
+#include "fcsmartshape.h"
 
 FCSmartShapeMeasureMark::FCSmartShapeMeasureMark() {
   SetDataPointer(mRecord, false);
@@ -31,6 +32,24 @@ void FCSmartShapeMeasureMarks::RemoveDuplicateShapes() {
     const uint16_t shape = GetItemAt(i)->GetShapeNumber();
     for (int32_t j = GetCount() - 1; j > i; --j) {
       if (GetItemAt(j)->GetShapeNumber() == shape) DeleteItemAt(j);
+    }
+  }
+}
+
+void FCSmartShapeMeasureMarks::KeepOnlyHairpins() {
+  for (int32_t i = GetCount() - 1; i >= 0; --i) {
+    const uint16_t number = GetItemAt(i)->GetShapeNumber();
+    FCSmartShape shape;
+    if (number == 0 || !shape.LoadItem(number) || !shape.IsHairpin()) DeleteItemAt(i);
+  }
+}
+
+void FCSmartShapeMeasureMarks::KeepOnlyStaff(uint16_t staff) {
+  for (int32_t i = GetCount() - 1; i >= 0; --i) {
+    FCSmartShape shape;
+    if (!shape.LoadItem(GetItemAt(i)->GetShapeNumber()) ||
+        (shape.GetStartSegment()->GetStaff() != staff && shape.GetEndSegment()->GetStaff() != staff)) {
+      DeleteItemAt(i);
     }
   }
 }

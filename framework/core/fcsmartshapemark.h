@@ -43,6 +43,10 @@ class FCSmartShapeMeasureMarks : public __FCCollectionInciOther {
   int32_t LoadAll() override;
   // Keeps the first mark of each shape.
   void RemoveDuplicateShapes();
+  // Keeps the marks whose shape loads and is a hairpin (a crescendo or a diminuendo).
+  void KeepOnlyHairpins();
+  // Keeps the marks whose shape loads and starts or ends on the staff.
+  void KeepOnlyStaff(uint16_t staff);
 
   FCSmartShapeMeasureMark* GetItemAt(int32_t index) const {
     return static_cast<FCSmartShapeMeasureMark*>(__FCCollection::GetItemAt(index));

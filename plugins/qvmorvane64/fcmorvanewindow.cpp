@@ -6,6 +6,7 @@
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
 #include "fcctrltree.h"
+#include "fcdynamicsblockhandler.h"
 #include "fcmorvanetaskblockhandler.h"
 #include "fcrespace.h"
 #include "fcstring.h"
@@ -104,6 +105,7 @@ int32_t FCMorvaneWindow::GenericControls(FCControl** controls) const {
 FCMorvaneTaskBlockHandler* FCMorvaneWindow::NewCategoryHandler(int32_t category, int32_t taskId) {
   // Each task group's handler class joins here by its category as it is written.
   switch (category) {
+    case 3: return new FCDynamicsBlockHandler(taskId, GetUI(), this);
     default:
       return nullptr;
   }
