@@ -1967,6 +1967,9 @@ struct Reader {
 
   bool StoreRecordLines() {
     for (ParsedRecord& record : records) {
+      if (record.part && *record.part != 0 && !made.count({kWholeDocument, kPartTag, {*record.part}})) {
+        return FailAt(record.line, "part " + std::to_string(*record.part) + " does not exist");
+      }
       if (record.entry) {
         record.key[0] = Resolve(record.line, *record.entry);
         if (!record.key[0]) return false;

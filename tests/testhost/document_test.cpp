@@ -143,7 +143,7 @@ staff 1
 
 record 0x45035450 s1m1.1,2 = 3 512 2 512 0 0 0 0 0 0 0 0 0 0 0
 record edIM s1m1.1,0 = 1 0xFFFF 0x8000 0 0 0
-record SOSS 1 part 1 = 0 0x8001
+record SOSS 1 part 0 = 0 0x8001
 )"},
   };
   for (const auto& c : cases) {
@@ -209,6 +209,7 @@ TEST_F(Documents, SayWhatTheyCannotReadAndLeaveTheDocumentEmpty) {
       {"record SOMS 2 part 1 = 0", "line 1: record SOMS is the document's, kept once for all parts: no part 1"},
       {"measure 2\nrecord SOMS 2 = 0", "line 2: record SOMS 2 is also made by line 1"},
       {"view part 3", "line 1: part 3 does not exist"},
+      {"record SOSS 1 part 2 = 0", "line 1: part 2 does not exist"},
       {"select slots 1-2 m0-m0", "line 1: a selection without measures"},
       // Details of entries that are not there, and marks without their shape.
       {"record edIM 5,0 = 1", "line 1: record edIM is a detail of entry 5, which does not exist"},
