@@ -27,6 +27,8 @@ class FCMusicRegion : public __FCBase {
   bool SetAsHostSelection();
 
   bool IsEmpty() const { return GetStartMeasure() == 0 && GetEndMeasure() == 0; }
+  // The measures from the start to the end measure, both included.
+  int32_t GetMeasureCount() const { return GetEndMeasure() - GetStartMeasure() + 1; }
   int16_t GetDocumentID() const { return mDocumentID; }
   int16_t GetStartContext() const;
   void SetStartContext(int16_t context);

@@ -51,6 +51,7 @@ struct EntryState {
   std::set<int> hidden;
   std::set<std::tuple<int16_t, CellKey>> locked;
   std::map<std::tuple<int16_t, uint32_t>, bool> stems;
+  bool refuseSaves = false;
 };
 
 EntryState& Entries() {
@@ -323,7 +324,7 @@ int16_t DeleteFrameEntries(void* header, int16_t index, int16_t count) {
 
 int16_t SaveFrame(void* header) {
   Frame* frame = Known(header);
-  if (!frame || GetRecordWord(header, kLock) != 0) return 0;
+  if (!frame || GetRecordWord(header, kLock) != 0 || Entries().refuseSaves) return 0;
   const CellKey cell = HeaderCell(header);
   if (!ValidCell(frame->document, cell)) return 0;
   std::vector<EntryBytes> entries;
@@ -445,5 +446,7 @@ void SetCellLocked(int16_t staff, int16_t measure, int16_t layer, bool locked) {
 }
 
 void SetStemUp(uint32_t entryNumber, bool up) { Entries().stems[{CurrentDocument(), entryNumber}] = up; }
+
+void SetRefuseFrameSaves(bool refuse) { Entries().refuseSaves = refuse; }
 
 }  // namespace testhost

@@ -32,6 +32,8 @@ void SetMaxLayers(int layers);
 void SetShowLayer(int layer, bool shown);
 // Frames of the cell come with their lock word set.
 void SetCellLocked(int16_t staff, int16_t measure, int16_t layer, bool locked);
+// FX_SaveTGF answers 0 and keeps nothing of any frame, as a host that refuses the save.
+void SetRefuseFrameSaves(bool refuse);
 // The stem direction the host's metrics give for an entry, over its own rule.
 void SetStemUp(uint32_t entryNumber, bool up);
 

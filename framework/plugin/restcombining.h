@@ -1,0 +1,30 @@
+// Rests and durations of note entries, shared by the plug-ins that regroup rests: whether a
+// run of entries adds up to a value one symbol can show, whether an entry has articulations,
+// and the two ways of combining a run of rests into one.
+#ifndef QV_RESTCOMBINING_H
+#define QV_RESTCOMBINING_H
+
+#include <cstdint>
+
+class FCMusicRegion;
+class FCNoteEntry;
+class FCNoteEntryLayer;
+
+// The notated durations of count entries from first (following the entry links) add up to a
+// plain or single-dotted value from 1 to 12288 EDUs.
+bool IsNotatableDuration(FCNoteEntry* first, int32_t count);
+
+// The entry is flagged as having articulations and at least one loads.
+bool EntryHasArticulations(FCNoteEntry* entry);
+
+// Combines the rest with the longest notatable run of rests that follow it in its beat (to
+// the end of the measure from the last beat). On true the layer was saved and loaded again:
+// every entry object of it is new, the rest included.
+bool CombineRestsInBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region);
+
+// In a plain measure of four units, combines the rest that starts at start with the rests
+// after it into one rest of exactly value EDUs. On true the layer was saved and loaded again.
+bool CombineRestsToValue(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region, int32_t unit,
+                         int32_t start, int32_t value);
+
+#endif

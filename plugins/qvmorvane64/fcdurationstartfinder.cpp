@@ -1,0 +1,10 @@
+#include "fcdurationstartfinder.h"
+
+#include "fcmusicregion.h"
+#include "fcnoteentry.h"
+
+bool FCDurationStartFinder::IsMatch(__FCBase* item) {
+  auto* entry = static_cast<FCNoteEntry*>(item);
+  if (!entry || !mRegion || (entry->GetEntryFlags() & tgf::kGrace) != 0) return false;
+  return entry->GetMeasurePos() == mRegion->GetStartMeasurePos();
+}

@@ -1,0 +1,294 @@
+#include "twostatesequencehandler.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "fcarticulation.h"
+#include "fcdurationstartfinder.h"
+#include "fcmeasure.h"
+#include "fcmusicregion.h"
+#include "fcnoteentrylayer.h"
+#include "fcnumbercollection.h"
+#include "fcpart.h"
+#include "fcstaffsystem.h"
+#include "fcstring.h"
+#include "fctimesignature.h"
+#include "hostbinding.h"
+#include "morvanesettings.h"
+#include "restregrouping.h"
+#include "twostatesequence.h"
+
+namespace {
+
+constexpr int32_t kRespaceCommand = 12106;
+
+// Beat units a rebarred measure may get, in the order they are tried.
+constexpr int32_t kRebarUnits[] = {1024, 1536, 512, 768, 256, 384, 128, 192, 64, 96};
+
+constexpr const char* kNoCountsMessage =
+    "1 or more note count numbers must be present in the edit field. Separate each number with a separator, "
+    "for example space or '-' or '+'.";
+constexpr const char* kTooManyNotesMessage =
+    "The note count numbers ask for more than 100000 notes in all. Please enter smaller numbers.";
+constexpr const char* kNotEmptyMessage =
+    "The measures must be empty in all staves (even in non-selected staves) when the 'Rebar to Sequence Groups' "
+    "option is used.";
+constexpr const char* kTupletMessage = "The reference notes that the sequence is based on cannot be part of a tuplet.";
+constexpr const char* kGraceMessage = "The reference notes that the sequence is based on cannot be a grace note.";
+constexpr const char* kFirstMismatchMessage =
+    "The duration of the first pattern note doesn't match across the selected staves/layers.";
+constexpr const char* kSecondMismatchMessage =
+    "The duration of the second pattern note doesn't match across the selected staves/layers.";
+
+// The leading digits of a word in base 10, held at the limit once past it; 0 without digits.
+int64_t LeadingNumber(const char* word, int64_t limit) {
+  int64_t value = 0;
+  for (const char* c = word; *c >= '0' && *c <= '9'; ++c) {
+    value = value * 10 + (*c - '0');
+    if (value > limit) return limit + 1;
+  }
+  return value;
+}
+
+bool IsGrace(const FCNoteEntry* entry) { return (entry->GetEntryFlags() & tgf::kGrace) != 0; }
+
+// The message for this check, only when checking.
+bool Refuse(bool checking, FCString* message, const char* text) {
+  if (checking && message) message->SetCStr(text);
+  return false;
+}
+
+}  // namespace
+
+FCTwoStateSequenceHandler::FCTwoStateSequenceHandler(FCUI* ui) : mUI(ui), mGroupCounts(new FCNumberCollection) {}
+
+FCTwoStateSequenceHandler::~FCTwoStateSequenceHandler() { delete mGroupCounts; }
+
+bool FCTwoStateSequenceHandler::ParseGroupCounts(FCString* text, FCString* message) {
+  FCString scratch;
+  if (!message) message = &scratch;
+  message->SetCStr("");
+  mGroupCounts->ClearAll();
+  FCStrings* words = text ? text->SplitToStrings() : new FCStrings;
+  bool result = true;
+  int64_t total = 0;
+  for (int32_t i = 0; i < words->GetCount() && result; ++i) {
+    const int64_t value = LeadingNumber(words->GetItemAt(i)->GetCStr(), kMaxTotalNotes);
+    if (value < 2) {
+      message->SetCStr("Group ");
+      message->AppendInteger(i + 1);
+      message->AppendCStr(" has a note count number less than 2. Please enter a larger number.");
+      result = false;
+    } else if ((total += value) > kMaxTotalNotes) {
+      message->SetCStr(kTooManyNotesMessage);
+      result = false;
+    } else {
+      mGroupCounts->AddInt(static_cast<int32_t>(value));
+    }
+  }
+  if (result && words->GetCount() == 0) {
+    message->SetCStr(kNoCountsMessage);
+    result = false;
+  }
+  delete words;
+  if (!result) mGroupCounts->ClearAll();
+  return result;
+}
+
+FCTwoStateSequenceCollection* FCTwoStateSequenceHandler::BuildSequence(FCNoteEntry* a, FCNoteEntry* b) {
+  auto* sequence = new FCTwoStateSequenceCollection;
+  const int32_t type = GetSettingInt(MorvaneSetting::SequencesTwoStatesType);
+  int64_t members = 0;
+  for (int32_t g = 0; g < mGroupCounts->GetCount(); ++g) members += mGroupCounts->GetItemAt(g)->GetInt();
+  sequence->ReserveExtra(static_cast<int32_t>(members));
+  for (int32_t g = 0; g < mGroupCounts->GetCount(); ++g) {
+    const int32_t n = mGroupCounts->GetItemAt(g)->GetInt();
+    for (int32_t j = 0; j < n; ++j) {
+      bool on = false;
+      if (type == kTypeOnFirst) on = j == 0;
+      if (type == kTypeOffLast) on = j != n - 1;
+      if (type == kTypeOnBothEnds) on = j == 0 || j == n - 1;
+      FCNoteEntry* reference = on ? a : b;
+      sequence->Add(new FCTwoStateSequenceNode(reference ? reference->GetDuration() : 0, g == 0 && j <= 1, on,
+                                               reference, j == 0));
+    }
+  }
+  return sequence;
+}
+
+bool FCTwoStateSequenceHandler::Run(FCMusicRegion* region, bool checking, FCString* message) {
+  FCString reason;
+  FCString text;
+  text.SetString(&GetSettingText(MorvaneSetting::SequencesTwoStatesNumberString));
+  if (!ParseGroupCounts(&text, &reason)) {
+    if (checking && message) message->SetString(&reason);
+    return false;
+  }
+  if (!region || region->IsEmpty()) return checking;
+  const int32_t grouping = GetSettingInt(MorvaneSetting::SequencesTwoStatesGrouping);
+  const int32_t rests = GetSettingInt(MorvaneSetting::SequencesTwoStatesRest);
+  const int32_t groups = mGroupCounts->GetCount();
+  if (grouping == kGroupingRebar && !AreMeasuresEmptyInAllStaves(region->GetStartMeasure() + 1, groups - 1)) {
+    return Refuse(checking, message, kNotEmptyMessage);
+  }
+  int32_t firstDuration = -1;
+  int32_t secondDuration = -1;
+  bool changed = false;
+  const int32_t layers = FX_GetMaxLayers();
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    const auto staff = static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
+    for (int32_t layerIndex = 0; layerIndex < layers; ++layerIndex) {
+      FCNoteEntryLayer layer(static_cast<int16_t>(layerIndex), staff, region->GetStartMeasure(),
+                             region->GetEndMeasure());
+      if (!layer.Load()) continue;
+      FCDurationStartFinder finder(region);
+      auto* a = static_cast<FCNoteEntry*>(layer.FindFirst(&finder));
+      FCNoteEntry* b = a ? a->GetNext() : nullptr;
+      if (!b) continue;
+      if (a->IsInFrameGroup() || b->IsInFrameGroup()) return Refuse(checking, message, kTupletMessage);
+      if (IsGrace(a) || IsGrace(b)) return Refuse(checking, message, kGraceMessage);
+      if (checking) {
+        if (firstDuration >= 0 && a->GetDuration() != firstDuration) {
+          return Refuse(checking, message, kFirstMismatchMessage);
+        }
+        if (secondDuration >= 0 && b->GetDuration() != secondDuration) {
+          return Refuse(checking, message, kSecondMismatchMessage);
+        }
+        firstDuration = a->GetDuration();
+        secondDuration = b->GetDuration();
+      }
+      FCTwoStateSequenceCollection* sequence = BuildSequence(a, b);
+      if (grouping == kGroupingRebar) {
+        const int32_t measures = region->GetMeasureCount();
+        if (groups > measures) {
+          delete sequence;
+          if (checking && message) {
+            message->SetCStr(
+                "The number of selected measures are too few to be able to contain all groups. The area needs to "
+                "be ");
+            message->AppendInteger(groups - measures);
+            message->AppendCStr(" measure(s) wider.");
+          }
+          return false;
+        }
+      } else {
+        const int64_t needed = sequence->CalcTotalDuration();
+        const int32_t available = GetAvailableDuration(b, region);
+        if (needed > available) {
+          delete sequence;
+          if (checking && message) {
+            message->SetCStr(
+                "The unfilled area in the selection is smaller than the duration required to create the full "
+                "sequence. (The area must be ");
+            message->AppendInteger(static_cast<int32_t>(needed - available));
+            message->AppendCStr(" EDUs wider).");
+          }
+          return false;
+        }
+      }
+      if (checking) {
+        delete sequence;
+        continue;
+      }
+      // A save the host refuses ends the run: the steps after it would build on entries the
+      // document does not hold.
+      sequence->PlaceEntries(&layer, a, b);
+      bool saved = layer.Save();
+      if (saved && sequence->FixSecondReference(a, b, mGroupCounts->GetItemAt(0)->GetInt())) saved = layer.Save();
+      if (saved) {
+        // The references' own articulations, read once; the copies take these even after
+        // B became a copy of A.
+        for (FCNoteEntry* reference : {a, b}) {
+          if ((reference->GetEntryFlags() & tgf::kArticulations) == 0) continue;
+          auto* articulations = new FCArticulations(reference);
+          articulations->LoadAll();
+          reference->SetArticulations(articulations);
+        }
+        int32_t copied = 0;
+        for (int32_t i = 0; i < sequence->GetCount(); ++i) {
+          FCTwoStateSequenceNode* node = sequence->GetItemAt(i);
+          FCNoteEntry* reference = node->GetReferenceEntry();
+          if (node->GetIsReference() || !node->GetEntry() || !reference->GetArticulations()) continue;
+          copied += node->GetEntry()->CopyArticulationsFrom(reference);
+        }
+        // Saving the articulations flags the entries; without copies the frames are unchanged.
+        if (copied > 0) saved = layer.Save();
+      }
+      if (saved) {
+        if (grouping == kGroupingBeats) {
+          sequence->BeamToBeats();
+          sequence->BeamFourEighths(&layer);
+          saved = layer.Save();
+        } else if (grouping == kGroupingBeamGroups) {
+          sequence->BeamToGroups();
+          saved = layer.Save();
+        } else if (grouping == kGroupingRebar) {
+          sequence->RebarToGroups();
+        }
+      }
+      if (saved && rests == kRestsToTimeSignature) {
+        sequence->RemoveRestOnlyMeasures();
+        saved = layer.DeleteZeroDurationEntries() && layer.Save();
+        if (saved) RegroupSelectionRests(&layer);
+      } else if (saved && rests == kRestsToGroups) {
+        sequence->MergeGroupRests();
+        saved = layer.DeleteZeroDurationEntries() && layer.Save();
+      }
+      delete sequence;
+      if (!saved) return false;
+      changed = true;
+    }
+  }
+  if (checking) return true;
+  if (changed && GetSettingBool(MorvaneSetting::RespaceIfNecessary)) FX_ExecuteMenuItem(kRespaceCommand);
+  return changed;
+}
+
+bool SetMeasureToDuration(int32_t measure, int32_t total) {
+  if (measure <= 0 || total <= 0) return false;
+  int32_t unit = 0;
+  for (int32_t candidate : kRebarUnits) {
+    if (total % candidate == 0) {
+      unit = candidate;
+      break;
+    }
+  }
+  if (unit == 0 || total / unit > INT16_MAX) return false;
+  FCMeasure record;
+  if (!record.LoadItem(static_cast<uint16_t>(measure))) return false;
+  FCTimeSignature* signature = record.GetTimeSignature();
+  signature->SetBeats(static_cast<int16_t>(total / unit));
+  signature->SetBeatDuration(static_cast<int16_t>(unit));
+  signature->SetCompositeTop(false);
+  signature->SetCompositeBottom(false);
+  return record.Save();
+}
+
+int32_t GetAvailableDuration(FCNoteEntry* b, FCMusicRegion* region) {
+  if (!region) return 0;
+  FCNoteEntry* next = b ? b->GetNext() : nullptr;
+  if (!next || !region->IsEntryInRegion(next)) return region->CalcDuration();
+  FCMusicRegion upToNext;
+  std::memcpy(upToNext.GetRecord(), region->GetRecord(), FCMusicRegion::kRecordSize);
+  upToNext.SetEndMeasure(next->GetMeasure());
+  upToNext.SetEndMeasurePos(next->GetMeasurePos());
+  return upToNext.CalcDuration() - 1;
+}
+
+bool AreMeasuresEmptyInAllStaves(int32_t first, int32_t count) {
+  if (count <= 0) return true;
+  FCPart score(0);
+  score.SwitchTo();
+  FCSystemStaves staves;
+  staves.LoadAllForItem(0);
+  bool empty = true;
+  for (int32_t m = first; m < first + count && empty; ++m) {
+    for (int32_t i = 0; i < staves.GetCount() && empty; ++i) {
+      FCNoteEntryCell cell(static_cast<int16_t>(m), static_cast<int16_t>(staves.GetItemAt(i)->GetStaff()));
+      cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
+      empty = !cell.Load() || cell.GetCount() == 0;
+    }
+  }
+  score.SwitchBack();
+  return empty;
+}
