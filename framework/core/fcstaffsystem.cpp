@@ -1,6 +1,7 @@
 #include "fcstaffsystem.h"
 
 #include "fcbytes.h"
+#include "fcmusicregion.h"
 #include "hostbinding.h"
 
 namespace {
@@ -72,4 +73,16 @@ bool FCSystemStaff::DeleteStaffPercent() {
   uint8_t key[kKeySize] = {};
   PercentKey(key);
   return FX_DeleteEData(kPercentTag, key, GetEDataVersion()) != 0;
+}
+
+int32_t FCSystemStaves::LoadInRegion(const FCMusicRegion* region) {
+  ClearAll();
+  if (!region) return 0;
+  const int16_t context = region->GetStartContext();
+  LoadAllForItem(static_cast<uint16_t>(context));
+  for (int32_t i = GetCount() - 1; i >= 0; --i) {
+    const int32_t slot = FX_InstToSlot(static_cast<int16_t>(GetItemAt(i)->GetStaff()), context);
+    if (slot <= 0 || slot < region->GetStartSlot() || slot > region->GetEndSlot()) DeleteItemAt(i);
+  }
+  return GetCount();
 }

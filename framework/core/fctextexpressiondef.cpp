@@ -95,6 +95,7 @@ void FCTextExpressionDef::SetFlags(uint16_t flags) { SetWord(kFlagsOffset, flags
 int16_t FCTextExpressionDef::GetValue() const { return static_cast<int16_t>(Word(kValueOffset)); }
 void FCTextExpressionDef::SetValue(int16_t value) { SetWord(kValueOffset, static_cast<uint16_t>(value)); }
 uint16_t FCTextExpressionDef::GetCategoryWord() const { return Word(kCategoryOffset); }
+void FCTextExpressionDef::SetCategoryWord(uint16_t word) { SetWord(kCategoryOffset, word); }
 
 bool FCTextExpressionDef::LoadNext() { return LoadItem(static_cast<uint16_t>(GetItemNo() + 1)); }
 

@@ -7,6 +7,8 @@
 #include "fcctrlstatic.h"
 #include "fcctrltree.h"
 #include "fcmorvanetaskblockhandler.h"
+#include "fcnumberprofilesdlg.h"
+#include "fcsequencesblockhandler.h"
 #include "fcrespace.h"
 #include "fcstring.h"
 #include "fcui.h"
@@ -104,6 +106,7 @@ int32_t FCMorvaneWindow::GenericControls(FCControl** controls) const {
 FCMorvaneTaskBlockHandler* FCMorvaneWindow::NewCategoryHandler(int32_t category, int32_t taskId) {
   // Each task group's handler class joins here by its category as it is written.
   switch (category) {
+    case 4: return new FCSequencesBlockHandler(taskId, GetUI(), this);
     default:
       return nullptr;
   }
@@ -244,6 +247,13 @@ void FCMorvaneWindow::SetTrackingLimits() {
 void FCMorvaneWindow::OnInit() {
   FCResourceWindow::OnInit();
   mWindowShade = ReadWindowShadeOption();
+  mProfiles.LoadFromStore();
+  if (mProfiles.GetCount() == 0) {
+    auto* profile = new FCNumberSettingsProfile;
+    FCString name("Default Profile");
+    profile->SetName(&name);
+    mProfiles.Add(profile);
+  }
   mControls.dataList->EnableCheckBoxes();
   FillTaskTree();
   CheckCategoryChanges();
@@ -257,6 +267,7 @@ void FCMorvaneWindow::OnInit() {
 }
 
 void FCMorvaneWindow::CloseWindow() {
+  mProfiles.SaveToStore();
   RememberPlacement();
   FCTreeNode* node = mControls.tree ? mControls.tree->GetSelectedNode() : nullptr;
   const auto value = static_cast<int32_t>(node ? node->GetUserValue() : 0);
@@ -264,6 +275,24 @@ void FCMorvaneWindow::CloseWindow() {
   mCurrentTask = 0;
   if (mControls.respace) SetSettingBool(MorvaneSetting::RespaceIfNecessary, mControls.respace->GetCheck() != 0);
   FCResourceWindow::CloseWindow();
+}
+
+void FCMorvaneWindow::OpenNumberProfileEditor(int32_t selectedIndex) {
+  FCNumberProfilesDlg editor(mUI, &mProfiles, selectedIndex);
+  editor.CreateControls();
+  const int32_t result = editor.ShowModal(GetDialogHandle());
+  if (FCMorvaneTaskBlockHandler* handler = CreateTaskHandler(mCurrentTask)) {
+    int32_t index = handler->GetProfileIndex();
+    handler->ProfilesEdited(&mProfiles, &index);
+    delete handler;
+  }
+  if (result == FCNumberProfilesDlg::kResultOKAndUse) {
+    if (FCMorvaneTaskBlockHandler* handler = CreateTaskHandler(mCurrentTask)) {
+      int32_t index = editor.GetSelectedIndex();
+      handler->UseProfile(&index);
+      delete handler;
+    }
+  }
 }
 
 bool FCMorvaneWindow::OnCommand(FCControl* control) {

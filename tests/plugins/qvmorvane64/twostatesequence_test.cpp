@@ -51,7 +51,8 @@ class TwoStateSequence : public HostTest {
   }
 
   // The staves slots first to last and the measures first to last, from the start of the
-  // first measure to the end of the last, made the host's selection as well.
+  // first measure to the end of the last. The host's selection is left alone: the engine runs
+  // on the region it is given, and the documents compared carry no selection.
   static void Select(FCMusicRegion* region, int16_t firstSlot, int16_t lastSlot, int16_t firstMeasure,
                      int16_t lastMeasure) {
     region->SetFullDocument();
@@ -61,7 +62,6 @@ class TwoStateSequence : public HostTest {
     region->SetStartMeasurePos(0);
     region->SetEndMeasure(lastMeasure);
     region->SetEndMeasurePos(FCMusicRegion::kEndOfMeasure);
-    region->SetAsHostSelection();
   }
 
   // The checking run's verdict and message.
@@ -794,7 +794,6 @@ staff 1
   FCMusicRegion region;
   Select(&region, 1, 1, 1, 1);
   region.SetStartMeasurePos(1024);
-  region.SetAsHostSelection();
   EXPECT_TRUE(CheckAndRun(&region));
   EXPECT_TRUE(DocumentIs(R"(
 measure 1 time 4/4 key C
