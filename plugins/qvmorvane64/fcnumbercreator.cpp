@@ -91,7 +91,7 @@ FCExpression* FCNumberCreator::CreateNumberExpression(int32_t measure, int32_t s
   text.AppendString(&numberText);
 
   auto* definition = new FCTextExpressionDef;
-  definition->SaveNewTextBlock(&text);
+  if (!definition->SaveNewTextBlock(&text)) mSaveFailed = true;
   FCString description(kNumberDescription);
   definition->SetDescription(&description);
   definition->AssignToCategory(mCategory);
@@ -107,10 +107,10 @@ FCExpression* FCNumberCreator::CreateNumberExpression(int32_t measure, int32_t s
   GetCompareText(&text, &compareText);
   FCTextExpressionDef* used = FindEqualDefinition(definition, &compareText);
   if (used) {
-    definition->DeleteTextBlock();
+    if (!definition->DeleteTextBlock()) mSaveFailed = true;
     delete definition;
   } else {
-    definition->SaveNew();
+    if (!definition->SaveNew()) mSaveFailed = true;
     mDefinitions->Add(definition);
     // The list keeps growing; its compare texts stay aligned by index.
     const int32_t index = mDefinitions->GetCount() - 1;
@@ -132,11 +132,11 @@ FCExpression* FCNumberCreator::CreateNumberExpression(int32_t measure, int32_t s
   }
   expression->SetFlags(flags);
   FCCell cell(measure, staff);
-  expression->SaveNewInCell(&cell);
+  if (!expression->SaveNewInCell(&cell)) mSaveFailed = true;
   FCMeasure measureRecord;
   if (measureRecord.LoadItem(static_cast<uint16_t>(measure))) {
     measureRecord.SetHasExpressions(true);
-    measureRecord.Save();
+    if (!measureRecord.Save()) mSaveFailed = true;
   }
   return expression;
 }

@@ -31,11 +31,15 @@ class FCNumberCreator : public __FCBase {
   void SetMaxValue(int32_t max) { mMaxValue = max; }
 
   // A new expression of the number in cell (measure, staff); the caller deletes it. It is
-  // returned also when the host refused a save.
+  // returned also when the host refused a save (HasSaveFailed tells).
   FCExpression* CreateNumberExpression(int32_t measure, int32_t staff, int32_t number);
 
   // The definition's description is the number description.
   static bool IsNumberDefinition(const FCTextExpressionDef* definition);
+  // A record the host refused to save or delete since the creator was made: the run must not
+  // report success over a half-written document.
+  bool HasSaveFailed() const { return mSaveFailed; }
+
   // The text with its first font command ("^font..." up to its ")") removed.
   static void GetCompareText(const FCString* text, FCString* out);
 
@@ -47,6 +51,7 @@ class FCNumberCreator : public __FCBase {
   const FCString* CompareTextAt(int32_t index);
 
   int32_t mMaxValue = 0;
+  bool mSaveFailed = false;
   FCCategoryDef* mCategory;
   FCTextExpressionDefs* mDefinitions;
   FCNumberSettingsProfile* mProfile;

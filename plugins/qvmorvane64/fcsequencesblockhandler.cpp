@@ -317,7 +317,7 @@ bool FCSequencesBlockHandler::IsNumberExpression(FCExpression* expression) {
   return number;
 }
 
-bool FCSequencesBlockHandler::DeleteNumberExpressions(FCMusicRegion* region) {
+bool FCSequencesBlockHandler::DeleteNumberExpressions(FCMusicRegion* region, bool* deleteFailed) {
   bool deleted = false;
   const int16_t context = region->GetStartContext();
   for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
@@ -327,7 +327,12 @@ bool FCSequencesBlockHandler::DeleteNumberExpressions(FCMusicRegion* region) {
       FCExpression* expression = expressions.GetItemAt(i);
       const int32_t slot = FX_InstToSlot(static_cast<int16_t>(expression->GetStaff()), context);
       if (slot <= 0 || slot < region->GetStartSlot() || slot > region->GetEndSlot()) continue;
-      if (IsNumberExpression(expression) && expression->DeleteData()) deleted = true;
+      if (!IsNumberExpression(expression)) continue;
+      if (expression->DeleteData()) {
+        deleted = true;
+      } else if (deleteFailed) {
+        *deleteFailed = true;
+      }
     }
   }
   return deleted;
@@ -341,17 +346,19 @@ bool FCSequencesBlockHandler::Execute() {
     case kTwoStatePattern:
       return RunTwoStatePattern(&region);
     case kNumberedMeasures: {
-      const bool deleted = GetSettingBool(MorvaneSetting::SequencesNumMeasuresReplace) && DeleteNumberExpressions(&region);
+      const bool deleted =
+          GetSettingBool(MorvaneSetting::SequencesNumMeasuresReplace) && DeleteNumberExpressions(&region, &mSaveFailed);
       const bool created = RunNumberedMeasures(&region);
-      return deleted || created;
+      return !mSaveFailed && (deleted || created);
     }
     case kNumberedSteps: {
-      const bool deleted = GetSettingBool(MorvaneSetting::SequencesNumStepsReplace) && DeleteNumberExpressions(&region);
+      const bool deleted =
+          GetSettingBool(MorvaneSetting::SequencesNumStepsReplace) && DeleteNumberExpressions(&region, &mSaveFailed);
       const bool created = RunNumberedSteps(&region);
-      return deleted || created;
+      return !mSaveFailed && (deleted || created);
     }
     case kDeleteNumbers:
-      return DeleteNumberExpressions(&region);
+      return DeleteNumberExpressions(&region, &mSaveFailed) && !mSaveFailed;
     default:
       return false;
   }
@@ -402,7 +409,7 @@ bool FCSequencesBlockHandler::RunNumberedMeasures(FCMusicRegion* region) {
           if (!systemNumber) continue;
         }
         FCExpression* expression = creator.CreateNumberExpression(i, staff, k + 1);
-        if (systemNumber) ApplyPartVisibility(expression, &parts, i, profile);
+        if (systemNumber && !ApplyPartVisibility(expression, &parts, i, profile)) mSaveFailed = true;
         delete expression;
         created = true;
       }
@@ -410,6 +417,7 @@ bool FCSequencesBlockHandler::RunNumberedMeasures(FCMusicRegion* region) {
       c = e < c ? c + 1 : e + 1;
     }
   }
+  if (creator.HasSaveFailed()) mSaveFailed = true;
   return created;
 }
 
@@ -425,7 +433,7 @@ bool FCSequencesBlockHandler::RunNumberedSteps(FCMusicRegion* region) {
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     const int32_t staff = FX_SlotToInst(static_cast<int16_t>(slot), context);
     if (method == kStepBeats) {
-      if (NumberBeats(region, staff, profile, &category, &definitions)) result = true;
+      if (NumberBeats(region, staff, profile, &category, &definitions, &mSaveFailed)) result = true;
       continue;
     }
     FCNumberCollection steps;
@@ -434,7 +442,7 @@ bool FCSequencesBlockHandler::RunNumberedSteps(FCMusicRegion* region) {
     } else {
       CollectBarlineSteps(region, method, profile, &steps);
     }
-    NumberSteps(staff, profile, &category, &definitions, &steps);
+    NumberSteps(staff, profile, &category, &definitions, &steps, &mSaveFailed);
     if (steps.GetCount() > 0) result = true;
   }
   return result;

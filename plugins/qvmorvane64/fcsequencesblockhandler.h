@@ -35,13 +35,18 @@ class FCSequencesBlockHandler : public FCMorvaneTaskBlockHandler {
   // A text expression whose definition loads and carries the number description.
   static bool IsNumberExpression(FCExpression* expression);
   // Deletes the number expressions of the region's measures on its staves; true when any went.
-  static bool DeleteNumberExpressions(FCMusicRegion* region);
+  // deleteFailed, when given, is set when the host refused a deletion.
+  static bool DeleteNumberExpressions(FCMusicRegion* region, bool* deleteFailed = nullptr);
 
   bool RunTwoStatePattern(FCMusicRegion* region);
+  // The numbering runs: true when they created numbers (steps: found steps). A save the host
+  // refused is remembered, and Execute then reports failure so that Apply undoes the run.
   bool RunNumberedMeasures(FCMusicRegion* region);
   bool RunNumberedSteps(FCMusicRegion* region);
 
  private:
+  bool mSaveFailed = false;
+
   // The task's profile and category popups; null for the other tasks.
   FCCtrlPopup* ProfilePopup() const;
   FCCtrlPopup* CategoryPopup() const;

@@ -118,8 +118,9 @@ bool IsSystemMeasure(FCStaffSystems* systems, int32_t measure, FCNumberSettingsP
   return false;
 }
 
-void ApplyPartVisibility(FCExpression* expression, FCPartSystemLists* lists, int32_t measure,
+bool ApplyPartVisibility(FCExpression* expression, FCPartSystemLists* lists, int32_t measure,
                          FCNumberSettingsProfile* profile) {
+  bool saved = true;
   for (int32_t i = 0; i < lists->parts.GetCount(); ++i) {
     FCPart* part = lists->parts.GetItemAt(i);
     const bool belongs = IsSystemMeasure(lists->SystemsAt(i), measure, profile);
@@ -128,13 +129,14 @@ void ApplyPartVisibility(FCExpression* expression, FCPartSystemLists* lists, int
     flags = static_cast<uint16_t>(belongs ? flags & ~FCExpression::kVisibilityPerPart
                                           : flags | FCExpression::kVisibilityPerPart);
     expression->SetFlags(flags);
-    expression->Save();
+    if (!expression->Save()) saved = false;
     if (switched) part->SwitchBack();
   }
+  return saved;
 }
 
 bool NumberBeats(FCMusicRegion* region, int32_t staff, FCNumberSettingsProfile* profile, FCCategoryDef* category,
-                 FCTextExpressionDefs* definitions) {
+                 FCTextExpressionDefs* definitions, bool* saveFailed) {
   bool created = false;
   FCNumberCreator creator(category, definitions, profile);
   for (int32_t d = region->GetStartMeasure(); d <= region->GetEndMeasure(); ++d) {
@@ -152,11 +154,12 @@ bool NumberBeats(FCMusicRegion* region, int32_t staff, FCNumberSettingsProfile* 
     for (int32_t j = 0; j < beats.GetCount(); ++j) {
       FCExpression* expression = creator.CreateNumberExpression(d, staff, j + 1);
       expression->SetMeasurePos(beats.GetItemAt(j)->GetInt());
-      expression->Save();
+      if (!expression->Save()) *saveFailed = true;
       delete expression;
       created = true;
     }
   }
+  if (creator.HasSaveFailed()) *saveFailed = true;
   return created;
 }
 
@@ -183,7 +186,7 @@ void CollectGroupSteps(FCMusicRegion* region, int32_t groupSize, FCNumberCollect
 }
 
 bool NumberSteps(int32_t staff, FCNumberSettingsProfile* profile, FCCategoryDef* category,
-                 FCTextExpressionDefs* definitions, FCNumberCollection* steps) {
+                 FCTextExpressionDefs* definitions, FCNumberCollection* steps, bool* saveFailed) {
   bool created = false;
   FCNumberCreator creator(category, definitions, profile);
   int32_t runStart = 0;
@@ -201,5 +204,6 @@ bool NumberSteps(int32_t staff, FCNumberSettingsProfile* profile, FCCategoryDef*
     }
     runStart = runEnd;
   }
+  if (creator.HasSaveFailed()) *saveFailed = true;
   return created;
 }

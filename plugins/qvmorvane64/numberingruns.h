@@ -42,15 +42,16 @@ void LoadPartSystemsForRegion(FCPartSystemLists* lists, FCMusicRegion* region);
 // option) at the measure.
 bool IsSystemMeasure(FCStaffSystems* systems, int32_t measure, FCNumberSettingsProfile* profile);
 // Saves the expression in every part, hidden in the parts where the measure neither starts
-// nor ends one of the part's systems.
-void ApplyPartVisibility(FCExpression* expression, FCPartSystemLists* lists, int32_t measure,
+// nor ends one of the part's systems; false when a save was refused.
+bool ApplyPartVisibility(FCExpression* expression, FCPartSystemLists* lists, int32_t measure,
                          FCNumberSettingsProfile* profile);
 // True when a text expression of the list names a rehearsal-mark definition.
 bool HasRehearsalMark(FCExpressions* expressions);
 
 // A number at every beat of every measure of the region; true when any was created.
+// saveFailed is set when the host refused a save.
 bool NumberBeats(FCMusicRegion* region, int32_t staff, FCNumberSettingsProfile* profile, FCCategoryDef* category,
-                 FCTextExpressionDefs* definitions);
+                 FCTextExpressionDefs* definitions, bool* saveFailed);
 // The measures after double (method 1) or final (method 2) barlines, with restart marks.
 void CollectBarlineSteps(FCMusicRegion* region, int32_t method, FCNumberSettingsProfile* profile,
                          FCNumberCollection* steps);
@@ -58,8 +59,9 @@ void CollectBarlineSteps(FCMusicRegion* region, int32_t method, FCNumberSettings
 // counts as 1).
 void CollectGroupSteps(FCMusicRegion* region, int32_t groupSize, FCNumberCollection* steps);
 // Numbers the steps in runs that restart at every marked step; true when any was created.
+// saveFailed is set when the host refused a save.
 bool NumberSteps(int32_t staff, FCNumberSettingsProfile* profile, FCCategoryDef* category,
-                 FCTextExpressionDefs* definitions, FCNumberCollection* steps);
+                 FCTextExpressionDefs* definitions, FCNumberCollection* steps, bool* saveFailed);
 // Whether place k (from 0) of a run of length places gets a number.
 bool IsNumberedPlace(FCNumberSettingsProfile* profile, int32_t k, int32_t length);
 

@@ -18,6 +18,7 @@
 #include "fcnumbercreator.h"
 #include "fcsequencesblockhandler.h"
 #include "fcstring.h"
+#include "fcundoblock.h"
 #include "fctasktable.h"
 #include "fctextexpressiondef.h"
 #include "fcui.h"
@@ -245,6 +246,47 @@ TEST_F(Sequences, NumberedStepsByEachMethod) {
     SetSettingInt(MorvaneSetting::SequencesNumStepsMethodNumber, c.methodNumber);
     EXPECT_TRUE(Run(FCSequencesBlockHandler::kNumberedSteps));
     EXPECT_EQ(Numbers(), c.expected);
+  }
+}
+
+TEST_F(Sequences, AHostRefusingASaveLeavesTheDocumentByteForByte) {
+  struct Refusal {
+    testhost::RecordCall call;
+    uint32_t tag;
+    const char* name;
+  };
+  using testhost::RecordCall;
+  using testhost::Tag;
+  const Refusal refusals[] = {{RecordCall::kCreate, Tag("SODY"), "create SODY"},
+                              {RecordCall::kCreate, Tag("SODT"), "create SODT"},
+                              {RecordCall::kSave, Tag("SOMS"), "save SOMS"},
+                              {RecordCall::kCreate, Tag("SOTX"), "create SOTX"},
+                              {RecordCall::kDelete, Tag("SODY"), "delete SODY"}};
+  const int32_t tasks[] = {FCSequencesBlockHandler::kNumberedMeasures, FCSequencesBlockHandler::kNumberedSteps,
+                           FCSequencesBlockHandler::kDeleteNumbers};
+  for (const Refusal& refusal : refusals) {
+    for (int32_t task : tasks) {
+      SCOPED_TRACE(std::string(refusal.name) + ", task " + std::to_string(task));
+      window.reset();
+      testhost::Reset();
+      FXBindingResetForTests(&testhost::Lookup);
+      // An earlier number to replace or delete.
+      Open(kEightMeasures + "textexpression 1 \"7\" description=\"QV Morvane: Number\"\n"
+                            "expression m2 staff 1 at 0 \"7\"\n");
+      SetSettingInt(MorvaneSetting::SequencesNumStepsMethod, 3);
+      SetSettingInt(MorvaneSetting::SequencesNumStepsMethodNumber, 2);
+      const auto before = testhost::SnapshotRecords();
+      testhost::RefuseRecordCall(refusal.call, refusal.tag);
+      std::unique_ptr<FCMorvaneTaskBlockHandler> handler(window->CreateTaskHandler(task));
+      FCString name("Numbers");
+      const bool done = RunInEditBlock(handler.get(), &name);
+      // A refusal the task never meets may let it succeed; any other leaves no trace.
+      if (!done) {
+        EXPECT_TRUE(testhost::SnapshotRecords() == before);
+      }
+      const bool meets = task != FCSequencesBlockHandler::kDeleteNumbers || refusal.call == RecordCall::kDelete;
+      EXPECT_EQ(done, !meets);
+    }
   }
 }
 
