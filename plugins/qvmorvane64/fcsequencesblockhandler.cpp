@@ -103,10 +103,10 @@ const NumberingSettings* SettingsOf(int32_t taskId) {
   return nullptr;
 }
 
-// The profile and the freshly loaded category a numbering run uses; false when either is
-// missing or the category does not load.
+// The profile, the freshly loaded category and the document's definitions a numbering run
+// uses; false when the profile or category is missing or the category does not load.
 bool LoadRunChoices(FCMorvaneWindow* window, const NumberingSettings& settings, FCNumberSettingsProfile** profile,
-                    FCCategoryDef* category) {
+                    FCCategoryDef* category, FCTextExpressionDefs* definitions) {
   FCNumberSettingsProfiles* profiles = window->GetProfiles();
   const int32_t profileIndex = GetSettingInt(settings.profile);
   const int32_t categoryIndex = GetSettingInt(settings.categoryIndex);
@@ -114,7 +114,9 @@ bool LoadRunChoices(FCMorvaneWindow* window, const NumberingSettings& settings, 
   if (profileIndex < 0 || profileIndex >= profiles->GetCount()) return false;
   if (categoryIndex < 0 || categoryIndex >= categories->GetCount()) return false;
   *profile = profiles->GetItemAt(profileIndex);
-  return category->LoadItem(static_cast<uint16_t>(categories->GetItemAt(categoryIndex)->GetItemNo()));
+  if (!category->LoadItem(static_cast<uint16_t>(categories->GetItemAt(categoryIndex)->GetItemNo()))) return false;
+  definitions->LoadAll();
+  return true;
 }
 
 }  // namespace
@@ -380,9 +382,8 @@ bool FCSequencesBlockHandler::RunTwoStatePattern(FCMusicRegion* region) {
 bool FCSequencesBlockHandler::RunNumberedMeasures(FCMusicRegion* region) {
   FCNumberSettingsProfile* profile = nullptr;
   FCCategoryDef category;
-  if (!LoadRunChoices(mWindow, kMeasuresSettings, &profile, &category)) return false;
   FCTextExpressionDefs definitions;
-  definitions.LoadAll();
+  if (!LoadRunChoices(mWindow, kMeasuresSettings, &profile, &category, &definitions)) return false;
   const uint32_t systemOptions = 0x02 | 0x04;
   const bool systemNumbers = (profile->GetOptions() & systemOptions) != 0;
   FCPartSystemLists parts;
@@ -424,9 +425,8 @@ bool FCSequencesBlockHandler::RunNumberedMeasures(FCMusicRegion* region) {
 bool FCSequencesBlockHandler::RunNumberedSteps(FCMusicRegion* region) {
   FCNumberSettingsProfile* profile = nullptr;
   FCCategoryDef category;
-  if (!LoadRunChoices(mWindow, kStepsSettings, &profile, &category)) return false;
   FCTextExpressionDefs definitions;
-  definitions.LoadAll();
+  if (!LoadRunChoices(mWindow, kStepsSettings, &profile, &category, &definitions)) return false;
   const int32_t method = GetSettingInt(MorvaneSetting::SequencesNumStepsMethod);
   bool result = false;
   const int16_t context = region->GetStartContext();

@@ -90,6 +90,16 @@ class Sequences : public HostTest {
     HostTest::TearDown();
   }
 
+  // A fresh host for the next case of a table.
+  void Fresh() {
+    window.reset();
+    testhost::Reset();
+    FXBindingResetForTests(&testhost::Lookup);
+#ifndef _WIN32
+    qvplatform::ClearMessageBoxes();
+#endif
+  }
+
   // Loads the document and makes the window with its categories and one profile.
   void Open(const std::string& document, const Profile& profile = Profile(0x91)) {
     ASSERT_TRUE(DocumentLoads(document));
@@ -169,9 +179,7 @@ TEST_F(Sequences, NumberedMeasuresCountsInRuns) {
   };
   for (const MeasuresCase& c : cases) {
     SCOPED_TRACE(c.name);
-    window.reset();
-    testhost::Reset();
-    FXBindingResetForTests(&testhost::Lookup);
+    Fresh();
     std::string document = With(kEightMeasures, c.extra);
     document.replace(document.find("slots 1-2"), 9, "slots 1-1");
     Open(document, c.profile);
@@ -236,9 +244,7 @@ TEST_F(Sequences, NumberedStepsByEachMethod) {
   };
   for (const StepsCase& c : cases) {
     SCOPED_TRACE(c.name);
-    window.reset();
-    testhost::Reset();
-    FXBindingResetForTests(&testhost::Lookup);
+    Fresh();
     std::string document = With(kEightMeasures, c.extra);
     document.replace(document.find("slots 1-2 m1-m8"), 15, c.method == 0 ? "slots 1-1 m1-m1" : "slots 1-1 m1-m8");
     Open(document, Profile(c.options, 1, 1, 8));
@@ -267,9 +273,7 @@ TEST_F(Sequences, AHostRefusingASaveLeavesTheDocumentByteForByte) {
   for (const Refusal& refusal : refusals) {
     for (int32_t task : tasks) {
       SCOPED_TRACE(std::string(refusal.name) + ", task " + std::to_string(task));
-      window.reset();
-      testhost::Reset();
-      FXBindingResetForTests(&testhost::Lookup);
+      Fresh();
       // An earlier number to replace or delete.
       Open(kEightMeasures + "textexpression 1 \"7\" description=\"QV Morvane: Number\"\n"
                             "expression m2 staff 1 at 0 \"7\"\n");
@@ -304,9 +308,7 @@ TEST_F(Sequences, ScorePartAssignmentFollowsThePartInView) {
   const std::string parts = "part 0\npart 1\n";
   for (int32_t view : {0, 1}) {
     SCOPED_TRACE(view);
-    window.reset();
-    testhost::Reset();
-    FXBindingResetForTests(&testhost::Lookup);
+    Fresh();
     Profile profile(0, 1, 8);
     profile.assignment = 3;
     std::string document = kEightMeasures + parts;
@@ -376,12 +378,7 @@ TEST_F(Sequences, ACategoryNameNeverAddsALineToTheSettingsFile) {
 TEST_F(Sequences, BeatNumbersNeedACategoryThatCanPlaceThem) {
   for (int16_t alignment : {0, 3}) {
     SCOPED_TRACE(alignment);
-    window.reset();
-    testhost::Reset();
-    FXBindingResetForTests(&testhost::Lookup);
-#ifndef _WIN32
-    qvplatform::ClearMessageBoxes();
-#endif
+    Fresh();
     Open(kEightMeasures + "category 3 \"Left\" +280=" + std::to_string(alignment) + "\n");
     std::unique_ptr<FCMorvaneTaskBlockHandler> handler(window->CreateTaskHandler(FCSequencesBlockHandler::kNumberedSteps));
     SetSettingInt(MorvaneSetting::SequencesNumStepsCategoryIdx, 2);
