@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "fcctrlcheckbox.h"
 #include "fcctrlpopup.h"
 #include "fcctrltree.h"
 #include "fcmorvanewindow.h"
