@@ -42,11 +42,23 @@ void FCNumberCreator::GetCompareText(const FCString* text, FCString* out) {
   }
 }
 
-const FCString* FCNumberCreator::CompareTextAt(int32_t index) {
+void FCNumberCreator::ReserveCacheFor(int32_t index) {
   while (mCompareTexts.GetCount() <= index) {
     mCompareTexts.Add(new FCString);
     mCompareTextLoaded.push_back(false);
+    mNumberStates.push_back(-1);
   }
+}
+
+bool FCNumberCreator::IsNumberAt(int32_t index) {
+  ReserveCacheFor(index);
+  int8_t& state = mNumberStates[static_cast<size_t>(index)];
+  if (state < 0) state = IsNumberDefinition(mDefinitions->GetItemAt(index)) ? 1 : 0;
+  return state == 1;
+}
+
+const FCString* FCNumberCreator::CompareTextAt(int32_t index) {
+  ReserveCacheFor(index);
   FCString* cached = mCompareTexts.GetItemAt(index);
   if (!mCompareTextLoaded[static_cast<size_t>(index)]) {
     FCString* text = mDefinitions->GetItemAt(index)->CreateTextString();
@@ -68,7 +80,7 @@ FCTextExpressionDef* FCNumberCreator::FindEqualDefinition(const FCTextExpression
     if ((candidateWord & kCategoryIDBits) != (word & kCategoryIDBits)) continue;
     if ((candidateWord & kCategoryAssignedBit) != (word & kCategoryAssignedBit)) continue;
     if (!(candidateWord & kCategoryDefaultsBit)) continue;
-    if (!IsNumberDefinition(candidate)) continue;
+    if (!IsNumberAt(i)) continue;
     if (CompareTextAt(i)->IsEqual(compareText)) return candidate;
   }
   return nullptr;
@@ -117,6 +129,7 @@ FCExpression* FCNumberCreator::CreateNumberExpression(int32_t measure, int32_t s
     if (mCompareTexts.GetCount() == index) {
       mCompareTexts.AddCopy(&compareText);
       mCompareTextLoaded.push_back(true);
+      mNumberStates.push_back(1);
     }
     used = definition;
   }

@@ -49,15 +49,21 @@ class FCNumberCreator : public __FCBase {
   FCTextExpressionDef* FindEqualDefinition(const FCTextExpressionDef* definition, const FCString* compareText);
   // The compare text of the definition at index, loaded once per run.
   const FCString* CompareTextAt(int32_t index);
+  // Whether the definition at index carries the number description, read once per run.
+  bool IsNumberAt(int32_t index);
+  // Grows the per-definition caches to hold index.
+  void ReserveCacheFor(int32_t index);
 
   int32_t mMaxValue = 0;
   bool mSaveFailed = false;
   FCCategoryDef* mCategory;
   FCTextExpressionDefs* mDefinitions;
   FCNumberSettingsProfile* mProfile;
-  // Compare texts by definition index, each read from the host at most once per run.
+  // By definition index, each read at most once per run: the compare text, and whether the
+  // definition is a number (-1 not yet known), so that a search over many numbers stays cheap.
   FCStrings mCompareTexts;
   std::vector<bool> mCompareTextLoaded;
+  std::vector<int8_t> mNumberStates;
 };
 
 #endif
