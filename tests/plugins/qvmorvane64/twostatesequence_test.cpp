@@ -51,8 +51,7 @@ class TwoStateSequence : public HostTest {
   }
 
   // The staves slots first to last and the measures first to last, from the start of the
-  // first measure to the end of the last. The host's selection is left alone: the engine runs
-  // on the region it is given, and the documents compared carry no selection.
+  // first measure to the end of the last, made the host's selection as well.
   static void Select(FCMusicRegion* region, int16_t firstSlot, int16_t lastSlot, int16_t firstMeasure,
                      int16_t lastMeasure) {
     region->SetFullDocument();
@@ -62,6 +61,7 @@ class TwoStateSequence : public HostTest {
     region->SetStartMeasurePos(0);
     region->SetEndMeasure(lastMeasure);
     region->SetEndMeasurePos(FCMusicRegion::kEndOfMeasure);
+    region->SetAsHostSelection();
   }
 
   // The checking run's verdict and message.
@@ -84,8 +84,12 @@ class TwoStateSequence : public HostTest {
     FCString untouched("unchanged");
     const bool changed = handler.Run(region, false, &untouched);
     EXPECT_STREQ(untouched.GetCStr(), "unchanged") << "a changing run sets no message";
+    ClearHostSelection();
     return changed;
   }
+
+  // The documents compared carry no selection: the one a test made goes after its run.
+  static void ClearHostSelection() { testhost::SetSelection(std::nullopt); }
 };
 
 // A case's name as a test name: its letters and digits.
@@ -505,6 +509,7 @@ TEST_P(TwoStateRefusals, LeaveTheDocumentAsItWas) {
     EXPECT_FALSE(handler.Run(&region, false, &untouched));
     EXPECT_TRUE(untouched.IsEmpty());
   }
+  ClearHostSelection();
   EXPECT_EQ(testhost::WriteDocument(), before);
   EXPECT_TRUE(testhost::SnapshotRecords() == records);
 }
@@ -531,6 +536,7 @@ staff 2
   FCTwoStateSequenceHandler handler(nullptr);
   FCString text;
   EXPECT_FALSE(handler.Run(&region, false, &text)) << "nothing changed";
+  ClearHostSelection();
   EXPECT_EQ(testhost::WriteDocument(), before);
 }
 
@@ -556,6 +562,7 @@ staff 1
     FCString text;
     EXPECT_FALSE(handler.Run(&region, false, &text)) << grouping;
     testhost::SetRefuseFrameSaves(false);
+    ClearHostSelection();
     EXPECT_EQ(testhost::WriteDocument(), before) << grouping;
     EXPECT_TRUE(testhost::SnapshotRecords() == records) << grouping;
     EXPECT_TRUE(testhost::CallsOf("FX_ExecuteMenuItem").empty());
@@ -595,6 +602,7 @@ staff 1
   FCString name("Two-state Pattern");
   EXPECT_FALSE(RunInEditBlock(&change, &name));
   EXPECT_EQ(testhost::CancelledEditBlocks(), 1);
+  ClearHostSelection();
   EXPECT_EQ(testhost::WriteDocument(), before);
   EXPECT_TRUE(testhost::SnapshotRecords() == records);
   EXPECT_EQ(testhost::CallsOf("FX_SaveTGF").size(), 2u) << "the first layer save (a frame per measure) only";
@@ -712,6 +720,7 @@ record edIM 19,0 = 3 0 0 0 0 0
   FCNoteEntryLayer layer(0, 1, 1, 5);
   ASSERT_TRUE(layer.Load());
   RegroupSelectionRests(&layer);
+  ClearHostSelection();
   // Measure 4's rest with an articulation stays and parts the rests around it; measure 5 lies
   // outside the selection.
   EXPECT_TRUE(DocumentIs(R"(
@@ -794,6 +803,7 @@ staff 1
   FCMusicRegion region;
   Select(&region, 1, 1, 1, 1);
   region.SetStartMeasurePos(1024);
+  region.SetAsHostSelection();
   EXPECT_TRUE(CheckAndRun(&region));
   EXPECT_TRUE(DocumentIs(R"(
 measure 1 time 4/4 key C
