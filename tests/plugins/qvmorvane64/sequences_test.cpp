@@ -294,6 +294,26 @@ TEST_F(Sequences, AHostRefusingASaveLeavesTheDocumentByteForByte) {
   }
 }
 
+TEST_F(Sequences, TheWindowsProfilesStartWithADefaultAndLiveInTheStore) {
+  ASSERT_TRUE(DocumentLoads(kEightMeasures));
+  window = std::make_unique<FCMorvaneWindow>(&ui);
+  window->CreateWindowControls();
+  window->OnInit();
+  FCNumberSettingsProfiles* profiles = window->GetProfiles();
+  ASSERT_EQ(profiles->GetCount(), 1);
+  FCString name;
+  name.SetString(profiles->GetItemAt(0)->GetName());
+  EXPECT_STREQ(name.GetCStr(), "Default Profile");
+  EXPECT_EQ(profiles->GetItemAt(0)->GetOptions(), 0x91u);
+  profiles->Add(new FCNumberSettingsProfile);
+  window->CloseWindow();
+
+  window = std::make_unique<FCMorvaneWindow>(&ui);
+  window->CreateWindowControls();
+  window->OnInit();
+  EXPECT_EQ(window->GetProfiles()->GetCount(), 2) << "read back from the store";
+}
+
 TEST_F(Sequences, AMissingProfileOrCategoryCreatesNothing) {
   Open(kEightMeasures);
   SetSettingInt(MorvaneSetting::SequencesNumMeasuresProfile, 1);
