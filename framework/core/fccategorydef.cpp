@@ -66,3 +66,13 @@ bool FCCategoryDef::IsSameClass(const __FCBase* other) const {
   }
   return true;
 }
+
+FCCategoryDef* FCCategoryDefs::FindByName(const FCString* name) const {
+  if (!name) return nullptr;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    FCString candidate;
+    GetItemAt(i)->GetName(&candidate);
+    if (candidate.IsEqual(name)) return GetItemAt(i);
+  }
+  return nullptr;
+}

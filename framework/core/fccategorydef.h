@@ -52,6 +52,8 @@ class FCCategoryDefs : public __FCCollectionNoInciOther {
  public:
   const char* ClassName() const override { return "FCCategoryDefs"; }
   __FCBaseData* NewElement() override { return new FCCategoryDef; }
+  // The first category whose name has exactly the units of name; null for none or no name.
+  FCCategoryDef* FindByName(const FCString* name) const;
   FCCategoryDef* GetItemAt(int32_t index) const {
     return static_cast<FCCategoryDef*>(__FCCollection::GetItemAt(index));
   }

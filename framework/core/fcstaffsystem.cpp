@@ -80,15 +80,13 @@ bool FCSystemStaff::DeleteStaffPercent() {
 }
 
 int32_t FCSystemStaves::LoadInRegion(const FCMusicRegion* region) {
-  if (!region) {
-    ClearAll();
-    return 0;
-  }
+  ClearAll();
+  if (!region) return 0;
   const int16_t context = region->GetStartContext();
   LoadAllForItem(static_cast<uint16_t>(context));
   for (int32_t i = GetCount() - 1; i >= 0; --i) {
-    const int16_t slot = FX_InstToSlot(static_cast<int16_t>(GetItemAt(i)->GetStaff()), context);
-    if (slot < 1 || slot < region->GetStartSlot() || slot > region->GetEndSlot()) DeleteItemAt(i);
+    const int32_t slot = FX_InstToSlot(static_cast<int16_t>(GetItemAt(i)->GetStaff()), context);
+    if (slot <= 0 || slot < region->GetStartSlot() || slot > region->GetEndSlot()) DeleteItemAt(i);
   }
   return GetCount();
 }

@@ -91,6 +91,9 @@ class FCStaffSystems : public __FCCollectionNoInciOther {
 class FCSystemStaves : public __FCCollectionInciOther {
  public:
   const char* ClassName() const override { return "FCSystemStaves"; }
+  // The staves of the staff list the region's start context names that lie in the region's
+  // slots; the count.
+  int32_t LoadInRegion(const FCMusicRegion* region);
   __FCBaseData* NewElement() override { return new FCSystemStaff; }
   FCSystemStaff* GetItemAt(int32_t index) const {
     return static_cast<FCSystemStaff*>(__FCCollection::GetItemAt(index));

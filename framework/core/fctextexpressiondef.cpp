@@ -98,6 +98,7 @@ void FCTextExpressionDef::SetValue(int16_t value) { SetWord(kValueOffset, static
 int16_t FCTextExpressionDef::GetTempoUnit() const { return static_cast<int16_t>(Word(kTempoUnitOffset)); }
 void FCTextExpressionDef::SetTempoUnit(int16_t unit) { SetWord(kTempoUnitOffset, static_cast<uint16_t>(unit)); }
 uint16_t FCTextExpressionDef::GetCategoryWord() const { return Word(kCategoryOffset); }
+void FCTextExpressionDef::SetCategoryWord(uint16_t word) { SetWord(kCategoryOffset, word); }
 
 bool FCTextExpressionDef::LoadNext() { return LoadItem(static_cast<uint16_t>(GetItemNo() + 1)); }
 

@@ -78,6 +78,7 @@ class FCTextExpressionDef : public __FCNoInciOther {
   void SetTempoUnit(int16_t unit);
   // Bits 0-13 the category id; bit 15 set on assignment from host 0x11000000.
   uint16_t GetCategoryWord() const;
+  void SetCategoryWord(uint16_t word);
   uint16_t GetCategoryID() const { return GetCategoryWord() & 0x3FFF; }
 
  private:

@@ -130,6 +130,16 @@ void FCCtrlListBox::SetSelectedItem(int32_t index) {
   mCache.selectionSet = true;
 }
 
+void FCCtrlListBox::DeleteItem(int32_t index) {
+  if (index < 0 || index >= GetItemCount()) return;
+  if (IsLive()) {
+    Send(LB_DELETESTRING, static_cast<WPARAM>(index), 0);
+    return;
+  }
+  mCache.items.DeleteItemAt(index);
+  mCache.itemsChanged = true;
+}
+
 void FCCtrlListBox::SetItemText(int32_t index, FCString* text) {
   if (index < 0 || !text) return;
   const int32_t selected = GetSelectedItem();

@@ -50,6 +50,8 @@ class FCCtrlListBox : public FCControl {
   int32_t GetItemCount();
   int32_t GetSelectedItem();
   void SetSelectedItem(int32_t index);
+  // Removes one item; nothing for an index outside the list.
+  void DeleteItem(int32_t index);
   // Replaces the text of one item and keeps the selection.
   void SetItemText(int32_t index, FCString* text);
 

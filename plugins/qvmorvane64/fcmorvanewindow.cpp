@@ -8,6 +8,8 @@
 #include "fcctrltree.h"
 #include "fcdynamicsblockhandler.h"
 #include "fcmorvanetaskblockhandler.h"
+#include "fcnumberprofilesdlg.h"
+#include "fcsequencesblockhandler.h"
 #include "fcrespace.h"
 #include "fcstring.h"
 #include "fcui.h"
@@ -106,6 +108,7 @@ FCMorvaneTaskBlockHandler* FCMorvaneWindow::NewCategoryHandler(int32_t category,
   // Each task group's handler class joins here by its category as it is written.
   switch (category) {
     case 3: return new FCDynamicsBlockHandler(taskId, GetUI(), this);
+    case 4: return new FCSequencesBlockHandler(taskId, GetUI(), this);
     default:
       return nullptr;
   }
@@ -246,6 +249,13 @@ void FCMorvaneWindow::SetTrackingLimits() {
 void FCMorvaneWindow::OnInit() {
   FCResourceWindow::OnInit();
   mWindowShade = ReadWindowShadeOption();
+  mProfiles.LoadFromStore();
+  if (mProfiles.GetCount() == 0) {
+    auto* profile = new FCNumberSettingsProfile;
+    FCString name("Default Profile");
+    profile->SetName(&name);
+    mProfiles.Add(profile);
+  }
   mControls.dataList->EnableCheckBoxes();
   FillTaskTree();
   CheckCategoryChanges();
@@ -259,6 +269,7 @@ void FCMorvaneWindow::OnInit() {
 }
 
 void FCMorvaneWindow::CloseWindow() {
+  mProfiles.SaveToStore();
   RememberPlacement();
   FCTreeNode* node = mControls.tree ? mControls.tree->GetSelectedNode() : nullptr;
   const auto value = static_cast<int32_t>(node ? node->GetUserValue() : 0);
@@ -266,6 +277,24 @@ void FCMorvaneWindow::CloseWindow() {
   mCurrentTask = 0;
   if (mControls.respace) SetSettingBool(MorvaneSetting::RespaceIfNecessary, mControls.respace->GetCheck() != 0);
   FCResourceWindow::CloseWindow();
+}
+
+void FCMorvaneWindow::OpenNumberProfileEditor(int32_t selectedIndex) {
+  FCNumberProfilesDlg editor(mUI, &mProfiles, selectedIndex);
+  editor.CreateControls();
+  const int32_t result = editor.ShowModal(GetDialogHandle());
+  if (FCMorvaneTaskBlockHandler* handler = CreateTaskHandler(mCurrentTask)) {
+    int32_t index = handler->GetProfileIndex();
+    handler->ProfilesEdited(&mProfiles, &index);
+    delete handler;
+  }
+  if (result == FCNumberProfilesDlg::kResultOKAndUse) {
+    if (FCMorvaneTaskBlockHandler* handler = CreateTaskHandler(mCurrentTask)) {
+      int32_t index = editor.GetSelectedIndex();
+      handler->UseProfile(&index);
+      delete handler;
+    }
+  }
 }
 
 bool FCMorvaneWindow::OnCommand(FCControl* control) {

@@ -11,6 +11,7 @@
 #include "fcresourcewindow.h"
 #include "fctaskcontrolinfo.h"
 #include "morvanetasks.h"
+#include "numbersettingsprofiles.h"
 
 class FCCtrlButton;
 class FCCtrlCheckbox;
@@ -87,6 +88,10 @@ class FCMorvaneWindow : public FCResourceWindow {
   int32_t GetCurrentTask() const { return mCurrentTask; }
   bool GetWindowShade() const { return mWindowShade; }
   FCCategoryDefs* GetCategories() { return &mCategories; }
+  FCNumberSettingsProfiles* GetProfiles() { return &mProfiles; }
+  // Runs the number profile editor on the profiles, starting at the profile of that index, and
+  // tells the current task's handler what came of it.
+  void OpenNumberProfileEditor(int32_t selectedIndex);
   // The placements of one task's controls, by its row in the task table; null for no row.
   FCTaskControlInfos* GetTaskControlInfos(int32_t taskId);
   // The settings file writes -1 for a placement that was not saved: such a position or size is
@@ -112,6 +117,7 @@ class FCMorvaneWindow : public FCResourceWindow {
 
   bool mWindowShade = false;
   FCCategoryDefs mCategories;
+  FCNumberSettingsProfiles mProfiles;
   FCMorvaneControls mControls;
   FCUI* mUI;
   int32_t mCurrentTask = 0;

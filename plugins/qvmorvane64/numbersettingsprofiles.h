@@ -34,6 +34,7 @@ class FCNumberSettingsProfile : public __FCBase {
  public:
   enum : int32_t { kStyleDigits = 0, kStyleRoman = 1, kStyleCapitals = 2, kStyleSmallLetters = 3 };
   static constexpr uint32_t kOptionMaxItalics = 0x80;
+  static constexpr uint32_t kBarlineRestartOptions = 0x08 | 0x10 | 0x20;
 
   FCNumberSettingsProfile();
 
@@ -61,6 +62,9 @@ class FCNumberSettingsProfile : public __FCBase {
   // The point size the number text will be set in; 0 when not known. Never stored.
   int32_t GetFontSize() const { return mFontSize; }
   void SetFontSize(int32_t size) { mFontSize = size; }
+
+  // Any of the restart options after a double, final or solid barline is set.
+  bool HasBarlineRestart() const { return (mOptions & kBarlineRestartOptions) != 0; }
 
   // Every field, the name and the font size included.
   void CopyValues(const FCNumberSettingsProfile* other);

@@ -126,7 +126,7 @@ int Usage() {
   std::fprintf(stderr, "usage: FINALE.EXE validate [--document <file>] <file.fxt>...\n"
                        "       FINALE.EXE show <file>\n"
                        "       FINALE.EXE run <file.fxt> [--document <file>] [--select m<a>-<b>/s<a>-<b>[/p<a>-<b>]]\n"
-                       "           [--settings <file>] [--options <file>] [action]... [--write <file>]\n"
+                       "           [--settings <file>] [--options <file>] [--store <file>] [action]... [--write <file>]\n"
                        "           [--write-settings <file>] [--count-calls] [--no-invoke]\n"
                        "         actions: --task <name or folder/name> --choose <id>=<row> --check <id>=<0|1>\n"
                        "           --type <id>=<text> --click <id> --apply --close --answer <yes|no|ok|cancel>\n"

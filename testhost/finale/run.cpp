@@ -30,6 +30,7 @@ namespace user = testhost::user;
 constexpr int kApplyButton = IDOK;
 constexpr const char* kPrefsFile = "qvpluginprefs.txt";
 constexpr const char* kOptionsFile = "qvpluginoptions.txt";
+constexpr const char* kStoreFile = "qvpluginstorage.xml";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "run: %s\n", message.c_str());
@@ -273,7 +274,7 @@ bool OneOf(const std::string& text, const char* const (&names)[N]) {
 
 struct RunArguments {
   std::string library;
-  std::string document, selection, settings, options, write, writeSettings;
+  std::string document, selection, settings, options, store, write, writeSettings;
   bool countCalls = false;
   bool invoke = true;
   std::vector<Action> actions;
@@ -284,7 +285,8 @@ bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error
   run->library = argv[2];
   const std::map<std::string, std::string*> options = {
       {"--document", &run->document}, {"--select", &run->selection},     {"--settings", &run->settings},
-      {"--options", &run->options},   {"--write", &run->write},          {"--write-settings", &run->writeSettings}};
+      {"--options", &run->options},   {"--write", &run->write},          {"--write-settings", &run->writeSettings},
+      {"--store", &run->store}};
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto option = options.find(arg);
@@ -375,7 +377,8 @@ int RunPlugin(int argc, char** argv) {
     if (!ParseSelection(run.selection, &region)) return Fail("--select: cannot read " + run.selection);
     testhost::SetSelection(region);
   }
-  for (const auto& [source, name] : {std::make_pair(run.settings, kPrefsFile), std::make_pair(run.options, kOptionsFile)}) {
+  for (const auto& [source, name] : {std::make_pair(run.settings, kPrefsFile), std::make_pair(run.options, kOptionsFile),
+                                     std::make_pair(run.store, kStoreFile)}) {
     std::string bytes;
     if (source.empty()) continue;
     if (!ReadFile(Wide(source), &bytes) || !WriteFile(InSettingsFolder(name), bytes)) {

@@ -546,6 +546,19 @@ struct Writer {
   void Definitions() {
     std::map<std::string, int> symbolUses;
     std::vector<std::pair<int64_t, std::string>> lines;
+    for (const RecordKey& item : RecordKeys(kCategoryTag)) {
+      const RecordBytes bytes = *GetRecord(kCategoryTag, item);
+      const std::optional<std::u16string> name = UnitsOf(bytes, kCategoryName);
+      if (bytes.size() != kCategorySize || !name || WordAt(bytes, 0) != item[0] ||
+          kCategoryName + 2 * name->size() + 2 > kCategoryNameEnd) {
+        continue;
+      }
+      const std::string line = "category " + std::to_string(item[0]) + " " + QuoteText(*name);
+      lines.emplace_back(item[0], line + DiffExtras(bytes, CategoryRecord(item[0], *name)));
+      written.insert({kWholeDocument, kCategoryTag, item});
+    }
+    Section(lines);
+
     for (const RecordKey& item : RecordKeys(kArticulationDefTag)) {
       const RecordBytes bytes = *GetRecord(kArticulationDefTag, item);
       if (bytes.size() != kArticulationDefSize) continue;
@@ -854,6 +867,13 @@ struct ParsedArticulationDef {
   std::vector<std::pair<size_t, uint16_t>> extras;
 };
 
+struct ParsedCategory {
+  int line = 0;
+  int64_t item = 0;
+  std::u16string name;
+  std::vector<std::pair<size_t, uint16_t>> extras;
+};
+
 struct ParsedShapeDef {
   int line = 0;
   int64_t item = 0;
@@ -1028,6 +1048,7 @@ struct Reader {
   std::vector<ParsedArticulationDef> articulationDefs;
   std::vector<TextDefinition> textDefs;
   std::vector<ParsedShapeDef> shapeDefs;
+  std::vector<ParsedCategory> categories;
   std::vector<ParsedExpression> expressions;
   std::vector<ParsedSmartShape> smartShapes;
   std::vector<ParsedChord> chords;
@@ -1648,6 +1669,20 @@ struct Reader {
     return (*category >= 1 && *category <= kCategoryID) || Fail("a category out of range: " + value);
   }
 
+  bool CategoryDef(const std::vector<std::string>& tokens) {
+    ParsedCategory d;
+    d.line = line;
+    if (!Item(tokens, &d.item)) return false;
+    if (tokens.size() < 3) return Fail("a category without its name");
+    if (!Quoted(tokens[2], &d.name)) return false;
+    if (kCategoryName + 2 * d.name.size() + 2 > kCategoryNameEnd) return Fail("a category name too long");
+    for (size_t i = 3; i < tokens.size(); ++i) {
+      if (!Extra(tokens[i], &d.extras)) return false;
+    }
+    categories.push_back(d);
+    return true;
+  }
+
   bool ShapeDef(const std::vector<std::string>& tokens) {
     ParsedShapeDef d;
     d.line = line;
@@ -1813,6 +1848,7 @@ struct Reader {
     if (word == "articulation") return ArticulationDef(tokens);
     if (word == "textexpression") return TextDef(tokens);
     if (word == "shapeexpression") return ShapeDef(tokens);
+    if (word == "category") return CategoryDef(tokens);
     if (word == "expression") return Expression(tokens);
     if (word == "chord") return Chord(tokens);
     for (const ShapeTypeName& name : kShapeTypes) {
@@ -1985,6 +2021,11 @@ struct Reader {
   }
 
   bool StoreDefinitions() {
+    for (const ParsedCategory& d : categories) {
+      RecordBytes bytes = CategoryRecord(d.item, d.name);
+      if (!ApplyExtras(d.extras, bytes)) return FailAt(d.line, TakeError());
+      if (!Make(d.line, {kWholeDocument, kCategoryTag, {d.item}}, bytes)) return false;
+    }
     for (const ParsedArticulationDef& d : articulationDefs) {
       RecordBytes bytes = ArticulationDefinitionRecord(d.main, d.alt);
       if (!ApplyExtras(d.extras, bytes)) return FailAt(d.line, TakeError());

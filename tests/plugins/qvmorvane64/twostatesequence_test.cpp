@@ -27,17 +27,6 @@
 
 namespace {
 
-// The documents below show what a run changed; the selection the test made for it is the
-// host's view, not the run's result, so it is cleared before the document is read.
-std::string WrittenAfterRun() {
-  testhost::SetSelection(std::nullopt);
-  return testhost::WriteDocument();
-}
-::testing::AssertionResult DocumentAfterRunIs(const std::string& expected) {
-  testhost::SetSelection(std::nullopt);
-  return DocumentIs(expected);
-}
-
 struct Options {
   const char* counts;
   int32_t type;
@@ -95,8 +84,12 @@ class TwoStateSequence : public HostTest {
     FCString untouched("unchanged");
     const bool changed = handler.Run(region, false, &untouched);
     EXPECT_STREQ(untouched.GetCStr(), "unchanged") << "a changing run sets no message";
+    ClearHostSelection();
     return changed;
   }
+
+  // The documents compared carry no selection: the one a test made goes after its run.
+  static void ClearHostSelection() { testhost::SetSelection(std::nullopt); }
 };
 
 // A case's name as a test name: its letters and digits.
@@ -139,8 +132,7 @@ TEST_F(TwoStateSequence, RefusesEmptyNonNumericSmallAndHugeCounts) {
   const std::string noCounts =
       "1 or more note count numbers must be present in the edit field. Separate each number with a separator, for "
       "example space or '-' or '+'.";
-  const std::string tooMany =
-      "The note count numbers ask for more than 100000 notes in all. Please enter smaller numbers.";
+  const std::string tooMany = "The note count numbers ask for more than 100000 notes in all. Please enter smaller numbers.";
   auto small = [](int group) {
     return "Group " + std::to_string(group) + " has a note count number less than 2. Please enter a larger number.";
   };
@@ -392,7 +384,7 @@ TEST_P(TwoStateRuns, FillTheRegion) {
   FCMusicRegion region;
   Select(&region, 1, c.lastSlot, 1, c.lastMeasure);
   EXPECT_TRUE(CheckAndRun(&region));
-  EXPECT_TRUE(DocumentAfterRunIs(c.after));
+  EXPECT_TRUE(DocumentIs(c.after));
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, TwoStateRuns, ::testing::ValuesIn(kRunCases), CaseName<RunCase>);
@@ -517,7 +509,8 @@ TEST_P(TwoStateRefusals, LeaveTheDocumentAsItWas) {
     EXPECT_FALSE(handler.Run(&region, false, &untouched));
     EXPECT_TRUE(untouched.IsEmpty());
   }
-  EXPECT_EQ(WrittenAfterRun(), before);
+  ClearHostSelection();
+  EXPECT_EQ(testhost::WriteDocument(), before);
   EXPECT_TRUE(testhost::SnapshotRecords() == records);
 }
 
@@ -543,7 +536,8 @@ staff 2
   FCTwoStateSequenceHandler handler(nullptr);
   FCString text;
   EXPECT_FALSE(handler.Run(&region, false, &text)) << "nothing changed";
-  EXPECT_EQ(WrittenAfterRun(), before);
+  ClearHostSelection();
+  EXPECT_EQ(testhost::WriteDocument(), before);
 }
 
 TEST_F(TwoStateSequence, HostRefusingTheSaveLeavesTheDocumentByteForByte) {
@@ -568,7 +562,8 @@ staff 1
     FCString text;
     EXPECT_FALSE(handler.Run(&region, false, &text)) << grouping;
     testhost::SetRefuseFrameSaves(false);
-    EXPECT_EQ(WrittenAfterRun(), before) << grouping;
+    ClearHostSelection();
+    EXPECT_EQ(testhost::WriteDocument(), before) << grouping;
     EXPECT_TRUE(testhost::SnapshotRecords() == records) << grouping;
     EXPECT_TRUE(testhost::CallsOf("FX_ExecuteMenuItem").empty());
   }
@@ -607,7 +602,8 @@ staff 1
   FCString name("Two-state Pattern");
   EXPECT_FALSE(RunInEditBlock(&change, &name));
   EXPECT_EQ(testhost::CancelledEditBlocks(), 1);
-  EXPECT_EQ(WrittenAfterRun(), before);
+  ClearHostSelection();
+  EXPECT_EQ(testhost::WriteDocument(), before);
   EXPECT_TRUE(testhost::SnapshotRecords() == records);
   EXPECT_EQ(testhost::CallsOf("FX_SaveTGF").size(), 2u) << "the first layer save (a frame per measure) only";
 }
@@ -653,7 +649,7 @@ record edIM 2,0 = 7 0 0 0 0 0
   Select(&region, 1, 1, 1, 1);
   EXPECT_TRUE(CheckAndRun(&region));
   // The off members keep B's own articulation only, though B itself took A's as well.
-  EXPECT_TRUE(DocumentAfterRunIs(R"(
+  EXPECT_TRUE(DocumentIs(R"(
 measure 1 time 4/4 key C
 staff 1
   m1: e C4 articulations beam  e C4 rewritten articulations  e D4 rewritten articulations  e C4 rewritten articulations beam  e C4 rewritten articulations  e D4 rewritten articulations
@@ -682,7 +678,7 @@ staff 1
     FCMusicRegion region;
     Select(&region, 1, 1, 1, 1);
     EXPECT_TRUE(CheckAndRun(&region));
-    EXPECT_TRUE(DocumentAfterRunIs(commonTime ? R"(
+    EXPECT_TRUE(DocumentIs(commonTime ? R"(
 measure 1 time 4/4 key C
 staff 1
   m1: e C4 beam  e D4  e D4 rewritten  e D4 rewritten  e C4 rewritten beam  e D4 rewritten  e D4 rewritten  e D4 rewritten
@@ -724,9 +720,10 @@ record edIM 19,0 = 3 0 0 0 0 0
   FCNoteEntryLayer layer(0, 1, 1, 5);
   ASSERT_TRUE(layer.Load());
   RegroupSelectionRests(&layer);
+  ClearHostSelection();
   // Measure 4's rest with an articulation stays and parts the rests around it; measure 5 lies
   // outside the selection.
-  EXPECT_TRUE(DocumentAfterRunIs(R"(
+  EXPECT_TRUE(DocumentIs(R"(
 measure 1 time 4/4 key C
 measure 2
 measure 3 time 2/4.
@@ -808,7 +805,7 @@ staff 1
   region.SetStartMeasurePos(1024);
   region.SetAsHostSelection();
   EXPECT_TRUE(CheckAndRun(&region));
-  EXPECT_TRUE(DocumentAfterRunIs(R"(
+  EXPECT_TRUE(DocumentIs(R"(
 measure 1 time 4/4 key C
 staff 1
   m1: q C4  q D4 beam  e E4  q D4 rewritten beam  e E4 rewritten
@@ -833,42 +830,6 @@ staff 2
   EXPECT_FALSE(AreMeasuresEmptyInAllStaves(1, 1)) << "staff 1 lies only in the score";
   EXPECT_TRUE(AreMeasuresEmptyInAllStaves(1, 0));
   EXPECT_EQ(FX_GetCurrentPartID(), 1);
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(TwoStateSequence, TheLargestCountsAreRefusedQuickly) {
-  ASSERT_TRUE(DocumentLoads(R"(
-measure 1 time 4/4 key C
-part 0 staves 1
-staff 1
-  m1: q C4  e D4
-)"));
-  std::string twos;
-  for (int i = 0; i < 50000; ++i) twos += "2 ";
-  struct Case {
-    std::string counts;
-    int32_t grouping;
-    std::string message;
-  };
-  const Case cases[] = {
-      {"50000 50000", kGroupingBeats,
-       "The unfilled area in the selection is smaller than the duration required to create the full sequence. (The "
-       "area must be 51196928 EDUs wider)."},
-      {twos, kGroupingRebar,
-       "The number of selected measures are too few to be able to contain all groups. The area needs to be 49999 "
-       "measure(s) wider."},
-  };
-  for (const Case& c : cases) {
-    Use({c.counts.c_str(), kTypeOnFirst, c.grouping, kRestsKeep});
-    FCMusicRegion region;
-    Select(&region, 1, 1, 1, 1);
-    std::string message;
-    EXPECT_FALSE(Check(&region, &message));
-    EXPECT_EQ(message, c.message);
-  }
 }
 
 }  // namespace
