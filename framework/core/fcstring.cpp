@@ -195,14 +195,6 @@ int32_t FCString::FindUnitsFrom(const char16_t* units, uint64_t count, int32_t s
   return -1;
 }
 
-bool FCString::IsEqual(const FCString* other) const {
-  if (!other || other->mLength != mLength) return false;
-  for (uint64_t i = 0; i < mLength; ++i) {
-    if (mBuffer[i] != other->mBuffer[i]) return false;
-  }
-  return true;
-}
-
 int32_t FCString::FindCStr(const char* text) const {
   const std::vector<char16_t> units = Widen(text);
   if (units.empty()) return -1;

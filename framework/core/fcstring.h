@@ -43,8 +43,6 @@ class FCString : public __FCBase {
   // The unit at index, or 0 outside the text.
   char16_t GetCharacterAt(int64_t index) const;
   bool IsEmpty() const { return mLength == 0; }
-  // The same units, one for one; false for null.
-  bool IsEqual(const FCString* other) const;
 
   void SetCStr(const char* text);
   void SetUTF8(const char* text);
