@@ -4,6 +4,8 @@
 //                                       checks each library's entry-point contract, with the
 //                                       document open when one is given
 //   FINALE.EXE show <file>              opens a document and writes it back as the host holds it
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -144,6 +146,8 @@ bool OpenDocument(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Documents and reports are written with LF line ends, as on every other build.
+  _setmode(_fileno(stdout), _O_BINARY);
   testhost::Reset();
   if (argc < 3) return Usage();
   const std::string command = argv[1];

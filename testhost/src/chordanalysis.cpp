@@ -75,10 +75,15 @@ void ResetChords() { gFails = false; }
 void SetChordAnalysisFails(bool fails) { gFails = fails; }
 
 int16_t AnalyzeChord(const void* region, void* chord) {
-  if (gFails || !region || !chord) return 0;
+  if (!region) return 0;
   const int16_t staff = SlotToStaff(tgf::GetSigned(region, regionrecord::kStartSlot));
   const int16_t measure = tgf::GetSigned(region, regionrecord::kStartMeasure);
   const auto position = static_cast<int32_t>(GetRecordLong(region, regionrecord::kStartPos));
+  return AnalyzeChordAt(staff, measure, position, chord);
+}
+
+int16_t AnalyzeChordAt(int16_t staff, int16_t measure, int32_t position, void* chord) {
+  if (gFails || !chord) return 0;
   const std::vector<int> keys = NotesAt(staff, measure, position);
   if (keys.empty()) return 0;
   std::set<int> classes;

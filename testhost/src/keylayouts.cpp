@@ -18,6 +18,9 @@ constexpr KeyField kSignedLong2{4, 4, true};
 constexpr KeyLayout kItem{{kWord0}, 1, 0, 1, false};
 // (item, incident): a new incident of the item.
 constexpr KeyLayout kItemIncident{{kWord0, kIncident1}, 2, 1, 0, true};
+// (item, incident) of a tag whose items are numbered, not measures or systems: (0xFFFF, -1)
+// creates incident 0 of a new item.
+constexpr KeyLayout kNumberedItemIncident{{kWord0, kIncident1}, 2, 1, 0, true, true};
 // (32-bit entry number, incident): a new incident of the entry.
 constexpr KeyLayout kEntryIncident{{kLong0, kIncident2}, 2, 1, 0, true};
 // (staff, measure, incident): a new incident of the cell.
@@ -43,8 +46,8 @@ constexpr KeySchema kKeySchemas[] = {
     {Tag("otpD"), kExact, &kItem},            // parts
     {0x4402464C, kExact, &kCellIncident},     // independent cell signatures, older hosts
     {Tag("SDFL"), kExact, &kCellIncident},    // independent cell signatures
-    {Tag("otTU"), kExact, &kItemIncident},    // composite time signature tops
-    {Tag("otTL"), kExact, &kItemIncident},    // composite time signature bottoms
+    {Tag("otTU"), kExact, &kNumberedItemIncident},  // composite time signature tops
+    {Tag("otTL"), kExact, &kNumberedItemIncident},  // composite time signature bottoms
     // Texts and expressions.
     {Tag("tx\0\0"), kPrefix, &kItem},         // raw texts, 'tx' + text type
     {Tag("SOTX"), kExact, &kItem},            // text blocks
@@ -65,7 +68,7 @@ constexpr KeySchema kKeySchemas[] = {
     {0x44034378, kExact, &kCentreShape},      // centre smart shapes
     // Preferences and the option records they are made of (item -2 is 0xFFFE).
     {Tag("pf\0\0"), kPrefix, &kItem},
-    {Tag("ot\0\0"), kPrefix, &kItemIncident},
+    {Tag("ot\0\0"), kPrefix, &kNumberedItemIncident},
 };
 
 }  // namespace

@@ -98,6 +98,21 @@ std::vector<RecordId> Siblings(uint32_t tag, const RecordKey& fields, int field)
   return out;
 }
 
+// The item word of a create that asks for a new item, and the reserved items at the top
+// (0xFFFE is item -2 of the option records) that never count as the highest in use.
+constexpr int64_t kNewItem = 0xFFFF;
+constexpr int64_t kReservedItems = 0xFFFE;
+
+int64_t NewItem(uint32_t tag) {
+  const RecordId here = IdOf(tag, {});
+  int64_t next = 1;
+  for (const auto& [id, bytes] : Records().records) {
+    const int64_t item = std::get<3>(id)[0];
+    if (SameStore(id, here) && item < kReservedItems) next = std::max(next, item + 1);
+  }
+  return next;
+}
+
 RecordBytes CopyIn(const void* data, uint32_t size) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   return RecordBytes(bytes, bytes + size);
@@ -142,6 +157,13 @@ int16_t CreateRecord(uint32_t tag, void* key, const void* data, uint32_t size) {
   const KeyLayout* layout = FindKeyLayout(tag);
   if (!layout || layout->assigned < 0 || !key || (!data && size) || IsRefused(RecordCall::kCreate, tag)) return 0;
   RecordKey fields = ReadKey(*layout, key);
+  if (layout->newItem && fields[0] == kNewItem && fields[1] == -1) {
+    fields[0] = NewItem(tag);
+    fields[1] = 0;
+    Write(IdOf(tag, fields), CopyIn(data, size));
+    if (!Records().createLeavesKey) WriteKey(*layout, fields, key);
+    return 1;
+  }
   int64_t next = layout->first;
   for (const RecordId& id : Siblings(tag, fields, layout->assigned)) {
     next = std::max(next, std::get<3>(id)[layout->assigned] + 1);

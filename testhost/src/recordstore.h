@@ -19,13 +19,15 @@ struct KeyField {
 // The words that identify a record of a tag. Records are ordered by the fields in this
 // order. FX_CreateEData assigns the field `assigned` (the highest in use among records that
 // share every other field, plus 1, or `first`); an incident field closes up when one is
-// deleted unless the host leaves gaps.
+// deleted unless the host leaves gaps. A tag keyed by item number (`newItem`) takes a create
+// with key (0xFFFF, -1) as one of a new item: the highest item in use + 1 (from 1), incident 0.
 struct KeyLayout {
   KeyField fields[3];
   int count;
   int assigned;  // -1: records of the tag are never created
   int64_t first;
   bool incident;
+  bool newItem = false;
 };
 
 // Where the records of a tag live: once per document, or once per part of a document.

@@ -65,6 +65,13 @@ TEST_F(RecordStore, EachKeyLayoutOrdersItsTagAndAssignsItsOwnWord) {
        Key().Word(0, 9).Word(2, 9).Word(4, 0xFFFF), {9, 9, 0}},
       {"centre shapes count from 1", 0x44034378, CentreOf, {{7, 1, 0}, {7, 2, 0}},
        Key().Word(0, 8).Word(2, 0xFFFF), {8, 1, 0}},
+      // Option records are numbered items: (-1, -1) asks for a new one; item -2 is reserved.
+      {"a new option item", Tag("otTU"), ItemIncidentOf, {{1, 0}, {1, 1}, {4, 0}, {0xFFFE, 0}},
+       Key().Word(0, 0xFFFF).Word(2, 0xFFFF), {5, 0}},
+      {"the first option item", Tag("otSS"), ItemIncidentOf, {{0xFFFE, 0}}, Key().Word(0, 0xFFFF).Word(2, 0xFFFF),
+       {1, 0}},
+      {"a measure's expressions take incidents", Tag("SODY"), ItemIncidentOf, {{0xFFFF, 0}},
+       Key().Word(0, 0xFFFF).Word(2, 0xFFFF), {0xFFFF, 1}},
   };
   for (const Case& c : cases) {
     testhost::Reset();
@@ -80,6 +87,17 @@ TEST_F(RecordStore, EachKeyLayoutOrdersItsTagAndAssignsItsOwnWord) {
     EXPECT_EQ(c.read(key), c.created) << c.what;
     EXPECT_EQ(testhost::GetRecord(c.tag, c.created), kBytes) << c.what;
   }
+}
+
+TEST_F(RecordStore, EachOptionCreateGetsANewItem) {
+  std::vector<RecordKey> created;
+  for (int i = 0; i < 2; ++i) {
+    Key key = Key().Word(0, 0xFFFF).Word(2, 0xFFFF);
+    ASSERT_EQ(FX_CreateEData(Tag("otTU"), key.bytes, Data(kBytes), 6, 0x19000000), 1);
+    created.push_back(ItemIncidentOf(key));
+  }
+  EXPECT_EQ(created, (std::vector<RecordKey>{{1, 0}, {2, 0}}));
+  EXPECT_EQ(testhost::RecordKeys(Tag("otTU")), created);
 }
 
 TEST_F(RecordStore, RecordsAreOpaqueBytesOfTheSavedSize) {

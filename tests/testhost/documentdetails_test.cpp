@@ -1,0 +1,183 @@
+// A document with an expression, articulations, a slur across a barline, a hairpin, a chord
+// symbol and a composite time signature, read back through the framework's own classes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "documents.h"
+#include "fccell.h"
+#include "fcchord.h"
+#include "fcexpression.h"
+#include "fcarticulation.h"
+#include "fcmeasure.h"
+#include "fcnoteentry.h"
+#include "fcnoteentrylayer.h"
+#include "fcsmartshape.h"
+#include "fcsmartshapemark.h"
+#include "fcstring.h"
+#include "fctextexpressiondef.h"
+#include "fctimesignature.h"
+#include "hostfixture.h"
+
+namespace {
+
+constexpr char kScore[] = R"(measure 1 time 4/4 key C
+measure 2
+measure 3 time 3+2/8
+
+textexpression 1 "mf"
+articulation 1 '>'
+articulation 2 '.'
+
+staff 1
+  m1: h C4  h [G3 B3 D4]
+  m2: q E4 art='>' art='.'  q F4  h G4
+  m3: q. A4  e B4  e C5
+
+expression m1 staff 1 at 512 "mf"
+slur s1m1.2 s1m2.1
+cresc s1m1@0 s1m3@1024
+chord s1m1@2048 G
+)";
+
+class DocumentDetails : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    ASSERT_TRUE(DocumentLoads(kScore));
+  }
+
+  // The entry number of an entry of layer 1, by its index in the cell.
+  static uint32_t EntryNumber(int16_t measure, int32_t index) {
+    FCNoteEntryCell cell(measure, 1);
+    if (!cell.Load() || index >= cell.GetCount()) return 0;
+    return cell.GetItemAt(index)->GetEntryNumber();
+  }
+};
+
+TEST_F(DocumentDetails, TheExpressionNamesItsTextAndPlace) {
+  FCExpressions expressions;
+  ASSERT_EQ(expressions.LoadAllForItem(1), 1);
+  FCExpression* mf = expressions.GetItemAt(0);
+  EXPECT_EQ(mf->GetStaff(), 1);
+  EXPECT_EQ(mf->GetMeasurePos(), 512);
+  EXPECT_FALSE(mf->IsShape());
+  std::unique_ptr<FCTextExpressionDef> definition(mf->CreateTextExpressionDef());
+  ASSERT_TRUE(definition);
+  std::unique_ptr<FCString> text(definition->CreateTextString());
+  EXPECT_EQ(std::u16string(text->GetBuffer()), u"mf");
+  FCMeasure measure;
+  ASSERT_TRUE(measure.LoadItem(1));
+  EXPECT_TRUE(measure.GetHasExpressions());
+  EXPECT_TRUE(measure.GetHasChords());
+  EXPECT_TRUE(measure.GetHasSmartShapes());
+}
+
+TEST_F(DocumentDetails, ArticulationsAreOnTheirEntryInOrder) {
+  FCNoteEntryCell cell(2, 1);
+  ASSERT_TRUE(cell.Load());
+  FCArticulations articulations(cell.GetItemAt(0));
+  ASSERT_EQ(articulations.LoadAll(), 2);
+  EXPECT_EQ(articulations.GetItemAt(0)->GetDefinitionNumber(), 1);
+  EXPECT_EQ(articulations.GetItemAt(1)->GetDefinitionNumber(), 2);
+  FCArticulations none(cell.GetItemAt(1));
+  EXPECT_EQ(none.LoadAll(), 0);
+}
+
+TEST_F(DocumentDetails, TheSlurRunsBetweenItsEntriesWithItsMarks) {
+  FCSmartShape slur;
+  ASSERT_TRUE(slur.LoadItem(1));
+  EXPECT_EQ(slur.GetShapeType(), 15);
+  EXPECT_TRUE(slur.IsEntryAttached());
+  EXPECT_EQ(slur.GetStartSegment()->GetMeasure(), 1);
+  EXPECT_EQ(slur.GetStartSegment()->GetStaff(), 1);
+  EXPECT_EQ(slur.GetStartSegment()->GetEntryNumber(), EntryNumber(1, 1));
+  EXPECT_EQ(slur.GetEndSegment()->GetMeasure(), 2);
+  EXPECT_EQ(slur.GetEndSegment()->GetEntryNumber(), EntryNumber(2, 0));
+  slur.LoadCenterShapes();
+  EXPECT_EQ(slur.GetCenterShapes()->GetCount(), 0) << "no measure between its ends";
+
+  for (int16_t measure : {1, 2}) {
+    FCNoteEntryCell cell(measure, 1);
+    ASSERT_TRUE(cell.Load());
+    FCSmartShapeEntryMarks marks(cell.GetItemAt(measure == 1 ? 1 : 0));
+    ASSERT_EQ(marks.LoadAll(), 1) << measure;
+    EXPECT_EQ(marks.GetItemAt(0)->GetShapeNumber(), 1) << measure;
+  }
+}
+
+TEST_F(DocumentDetails, TheHairpinSpansThreeMeasuresWithACentreShape) {
+  FCSmartShape hairpin;
+  ASSERT_TRUE(hairpin.LoadItem(2));
+  EXPECT_EQ(hairpin.GetShapeType(), 3);
+  EXPECT_FALSE(hairpin.IsEntryAttached());
+  EXPECT_EQ(hairpin.GetStartSegment()->GetMeasurePos(), 0);
+  EXPECT_EQ(hairpin.GetEndSegment()->GetMeasure(), 3);
+  EXPECT_EQ(hairpin.GetEndSegment()->GetMeasurePos(), 1024);
+  hairpin.LoadCenterShapes();
+  EXPECT_EQ(hairpin.GetCenterShapes()->GetCount(), 1);
+
+  const struct {
+    uint16_t measure;
+    int32_t marks;
+    uint16_t hairpinCentre;
+  } cases[] = {{1, 2, 0}, {2, 2, 1}, {3, 1, 0}};
+  for (const auto& c : cases) {
+    FCSmartShapeMeasureMarks marks;
+    ASSERT_EQ(marks.LoadAllForItem(c.measure), c.marks) << c.measure;
+    FCSmartShapeMeasureMark* mark = marks.GetItemAt(c.marks - 1);
+    EXPECT_EQ(mark->GetShapeNumber(), 2) << c.measure;
+    EXPECT_EQ(mark->GetCentreNumber(), c.hairpinCentre) << c.measure;
+  }
+}
+
+TEST_F(DocumentDetails, TheChordSymbolSitsAtItsPosition) {
+  FCChords chords;
+  FCCell cell(1, 1);
+  ASSERT_EQ(chords.LoadAllInCell(&cell), 1);
+  EXPECT_EQ(chords.GetItemAt(0)->GetMeasurePos(), 2048);
+  EXPECT_EQ(chords.GetItemAt(0)->GetFlags(), 0);
+}
+
+TEST_F(DocumentDetails, TheCompositeTimeSignatureBeatsAsWritten) {
+  FCMeasure measure;
+  ASSERT_TRUE(measure.LoadItem(3));
+  FCTimeSignature* time = measure.GetTimeSignature();
+  ASSERT_TRUE(time);
+  EXPECT_TRUE(time->IsBeatStart(1536));
+  EXPECT_EQ(time->GetBeatIndex(1536), 1);
+  EXPECT_FALSE(time->IsBeatStart(1024));
+  EXPECT_TRUE(DocumentIs(kScore)) << "reading changed nothing";
+}
+
+// A slur and an articulation that a plug-in makes through the framework come back as the
+// lines a test writes.
+TEST_F(DocumentDetails, WhatTheFrameworkMakesReadsAsLines) {
+  ASSERT_TRUE(DocumentLoads("measure 1 time 4/4 key C\nmeasure 2\nstaff 1\n  m1: h C4  h D4\n  m2: w E4\n"));
+  FCNoteEntryLayer layer(0, 1, 1, 2);
+  ASSERT_TRUE(layer.Load());
+  ASSERT_EQ(layer.GetCount(), 3);
+  FCSmartShape slur;
+  slur.SetShapeType(15);
+  slur.SetFlags(0x60008201);
+  slur.GetStartSegment()->SetStaff(1);
+  slur.GetStartSegment()->SetMeasure(1);
+  slur.GetEndSegment()->SetStaff(1);
+  slur.GetEndSegment()->SetMeasure(2);
+  ASSERT_TRUE(slur.SaveNewWithMarks(layer.GetItemAt(1), layer.GetItemAt(2)));
+  FCArticulation accent;
+  accent.SetDefinitionNumber(1);
+  accent.SetNoteEntry(layer.GetItemAt(2));
+  ASSERT_TRUE(accent.SaveNew());
+  ASSERT_TRUE(layer.Save());
+  EXPECT_TRUE(DocumentIs(R"(measure 1 time 4/4 key C
+measure 2
+staff 1
+  m1: h C4  h D4
+  m2: w E4 art=1
+slur s1m1.2 s1m2.1 flags=0x60008201
+)"));
+}
+
+}  // namespace
