@@ -120,6 +120,13 @@ FCNumber* FCNumbers::GetItemAt(int32_t index) const {
   return static_cast<FCNumber*>(__FCCollection::GetItemAt(index));
 }
 
+void FCNumbers::AddInt(int32_t value) {
+  auto* number = new FCNumber;
+  number->SetInt(value);
+  number->SetFloat(static_cast<float>(value));
+  Add(number);
+}
+
 void FCNumbers::AddFloat(float x) {
   auto* number = new FCNumber;
   number->SetFloat(x);

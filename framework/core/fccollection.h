@@ -96,6 +96,8 @@ class FCNumbers : public __FCCollection {
   FCNumber* GetItemAt(int32_t index) const;
   // Appends x, with x truncated toward zero as the integer value.
   void AddFloat(float x);
+  // Appends value, as the integer and as the float.
+  void AddInt(int32_t value);
 };
 
 #endif

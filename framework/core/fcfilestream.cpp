@@ -34,6 +34,16 @@ FCFileStream::FCFileStream(const uint8_t* hostFolderRecord, const FCString* file
   mFileName.SetString(fileName);
 }
 
+FCFileStream::FCFileStream(const char* folder, const FCString* fileName) {
+  mFolder.SetCStr(folder ? folder : "");
+  mFileName.SetString(fileName);
+}
+
+FCFileStream::FCFileStream(const FCString* folder, const FCString* fileName) {
+  mFolder.SetString(folder);
+  mFileName.SetString(fileName);
+}
+
 FCFileStream::~FCFileStream() { CloseFile(); }
 
 bool FCFileStream::HostFolder(FCString* folder) const {

@@ -25,6 +25,11 @@ class FCFileStream : public __FCBaseStream {
 
   // hostFolderRecord: kHostFolderRecordSize bytes, or null for none.
   FCFileStream(const uint8_t* hostFolderRecord, const FCString* fileName);
+  // A stream for a folder of the caller's choice: the folder's 8-bit path (widened as
+  // FCString::SetCStr widens), or its text; opening joins folder, a "\" unless it ends in one,
+  // and the file name (empty for null).
+  FCFileStream(const char* folder, const FCString* fileName);
+  FCFileStream(const FCString* folder, const FCString* fileName);
   ~FCFileStream() override;
 
   // The folder, a "\" unless it ends in one, and the file name; false when no folder is known.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fccollection.h"
+#include "hostbinding.h"
 
 #if QV_WITH_XML
 #include <tinyxml2.h>
@@ -326,3 +327,104 @@ bool FCString::LoadFromXML(tinyxml2::XMLElement* element) {
   return true;
 }
 #endif
+
+bool FCString::SplitPath(FCString* folder, FCString* fileName) const {
+  uint64_t slash = mLength;
+  for (uint64_t i = mLength; i > 0; --i) {
+    if (mBuffer[i - 1] == u'\\') {
+      slash = i - 1;
+      break;
+    }
+  }
+  if (slash == mLength) return false;
+  // Copies first: either output may be this string.
+  const std::vector<char16_t> units(mBuffer, mBuffer + mLength);
+  if (folder) folder->SetUnits(units.data(), slash + 1);
+  if (fileName) fileName->SetUnits(units.data() + slash + 1, units.size() - slash - 1);
+  return true;
+}
+
+FCStrings* FCString::SplitLines() const {
+  auto* lines = new FCStrings;
+  uint64_t start = 0;
+  for (uint64_t i = 0; i < mLength; ++i) {
+    const char16_t unit = mBuffer[i];
+    if (unit != u'\r' && unit != u'\n') continue;
+    auto* line = new FCString;
+    line->SetUnits(mBuffer + start, i - start);
+    lines->Add(line);
+    if (unit == u'\r' && i + 1 < mLength && mBuffer[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < mLength) {
+    auto* line = new FCString;
+    line->SetUnits(mBuffer + start, mLength - start);
+    lines->Add(line);
+  }
+  return lines;
+}
+
+FCStrings* FCString::SplitAtAnyOf(const char* separators) const {
+  auto* pieces = new FCStrings;
+  const FCString set(separators);
+  uint64_t start = 0;
+  for (uint64_t i = 0; i <= mLength; ++i) {
+    const bool end = i == mLength;
+    if (!end && !set.ContainsUnit(mBuffer[i])) continue;
+    if (i > start) {
+      auto* piece = new FCString;
+      piece->SetUnits(mBuffer + start, i - start);
+      pieces->Add(piece);
+    }
+    start = i + 1;
+  }
+  return pieces;
+}
+
+bool FCString::ContainsUnit(char16_t unit) const {
+  for (uint64_t i = 0; i < mLength; ++i) {
+    if (mBuffer[i] == unit) return true;
+  }
+  return false;
+}
+
+bool FCString::IsEqual(const FCString* other) const {
+  if (!other) return false;
+  if (other->mLength != mLength) return false;
+  return mLength == 0 || std::memcmp(other->mBuffer, mBuffer, mLength * sizeof(char16_t)) == 0;
+}
+
+const char16_t* FCString::SetUTF16Text(const char16_t* text) {
+  uint64_t count = 0;
+  if (text) {
+    while (text[count]) ++count;
+  }
+  if (text >= mBuffer && text < mBuffer + mCapacity) {
+    const std::vector<char16_t> copy(text, text + count);
+    SetUnits(copy.data(), count);
+  } else {
+    SetUnits(text, count);
+  }
+  return mBuffer;
+}
+
+bool FCString::DeleteLeadingChars(uint64_t count) {
+  if (count == 0 || count > mLength) return false;
+  std::memmove(mBuffer, mBuffer + count, (mLength - count) * sizeof(char16_t));
+  mLength -= count;
+  Terminate();
+  return true;
+}
+
+bool FCString::SetToHostPath14() {
+  constexpr int32_t kNoteTypeFileKind = 14;
+  constexpr size_t kPathUnits = 260;
+  // One unit more than the host may fill, so the text always ends.
+  char16_t path[kPathUnits + 1] = {};
+  const uint32_t version = gHostVersion >= 0x19000000   ? 0x19000000
+                           : gHostVersion >= 0x11000000 ? 0x11000000
+                                                        : 0x0E000000;
+  if (FX_GetFinalePath(kNoteTypeFileKind, path, version) == 0 || gHostVersion < 0x19000000) return false;
+  SetUTF16Text(path);
+  return true;
+}

@@ -81,8 +81,28 @@ class FCString : public __FCBase {
   // The words between the separators " :;-+,"; the caller owns the result.
   FCStrings* SplitToStrings() const;
 
+  // Splits at the last "\": the folder keeps it, the file name is what follows. False, with
+  // the outputs untouched, when there is no backslash. Either output may be null.
+  bool SplitPath(FCString* folder, FCString* fileName) const;
+  // The lines of the text; CR LF, a lone CR and a lone LF each end a line, and a line end at
+  // the very end adds no empty line. The caller owns the result.
+  FCStrings* SplitLines() const;
+  // The runs of units that are none of the separator bytes (widened as SetCStr widens them);
+  // no empty pieces. A null or empty set gives the whole text. The caller owns the result.
+  FCStrings* SplitAtAnyOf(const char* separators) const;
+  // Same length and the same units; false for null.
+  bool IsEqual(const FCString* other) const;
+  // A copy of the zero-terminated UTF-16 text whatever the host version; null empties.
+  const char16_t* SetUTF16Text(const char16_t* text);
+  // Removes the first count units; false (nothing changed) for 0 or more than the length.
+  bool DeleteLeadingChars(uint64_t count);
+  // The host's path of kind 14 (its percussion note-type file, file name included); false,
+  // with the text unchanged, when the host fails or is older than 0x19000000.
+  bool SetToHostPath14();
+
  private:
   int32_t FindUnitsFrom(const char16_t* units, uint64_t count, int32_t start) const;
+  bool ContainsUnit(char16_t unit) const;
   void SetUnits(const char16_t* units, uint64_t count);
   void AppendUnits(const char16_t* units, uint64_t count);
   void AppendWidened(const char* text, size_t count);

@@ -48,6 +48,7 @@ using FXDialogProcedure = int32_t (*)(HWND dialog, UINT message, WPARAM wParam, 
   X(FX_SetCurERegion, void, void*, uint32_t)                                                    \
   X(FX_GetCurrentEnigmaDocument, int16_t, uint32_t)                                             \
   X(FX_GetFinalePath, int16_t, int32_t, void*, uint32_t)                                        \
+  X(FX_GetPercMapRefData, int16_t, int16_t, char16_t*, char*, int32_t, uint32_t)                \
   X(FX_StartFinaleEdit, int32_t, const char*, uint32_t)                                         \
   X(FX_StartFinaleEdit_UTF16, int32_t, const char16_t*, uint32_t)                               \
   X(FX_EndFinaleEdit, int32_t, uint32_t)                                                        \

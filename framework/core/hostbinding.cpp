@@ -270,6 +270,11 @@ int32_t FX_GetFinalePath(int32_t kind, void* path, uint32_t version) {
   return f ? f(kind, path, version) : 0;
 }
 
+int32_t FX_GetPercMapRefData(int16_t map, char16_t* path, char* name) {
+  QV_BIND(FX_GetPercMapRefData);
+  return f ? f(map, path, name, kPercMapNameSize, kVersionWord) : 0;
+}
+
 int32_t FX_StartFinaleEdit(const char* name) {
   // The block counts as open even when the host lacks the function or refuses it, so that
   // its end or cancel still reaches the host.

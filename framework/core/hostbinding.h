@@ -65,6 +65,12 @@ void FX_SetDlgString_UTF16(HWND dialog, int32_t id, const char16_t* text);
 void FX_SetCurERegion(void* region);
 int32_t FX_GetCurrentEnigmaDocument();
 int32_t FX_GetFinalePath(int32_t kind, void* path, uint32_t version);
+// The UTF-16 path of the document that holds the percussion map (path: kPercMapPathUnits
+// units, zeroed by the caller) and the map's 8-bit name (kPercMapNameSize bytes); nonzero on
+// success.
+constexpr int32_t kPercMapPathUnits = 260;
+constexpr int32_t kPercMapNameSize = 255;
+int32_t FX_GetPercMapRefData(int16_t map, char16_t* path, char* name);
 int32_t FX_StartFinaleEdit(const char* name);
 int32_t FX_StartFinaleEdit_UTF16(const char16_t* name);
 int32_t FX_EndFinaleEdit();

@@ -97,6 +97,10 @@ int32_t FCCtrlDataList::AddRow(FCDataListRow* row) {
   return result;
 }
 
+int32_t FCCtrlDataList::GetRowCount() {
+  return IsLive() ? static_cast<int32_t>(Send(LVM_GETITEMCOUNT, 0, 0)) : mRows.GetCount();
+}
+
 FCDataListRow* FCCtrlDataList::GetRow(int32_t index) {
   if (!IsLive()) return static_cast<FCDataListRow*>(mRows.GetItemAt(index));
   LVITEMA item{};

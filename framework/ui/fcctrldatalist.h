@@ -49,7 +49,8 @@ class FCCtrlDataList : public FCControl {
   // The list takes the row; the result is its item index (live) or the previous row count.
   int32_t AddRow(FCDataListRow* row);
   FCDataListRow* GetRow(int32_t index);
-  int32_t GetRowCount() const { return mRows.GetCount(); }
+  // The live list view's item count; the cached rows while there is no list view.
+  int32_t GetRowCount();
   bool DeleteRow(int32_t index);
   void DeleteAllRows();
   bool SelectRow(int32_t index);

@@ -1,6 +1,7 @@
 // Score-wide answers: staves and slots, regions, layers, parts, paths, metrics.
 #include "entrystore.h"
 #include "hoststate.h"
+#include "percussionfiles.h"
 #include "scoremodel.h"
 #include "settingsfolder.h"
 
@@ -68,7 +69,14 @@ TH_EXPORT int32_t FX_GetNextPartID(int16_t part, uint32_t version) {
 
 TH_EXPORT int16_t FX_GetFinalePath(int32_t kind, void* path, uint32_t version) {
   LogCall("FX_GetFinalePath", version, kind, path);
-  return Answer<int16_t>("FX_GetFinalePath", testhost::FillFinalePath(kind, path));
+  const int16_t answer = kind == testhost::kNoteTypePathKind ? testhost::FillNoteTypePath(path)
+                                                              : testhost::FillFinalePath(kind, path);
+  return Answer<int16_t>("FX_GetFinalePath", answer);
+}
+
+TH_EXPORT int16_t FX_GetPercMapRefData(int16_t map, char16_t* path, char* name, int32_t size, uint32_t version) {
+  LogCall("FX_GetPercMapRefData", version, map, path, name, size);
+  return Answer<int16_t>("FX_GetPercMapRefData", testhost::FillPercMapRefData(map, path, name, size));
 }
 
 TH_EXPORT void FX_ExecuteMenuItem(int32_t command, uint32_t version) {

@@ -66,6 +66,12 @@ constexpr KeySchema kKeySchemas[] = {
     {Tag("otMx"), kExact, &kItemIncident},    // smart shape measure marks
     {Tag("edEx"), kExact, &kEntryIncident},   // smart shape entry marks
     {0x44034378, kExact, &kCentreShape},      // centre smart shapes
+    // Percussion layouts, staff playback and clef definitions (by index from 0); percussion
+    // records of staves and instrument definitions are option records ('ot..').
+    {Tag("SODi"), kExact, &kItemIncident},    // percussion layout notes
+    {0x4F024469, kExact, &kItemIncident},     // percussion layout notes, older hosts
+    {0x4F04504C, kExact, &kItem},             // staff playback records
+    {Tag("gbcf"), kExact, &kItem},            // clef definitions
     // Preferences and the option records they are made of (item -2 is 0xFFFE).
     {Tag("pf\0\0"), kPrefix, &kItem},
     {Tag("ot\0\0"), kPrefix, &kNumberedItemIncident},

@@ -5,6 +5,7 @@
 #include "dialogservice.h"
 #include "entrystore.h"
 #include "hoststate.h"
+#include "percussionfiles.h"
 #include "recordstore.h"
 #include "scoremodel.h"
 #include "settingsfolder.h"
@@ -41,6 +42,7 @@ void Reset() {
   ResetScore();
   ResetEntries();
   ResetSettingsFolder();
+  ResetPercussionFiles();
   ResetTexts();
   ResetChords();
   dialogs::Reset();

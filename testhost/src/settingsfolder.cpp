@@ -85,7 +85,11 @@ int16_t FillFinalePath(int32_t kind, void* record) {
   SettingsFolderState& folder = Folder();
   if (kind != kSettingsPathKind || !record || folder.kind == SettingsFolderKind::kNone) return 0;
   const std::u16string text = folder.kind == SettingsFolderKind::kEmpty ? u"" : SettingsFolder();
-  if (text.size() >= kRecordUnits) return 0;
+  return WritePathRecord(text, record) ? 1 : 0;
+}
+
+bool WritePathRecord(const std::u16string& text, void* record) {
+  if (text.size() >= kRecordUnits) return false;
   // UTF-16 from host 0x19000000, 8-bit text (the low byte of each unit) below.
   const bool wide = State().hostVersion >= 0x19000000;
   auto* bytes = static_cast<uint8_t*>(record);
@@ -98,7 +102,7 @@ int16_t FillFinalePath(int32_t kind, void* record) {
       bytes[i] = static_cast<uint8_t>(unit & 0xFF);
     }
   }
-  return 1;
+  return true;
 }
 
 void ResetSettingsFolder() {

@@ -89,6 +89,8 @@ std::vector<Row> Rows() {
       {"FX_SetCurERegion", [] { FX_SetCurERegion(gRegions[1]); return 0; }, {A(gRegions[1])}, 0},
       {"FX_GetCurrentEnigmaDocument", [] { return FX_GetCurrentEnigmaDocument(); }, {}, 0},
       {"FX_GetFinalePath", [] { return FX_GetFinalePath(15, gBytes, 0x19000000); }, {15, A(gBytes)}, 0},
+      {"FX_GetPercMapRefData", [] { return FX_GetPercMapRefData(9, gUnits, gBytes); },
+       {9, A(gUnits), A(gBytes), 255}, 0},
       {"FX_StartFinaleEdit", [] { return FX_StartFinaleEdit(gBytes); }, {A(gBytes)}, 0},
       {"FX_StartFinaleEdit_UTF16", [] { return FX_StartFinaleEdit_UTF16(gUnits); }, {A(gUnits)}, 0},
       {"FX_EndFinaleEdit", [] { gEditBlockNesting = 1; return FX_EndFinaleEdit(); }, {}, 0},
