@@ -8,6 +8,7 @@
 
 #include "fcbasedata.h"
 #include "fccollectiondata.h"
+#include "fcentrydetailmods.h"
 #include "fcentryframe.h"
 
 // A 10-byte record of the entry kept byte for byte; the custom tag, when set, replaces the
@@ -120,35 +121,27 @@ class FCBeamMod : public __FCEntryDetail {
   bool mStemUp = false;
 };
 
-template <typename Element>
-class __FCEntryModCollection : public __FCCollectionEntryDetail {
+class FCStemMods : public __FCEntryDetailCollection<FCStemMod> {
  public:
-  using __FCCollectionEntryDetail::__FCCollectionEntryDetail;
-  __FCBaseData* NewElement() override { return new Element; }
-  Element* GetItemAt(int32_t index) const { return static_cast<Element*>(__FCCollection::GetItemAt(index)); }
-};
-
-class FCStemMods : public __FCEntryModCollection<FCStemMod> {
- public:
-  using __FCEntryModCollection::__FCEntryModCollection;
+  using __FCEntryDetailCollection::__FCEntryDetailCollection;
   const char* ClassName() const override { return "FCStemMods"; }
 };
 
-class FCCustomStemMods : public __FCEntryModCollection<FCCustomStemMod> {
+class FCCustomStemMods : public __FCEntryDetailCollection<FCCustomStemMod> {
  public:
-  using __FCEntryModCollection::__FCEntryModCollection;
+  using __FCEntryDetailCollection::__FCEntryDetailCollection;
   const char* ClassName() const override { return "FCCustomStemMods"; }
 };
 
-class FCBrokenBeamMods : public __FCEntryModCollection<FCBrokenBeamMod> {
+class FCBrokenBeamMods : public __FCEntryDetailCollection<FCBrokenBeamMod> {
  public:
-  using __FCEntryModCollection::__FCEntryModCollection;
+  using __FCEntryDetailCollection::__FCEntryDetailCollection;
   const char* ClassName() const override { return "FCBrokenBeamMods"; }
 };
 
-class FCSecondaryBeamBreakMods : public __FCEntryModCollection<FCSecondaryBeamBreakMod> {
+class FCSecondaryBeamBreakMods : public __FCEntryDetailCollection<FCSecondaryBeamBreakMod> {
  public:
-  using __FCEntryModCollection::__FCEntryModCollection;
+  using __FCEntryDetailCollection::__FCEntryDetailCollection;
   const char* ClassName() const override { return "FCSecondaryBeamBreakMods"; }
 };
 

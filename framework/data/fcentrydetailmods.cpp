@@ -80,9 +80,11 @@ bool __FCEntryDetailNoteID::SaveForNote(FCNote* note) {
   if (incident == kNoInci) {
     SetRecordWord(key, kIncidentOffset, 0xFFFF);
     if (FX_CreateEData(GetEDataTag(), key, record, size, GetEDataVersion()) == 0) return false;
-    // The host need not write the new incident into the key.
+    // The host need not write the new incident into the key; one it did write stands when a
+    // gap hides the new record from the scan.
+    const uint16_t written = GetRecordWord(key, kIncidentOffset);
     incident = FindInciForNote(entry, noteID);
-    if (incident == kNoInci) return false;
+    if (incident == kNoInci) incident = written;
   } else {
     SetRecordWord(key, kIncidentOffset, incident);
     if (FX_SaveEData(GetEDataTag(), key, record, size, GetEDataVersion()) == 0) return false;

@@ -185,54 +185,55 @@ class FCEntryAlterMod : public __FCEntryDetail {
   uint8_t mRecord[kSize] = {};
 };
 
+// The records of one entry, of one element class.
 template <typename Element>
-class __FCNoteModCollection : public __FCCollectionEntryDetail {
+class __FCEntryDetailCollection : public __FCCollectionEntryDetail {
  public:
   using __FCCollectionEntryDetail::__FCCollectionEntryDetail;
   __FCBaseData* NewElement() override { return new Element; }
   Element* GetItemAt(int32_t index) const { return static_cast<Element*>(__FCCollection::GetItemAt(index)); }
 };
 
-class FCNoteheadMods : public __FCNoteModCollection<FCNoteheadMod> {
+class FCNoteheadMods : public __FCEntryDetailCollection<FCNoteheadMod> {
  public:
-  using __FCNoteModCollection::__FCNoteModCollection;
+  using __FCEntryDetailCollection::__FCEntryDetailCollection;
   const char* ClassName() const override { return "FCNoteheadMods"; }
 };
 
-class FCAccidentalMods : public __FCNoteModCollection<FCAccidentalMod> {
+class FCAccidentalMods : public __FCEntryDetailCollection<FCAccidentalMod> {
  public:
-  using __FCNoteModCollection::__FCNoteModCollection;
+  using __FCEntryDetailCollection::__FCEntryDetailCollection;
   const char* ClassName() const override { return "FCAccidentalMods"; }
 };
 
-class FCDotMods : public __FCNoteModCollection<FCDotMod> {
+class FCDotMods : public __FCEntryDetailCollection<FCDotMod> {
  public:
-  using __FCNoteModCollection::__FCNoteModCollection;
+  using __FCEntryDetailCollection::__FCEntryDetailCollection;
   const char* ClassName() const override { return "FCDotMods"; }
 };
 
-class FCPercussionNoteMods : public __FCNoteModCollection<FCPercussionNoteMod> {
+class FCPercussionNoteMods : public __FCEntryDetailCollection<FCPercussionNoteMod> {
  public:
-  using __FCNoteModCollection::__FCNoteModCollection;
+  using __FCEntryDetailCollection::__FCEntryDetailCollection;
   const char* ClassName() const override { return "FCPercussionNoteMods"; }
 };
 
-class FCPerformanceMods : public __FCNoteModCollection<FCPerformanceMod> {
+class FCPerformanceMods : public __FCEntryDetailCollection<FCPerformanceMod> {
  public:
-  using __FCNoteModCollection::__FCNoteModCollection;
+  using __FCEntryDetailCollection::__FCEntryDetailCollection;
   const char* ClassName() const override { return "FCPerformanceMods"; }
 };
 
-class FCStartTieMods : public __FCNoteModCollection<FCTieMod> {
+class FCStartTieMods : public __FCEntryDetailCollection<FCTieMod> {
  public:
-  using __FCNoteModCollection::__FCNoteModCollection;
+  using __FCEntryDetailCollection::__FCEntryDetailCollection;
   const char* ClassName() const override { return "FCTieMods"; }
   __FCBaseData* NewElement() override { return FCTieMod::CreateStartTie(); }
 };
 
-class FCEndTieMods : public __FCNoteModCollection<FCTieMod> {
+class FCEndTieMods : public __FCEntryDetailCollection<FCTieMod> {
  public:
-  using __FCNoteModCollection::__FCNoteModCollection;
+  using __FCEntryDetailCollection::__FCEntryDetailCollection;
   const char* ClassName() const override { return "FCEndTieMods"; }
   __FCBaseData* NewElement() override { return FCTieMod::CreateEndTie(); }
 };

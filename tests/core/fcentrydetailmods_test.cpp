@@ -219,6 +219,10 @@ TEST_F(NoteModifiers, FindingANoteStopsAtTheFirstMissingIncident) {
   // The scan touched neither the key nor the record.
   EXPECT_EQ(dot.GetEntryNumber(), 0u);
   EXPECT_EQ(BytesOf(&dot), RecordBytes(10, 0));
+  // A record the gap hides from the scan is found by the key the host wrote.
+  ASSERT_TRUE(dot.SaveForNote(entry->GetItemAt(1)));
+  EXPECT_EQ(dot.GetIncident(), 3);
+  EXPECT_EQ(dot.GetNoteID(), 2);
 }
 
 TEST_F(NoteModifiers, AFailedSaveLeavesFlagsAndKey) {
