@@ -5,6 +5,7 @@
 #include "fcbytes.h"
 #include "fcmeasure.h"
 #include "fcmusicregion.h"
+#include "fcnoteentrylayer.h"
 #include "fcsmartshape.h"
 #include "hostbinding.h"
 
@@ -19,11 +20,25 @@ FCSmartShape* LoadShape(uint16_t number, bool withCenterShapes) {
   return shape.release();
 }
 
+// The segment's position in its measure: a shape attached to entries names its entry by
+// number there, and the entry's position counts; the word itself when no such entry is found.
+int32_t SegmentPosition(const FCSmartShapeSegment* segment, bool onEntries) {
+  if (!onEntries) return segment->GetMeasurePos();
+  FCNoteEntryCell cell(static_cast<int16_t>(segment->GetMeasure()), static_cast<int16_t>(segment->GetStaff()));
+  cell.SetLayerMode(-1);
+  if (cell.Load()) {
+    for (int32_t i = 0; i < cell.GetCount(); ++i) {
+      if (cell.GetItemAt(i)->GetEntryNumber() == segment->GetEntryNumber()) return cell.GetItemAt(i)->GetMeasurePos();
+    }
+  }
+  return segment->GetMeasurePos();
+}
+
 // The segment's staff, measure and position lie inside the region.
-bool SegmentInRegion(const FCSmartShapeSegment* segment, const FCMusicRegion* region) {
+bool SegmentInRegion(const FCSmartShapeSegment* segment, bool onEntries, const FCMusicRegion* region) {
   const int32_t slot = FX_InstToSlot(static_cast<int16_t>(segment->GetStaff()), region->GetStartContext());
   if (slot < 1 || slot < region->GetStartSlot() || slot > region->GetEndSlot()) return false;
-  return region->IsMeasurePosInRegion(segment->GetMeasure(), segment->GetMeasurePos());
+  return region->IsMeasurePosInRegion(segment->GetMeasure(), SegmentPosition(segment, onEntries));
 }
 
 }  // namespace
@@ -67,7 +82,9 @@ int32_t FCSmartShapeMeasureMarks::LoadAllInsideRegion(FCMusicRegion* region) {
   for (int32_t i = GetCount() - 1; i >= 0; --i) {
     std::unique_ptr<FCSmartShape> shape(GetItemAt(i)->CreateSmartShape(true));
     if (!shape) continue;
-    if (!SegmentInRegion(shape->GetStartSegment(), region) || !SegmentInRegion(shape->GetEndSegment(), region)) {
+    const bool onEntries = shape->IsEntryAttached();
+    if (!SegmentInRegion(shape->GetStartSegment(), onEntries, region) ||
+        !SegmentInRegion(shape->GetEndSegment(), onEntries, region)) {
       DeleteItemAt(i);
     }
   }

@@ -232,6 +232,9 @@ TEST_F(Clipboard, MarksInsideARegionAreListedOncePerShape) {
       {1, 3, 4, 4, 513, 1024, {}},
       {2, 3, 1, 6, 0, FCMusicRegion::kEndOfMeasure, {}},
       {1, 3, 6, 6, 0, FCMusicRegion::kEndOfMeasure, {}},
+      // The slur's ends are entries at position 0 (entry numbers 1 and 2).
+      {1, 3, 2, 4, 0, 0, {1, 2}},
+      {1, 3, 2, 4, 1, FCMusicRegion::kEndOfMeasure, {2, 4, 5}},
   };
   for (const auto& c : cases) {
     FCMusicRegion region;
