@@ -60,6 +60,41 @@ int32_t FCKeySignature::CalcTonicLetter() const {
   return flats > 0 ? table[7 - flats % 7] : table[CalcSharps() % 7];
 }
 
+int32_t FCKeySignature::CalcTonicStep() const {
+  if (!IsStandardKey()) return -1;
+  // Each sharp moves the tonic up a fifth (4 steps), each flat down one.
+  const int32_t sharps = CalcSharps();
+  const int32_t flats = CalcFlats();
+  int32_t step = 0;
+  if (sharps > 0) step = (4 * sharps) % 7;
+  if (flats > 0) step = ((-4 * flats) % 7 + 7) % 7;
+  if (IsMinorKey()) step = step - 2 < 0 ? step + 5 : step - 2;
+  return step;
+}
+
+namespace {
+
+// The place of a letter (0 A to 6 G) in the order of sharps (F first) or of flats (B first):
+// 1 to 7.
+int32_t PlaceInOrder(int32_t value) {
+  const int32_t place = value % 7;
+  return place == 0 ? 7 : place;
+}
+
+}  // namespace
+
+bool FCKeySignature::HasSharpOnStep(int32_t letter) const {
+  if (letter < 0 || letter > 6) return false;
+  const int32_t sharps = CalcSharps();
+  return sharps > 0 && PlaceInOrder(2 * letter + 5) <= sharps;
+}
+
+bool FCKeySignature::HasFlatOnStep(int32_t letter) const {
+  if (letter < 0 || letter > 6) return false;
+  const int32_t flats = CalcFlats();
+  return flats > 0 && PlaceInOrder(17 - 2 * letter) <= flats;
+}
+
 bool FCKeySignature::IsIdentical(const FCKeySignature* other) const {
   return other && IsMinorKey() == other->IsMinorKey() && IsMajorKey() == other->IsMajorKey() &&
          CalcTonicLetter() == other->CalcTonicLetter() && CalcFlats() == other->CalcFlats() &&

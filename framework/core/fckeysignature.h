@@ -36,6 +36,11 @@ class FCKeySignature : public __FCBaseData {
   int32_t CalcFlats() const;
   // 0 (A) to 6 (G); -1 for a key of another kind.
   int32_t CalcTonicLetter() const;
+  // Steps of the tonic above C: 0 (C) to 6 (B); -1 for a key of another kind.
+  int32_t CalcTonicStep() const;
+  // Whether the key sharpens, or flattens, the letter (0 A to 6 G).
+  bool HasSharpOnStep(int32_t letter) const;
+  bool HasFlatOnStep(int32_t letter) const;
   // Same mode, tonic letter, sharps and flats; false for null.
   bool IsIdentical(const FCKeySignature* other) const;
 

@@ -132,3 +132,30 @@ bool FCMusicRegion::SetStartFromEnd(int32_t duration) {
   SetStartMeasurePos(available - duration);
   return true;
 }
+
+namespace {
+
+constexpr size_t kClipBlockSize = FCMusicRegion::kRecordSize + 8;
+
+}  // namespace
+
+void FCMusicRegion::FillClipBlock(uint8_t* block) const {
+  std::memcpy(block, mRecord, kRecordSize);
+  SetRecordLong(block, kRecordSize, 1);
+  SetRecordLong(block, kRecordSize + 4, 1);
+}
+
+bool FCMusicRegion::CopyMusic() {
+  if (IsEmpty()) return false;
+  uint8_t block[kClipBlockSize];
+  FillClipBlock(block);
+  mClipToken = FX_CopyCutMusic(block);
+  return mClipToken != 0;
+}
+
+bool FCMusicRegion::InsertMusic() {
+  if (IsEmpty()) return false;
+  uint8_t block[kClipBlockSize];
+  FillClipBlock(block);
+  return FX_InsertMergeMusic(mClipToken, block) != 0;
+}

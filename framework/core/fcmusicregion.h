@@ -50,6 +50,16 @@ class FCMusicRegion : public __FCBase {
   // The record handed to the host.
   uint8_t* GetRecord() { return mRecord; }
 
+  // Copies the region's music into a host clip file and keeps its token (0 when the copy
+  // fails); false for an empty region or a failed copy.
+  bool CopyMusic();
+  // Inserts the music of the kept clip file at this region; false for an empty region or when
+  // the host fails. The token travels with the object: copy, change the record, insert.
+  bool InsertMusic();
+  // The clip file's token; the caller disposes of it (FX_DisposeFinClipFileToken) and sets 0.
+  uint32_t GetClipToken() const { return mClipToken; }
+  void SetClipToken(uint32_t token) { mClipToken = token; }
+
   // Start and end positions count as inside; staves are not considered.
   bool IsMeasurePosInRegion(int32_t measure, int32_t position) const;
   bool IsEntryInRegion(const FCNoteEntry* entry) const;
@@ -70,8 +80,12 @@ class FCMusicRegion : public __FCBase {
   // Fills the record from one output of FX_GetCurERegions (1: selection, 2: whole document).
   int32_t ReadHostRegion(int output);
 
+  // The region record followed by the two words the clipboard functions take.
+  void FillClipBlock(uint8_t* block) const;
+
   uint8_t mRecord[kRecordSize] = {};
   int16_t mDocumentID = 0;
+  uint32_t mClipToken = 0;
 };
 
 #endif

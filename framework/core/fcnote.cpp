@@ -2,10 +2,17 @@
 
 #include <cstring>
 
+#include <memory>
+
 #include "fccell.h"
+#include "fcclefdef.h"
+#include "fcentrydetailmods.h"
 #include "fckeysignature.h"
 #include "fcnoteentry.h"
+#include "fcpercussionstaff.h"
+#include "fcprefs.h"
 #include "fcstaff.h"
+#include "fcstring.h"
 #include "hostbinding.h"
 
 namespace {
@@ -49,4 +56,131 @@ FCNotePitch::FCNotePitch(const uint8_t* record) : FCNote(0, mCopy, nullptr) {
 
 FCNotePitch* FCNotePitches::GetItemAt(int32_t index) const {
   return static_cast<FCNotePitch*>(__FCCollection::GetItemAt(index));
+}
+
+namespace {
+
+constexpr uint16_t kPercussionNotation = 0x2000;
+// A layout note that cannot be found sits far below every staff.
+constexpr int16_t kNoLayoutPosition = -10000;
+// Layout positions count from the top line; staff positions from the clef's origin.
+constexpr int16_t kLayoutToStaff = 10;
+// The general preferences' word that moves the octave numbers of note names.
+constexpr size_t kOctaveBaseWord = 40;
+constexpr int32_t kLowestOctave = -5;
+constexpr int32_t kHighestOctave = 15;
+constexpr int32_t kMidiNameSize = 20;
+
+bool LoadStaffSpec(const FCNoteEntry* entry, FCCurrentStaffSpec* spec) {
+  return spec->LoadAt(static_cast<uint16_t>(entry->GetStaff()), static_cast<uint16_t>(entry->GetMeasure()),
+                      entry->GetMeasurePos());
+}
+
+bool IsPercussion(FCCurrentStaffSpec* spec) { return (*spec->GetNotationFlagsPtr() & kPercussionNotation) != 0; }
+
+// The clef's position word for the entry's clef; 0 when the clef does not load.
+int32_t ClefPosition(const FCNoteEntry* entry) {
+  const uint8_t* record = entry->GetEntryRecord();
+  if (!record) return 0;
+  FCClefDef clef;
+  return clef.LoadIndex(GetRecordWord(record, tgf::kClef)) ? clef.GetClefPosition() : 0;
+}
+
+// Staff steps of a transposing staff's transposition word.
+int32_t TranspositionSteps(uint16_t word) {
+  if ((word & ~0x4000u) == 0) return 0;
+  if (word & 0x2000) {
+    const uint8_t low = static_cast<uint8_t>(word & 0xFF);
+    return (low & 0x80) ? static_cast<int8_t>(low) : low + 1;
+  }
+  const int32_t steps = (word >> 6) & 0x3F;
+  return steps >= 32 ? steps - 64 : steps;
+}
+
+// The octave number after the letter and its accidentals: an optional sign and decimal digits,
+// none read as 0; false when it lies outside the octaves a name may give.
+bool ReadOctave(const char* text, int32_t* octave) {
+  const bool negative = *text == '-';
+  if (*text == '-' || *text == '+') ++text;
+  int32_t value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    value = value * 10 + (*text - '0');
+    if (value > kHighestOctave - kLowestOctave) return false;
+  }
+  *octave = negative ? -value : value;
+  return *octave >= kLowestOctave && *octave <= kHighestOctave;
+}
+
+}  // namespace
+
+int16_t FCNote::CalcStaffPosition() {
+  if (!mEntry) return 0;
+  const int32_t clef = ClefPosition(mEntry);
+  FCCurrentStaffSpec spec;
+  const bool loaded = LoadStaffSpec(mEntry, &spec);
+  if (loaded && IsPercussion(&spec)) {
+    FCPercussionNoteMod mod;
+    if (mod.LoadForNote(this)) {
+      std::unique_ptr<FCPercussionStaff> percussion(FCPercussionStaff::CreateForStaff(&spec));
+      if (percussion) {
+        std::unique_ptr<FCPercussionLayoutNotes> layout(percussion->CreateLayoutNotes());
+        FCPercussionLayoutNote* found = layout ? layout->FindByNoteType(mod.GetNoteType()) : nullptr;
+        const int32_t position = found ? found->GetStaffPosition() : kNoLayoutPosition;
+        return static_cast<int16_t>(position - kLayoutToStaff);
+      }
+    }
+    return static_cast<int16_t>(clef + GetDisplacement());
+  }
+  FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
+  const int32_t tonic = cell.GetKeySignature()->CalcTonicStep();
+  const int32_t transposition = loaded ? TranspositionSteps(*spec.GetTranspositionPtr()) : 0;
+  return static_cast<int16_t>(tonic + transposition + clef + GetDisplacement());
+}
+
+bool FCNote::SetPitchFromString(FCString* text) {
+  if (!text || text->GetLength() == 0) return false;
+  const char* name = text->GetCStr();
+  const char letter = name[0];
+  if (letter < 'A' || letter > 'G') return false;
+  const char* rest = name + 1;
+  int32_t accidental = 0;
+  if (*rest == 'x' || *rest == 'X') {
+    accidental = 2;
+    ++rest;
+  } else if (*rest == '#') {
+    for (; *rest == '#'; ++rest) ++accidental;
+  } else {
+    for (; *rest == 'b' || *rest == 'B'; ++rest) --accidental;
+  }
+  int32_t octave = 0;
+  if (!ReadOctave(rest, &octave)) return false;
+  if (!mEntry) return false;
+  FCCurrentStaffSpec spec;
+  if (!LoadStaffSpec(mEntry, &spec)) return false;
+
+  FCKeySignature cMajor;
+  FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
+  const FCKeySignature* key = IsPercussion(&spec) ? &cMajor : cell.GetKeySignature();
+  FCGeneralPrefs prefs;
+  prefs.LoadPrefs(1);
+  const int32_t base = static_cast<int16_t>(GetRecordWord(prefs.GetDataPtr(), kOctaveBaseWord)) / 12;
+  const int32_t tonic = key->CalcTonicLetter();
+  // Steps from the key's tonic of octave 4 (the letter's code counts from 'A' = 65).
+  int32_t displacement = (letter - 93) + 7 * (octave - base) - tonic;
+  if (tonic == 0 || tonic == 1) displacement -= 7;
+  if (letter == 'A' || letter == 'B') displacement += 7;
+  const int32_t step = letter - 'A';
+  const int32_t alteration = accidental + (key->HasFlatOnStep(step) ? 1 : 0) - (key->HasSharpOnStep(step) ? 1 : 0);
+  SetDisplacement(static_cast<int16_t>(displacement));
+  SetRaiseLower(static_cast<int16_t>(alteration));
+  return true;
+}
+
+void FCNote::SetPitchFromMidiKey(int16_t key) {
+  char name[kMidiNameSize] = {};
+  FX_MidiNoteToString(key, name, kMidiNameSize);
+  name[kMidiNameSize - 1] = 0;
+  FCString text;
+  text.SetCStr(name);
+  SetPitchFromString(&text);
 }

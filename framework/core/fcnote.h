@@ -9,6 +9,7 @@
 #include "fcentryframe.h"
 
 class FCNoteEntry;
+class FCString;
 
 class FCNote : public __FCBase {
  public:
@@ -22,6 +23,16 @@ class FCNote : public __FCBase {
   // Same pitch: by MIDI key when the two entries' cells have different keys, else by
   // displacement and raise/lower.
   bool IsIdenticalPitch(FCNote* other);
+  // Steps on the staff, in the origin and direction of the clef definitions: from the
+  // percussion layout for a note with a percussion note type, else from the clef, the key's
+  // tonic and the staff's transposition.
+  int16_t CalcStaffPosition();
+  // Displacement and alteration from a note name: a letter A to G, "#"s, "b"s or one "x", and
+  // an octave from -5 to 15 ("C#4", "Bb3"); in C major on a percussion staff, else in the
+  // key of the cell. False, with the note unchanged, for another text or without a staff.
+  bool SetPitchFromString(FCString* text);
+  // The pitch of the host's name for the MIDI key; unchanged when the host names none.
+  void SetPitchFromMidiKey(int16_t key);
 
   int32_t GetIndex() const { return mIndex; }
   uint8_t* GetNoteRecord() const { return mRecord; }

@@ -1,11 +1,16 @@
 #include "fcnoteentry.h"
 
 #include <cstring>
+#include <memory>
 
 #include "fcarticulation.h"
 #include "fccollectiondata.h"
+#include "fcentrydetailmods.h"
 #include "fcentrymetrics.h"
+#include "fcpercussionstaff.h"
 #include "fcprefs.h"
+#include "fcstaff.h"
+#include "fctuplet.h"
 #include "hostbinding.h"
 
 using namespace tgf;
@@ -344,6 +349,88 @@ int32_t FCNoteEntry::CopyArticulationsFrom(FCNoteEntry* source) {
     if (copy.SaveNew()) ++copied;
   }
   return copied;
+}
+
+namespace {
+
+// Every record of the source's collection as a new incident of the target.
+template <typename Details>
+void CopyAllDetails(FCNoteEntry* source, FCNoteEntry* target) {
+  Details details(source);
+  details.LoadAll();
+  Details copies(target);
+  for (int32_t i = 0; i < details.GetCount(); ++i) copies.Add(details.GetItemAt(i)->Clone());
+  copies.SaveAllNew();
+}
+
+constexpr uint16_t kPercussionNotation = 0x2000;
+
+bool OnPercussionStaff(const FCNoteEntry* entry) {
+  FCCurrentStaffSpec spec;
+  return spec.LoadAt(static_cast<uint16_t>(entry->GetStaff()), static_cast<uint16_t>(entry->GetMeasure()),
+                     entry->GetMeasurePos()) &&
+         (*spec.GetNotationFlagsPtr() & kPercussionNotation) != 0;
+}
+
+}  // namespace
+
+void FCNoteEntry::CopyDetailsFrom(FCNoteEntry* source) {
+  if (!source || GetEntryNumber() == 0 || source->GetEntryNumber() == 0) return;
+  CopyAllDetails<FCArticulations>(source, this);
+  CopyAllDetails<FCTuplets>(source, this);
+  FCEntryAlterMod alter;
+  alter.SetNoteEntry(source);
+  if (alter.LoadEntryInci(source->GetEntryNumber(), 0)) {
+    alter.SetNoteEntry(this);
+    alter.SaveNew();
+  }
+  CopyAllDetails<FCDotMods>(source, this);
+  if (!source->IsNote() || source->GetNoteCount() != GetNoteCount()) return;
+  CopyAllDetails<FCNoteheadMods>(source, this);
+  CopyAllDetails<FCAccidentalMods>(source, this);
+  CopyAllDetails<FCPerformanceMods>(source, this);
+  CopyAllDetails<FCStartTieMods>(source, this);
+  CopyAllDetails<FCEndTieMods>(source, this);
+}
+
+void FCNoteEntry::CopyPercussionNoteModsFrom(FCNoteEntry* source) {
+  if (!source || GetEntryNumber() == 0 || source->GetEntryNumber() == 0) return;
+  if (source->GetNoteCount() != GetNoteCount()) return;
+  if (!OnPercussionStaff(source) || !OnPercussionStaff(this)) return;
+  CopyAllDetails<FCPercussionNoteMods>(source, this);
+}
+
+FCNote* FCNoteEntry::FindLowestPercussionNote() {
+  FCCurrentStaffSpec spec;
+  if (!spec.LoadAt(static_cast<uint16_t>(GetStaff()), static_cast<uint16_t>(GetMeasure()), GetMeasurePos()) ||
+      (*spec.GetNotationFlagsPtr() & kPercussionNotation) == 0) {
+    return nullptr;
+  }
+  std::unique_ptr<FCPercussionStaff> percussion(FCPercussionStaff::CreateForStaff(&spec));
+  if (!percussion) return nullptr;
+  FCPercussionLayoutNotes layout;
+  layout.LoadAllForItem(percussion->GetLayoutID());
+  // Staff positions below every note the layout can place.
+  constexpr int32_t kBelowOffset = 8;
+  FCNote* lowest = nullptr;
+  int32_t lowestPosition = 10000;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    FCNote* note = GetItemAt(i);
+    FCPercussionNoteMod mod;
+    FCPercussionLayoutNote* placed = nullptr;
+    if (mod.LoadForNote(note)) {
+      // The whole type word, copy number included.
+      for (int32_t k = 0; k < layout.GetCount() && !placed; ++k) {
+        if (layout.GetItemAt(k)->GetNoteType() == mod.GetNoteType()) placed = layout.GetItemAt(k);
+      }
+    }
+    const int32_t position = placed ? placed->GetStaffPosition() : note->CalcStaffPosition() - kBelowOffset;
+    if (position < lowestPosition) {
+      lowest = note;
+      lowestPosition = position;
+    }
+  }
+  return lowest;
 }
 
 bool FCNoteEntry::IsInFrameGroup() const {

@@ -65,6 +65,17 @@ class FCNoteEntry : public __FCCollection {
   // Copies the source's articulations whose definitions this entry does not show yet, each as
   // a new articulation of this entry; the number saved. Nothing for an entry without a number.
   int32_t CopyArticulationsFrom(FCNoteEntry* source);
+  // Adds copies of the source's articulations, tuplets, alteration and dot modifiers to this
+  // entry, and its notehead, accidental, playback and tie modifiers when both hold as many
+  // notes and the source is a note entry. Note ids are kept: the notes are expected to carry
+  // the source's ids. Nothing unless both entries have numbers.
+  void CopyDetailsFrom(FCNoteEntry* source);
+  // Adds copies of the source's percussion note modifiers when both entries lie on percussion
+  // staves and hold as many notes.
+  void CopyPercussionNoteModsFrom(FCNoteEntry* source);
+  // The note lowest on a percussion staff with a percussion record, by the layout position of
+  // its note type (or its staff position less 8); the first of equal ones. Null elsewhere.
+  FCNote* FindLowestPercussionNote();
 
   bool CalcStemUp();
   bool CalcBeamStart();

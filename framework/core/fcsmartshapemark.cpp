@@ -1,8 +1,47 @@
 #include "fcsmartshapemark.h"
 
+#include <memory>
+
 #include "fcbytes.h"
 #include "fcmeasure.h"
+#include "fcmusicregion.h"
+#include "fcnoteentrylayer.h"
 #include "fcsmartshape.h"
+#include "hostbinding.h"
+
+namespace {
+
+// The shape of the number, loaded; null for 0 or a shape that does not load.
+FCSmartShape* LoadShape(uint16_t number, bool withCenterShapes) {
+  if (number == 0) return nullptr;
+  auto shape = std::make_unique<FCSmartShape>();
+  if (!shape->LoadItem(number)) return nullptr;
+  if (withCenterShapes) shape->LoadCenterShapes();
+  return shape.release();
+}
+
+// The segment's position in its measure: a shape attached to entries names its entry by
+// number there, and the entry's position counts; the word itself when no such entry is found.
+int32_t SegmentPosition(const FCSmartShapeSegment* segment, bool onEntries) {
+  if (!onEntries) return segment->GetMeasurePos();
+  FCNoteEntryCell cell(static_cast<int16_t>(segment->GetMeasure()), static_cast<int16_t>(segment->GetStaff()));
+  cell.SetLayerMode(-1);
+  if (cell.Load()) {
+    for (int32_t i = 0; i < cell.GetCount(); ++i) {
+      if (cell.GetItemAt(i)->GetEntryNumber() == segment->GetEntryNumber()) return cell.GetItemAt(i)->GetMeasurePos();
+    }
+  }
+  return segment->GetMeasurePos();
+}
+
+// The segment's staff, measure and position lie inside the region.
+bool SegmentInRegion(const FCSmartShapeSegment* segment, bool onEntries, const FCMusicRegion* region) {
+  const int32_t slot = FX_InstToSlot(static_cast<int16_t>(segment->GetStaff()), region->GetStartContext());
+  if (slot < 1 || slot < region->GetStartSlot() || slot > region->GetEndSlot()) return false;
+  return region->IsMeasurePosInRegion(segment->GetMeasure(), SegmentPosition(segment, onEntries));
+}
+
+}  // namespace
 
 FCSmartShapeMeasureMark::FCSmartShapeMeasureMark() {
   SetDataPointer(mRecord, false);
@@ -24,6 +63,31 @@ int32_t FCSmartShapeMeasureMarks::LoadAll() {
   int32_t count = 0;
   for (bool loaded = measure.LoadItem(1); loaded; loaded = measure.LoadNext()) ++count;
   for (int32_t m = 1; m <= count; ++m) AppendAllForItem(static_cast<uint16_t>(m));
+  return GetCount();
+}
+
+FCSmartShape* FCSmartShapeMeasureMark::CreateSmartShape(bool withCenterShapes) {
+  return LoadShape(GetShapeNumber(), withCenterShapes);
+}
+
+FCSmartShape* FCSmartShapeEntryMark::CreateSmartShape() { return LoadShape(GetShapeNumber(), false); }
+
+int32_t FCSmartShapeMeasureMarks::LoadAllInsideRegion(FCMusicRegion* region) {
+  ClearAll();
+  if (!region) return 0;
+  for (int32_t m = region->GetStartMeasure(); m >= 1 && m <= region->GetEndMeasure(); ++m) {
+    AppendAllForItem(static_cast<uint16_t>(m));
+  }
+  RemoveDuplicateShapes();
+  for (int32_t i = GetCount() - 1; i >= 0; --i) {
+    std::unique_ptr<FCSmartShape> shape(GetItemAt(i)->CreateSmartShape(true));
+    if (!shape) continue;
+    const bool onEntries = shape->IsEntryAttached();
+    if (!SegmentInRegion(shape->GetStartSegment(), onEntries, region) ||
+        !SegmentInRegion(shape->GetEndSegment(), onEntries, region)) {
+      DeleteItemAt(i);
+    }
+  }
   return GetCount();
 }
 

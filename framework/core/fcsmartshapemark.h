@@ -10,6 +10,9 @@
 #include "fcentryframe.h"
 
 // Key: (measure, incident).
+class FCMusicRegion;
+class FCSmartShape;
+
 class FCSmartShapeMeasureMark : public __FCInciOther {
  public:
   static constexpr uint32_t kSize = 12;
@@ -30,6 +33,9 @@ class FCSmartShapeMeasureMark : public __FCInciOther {
   // The shape's FCCenterSmartShape in this measure; 0 in its first and last measure.
   uint16_t GetCentreNumber() const;
   void SetCentreNumber(uint16_t centre);
+  // The mark's shape loaded, with its centre shapes when asked; the caller owns it. Null for
+  // shape 0 or a shape that does not load.
+  FCSmartShape* CreateSmartShape(bool withCenterShapes);
 
  private:
   uint8_t mRecord[kSize] = {};
@@ -47,6 +53,10 @@ class FCSmartShapeMeasureMarks : public __FCCollectionInciOther {
   void KeepOnlyHairpins();
   // Keeps the marks whose shape loads and starts or ends on the staff.
   void KeepOnlyStaff(uint16_t staff);
+  // The marks of the region's measures, one per shape, less those whose shape reaches outside
+  // the region's staves, measures or positions; marks of shapes that do not load stay. The
+  // count.
+  int32_t LoadAllInsideRegion(FCMusicRegion* region);
 
   FCSmartShapeMeasureMark* GetItemAt(int32_t index) const {
     return static_cast<FCSmartShapeMeasureMark*>(__FCCollection::GetItemAt(index));
@@ -74,6 +84,9 @@ class FCSmartShapeEntryMark : public __FCEntryDetail {
 
   uint16_t GetShapeNumber() const;
   void SetShapeNumber(uint16_t shape);
+  // The mark's shape loaded, without its centre shapes; the caller owns it. Null for shape 0
+  // or a shape that does not load.
+  FCSmartShape* CreateSmartShape();
 
  private:
   uint8_t mRecord[kSize] = {};

@@ -62,7 +62,11 @@ using FXDialogProcedure = int32_t (*)(HWND dialog, UINT message, WPARAM wParam, 
   X(FX_GetNextPartID, int32_t, int16_t, uint32_t)                                               \
   X(FX_GetEntryMetrics2009a, int32_t, int16_t, int16_t, int32_t, void*, intptr_t, int16_t, uint32_t) \
   X(FX_GetEntryMetrics2014, int32_t, int16_t, int16_t, int32_t, void*, intptr_t, int16_t, uint32_t)  \
-  X(FX_FreeEntryMetrics, void, void*, uint32_t)
+  X(FX_FreeEntryMetrics, void, void*, uint32_t)                                                 \
+  X(FX_MidiNoteToString, void, int16_t, char*, int32_t, int32_t, uint32_t)                     \
+  X(FX_CopyCutMusic, uint32_t, void*, int32_t, uint32_t)                                        \
+  X(FX_InsertMergeMusic, uint8_t, uint32_t, void*, int32_t, uint32_t)                           \
+  X(FX_DisposeFinClipFileToken, uint8_t, uint32_t, uint32_t)
 
 namespace fxabi {
 

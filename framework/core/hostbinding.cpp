@@ -353,3 +353,23 @@ void FX_FreeEntryMetrics(void* metrics) {
   QV_BIND(FX_FreeEntryMetrics);
   if (f) f(metrics, kVersionWord);
 }
+
+void FX_MidiNoteToString(int16_t key, char* name, int32_t size) {
+  QV_BIND(FX_MidiNoteToString);
+  if (f) f(key, name, size, 1, kVersionWord);
+}
+
+uint32_t FX_CopyCutMusic(void* block) {
+  QV_BIND(FX_CopyCutMusic);
+  return f ? f(block, 1, kVersionWord) : 0;
+}
+
+int32_t FX_InsertMergeMusic(uint32_t token, void* block) {
+  QV_BIND(FX_InsertMergeMusic);
+  return f ? f(token, block, 1, kVersionWord) : 0;
+}
+
+int32_t FX_DisposeFinClipFileToken(uint32_t token) {
+  QV_BIND(FX_DisposeFinClipFileToken);
+  return f ? f(token, kVersionWord) : 0;
+}

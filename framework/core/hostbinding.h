@@ -87,6 +87,14 @@ int32_t FX_GetEntryMetrics2009a(int16_t staff, int16_t measure, int32_t entry, v
 int32_t FX_GetEntryMetrics2014(int16_t staff, int16_t measure, int32_t entry, void* metrics,
                                intptr_t zero, int16_t flag);
 void FX_FreeEntryMetrics(void* metrics);
+// Writes the note name of the MIDI key ("C#4") into name, size bytes.
+void FX_MidiNoteToString(int16_t key, char* name, int32_t size);
+// The music clipboard: the music of the region in the 28-byte block into a clip file, whose
+// token is returned (0 on failure); the clip file's music inserted at the block's region
+// (nonzero on success); the clip file disposed (nonzero when it was).
+uint32_t FX_CopyCutMusic(void* block);
+int32_t FX_InsertMergeMusic(uint32_t token, void* block);
+int32_t FX_DisposeFinClipFileToken(uint32_t token);
 
 // Buffer sizes the wrappers fix.
 constexpr int32_t kFontNameUnits = 512;

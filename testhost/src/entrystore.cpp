@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "fcentryframe.h"
@@ -367,6 +368,18 @@ int16_t NoteToMidi(const void* note, int16_t keyCode) {
   if (!note) return 0;
   return static_cast<int16_t>(
       MidiKey(GetSigned(note, kDisplacement), GetSigned(note, kRaiseLower), static_cast<uint16_t>(keyCode)));
+}
+
+void MidiNoteName(int16_t key, char* name, int32_t size) {
+  static constexpr const char* kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+  constexpr size_t kOctaveWord = 40;
+  if (!name || size < 1) return;
+  const std::optional<RecordBytes> prefs = GetRecord(Tag("pfgp"), {1});
+  const int base = prefs && prefs->size() >= kOctaveWord + 2 ? static_cast<int16_t>(GetRecordWord(prefs->data(), kOctaveWord)) / 12 : 0;
+  const std::string text = kNames[FloorMod(key, 12)] + std::to_string(FloorDiv(key, 12) - 1 + base);
+  const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+  std::memcpy(name, text.data(), n);
+  name[n] = 0;
 }
 
 int32_t LoadEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* metrics) {

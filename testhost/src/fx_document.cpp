@@ -28,6 +28,11 @@ TH_EXPORT void FX_SetCurERegion(void* region, uint32_t version) {
   testhost::SelectRegion(region);
 }
 
+TH_EXPORT void FX_MidiNoteToString(int16_t key, char* name, int32_t size, int32_t one, uint32_t version) {
+  LogCall("FX_MidiNoteToString", version, key, name, size, one);
+  testhost::MidiNoteName(key, name, size);
+}
+
 TH_EXPORT void FX_RedrawMusic(void* region, uint32_t version) { LogCall("FX_RedrawMusic", version, region); }
 
 TH_EXPORT int16_t FX_NoteToMidi(void* note, int16_t keyCode, uint32_t version) {

@@ -66,6 +66,10 @@ constexpr KeySchema kKeySchemas[] = {
     {0x4F085378, kExact, &kItem},             // smart shapes
     {Tag("otMx"), kExact, &kItemIncident},    // smart shape measure marks
     {Tag("edEx"), kExact, &kEntryIncident},   // smart shape entry marks
+    // Modifiers of notes and entries: stems, beams, dots, ties, noteheads, accidentals, ...
+    {Tag("ed\0\0"), kPrefix, &kEntryIncident},
+    {0x45020000, kPrefix, &kEntryIncident},
+    {0x45030000, kPrefix, &kEntryIncident},
     {0x44034378, kExact, &kCentreShape},      // centre smart shapes
     // Percussion layouts, staff playback and clef definitions (by index from 0); percussion
     // records of staves and instrument definitions are option records ('ot..').

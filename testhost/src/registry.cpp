@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "chordanalysis.h"
+#include "clipstore.h"
 #include "dialogservice.h"
 #include "entrystore.h"
 #include "hoststate.h"
@@ -45,6 +46,7 @@ void Reset() {
   ResetPercussionFiles();
   ResetTexts();
   ResetChords();
+  ResetClipboard();
   dialogs::Reset();
 #ifndef _WIN32
   qvplatform::RegisterModule("FINALE.EXE", &Lookup);

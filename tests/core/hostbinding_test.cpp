@@ -108,6 +108,10 @@ std::vector<Row> Rows() {
       {"FX_GetEntryMetrics2014", [] { return FX_GetEntryMetrics2014(1, 2, 70000, gMetrics, 0, 0); },
        {1, 2, 70000, A(gMetrics), 0, 0}, 0},
       {"FX_FreeEntryMetrics", [] { FX_FreeEntryMetrics(gMetrics); return 0; }, {A(gMetrics)}, 0},
+      {"FX_MidiNoteToString", [] { FX_MidiNoteToString(61, gBytes, 20); return 0; }, {61, A(gBytes), 20, 1}, 0},
+      {"FX_CopyCutMusic", [] { return static_cast<int64_t>(FX_CopyCutMusic(gData)); }, {A(gData), 1}, 0},
+      {"FX_InsertMergeMusic", [] { return FX_InsertMergeMusic(7, gData); }, {7, A(gData), 1}, 0},
+      {"FX_DisposeFinClipFileToken", [] { return FX_DisposeFinClipFileToken(7); }, {7}, 0},
   };
 }
 

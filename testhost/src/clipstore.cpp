@@ -1,0 +1,346 @@
+// The music clipboard: a clip holds the entries of a region with their details, and the
+// expressions and smart shapes that lie wholly inside it, by staff and measure counted from
+// the region's start; inserting it replaces the target cells' layers it has entries for.
+#include "clipstore.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "documentrecords.h"
+#include "entrystore.h"
+#include "fcbytes.h"
+#include "fcentryframe.h"
+#include "fcregionrecord.h"
+#include "recordstore.h"
+#include "scoremodel.h"
+#include "testhost/clipboard.h"
+
+namespace testhost {
+
+namespace {
+
+using documents::AddShapeMarks;
+using documents::kCentreShapeTag;
+using documents::kHasExpressions;
+using documents::kHasSmartShapes;
+using documents::kMeasureFlagsA;
+using documents::kMeasureFlagsB;
+using documents::kEntryMarkTag;
+using documents::kMeasureMarkTag;
+using documents::kSegments;
+using documents::kShapeFlags;
+using documents::kShapeOnEntries;
+using documents::kSmartShapeTag;
+using documents::RecordSet;
+
+constexpr uint32_t kMeasureTag = Tag("SOMS");
+constexpr uint32_t kExpressionTag = Tag("SODY");
+constexpr size_t kExpressionStaff = 8;
+constexpr size_t kExpressionPosLow = 2;
+constexpr size_t kExpressionPosHigh = 16;
+
+// The region of a clipboard block, by slots and measures.
+struct ClipRegion {
+  int16_t firstSlot;
+  int16_t lastSlot;
+  int16_t firstMeasure;
+  int16_t lastMeasure;
+  int32_t startPos;
+  int32_t endPos;
+
+  bool Contains(int32_t measure, int32_t position) const {
+    if (measure < firstMeasure || measure > lastMeasure) return false;
+    if (measure == firstMeasure && position < startPos) return false;
+    return !(measure == lastMeasure && position > endPos);
+  }
+};
+
+// One layer of one cell, its staff and measure counted from the region's first.
+struct ClipCell {
+  int16_t staff;
+  int16_t measure;
+  int16_t layer;
+  std::vector<EntryBytes> entries;
+};
+
+// A record keyed by an entry of the clip, or an expression or a shape of the clip; staves and
+// measures counted from the region's first.
+struct ClipRecord {
+  uint32_t tag;
+  RecordKey key;
+  RecordBytes bytes;
+};
+
+struct Clip {
+  int16_t staves = 0;    // the region's staves
+  int16_t measures = 0;  // and measures
+  std::vector<ClipCell> cells;
+  std::vector<ClipRecord> details;
+  std::vector<ClipRecord> expressions;  // key: {measure}
+  std::vector<ClipRecord> shapes;
+};
+
+struct Clipboard {
+  std::map<uint32_t, Clip> clips;
+  uint32_t lastToken = 0;
+  bool refuse = false;
+};
+
+Clipboard& Board() {
+  static Clipboard board;
+  return board;
+}
+
+bool ReadRegion(const void* block, ClipRegion* region) {
+  if (!block) return false;
+  const auto* r = static_cast<const uint8_t*>(block);
+  *region = {static_cast<int16_t>(GetRecordWord(r, regionrecord::kStartSlot)),
+             static_cast<int16_t>(GetRecordWord(r, regionrecord::kEndSlot)),
+             static_cast<int16_t>(GetRecordWord(r, regionrecord::kStartMeasure)),
+             static_cast<int16_t>(GetRecordWord(r, regionrecord::kEndMeasure)),
+             static_cast<int32_t>(GetRecordLong(r, regionrecord::kStartPos)),
+             static_cast<int32_t>(GetRecordLong(r, regionrecord::kEndPos))};
+  return region->firstSlot >= 1 && region->lastSlot >= region->firstSlot && region->firstMeasure >= 1 &&
+         region->lastMeasure >= region->firstMeasure;
+}
+
+// The staves of the slots, in slot order; empty when a slot holds none.
+std::vector<int16_t> StavesOf(int16_t firstSlot, int16_t count) {
+  std::vector<int16_t> staves;
+  for (int16_t i = 0; i < count; ++i) {
+    const int16_t staff = SlotToStaff(static_cast<int16_t>(firstSlot + i));
+    if (staff <= 0 || !StaffExists(staff)) return {};
+    staves.push_back(staff);
+  }
+  return staves;
+}
+
+int IndexOf(const std::vector<int16_t>& staves, int64_t staff) {
+  const auto it = std::find(staves.begin(), staves.end(), staff);
+  return it == staves.end() ? -1 : static_cast<int>(it - staves.begin());
+}
+
+bool IsEntryKeyed(uint32_t tag) {
+  const KeyLayout* layout = FindKeyLayout(tag);
+  return layout && layout->count == 2 && layout->fields[0].width == 4;
+}
+
+// Every record of the current document kept once for all parts.
+std::vector<ClipRecord> DocumentRecords() {
+  std::vector<ClipRecord> out;
+  for (const auto& [id, bytes] : SnapshotRecords()) {
+    const auto& [document, part, tag, key] = id;
+    if (document == CurrentDocument() && part == kWholeDocument) out.push_back({tag, key, bytes});
+  }
+  return out;
+}
+
+// Deletes a record by its key fields.
+void EraseRecord(uint32_t tag, const RecordKey& key) {
+  const KeyLayout* layout = FindKeyLayout(tag);
+  if (!layout) return;
+  uint8_t raw[8] = {};
+  for (int i = 0; i < layout->count && i < static_cast<int>(key.size()); ++i) {
+    const KeyField& field = layout->fields[i];
+    if (field.width == 4) {
+      SetRecordLong(raw, field.offset, static_cast<uint32_t>(key[i]));
+    } else {
+      SetRecordWord(raw, field.offset, static_cast<uint16_t>(key[i]));
+    }
+  }
+  DeleteRecord(tag, raw);
+}
+
+int32_t ExpressionPosition(const RecordBytes& bytes) {
+  return static_cast<int32_t>(GetRecordWord(bytes.data(), kExpressionPosLow) |
+                              static_cast<uint32_t>(GetRecordWord(bytes.data(), kExpressionPosHigh)) << 16);
+}
+
+Clip CopyRegion(const ClipRegion& region, const std::vector<int16_t>& staves) {
+  Clip clip;
+  clip.staves = static_cast<int16_t>(staves.size());
+  clip.measures = static_cast<int16_t>(region.lastMeasure - region.firstMeasure + 1);
+  std::set<int64_t> copied;
+  for (size_t s = 0; s < staves.size(); ++s) {
+    for (int16_t m = region.firstMeasure; m <= region.lastMeasure; ++m) {
+      for (int16_t layer = 0; layer < MaxLayers(); ++layer) {
+        ClipCell cell{static_cast<int16_t>(s), static_cast<int16_t>(m - region.firstMeasure), layer, {}};
+        for (const EntryBytes& e : CellEntries(staves[s], m, layer)) {
+          if (!region.Contains(m, static_cast<int32_t>(GetRecordLong(e.data(), tgf::kPosition)))) continue;
+          cell.entries.push_back(e);
+          copied.insert(GetRecordLong(e.data(), tgf::kEntryNumber));
+        }
+        if (!cell.entries.empty()) clip.cells.push_back(std::move(cell));
+      }
+    }
+  }
+  for (ClipRecord& r : DocumentRecords()) {
+    if (r.tag == kEntryMarkTag) continue;  // made again with the shapes
+    if (IsEntryKeyed(r.tag) && copied.count(r.key[0])) {
+      clip.details.push_back(std::move(r));
+    } else if (r.tag == kExpressionTag) {
+      const int staff = IndexOf(staves, GetRecordWord(r.bytes.data(), kExpressionStaff));
+      if (staff < 0 || !region.Contains(static_cast<int32_t>(r.key[0]), ExpressionPosition(r.bytes))) continue;
+      SetRecordWord(r.bytes.data(), kExpressionStaff, static_cast<uint16_t>(staff));
+      clip.expressions.push_back({r.tag, {r.key[0] - region.firstMeasure}, r.bytes});
+    } else if (r.tag == kSmartShapeTag) {
+      const bool onEntries = GetRecordLong(r.bytes.data(), kShapeFlags) & kShapeOnEntries;
+      bool inside = true;
+      for (size_t segment : kSegments) {
+        const int staff = IndexOf(staves, GetRecordWord(r.bytes.data(), segment));
+        const int32_t measure = static_cast<int16_t>(GetRecordWord(r.bytes.data(), segment + 2));
+        const uint32_t where = GetRecordLong(r.bytes.data(), segment + 4);
+        inside = inside && staff >= 0 &&
+                 (onEntries ? copied.count(where) && measure >= region.firstMeasure && measure <= region.lastMeasure
+                            : region.Contains(measure, static_cast<int32_t>(where)));
+        if (!inside) break;
+        SetRecordWord(r.bytes.data(), segment, static_cast<uint16_t>(staff));
+        SetRecordWord(r.bytes.data(), segment + 2, static_cast<uint16_t>(measure - region.firstMeasure));
+      }
+      if (inside) clip.shapes.push_back(std::move(r));
+    }
+  }
+  return clip;
+}
+
+// Keeps the measure's flags that say it has smart shapes and expressions in step with its
+// marks and expressions, as the host does.
+void RefreshMeasureFlags(int64_t measure) {
+  std::optional<RecordBytes> bytes = GetRecord(kMeasureTag, {measure});
+  if (!bytes || bytes->size() < kMeasureFlagsB + 2) return;
+  const auto has = [measure](uint32_t tag) {
+    for (const RecordKey& key : RecordKeys(tag)) {
+      if (key[0] == measure) return true;
+    }
+    return false;
+  };
+  const auto set = [&bytes](size_t word, uint16_t bit, bool on) {
+    const uint16_t flags = GetRecordWord(bytes->data(), word);
+    SetRecordWord(bytes->data(), word, on ? flags | bit : flags & static_cast<uint16_t>(~bit));
+  };
+  set(kMeasureFlagsA, kHasSmartShapes, has(kMeasureMarkTag));
+  set(kMeasureFlagsB, kHasExpressions, has(kExpressionTag));
+  if (*bytes != GetRecord(kMeasureTag, {measure})) PutRecord(kMeasureTag, {measure}, *bytes);
+}
+
+// Removes the entries' details, and the shapes attached to them with their marks.
+void RemoveEntryRecords(const std::set<int64_t>& entries) {
+  std::set<int64_t> shapes;
+  for (const ClipRecord& r : DocumentRecords()) {
+    if (r.tag != kSmartShapeTag || !(GetRecordLong(r.bytes.data(), kShapeFlags) & kShapeOnEntries)) continue;
+    for (size_t segment : kSegments) {
+      if (entries.count(GetRecordLong(r.bytes.data(), segment + 4))) shapes.insert(r.key[0]);
+    }
+  }
+  std::vector<ClipRecord> records = DocumentRecords();
+  // Highest incident first, so that closing up moves nothing still to be deleted.
+  std::reverse(records.begin(), records.end());
+  for (const ClipRecord& r : records) {
+    const bool detail = IsEntryKeyed(r.tag) && entries.count(r.key[0]);
+    const bool shape = (r.tag == kSmartShapeTag || r.tag == kCentreShapeTag) && shapes.count(r.key[0]);
+    const bool mark = (r.tag == kMeasureMarkTag || r.tag == kEntryMarkTag) && shapes.count(GetRecordWord(r.bytes.data(), 0));
+    if (detail || shape || mark) EraseRecord(r.tag, r.key);
+    if (mark && r.tag == kMeasureMarkTag) RefreshMeasureFlags(r.key[0]);
+  }
+}
+
+int64_t NextIncident(uint32_t tag, int64_t item) {
+  int64_t next = 0;
+  for (const RecordKey& key : RecordKeys(tag)) {
+    if (key[0] == item) next = std::max(next, key[1] + 1);
+  }
+  return next;
+}
+
+void InsertClip(const Clip& clip, int16_t firstMeasure, const std::vector<int16_t>& staves) {
+  std::set<int64_t> replaced;
+  for (const ClipCell& cell : clip.cells) {
+    for (const EntryBytes& e : CellEntries(staves[cell.staff], static_cast<int16_t>(firstMeasure + cell.measure), cell.layer)) {
+      replaced.insert(GetRecordLong(e.data(), tgf::kEntryNumber));
+    }
+  }
+  RemoveEntryRecords(replaced);
+
+  std::map<int64_t, int64_t> numbers;
+  for (const ClipCell& cell : clip.cells) {
+    const int16_t staff = staves[cell.staff];
+    const int16_t measure = static_cast<int16_t>(firstMeasure + cell.measure);
+    std::vector<EntryBytes> entries = cell.entries;
+    for (EntryBytes& e : entries) SetRecordLong(e.data(), tgf::kEntryNumber, 0);
+    PutCellEntries(staff, measure, cell.layer, entries);
+    const std::vector<EntryBytes> numbered = CellEntries(staff, measure, cell.layer);
+    for (size_t i = 0; i < numbered.size() && i < cell.entries.size(); ++i) {
+      numbers[GetRecordLong(cell.entries[i].data(), tgf::kEntryNumber)] = GetRecordLong(numbered[i].data(), tgf::kEntryNumber);
+    }
+  }
+  for (const ClipRecord& r : clip.details) PutRecord(r.tag, {numbers[r.key[0]], r.key[1]}, r.bytes);
+  for (const ClipRecord& r : clip.expressions) {
+    RecordBytes bytes = r.bytes;
+    SetRecordWord(bytes.data(), kExpressionStaff, static_cast<uint16_t>(staves[GetRecordWord(bytes.data(), kExpressionStaff)]));
+    const int64_t measure = firstMeasure + r.key[0];
+    PutRecord(r.tag, {measure, NextIncident(r.tag, measure)}, bytes);
+  }
+  RecordSet marks;
+  for (const ClipRecord& r : DocumentRecords()) {
+    if (r.tag == kMeasureMarkTag || r.tag == kEntryMarkTag || r.tag == kCentreShapeTag) marks[{kWholeDocument, r.tag, r.key}] = r.bytes;
+  }
+  int64_t number = 0;
+  for (const RecordKey& key : RecordKeys(kSmartShapeTag)) number = std::max(number, key[0]);
+  for (const ClipRecord& r : clip.shapes) {
+    RecordBytes bytes = r.bytes;
+    const bool onEntries = GetRecordLong(bytes.data(), kShapeFlags) & kShapeOnEntries;
+    for (size_t segment : kSegments) {
+      SetRecordWord(bytes.data(), segment, static_cast<uint16_t>(staves[GetRecordWord(bytes.data(), segment)]));
+      SetRecordWord(bytes.data(), segment + 2, static_cast<uint16_t>(firstMeasure + GetRecordWord(bytes.data(), segment + 2)));
+      if (onEntries) SetRecordLong(bytes.data(), segment + 4, static_cast<uint32_t>(numbers[GetRecordLong(bytes.data(), segment + 4)]));
+    }
+    PutRecord(kSmartShapeTag, {++number}, bytes);
+    RecordSet made = marks;
+    AddShapeMarks(number, bytes, &made);
+    for (const auto& [id, mark] : made) {
+      if (!marks.count(id)) PutRecord(id.tag, id.key, mark);
+    }
+    marks = std::move(made);
+  }
+  for (int16_t m = 0; m < clip.measures; ++m) RefreshMeasureFlags(firstMeasure + m);
+}
+
+}  // namespace
+
+void ResetClipboard() { Board() = Clipboard{}; }
+
+uint32_t CopyMusic(const void* block) {
+  ClipRegion region;
+  if (Board().refuse || !ReadRegion(block, &region)) return 0;
+  const std::vector<int16_t> staves = StavesOf(region.firstSlot, static_cast<int16_t>(region.lastSlot - region.firstSlot + 1));
+  if (staves.empty()) return 0;
+  const uint32_t token = ++Board().lastToken;
+  Board().clips[token] = CopyRegion(region, staves);
+  return token;
+}
+
+uint8_t InsertMusic(uint32_t token, const void* block) {
+  ClipRegion region;
+  const auto clip = Board().clips.find(token);
+  if (Board().refuse || clip == Board().clips.end() || !ReadRegion(block, &region)) return 0;
+  // Every staff and measure the clip reaches must be there before anything changes.
+  const std::vector<int16_t> staves = StavesOf(region.firstSlot, clip->second.staves);
+  if (staves.empty()) return 0;
+  for (int16_t m = 0; m < clip->second.measures; ++m) {
+    if (!MeasureExists(static_cast<int16_t>(region.firstMeasure + m))) return 0;
+  }
+  InsertClip(clip->second, region.firstMeasure, staves);
+  return 1;
+}
+
+uint8_t DisposeClip(uint32_t token) { return Board().clips.erase(token) ? 1 : 0; }
+
+int OpenClipFiles() { return static_cast<int>(Board().clips.size()); }
+
+void SetRefuseClipboard(bool refuse) { Board().refuse = refuse; }
+
+}  // namespace testhost
