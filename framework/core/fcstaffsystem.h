@@ -98,9 +98,6 @@ class FCSystemStaves : public __FCCollectionInciOther {
   FCSystemStaff* GetItemAt(int32_t index) const {
     return static_cast<FCSystemStaff*>(__FCCollection::GetItemAt(index));
   }
-  // The staff list that the region's start context word names, keeping only the staves whose
-  // slot in that context lies between the region's start and end slots; the count.
-  int32_t LoadInRegion(const FCMusicRegion* region);
 };
 
 #endif
