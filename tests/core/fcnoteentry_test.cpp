@@ -317,7 +317,9 @@ TEST_F(NoteEntries, RestsJoinBeamGroupsOnlyWhenTheDocumentBeamsOverRests) {
       FCNoteEntry* rest = cell->GetItemAt(c.rest);
       EXPECT_EQ(rest->CalcRestBeamStart(), overRests && c.start) << c.cell << (overRests ? "" : ", not over rests");
       EXPECT_EQ(rest->CalcRestBeamEnd(), overRests && c.end) << c.cell << (overRests ? "" : ", not over rests");
-      if (rest->IsBeamStart()) EXPECT_EQ(rest->CalcBeamStart(), rest->CalcRestBeamStart()) << c.cell;
+      if (rest->IsBeamStart()) {
+        EXPECT_EQ(rest->CalcBeamStart(), rest->CalcRestBeamStart()) << c.cell;
+      }
     }
   }
 }
