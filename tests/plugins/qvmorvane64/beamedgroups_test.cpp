@@ -122,4 +122,55 @@ TEST_F(BeamedGroups, MergingMakesOneChordThatLastsAsLongAsTheGroup) {
   }
 }
 
+TEST_F(BeamedGroups, MergingDeletesTheGroupsOwnSlursAndMovesTheOthersOntoTheChord) {
+  ASSERT_TRUE(DocumentLoads(Score("q D4  e C4  e E4  e G4  e C4  q F4", "m1-m1",
+                                  "slur s1m1.1 s1m1.3\nslur s1m1.4 s1m1.6\nslur s1m1.2 s1m1.5\n")));
+  EXPECT_TRUE(Run(kMergeToChordTask));
+  // Shape 1 now ends on the chord and shape 2 starts there, each with its entry mark on it; the
+  // chord's marks come in the order they were made, so the shapes stay record lines.
+  EXPECT_TRUE(DocumentIs(Score("q D4  h [C4 E4 G4]  q F4 #6", "m1-m1",
+                               "record 0x4F085378 1 = 15 512 16384 1 1 1 0 0 0 0 0 0 0 0 0 0 0 0 1 1 2"
+                               " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+                               "record 0x4F085378 2 = 15 512 16384 1 1 2 0 0 0 0 0 0 0 0 0 0 0 0 1 1 6"
+                               " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+                               "record edEx s1m1.1,0 = 1 0 0 0 0\nrecord edEx s1m1.2,0 = 2 0 0 0 0\n"
+                               "record edEx s1m1.2,1 = 1 0 0 0 0\nrecord edEx s1m1.3,0 = 2 0 0 0 0\n"
+                               "record otMx 1,0 = 1 0 0 0 0 0\nrecord otMx 1,1 = 2 0 0 0 0 0\n")));
+}
+
+TEST_F(BeamedGroups, AChordSymbolNamesTheGroupsNotesAtItsStart) {
+  // Chord records as lines of words: root, flags (0x40: alternate bass shown), kind, bass, the
+  // word at 8 (cleared), ..., the position. The notes at the position are no chord afterwards,
+  // so the symbols stay record lines.
+  const std::string kC = "record SDCh 1,1,0 = 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  const std::string kCAltBass = "record SDCh 1,1,0 = 0 64 1 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  const std::string kOld = "record SDCh 1,1,0 = 5 0 2 5 0 0 0 0 0 0 0 0 0 0 0\n";
+  const std::string kOldLater = "record SDCh 1,1,0 = 5 0 2 5 0 0 0 0 0 0 2048 0 0 0 0\n";
+  const struct {
+    const char* what;
+    bool replace;
+    bool altBass;
+    bool analysisFails;
+    std::string before;  // chord symbols
+    std::string after;
+    bool made;
+  } cases[] = {
+      {"a new symbol", false, false, false, "", kC, true},
+      {"with its alternate bass", false, true, false, "", kCAltBass, true},
+      {"an old symbol kept", false, false, false, kOld, kOld, false},
+      {"an old symbol replaced", true, false, false, kOld, kC, true},
+      {"no chord found: the old symbol stays", true, false, true, kOld, kOld, false},
+      {"an old symbol elsewhere in the measure", false, false, false, kOldLater,
+       kOldLater + "record SDCh 1,1,1 = 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0\n", true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(DocumentLoads(Score("e G4  e C4  e E4  e G4  h r", "m1-m1", c.before))) << c.what;
+    SetSettingBool(MorvaneSetting::BeamedGroupsChordSymReplace, c.replace);
+    SetSettingBool(MorvaneSetting::BeamedGroupsChordSymAltBass, c.altBass);
+    testhost::SetChordAnalysisFails(c.analysisFails);
+    EXPECT_EQ(Run(kChordSymbolsTask), c.made) << c.what;
+    EXPECT_TRUE(DocumentIs(Score("e G4  e C4  e E4  e G4  h r", "m1-m1", c.after))) << c.what;
+  }
+}
+
 }  // namespace
