@@ -421,18 +421,18 @@ bool FCBeamedGroupsBlockHandler::AddGroupChordSymbol(FCMusicRegion* region, FCNo
   FCCell cell(measure, staff);
   FCChords chords;
   chords.LoadAllInCell(&cell);
-  for (int32_t i = 0; i < chords.GetCount(); ++i) {
-    FCChord* existing = chords.GetItemAt(i);
-    if (existing->GetMeasurePos() != first->GetMeasurePos()) continue;
-    if (!GetSettingBool(MorvaneSetting::BeamedGroupsChordSymReplace)) return false;
-    existing->DeleteData();
-    break;
+  FCChord* existing = nullptr;
+  for (int32_t i = 0; i < chords.GetCount() && !existing; ++i) {
+    if (chords.GetItemAt(i)->GetMeasurePos() == first->GetMeasurePos()) existing = chords.GetItemAt(i);
   }
+  if (existing && !GetSettingBool(MorvaneSetting::BeamedGroupsChordSymReplace)) return false;
   chord.SetCell(&cell);
   const uint16_t flags = chord.GetFlags();
   chord.SetFlags(GetSettingBool(MorvaneSetting::BeamedGroupsChordSymAltBass) ? flags | kChordAltBass
                                                                              : flags & ~kChordAltBass);
   if (!chord.SaveNew()) return false;
+  // The old symbol goes only once the new one stands.
+  if (existing) existing->DeleteData();
   FCMeasure record;
   if (record.LoadItem(static_cast<uint16_t>(measure))) {
     record.SetHasChords(true);
