@@ -122,6 +122,13 @@ TEST_F(BeamedGroups, MergingMakesOneChordThatLastsAsLongAsTheGroup) {
   }
 }
 
+TEST_F(BeamedGroups, BeamedOverRestsAGroupMayStartWithARestAndMergesIntoOneLongRest) {
+  const std::string overRests = "record ot41 65534,0 = 0 1 0 0 0 0\n";
+  ASSERT_TRUE(DocumentLoads(Score("q D4  e r beam  e C5  e E5  e G5  q r", "m1-m1", overRests)));
+  EXPECT_TRUE(Run(kMergeToChordTask));
+  EXPECT_TRUE(DocumentIs(Score("q D4  h r beam  q r #6", "m1-m1", overRests)));
+}
+
 TEST_F(BeamedGroups, MergingDeletesTheGroupsOwnSlursAndMovesTheOthersOntoTheChord) {
   ASSERT_TRUE(DocumentLoads(Score("q D4  e C4  e E4  e G4  e C4  q F4", "m1-m1",
                                   "slur s1m1.1 s1m1.3\nslur s1m1.4 s1m1.6\nslur s1m1.2 s1m1.5\n")));
