@@ -1,6 +1,8 @@
 #include "fcchordsblockhandler.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
@@ -124,6 +126,7 @@ bool FCChordsBlockHandler::BreakChordsInRegion() {
     for (int32_t layerIndex = 0; layerIndex < layers; ++layerIndex) {
       FCNoteEntryLayer layer(static_cast<int16_t>(layerIndex), staff, region.GetStartMeasure(), region.GetEndMeasure());
       if (!layer.Load()) continue;
+      std::vector<void*> changed;
       // Broken chords add entries: the count is read again at every step, and the new
       // single-note entries are passed over.
       for (int32_t i = 0; i < layer.GetCount(); ++i) {
@@ -138,8 +141,15 @@ bool FCChordsBlockHandler::BreakChordsInRegion() {
           continue;
         }
         if (!BreakChord(entry, &layer)) continue;
-        if (!layer.Save()) mSaveFailed = true;
+        if (std::find(changed.begin(), changed.end(), entry->GetFrame()) == changed.end()) {
+          changed.push_back(entry->GetFrame());
+        }
         broken = true;
+      }
+      // Each changed frame is stored once, when its layer is done: nothing of the run needs the
+      // numbers the host gives the new entries.
+      for (void* frame : changed) {
+        if (FX_SaveTGF(frame) == 0) mSaveFailed = true;
       }
     }
   }
