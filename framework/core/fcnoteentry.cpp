@@ -81,6 +81,15 @@ int32_t FCNoteEntry::GetActualDuration() const {
   return mEntryRecord ? static_cast<int32_t>(GetRecordLong(mEntryRecord, kActualDuration)) : 0;
 }
 
+int16_t FCNoteEntry::CalcDots() const {
+  const auto duration = static_cast<uint16_t>(GetDuration());
+  uint16_t bit = 8192;
+  while (bit && !(duration & bit)) bit >>= 1;
+  int16_t dots = 0;
+  for (bit >>= 1; bit && (duration & bit); bit >>= 1) ++dots;
+  return dots;
+}
+
 int16_t FCNoteEntry::GetLayerIndex() const { return mFrame ? GetSigned(mFrame, kLayer) : 0; }
 
 void FCNoteEntry::Repoint(void* frame, uint8_t* entryRecord) {

@@ -118,6 +118,8 @@ class FCNoteEntry : public __FCCollection {
   // EDUs from the start of the measure; 0 without a record.
   int32_t GetMeasurePos() const;
   int32_t GetActualDuration() const;
+  // The augmentation dots of the duration: the set bits right below its highest one.
+  int16_t CalcDots() const;
 
  private:
   void SetNoteCount(int32_t count);

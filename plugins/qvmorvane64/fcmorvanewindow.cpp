@@ -1,5 +1,7 @@
 #include "fcmorvanewindow.h"
 
+#include "fcbeamedgroupsblockhandler.h"
+#include "fcchordsblockhandler.h"
 #include "fcctrlcheckbox.h"
 #include "fcctrldatalist.h"
 #include "fcctrledit.h"
@@ -107,6 +109,8 @@ int32_t FCMorvaneWindow::GenericControls(FCControl** controls) const {
 FCMorvaneTaskBlockHandler* FCMorvaneWindow::NewCategoryHandler(int32_t category, int32_t taskId) {
   // Each task group's handler class joins here by its category as it is written.
   switch (category) {
+    case 1: return new FCBeamedGroupsBlockHandler(taskId, GetUI(), this);
+    case 2: return new FCChordsBlockHandler(taskId, GetUI(), this);
     case 3: return new FCDynamicsBlockHandler(taskId, GetUI(), this);
     case 4: return new FCSequencesBlockHandler(taskId, GetUI(), this);
     default:

@@ -78,6 +78,37 @@ TEST_F(ChordAnalysis, TriadsAndSeventhsAreNamedByRootKindAndBass) {
   }
 }
 
+TEST_F(ChordAnalysis, InversionsKeepTheirRootAndNameTheirBass) {
+  // Root position, then each inversion: the root and kind stay, the bass is the lowest note.
+  ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key C
+measure 2
+staff 1
+  m1: q [E4 G4 C5]  q [G3 C4 E4]  q [F4 G4 B4 D5]  q [F3 A3 C4 D4]
+  m2: q [B3 D4 E4 G4]  q [C4 E4 A4]  h [E3 C4 G4]
+)"));
+  const struct {
+    int16_t measure;
+    int32_t position;
+    uint16_t root;
+    ChordKind kind;
+    uint16_t bass;
+  } cases[] = {
+      {1, 0, 0, ChordKind::kMajor, 4},           {1, 1024, 0, ChordKind::kMajor, 7},
+      {1, 2048, 7, ChordKind::kDominantSeventh, 5}, {1, 3072, 2, ChordKind::kMinorSeventh, 5},
+      {2, 0, 4, ChordKind::kMinorSeventh, 11},   {2, 1024, 9, ChordKind::kMinor, 0},
+      {2, 2048, 0, ChordKind::kMajor, 4},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> chord = Analyze(1, c.measure, c.position);
+    ASSERT_FALSE(chord.empty()) << c.measure << "/" << c.position;
+    EXPECT_EQ(GetRecordWord(chord.data(), testhost::kChordRoot), c.root) << c.measure << "/" << c.position;
+    EXPECT_EQ(GetRecordWord(chord.data(), testhost::kChordKind), static_cast<uint16_t>(c.kind))
+        << c.measure << "/" << c.position;
+    EXPECT_EQ(GetRecordWord(chord.data(), testhost::kChordBass), c.bass) << c.measure << "/" << c.position;
+  }
+}
+
 TEST_F(ChordAnalysis, NotesOfEveryLayerAtThePositionCount) {
   // D4 F#4 of layer 1 over A3 D4 of layer 2 in G major: D major over its fifth.
   const std::vector<uint8_t> chord = Analyze(1, 2, 2048);

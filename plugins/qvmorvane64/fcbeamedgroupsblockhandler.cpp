@@ -1,0 +1,461 @@
+#include "fcbeamedgroupsblockhandler.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "fccell.h"
+#include "fcchord.h"
+#include "fcctrlcheckbox.h"
+#include "fcctrledit.h"
+#include "fcctrlpopup.h"
+#include "fcctrlstatic.h"
+#include "fcmeasure.h"
+#include "fcmusicregion.h"
+#include "fcnoteentry.h"
+#include "fcnoteentrylayer.h"
+#include "fcnotepitchsorter.h"
+#include "fcrespace.h"
+#include "fcstring.h"
+#include "fctaskcontrolinfo.h"
+#include "hostbinding.h"
+#include "morvanesettings.h"
+#include "slurengine.h"
+
+const FCPopupTableRow kReorderStyles[kReorderStyleCount] = {
+    {0, "Ascending"},        {1, "Descending"},        {2, "Staircase - Ascending"}, {3, "Staircase - Descending"},
+    {4, "Wave - Ascending"}, {5, "Wave - Descending"}, {6, "Base+Descending"},       {7, "Top+Descending"},
+    {8, "Rotate Left"},      {9, "Rotate Right"},      {10, "Randomize"},
+};
+
+namespace {
+
+constexpr FCPopupTableRow kArticulationPlacements[] = {
+    {0, "All Notes in Group"},
+    {1, "First __ Note(s)"},
+    {2, "Last __ Note(s)"},
+    {3, "First and Last __ Note(s)"},
+    {4, "__ Note(s), Starting on 2nd note"},
+    {5, "__ Note(s), Starting on 3rd note"},
+    {6, "Slurred Notes"},
+    {7, "Non-Slurred Notes"},
+    {8, "Slur Start"},
+    {9, "Slur End"},
+};
+constexpr FCPopupTableRow kArticulationTypes[] = {
+    {0, "Staccato Dot"}, {1, "Tenuto Dash"}, {2, "Accent"}, {3, "Grave Accent"},
+};
+constexpr FCPopupTableRow kSlurPlacements[] = {
+    {0, "Full"},
+    {1, "First __ Notes"},
+    {2, "Last __ Notes"},
+    {3, "First and Last __ Notes"},
+    {4, "Patterns of __"},
+    {5, "First __ Notes, Remaining Slurred"},
+    {6, "Last __ Notes, Remaining Slurred"},
+    {7, "__ Notes, Starting on 2nd note"},
+    {8, "__ Notes, Starting on 3rd note"},
+};
+constexpr FCPopupTableRow kSlurShapes[] = {{0, "Slur"}, {1, "Dashed Curve"}};
+
+template <size_t N>
+constexpr int32_t Rows(const FCPopupTableRow (&)[N]) {
+  return static_cast<int32_t>(N);
+}
+
+constexpr int16_t kShortBelow = 1024;
+constexpr uint32_t kNotesAddedBelow = 0x12000000;
+constexpr size_t kAnalyzeWorkSize = 64;
+constexpr size_t kChordNotesOffset = 8;
+constexpr uint16_t kChordAltBass = 0x0040;
+constexpr int32_t kEndOfMeasure = 0x7FFFFFFF;
+constexpr int32_t kArticulationDigitMin = 1;
+constexpr int32_t kSlurDigitMin = 2;
+constexpr int32_t kDigitMax = 10;
+constexpr int32_t kRotateLeft = 8;
+constexpr int32_t kRotateRight = 9;
+
+int32_t SelectedValue(FCCtrlPopup* popup, const FCPopupTableRow* rows, int32_t count) {
+  const int32_t row = popup ? popup->GetSelectedItem() : -1;
+  return rows[row >= 0 && row < count ? row : 0].value;
+}
+
+void SetCaption(FCControl* control, const char* text) {
+  if (!control) return;
+  FCString caption(text);
+  control->SetText(&caption);
+}
+
+void SetChecked(FCCtrlCheckbox* check, bool on) {
+  if (check) check->SetCheck(on ? 1 : 0);
+}
+
+bool IsChecked(FCCtrlCheckbox* check) { return check && check->GetCheck() != 0; }
+
+int32_t ClampedInteger(FCCtrlEdit* edit, int32_t low, int32_t high) {
+  const int32_t value = edit ? edit->GetInteger() : low;
+  return value < low ? low : value > high ? high : value;
+}
+
+bool Leaves(const FCNoteEntry* entry, const FCNoteEntry* next) {
+  return next->GetMeasure() != entry->GetMeasure() || next->GetLayerIndex() != entry->GetLayerIndex();
+}
+
+// The group that starts at first: up to the entry that ends it, or the layer's last in the cell.
+std::vector<FCNoteEntry*> GroupFrom(FCNoteEntry* first) {
+  std::vector<FCNoteEntry*> group;
+  for (FCNoteEntry* e = first; e; e = e->GetNext()) {
+    group.push_back(e);
+    if (EndsBeamedGroup(e) || !e->GetNext() || Leaves(e, e->GetNext())) break;
+  }
+  return group;
+}
+
+// The entry of the reordered group's output position b takes the pitches of source s.
+int32_t ReorderSource(int32_t style, int32_t b, int32_t n) {
+  const int32_t h = (n + 1) / 2;
+  const int32_t staircase = b < h ? 2 * b : 2 * (b - h) + 1;
+  switch (style) {
+    case 1: return n - b - 1;
+    case 2: return staircase;
+    case 3: return n - 1 - staircase;
+    case 4: return b < h ? 2 * b : 2 * (n - b) - 1;
+    case 5: return b < h ? 2 * (h - b) - 2 : 2 * (b - h) + 1;
+    case 6: return b == 0 ? 0 : n - b;
+    case 7: return b == 0 ? n - 1 : b - 1;
+    case kRotateLeft: return b == n - 1 ? 0 : b + 1;
+    case kRotateRight: return b == 0 ? n - 1 : b - 1;
+    default: return b;
+  }
+}
+
+bool IsLocked(const FCNoteEntry* entry) { return tgf::GetSigned(entry->GetFrame(), tgf::kLock) != 0; }
+
+// Saves every loaded frame of the cell the host has not locked; false when the host refused one.
+bool SaveCellFrames(FCNoteEntryCell* cell) {
+  bool saved = true;
+  for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
+    void* frame = cell->GetFrame(layer);
+    if (frame && tgf::GetSigned(frame, tgf::kLock) == 0 && FX_SaveTGF(frame) == 0) saved = false;
+  }
+  return saved;
+}
+
+}  // namespace
+
+bool EndsBeamedGroup(FCNoteEntry* entry) {
+  if (entry->CalcBeamStart()) return false;
+  if (entry->IsRest()) return entry->CalcRestBeamEnd();
+  FCNoteEntry* next = entry->GetNext();
+  return !next || Leaves(entry, next) || next->GetDuration() >= kShortBelow || next->IsBeamStart() ||
+         next->CalcBeamStart();
+}
+
+bool StartsBeamedGroup(FCNoteEntry* entry) {
+  if (entry->CalcUnbeamed()) return false;
+  FCNoteEntry* q = entry;
+  while (q->GetPrevious() && !q->IsBeamStart()) {
+    FCNoteEntry* before = q->GetPrevious();
+    // A group end before it (never a beam start) closes the group before this one.
+    if (before->CalcUnbeamed() || EndsBeamedGroup(before)) break;
+    q = before;
+  }
+  return q == entry;
+}
+
+FCBeamedGroupsBlockHandler::FCBeamedGroupsBlockHandler(int32_t taskId, FCUI* ui, FCMorvaneWindow* window)
+    : FCMorvaneTaskBlockHandler(taskId, ui, window) {}
+
+FCBeamedGroupsBlockHandler::~FCBeamedGroupsBlockHandler() = default;
+
+bool FCBeamedGroupsBlockHandler::Execute() {
+  switch (mTaskID) {
+    case kReorderNotesTask:
+    case kArticulationsTask:
+    case kSlursTask:
+    case kChordSymbolsTask:
+      return ProcessBeamedGroups();
+    case kMergeToChordTask:
+      if (!ProcessBeamedGroups()) return false;
+      if (GetSettingBool(MorvaneSetting::RespaceIfNecessary)) RespaceParts();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void FCBeamedGroupsBlockHandler::RegisterControls(FCTaskControlInfos* infos) {
+  if (!infos) return;
+  switch (mTaskID) {
+    case kReorderNotesTask:
+      infos->AddInfo(mLabel1, 0, 50, 10);
+      infos->AddInfo(mPopup1, 0, 50, -1);
+      break;
+    case kArticulationsTask:
+      infos->AddInfo(mLabel2, 0, 60, 5);
+      infos->AddInfo(mPopup2, 0, 60, -1);
+      infos->AddInfo(mEdit1, 65, 15, -2);
+      infos->AddInfo(mLabel1, 0, 40, 25);
+      infos->AddInfo(mPopup1, 0, 40, -1);
+      infos->AddInfo(mCheck1, 0, 60, 50);
+      infos->AddInfo(mCheck2, 10, 60, 60);
+      break;
+    case kSlursTask:
+      infos->AddInfo(mLabel1, 0, 70, 10);
+      infos->AddInfo(mPopup1, 0, 70, -1);
+      infos->AddInfo(mEdit1, 75, 15, -2);
+      infos->AddInfo(mLabel2, 0, 40, 30);
+      infos->AddInfo(mPopup2, 0, 40, -1);
+      break;
+    case kChordSymbolsTask:
+      infos->AddInfo(mCheck1, 0, 70, 10);
+      infos->AddInfo(mCheck2, 0, 70, 20);
+      break;
+    default:
+      break;
+  }
+}
+
+void FCBeamedGroupsBlockHandler::SetupControls() {
+  switch (mTaskID) {
+    case kReorderNotesTask:
+      SetCaption(mLabel1, "Style:");
+      FillPopupFromTable(mPopup1, kReorderStyleCount, kReorderStyles,
+                         GetSettingInt(MorvaneSetting::BeamedGroupsReorderStyle));
+      break;
+    case kArticulationsTask:
+      SetCaption(mLabel2, "Placement style:");
+      FillPopupFromTable(mPopup2, Rows(kArticulationPlacements), kArticulationPlacements,
+                         GetSettingInt(MorvaneSetting::BeamedGroupsArticPlacement));
+      if (mEdit1) mEdit1->SetInteger(GetSettingInt(MorvaneSetting::BeamedGroupsArticStyleDigit));
+      SetCaption(mLabel1, "Articulation type:");
+      FillPopupFromTable(mPopup1, Rows(kArticulationTypes), kArticulationTypes,
+                         GetSettingInt(MorvaneSetting::BeamedGroupsArticType));
+      SetCaption(mCheck1, "Keep existing articulations");
+      SetChecked(mCheck1, GetSettingBool(MorvaneSetting::BeamedGroupsArticKeep));
+      SetCaption(mCheck2, "Merge if possible");
+      SetChecked(mCheck2, GetSettingBool(MorvaneSetting::BeamedGroupsArticMerge));
+      break;
+    case kSlursTask:
+      SetCaption(mLabel1, "Slur placement style:");
+      FillPopupFromTable(mPopup1, Rows(kSlurPlacements), kSlurPlacements,
+                         GetSettingInt(MorvaneSetting::BeamedGroupsSlurStyle));
+      if (mEdit1) mEdit1->SetInteger(GetSettingInt(MorvaneSetting::BeamedGroupsSlurStyleDigit));
+      SetCaption(mLabel2, "Shape:");
+      FillPopupFromTable(mPopup2, Rows(kSlurShapes), kSlurShapes, GetSettingInt(MorvaneSetting::BeamedGroupsSlurShape));
+      break;
+    case kChordSymbolsTask:
+      SetCaption(mCheck1, "Replace existing chords");
+      SetChecked(mCheck1, GetSettingBool(MorvaneSetting::BeamedGroupsChordSymReplace));
+      SetCaption(mCheck2, "Display alternate bass");
+      SetChecked(mCheck2, GetSettingBool(MorvaneSetting::BeamedGroupsChordSymAltBass));
+      break;
+    default:
+      break;
+  }
+}
+
+void FCBeamedGroupsBlockHandler::UpdateControlStates() {
+  if (mTaskID == kArticulationsTask) {
+    const int32_t placement = SelectedValue(mPopup2, kArticulationPlacements, Rows(kArticulationPlacements));
+    // Only the styles with "__" read the number.
+    if (mEdit1) mEdit1->SetEnabled(placement >= 1 && placement <= 5);
+    if (mCheck2) mCheck2->SetEnabled(IsChecked(mCheck1));
+  } else if (mTaskID == kSlursTask) {
+    if (mEdit1) mEdit1->SetEnabled(SelectedValue(mPopup1, kSlurPlacements, Rows(kSlurPlacements)) != 0);
+  }
+}
+
+void FCBeamedGroupsBlockHandler::StoreControls() {
+  switch (mTaskID) {
+    case kReorderNotesTask:
+      SetSettingInt(MorvaneSetting::BeamedGroupsReorderStyle, SelectedValue(mPopup1, kReorderStyles, kReorderStyleCount));
+      break;
+    case kArticulationsTask:
+      SetSettingInt(MorvaneSetting::BeamedGroupsArticPlacement,
+                    SelectedValue(mPopup2, kArticulationPlacements, Rows(kArticulationPlacements)));
+      SetSettingInt(MorvaneSetting::BeamedGroupsArticStyleDigit, ClampedInteger(mEdit1, kArticulationDigitMin, kDigitMax));
+      SetSettingInt(MorvaneSetting::BeamedGroupsArticType,
+                    SelectedValue(mPopup1, kArticulationTypes, Rows(kArticulationTypes)));
+      SetSettingBool(MorvaneSetting::BeamedGroupsArticKeep, IsChecked(mCheck1));
+      SetSettingBool(MorvaneSetting::BeamedGroupsArticMerge, IsChecked(mCheck2));
+      break;
+    case kSlursTask:
+      SetSettingInt(MorvaneSetting::BeamedGroupsSlurStyle, SelectedValue(mPopup1, kSlurPlacements, Rows(kSlurPlacements)));
+      SetSettingInt(MorvaneSetting::BeamedGroupsSlurStyleDigit, ClampedInteger(mEdit1, kSlurDigitMin, kDigitMax));
+      SetSettingInt(MorvaneSetting::BeamedGroupsSlurShape, SelectedValue(mPopup2, kSlurShapes, Rows(kSlurShapes)));
+      break;
+    case kChordSymbolsTask:
+      SetSettingBool(MorvaneSetting::BeamedGroupsChordSymReplace, IsChecked(mCheck1));
+      SetSettingBool(MorvaneSetting::BeamedGroupsChordSymAltBass, IsChecked(mCheck2));
+      break;
+    default:
+      break;
+  }
+}
+
+bool FCBeamedGroupsBlockHandler::ProcessBeamedGroups() {
+  if (GetSettingInt(MorvaneSetting::BeamedGroupsReorderStyle) == kRandomizeStyle) {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+  }
+  if (mTaskID == kArticulationsTask) {
+    mStyleDigit = GetSettingInt(MorvaneSetting::BeamedGroupsArticStyleDigit);
+    mMerge = GetSettingBool(MorvaneSetting::BeamedGroupsArticMerge);
+    mKeep = GetSettingBool(MorvaneSetting::BeamedGroupsArticKeep);
+    mArticulationType = GetSettingInt(MorvaneSetting::BeamedGroupsArticType);
+  }
+  FCMusicRegion region;
+  region.SetCurrentSelection();
+  bool result = false;
+  for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
+    const auto staff = static_cast<int16_t>(FX_SlotToInst(slot, region.GetStartContext()));
+    for (int16_t measure = region.GetStartMeasure(); measure <= region.GetEndMeasure(); ++measure) {
+      FCNoteEntryCell cell(measure, staff);
+      cell.SetLayerMode(FCNoteEntryCell::kShownLayers);
+      cell.Load();
+      bool changed = false;
+      mScratchSaved = false;
+      // Merging deletes entries: the count is read afresh at every step.
+      for (int32_t i = 0; i < cell.GetCount(); ++i) {
+        FCNoteEntry* entry = cell.GetItemAt(i);
+        // A group in a frame the host locked could not be stored: it stays as it is.
+        if (!entry || !region.IsEntryInRegion(entry) || IsLocked(entry) || !StartsBeamedGroup(entry)) continue;
+        bool done = false;
+        switch (mTaskID) {
+          case kReorderNotesTask:
+            done = ReorderGroupNotes(&region, entry);
+            break;
+          case kMergeToChordTask:
+            done = MergeGroupToChord(&region, entry);
+            if (done) cell.DeleteZeroDurationEntries();
+            break;
+          case kChordSymbolsTask:
+            done = AddGroupChordSymbol(&region, entry);
+            break;
+          default:
+            // The articulation and slur pattern engines are not part of this plug-in yet.
+            break;
+        }
+        if (done) changed = true;
+        // The walk's own frames also put back the music a chord symbol's scratch merge changed.
+        if ((changed || mScratchSaved) && !SaveCellFrames(&cell)) mSaveFailed = true;
+        if (changed) result = true;
+      }
+    }
+  }
+  // Music the host did not take is no success: the run's edit block puts everything back.
+  return result && !mSaveFailed;
+}
+
+bool FCBeamedGroupsBlockHandler::ReorderGroupNotes(FCMusicRegion* region, FCNoteEntry* first) {
+  const int32_t style = GetSettingInt(MorvaneSetting::BeamedGroupsReorderStyle);
+  if (style < 0 || style > kRandomizeStyle) return false;
+  FCNotePitchesCollection pitches;
+  std::vector<FCNoteEntry*> notes;
+  for (FCNoteEntry* entry : GroupFrom(first)) {
+    if (!region->IsEntryInRegion(entry)) return false;
+    if (!entry->IsNote()) continue;
+    pitches.Add(entry->CreateNotePitches());
+    notes.push_back(entry);
+  }
+  const auto n = static_cast<int32_t>(notes.size());
+  if (n < 2) return false;
+  if (style != kRotateLeft && style != kRotateRight) {
+    FCNotePitchSorter sorter(style == kRandomizeStyle);
+    pitches.Sort(&sorter);
+  }
+  for (int32_t b = 0; b < n; ++b) {
+    FCNoteEntry* entry = notes[b];
+    entry->ClearAll();
+    tgf::SetSigned(entry->GetEntryRecord(), tgf::kNoteCount, 0);
+    entry->AddNotesFrom(pitches.GetItemAt(ReorderSource(style, b, n)), false);
+    if (gHostVersion < kNotesAddedBelow) entry->SetEntryFlags2(entry->GetEntryFlags2() | tgf::kNotesAdded);
+  }
+  return true;
+}
+
+bool FCBeamedGroupsBlockHandler::MergeGroupToChord(FCMusicRegion* region, FCNoteEntry* first) {
+  return MergeGroup(region, first, true);
+}
+
+bool FCBeamedGroupsBlockHandler::MergeGroup(FCMusicRegion* region, FCNoteEntry* first, bool adjustSlurs) {
+  FCNotePitchesCollection pitches;
+  const std::vector<FCNoteEntry*> group = GroupFrom(first);
+  int32_t sum = 0;
+  for (FCNoteEntry* entry : group) {
+    if (!region->IsEntryInRegion(entry)) return false;
+    pitches.Add(entry->CreateNotePitches());
+    sum += entry->GetActualDuration();
+  }
+  if (group.size() < 2) return false;
+  if (adjustSlurs) AdjustSlursToRange(first, group.back(), true, false);
+  first->SetEntryFlags(first->GetEntryFlags() & ~tgf::kTupletStart);
+  first->SetDuration(static_cast<int16_t>(sum & 0xFFFF));
+  for (size_t j = 1; j < group.size(); ++j) {
+    first->AddNotesFrom(pitches.GetItemAt(static_cast<int32_t>(j)), true);
+    // Duration 0 marks the entry for the walk to delete.
+    group[j]->SetDuration(0);
+  }
+  return true;
+}
+
+bool FCBeamedGroupsBlockHandler::AddGroupChordSymbol(FCMusicRegion* region, FCNoteEntry* first) {
+  const int16_t measure = first->GetMeasure();
+  const int16_t staff = first->GetStaff();
+  FCNoteEntryCell scratch(measure, staff);
+  scratch.SetLayerMode(FCNoteEntryCell::kShownLayers);
+  scratch.Load();
+  FCNoteEntry* q = nullptr;
+  for (int32_t i = 0; i < scratch.GetCount() && !q; ++i) {
+    if (scratch.GetItemAt(i)->GetEntryNumber() == first->GetEntryNumber()) q = scratch.GetItemAt(i);
+  }
+  // The host analyses what the document holds: the group's notes merged at its start, for a
+  // moment; the walk's own frames put the group back afterwards.
+  if (!q || !MergeGroup(region, q, false)) return false;
+  mScratchSaved = true;
+  if (!SaveCellFrames(&scratch)) return false;
+
+  // Analysed first, so that an existing symbol goes only for a new one.
+  FCChord chord;
+  if (!AnalyzeChordAtEntry(&chord, q)) return false;
+  FCCell cell(measure, staff);
+  FCChords chords;
+  chords.LoadAllInCell(&cell);
+  FCChord* existing = nullptr;
+  for (int32_t i = 0; i < chords.GetCount() && !existing; ++i) {
+    if (chords.GetItemAt(i)->GetMeasurePos() == first->GetMeasurePos()) existing = chords.GetItemAt(i);
+  }
+  if (existing && !GetSettingBool(MorvaneSetting::BeamedGroupsChordSymReplace)) return false;
+  chord.SetCell(&cell);
+  const uint16_t flags = chord.GetFlags();
+  chord.SetFlags(GetSettingBool(MorvaneSetting::BeamedGroupsChordSymAltBass) ? flags | kChordAltBass
+                                                                             : flags & ~kChordAltBass);
+  if (!chord.SaveNew()) return false;
+  // The old symbol goes only once the new one stands.
+  if (existing) existing->DeleteData();
+  FCMeasure record;
+  if (record.LoadItem(static_cast<uint16_t>(measure))) {
+    record.SetHasChords(true);
+    record.Save();
+  }
+  return true;
+}
+
+bool FCBeamedGroupsBlockHandler::AnalyzeChordAtEntry(FCChord* chord, FCNoteEntry* entry) {
+  if (!chord || !entry) return false;
+  FCMusicRegion region;
+  region.SetStartContext(0);
+  region.SetEndContext(0);
+  const auto slot = static_cast<int16_t>(FX_InstToSlot(entry->GetStaff(), 0));
+  region.SetStartSlot(slot);
+  region.SetEndSlot(slot);
+  region.SetStartMeasure(entry->GetMeasure());
+  region.SetEndMeasure(entry->GetMeasure());
+  region.SetStartMeasurePos(entry->GetMeasurePos());
+  region.SetEndMeasurePos(kEndOfMeasure);
+  uint8_t work[kAnalyzeWorkSize] = {};
+  if (static_cast<int16_t>(FX_AnalyzeChord(region.GetRecord(), chord->GetDataPtr(), work)) == 0) return false;
+  SetRecordWord(chord->GetDataPtr(), kChordNotesOffset, 0);
+  chord->SetMeasurePos(entry->GetMeasurePos());
+  return true;
+}

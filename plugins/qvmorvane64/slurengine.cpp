@@ -1,0 +1,84 @@
+#include "slurengine.h"
+
+#include <cstdint>
+
+#include "fcnoteentry.h"
+#include "fcsmartshape.h"
+#include "fcsmartshapemark.h"
+
+namespace {
+
+constexpr uint16_t kSlur = 15;
+constexpr uint16_t kDashedSlur = 16;
+
+// The entry of first..last whose number is number; null when none is.
+FCNoteEntry* FindInRange(FCNoteEntry* first, FCNoteEntry* last, uint32_t number) {
+  for (FCNoteEntry* e = first; e; e = e->GetNext()) {
+    if (e->GetEntryNumber() == number) return e;
+    if (e == last) break;
+  }
+  return nullptr;
+}
+
+// Clears the shape-end flag of an entry that no longer ends any shape.
+void ClearShapeEndFlagIfUnmarked(FCNoteEntry* entry) {
+  FCSmartShapeEntryMarks marks(entry);
+  if (marks.LoadAll() == 0) entry->SetEntryFlags2(entry->GetEntryFlags2() & ~tgf::kSmartShapeEnd);
+}
+
+// Moves the shape's entry mark from one end entry to another, so that the shape, its marks and
+// its entries agree.
+void MoveEntryMark(uint16_t shape, FCNoteEntry* from, FCNoteEntry* to) {
+  FCSmartShapeEntryMark mark;
+  for (bool loaded = mark.LoadEntryInciFrom(from->GetEntryNumber(), 0); loaded; loaded = mark.LoadNext()) {
+    if (mark.GetShapeNumber() != shape) continue;
+    mark.DeleteData();
+    break;
+  }
+  ClearShapeEndFlagIfUnmarked(from);
+  FCSmartShapeEntryMark moved;
+  moved.SetShapeNumber(shape);
+  moved.SetNoteEntry(to);
+  moved.SaveNew();
+}
+
+}  // namespace
+
+bool AdjustSlursToRange(FCNoteEntry* first, FCNoteEntry* last, bool reattach, bool grace) {
+  if (!first || !last) return false;
+  bool changed = false;
+  bool reattached = false;
+  for (int32_t m = first->GetMeasure(); m <= last->GetMeasure(); ++m) {
+    FCSmartShapeMeasureMarks marks;
+    marks.LoadAllForItem(static_cast<uint16_t>(m));
+    for (int32_t i = marks.GetCount() - 1; i >= 0; --i) {
+      const uint16_t number = marks.GetItemAt(i)->GetShapeNumber();
+      if (number == 0) continue;
+      FCSmartShape shape;
+      if (!shape.LoadItem(number) || !shape.IsEntryAttached()) continue;
+      if (shape.GetShapeType() != kSlur && shape.GetShapeType() != kDashedSlur) continue;
+      FCNoteEntry* s = FindInRange(first, last, shape.GetStartSegment()->GetEntryNumber());
+      FCNoteEntry* e = FindInRange(first, last, shape.GetEndSegment()->GetEntryNumber());
+      if (s && e) {
+        if (((s->GetEntryFlags() & tgf::kGrace) != 0) != grace) continue;
+        if (shape.DeleteWithMarks()) {
+          ClearShapeEndFlagIfUnmarked(s);
+          if (e != s) ClearShapeEndFlagIfUnmarked(e);
+          changed = true;
+        }
+      } else if (e && e != first && reattach) {
+        MoveEntryMark(number, e, first);
+        shape.GetEndSegment()->SetNoteEntry(first);
+        shape.Save();
+        changed = reattached = true;
+      } else if (s && s != first && reattach) {
+        MoveEntryMark(number, s, first);
+        shape.GetStartSegment()->SetNoteEntry(first);
+        shape.Save();
+        changed = reattached = true;
+      }
+    }
+  }
+  if (reattached) first->SetEntryFlags2(first->GetEntryFlags2() | tgf::kSmartShapeEnd);
+  return changed;
+}
