@@ -262,7 +262,8 @@ struct Action {
 
 constexpr const char* kActionsWithValue[] = {"--task",   "--choose",  "--check", "--type",
                                              "--click",  "--answer",  "--picture", "--resize"};
-constexpr const char* kActionsAlone[] = {"--apply", "--close", "--print-window", "--invoke"};
+constexpr const char* kActionsAlone[] = {"--apply", "--close", "--print-window", "--invoke", "--activate",
+                                          "--deactivate"};
 
 template <size_t N>
 bool OneOf(const std::string& text, const char* const (&names)[N]) {
@@ -327,6 +328,11 @@ bool Act(HWND dialog, const Action& action, std::string* error) {
     user::Click(dialog, kApplyButton);
   } else if (action.name == "--close") {
     user::CloseBox(dialog);
+  } else if (action.name == "--activate") {
+    user::Activate(dialog);
+  } else if (action.name == "--deactivate") {
+    // The user clicks the score: the host's frame window becomes the active one.
+    user::Activate(testhost::HostWindow());
   } else if (action.name == "--click") {
     user::Click(dialog, std::atoi(action.value.c_str()));
   } else if (action.name == "--resize") {
