@@ -133,8 +133,8 @@ void Recompute(int16_t document, std::vector<EntryBytes>& entries) {
 // where the host leaves them).
 std::vector<int16_t> TupletIncidents(uint32_t entry) {
   std::vector<int16_t> incidents;
-  for (const RecordKey& key : RecordKeys(kTupletTag)) {
-    if (key.size() == 2 && static_cast<uint32_t>(key[0]) == entry) incidents.push_back(static_cast<int16_t>(key[1]));
+  for (const RecordKey& key : RecordKeys(kTupletTag, entry)) {
+    if (key.size() == 2) incidents.push_back(static_cast<int16_t>(key[1]));
   }
   return incidents;
 }

@@ -3,6 +3,7 @@
 #include "recordstore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -79,6 +80,10 @@ void Write(const RecordId& id, std::optional<RecordBytes> bytes) {
   }
 }
 
+// The first record of the id's store whose key is not below the id's: the records of one
+// store are adjacent in the map, so a walk from here never visits another store's.
+RecordSnapshot::iterator StoreFrom(const RecordId& id) { return Records().records.lower_bound(id); }
+
 // True when the two keys agree in every field but the one given.
 bool SameOwner(const RecordKey& a, const RecordKey& b, int except) {
   for (size_t i = 0; i < a.size(); ++i) {
@@ -91,9 +96,15 @@ bool SameOwner(const RecordKey& a, const RecordKey& b, int except) {
 // `field` with fields, in key order.
 std::vector<RecordId> Siblings(uint32_t tag, const RecordKey& fields, int field) {
   const RecordId here = IdOf(tag, fields);
+  // Siblings share the fields before `field`, so they lie after that prefix and end with it.
+  const RecordKey prefix(fields.begin(), fields.begin() + std::min<size_t>(std::max(field, 0), fields.size()));
+  const auto samePrefix = [&](const RecordKey& key) {
+    return key.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), key.begin());
+  };
   std::vector<RecordId> out;
-  for (const auto& [id, bytes] : Records().records) {
-    if (SameStore(id, here) && SameOwner(std::get<3>(id), fields, field)) out.push_back(id);
+  for (auto it = StoreFrom(IdOf(tag, prefix));
+       it != Records().records.end() && SameStore(it->first, here) && samePrefix(std::get<3>(it->first)); ++it) {
+    if (SameOwner(std::get<3>(it->first), fields, field)) out.push_back(it->first);
   }
   return out;
 }
@@ -106,9 +117,9 @@ constexpr int64_t kReservedItems = 0xFFFE;
 int64_t NewItem(uint32_t tag) {
   const RecordId here = IdOf(tag, {});
   int64_t next = 1;
-  for (const auto& [id, bytes] : Records().records) {
-    const int64_t item = std::get<3>(id)[0];
-    if (SameStore(id, here) && item < kReservedItems) next = std::max(next, item + 1);
+  for (auto it = StoreFrom(here); it != Records().records.end() && SameStore(it->first, here); ++it) {
+    const int64_t item = std::get<3>(it->first)[0];
+    if (item < kReservedItems) next = std::max(next, item + 1);
   }
   return next;
 }
@@ -261,10 +272,32 @@ std::optional<RecordBytes> GetDocumentRecord(int16_t document, uint32_t tag, con
 std::vector<RecordKey> RecordKeys(uint32_t tag) {
   const RecordId here = IdOf(tag, {});
   std::vector<RecordKey> keys;
-  for (const auto& [id, bytes] : Records().records) {
-    if (SameStore(id, here)) keys.push_back(std::get<3>(id));
+  for (auto it = StoreFrom(here); it != Records().records.end() && SameStore(it->first, here); ++it) {
+    keys.push_back(std::get<3>(it->first));
   }
   return keys;
+}
+
+std::vector<RecordKey> RecordKeys(uint32_t tag, int64_t first) {
+  const RecordId here = IdOf(tag, {first});
+  std::vector<RecordKey> keys;
+  for (auto it = StoreFrom(here); it != Records().records.end() && SameStore(it->first, here); ++it) {
+    const RecordKey& key = std::get<3>(it->first);
+    if (key.empty() || key[0] != first) break;
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+std::optional<RecordKey> LastRecordKey(uint32_t tag) {
+  const RecordId here = IdOf(tag, {});
+  // The store ends before the first id of the next tag.
+  auto it = Records().records.lower_bound({std::get<0>(here), std::get<1>(here), tag + 1, {}});
+  if (tag == UINT32_MAX) it = Records().records.end();
+  if (it == Records().records.begin()) return std::nullopt;
+  --it;
+  if (!SameStore(it->first, here)) return std::nullopt;
+  return std::get<3>(it->first);
 }
 
 RecordSnapshot SnapshotRecords() { return Records().records; }

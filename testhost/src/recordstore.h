@@ -64,6 +64,8 @@ int16_t CopyOut(const RecordBytes& bytes, void* data, uint32_t* size);
 void ClearDocumentRecords();
 // A record of any document, whichever is current.
 std::optional<RecordBytes> GetDocumentRecord(int16_t document, uint32_t tag, const RecordKey& key);
+// The highest key of the tag where GetRecord looks, without listing the others.
+std::optional<RecordKey> LastRecordKey(uint32_t tag);
 
 // Edit blocks: a journal is opened with each block; ending one hands its journal to the
 // block around it, cancelling one puts every record it changed back.

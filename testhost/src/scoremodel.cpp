@@ -67,8 +67,8 @@ void EncodeRegion(const Region& region, uint8_t* out) {
 // The staff ids of the part in view in slot order: the staves of system 0.
 std::vector<int16_t> StaffList() {
   std::vector<int16_t> staves;
-  for (const RecordKey& key : RecordKeys(kSystemStaffTag)) {
-    if (key[0] == 0) staves.push_back(static_cast<int16_t>(Word(*GetRecord(kSystemStaffTag, key), 0)));
+  for (const RecordKey& key : RecordKeys(kSystemStaffTag, 0)) {
+    staves.push_back(static_cast<int16_t>(Word(*GetRecord(kSystemStaffTag, key), 0)));
   }
   return staves;
 }
@@ -101,8 +101,7 @@ struct GroupEntry {
 // with a value of `width` bytes and a group-start word after it, up to the first unused one.
 std::vector<GroupEntry> CompositeEntries(uint32_t tag, int16_t item, int entries, size_t stride, size_t width) {
   std::vector<GroupEntry> out;
-  for (const RecordKey& key : RecordKeys(tag)) {
-    if (key[0] != static_cast<uint16_t>(item)) continue;
+  for (const RecordKey& key : RecordKeys(tag, static_cast<uint16_t>(item))) {
     const RecordBytes bytes = *GetRecord(tag, key);
     for (int e = 0; e < entries; ++e) {
       const size_t at = e * stride;
@@ -161,8 +160,8 @@ std::optional<Signature> CellSignature(uint16_t staff, uint16_t measure) {
 
 std::optional<RecordBytes> StaffSpecAt(uint16_t staff, uint16_t measure, int32_t position) {
   std::optional<RecordKey> found;
-  for (const RecordKey& key : RecordKeys(kStaffSpecTag)) {
-    if (key[0] == staff && std::tie(key[1], key[2]) <= std::make_tuple(int64_t{measure}, int64_t{position})) {
+  for (const RecordKey& key : RecordKeys(kStaffSpecTag, staff)) {
+    if (std::tie(key[1], key[2]) <= std::make_tuple(int64_t{measure}, int64_t{position})) {
       found = key;
     }
   }
@@ -184,13 +183,13 @@ std::optional<Region> Selection() { return Current().selection; }
 void SetSelection(const std::optional<Region>& selection) { Current().selection = selection; }
 
 Region WholeDocument() {
-  const std::vector<RecordKey> measures = RecordKeys(kMeasureTag);
-  if (measures.empty()) return {};
+  const std::optional<RecordKey> last = LastRecordKey(kMeasureTag);
+  if (!last) return {};
   Region region;
   region.startSlot = 1;
   region.endSlot = StaffCount();
   region.startMeasure = 1;
-  region.endMeasure = static_cast<int16_t>(measures.back()[0]);
+  region.endMeasure = static_cast<int16_t>((*last)[0]);
   region.endPos = kEndOfMeasure;
   return region;
 }
@@ -225,7 +224,7 @@ void SelectRegion(const void* record) {
 }
 
 int32_t MeasureDuration(int16_t staff, int16_t measure) {
-  if (RecordKeys(kMeasureTag).empty()) return kPlainMeasureDuration;
+  if (!LastRecordKey(kMeasureTag)) return kPlainMeasureDuration;
   const std::optional<RecordBytes> record = GetRecord(kMeasureTag, {static_cast<uint16_t>(measure)});
   if (!record) return 0;
   // The 26-byte layout of older hosts, else the 30-byte one.

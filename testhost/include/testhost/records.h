@@ -39,6 +39,8 @@ bool PutRecord(uint32_t tag, const RecordKey& key, const RecordBytes& bytes);
 std::optional<RecordBytes> GetRecord(uint32_t tag, const RecordKey& key);
 // The keys of the tag in the current document, in FX_NextEData order.
 std::vector<RecordKey> RecordKeys(uint32_t tag);
+// The same, only those whose first field is `first`.
+std::vector<RecordKey> RecordKeys(uint32_t tag, int64_t first);
 RecordSnapshot SnapshotRecords();
 
 // Deleting an incident moves the later incidents down (the default); with gaps it does not.
