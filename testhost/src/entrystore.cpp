@@ -31,6 +31,9 @@ constexpr size_t kMetricsHostBlockSize = 64;
 
 struct Document {
   CellEntryMap cells;
+  // The cell of every stored entry by number, so that a save finds what it moves without
+  // visiting every cell.
+  std::map<uint32_t, CellKey> where;
   uint32_t nextNumber = 1;
 };
 using Documents = std::map<int16_t, Document>;
@@ -203,16 +206,23 @@ void Commit(int16_t documentId, const CellKey& cell, std::vector<EntryBytes> ent
     document.nextNumber = std::max(document.nextNumber, number + 1);
   }
   const auto moved = [&](const EntryBytes& e) { return seen.count(Number(e)) != 0; };
-  for (auto it = document.cells.begin(); it != document.cells.end();) {
+  std::set<CellKey> sources;
+  for (const uint32_t number : seen) {
+    auto at = document.where.find(number);
+    if (at != document.where.end() && at->second != cell) sources.insert(at->second);
+  }
+  for (const CellKey& source : sources) {
+    auto it = document.cells.find(source);
+    if (it == document.cells.end()) continue;
     std::vector<EntryBytes>& others = it->second;
-    if (it->first == cell || !std::any_of(others.begin(), others.end(), moved)) {
-      ++it;
-      continue;
-    }
     others.erase(std::remove_if(others.begin(), others.end(), moved), others.end());
     Recompute(documentId, others);
-    it = others.empty() ? document.cells.erase(it) : std::next(it);
+    if (others.empty()) document.cells.erase(it);
   }
+  if (auto old = document.cells.find(cell); old != document.cells.end()) {
+    for (const EntryBytes& e : old->second) document.where.erase(Number(e));
+  }
+  for (const uint32_t number : seen) document.where[number] = cell;
   Recompute(documentId, entries);
   if (entries.empty()) {
     document.cells.erase(cell);
@@ -385,9 +395,10 @@ void MidiNoteName(int16_t key, char* name, int32_t size) {
 int32_t LoadEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* metrics) {
   if (!metrics || entry == 0) return 0;
   const int16_t document = CurrentDocument();
-  for (const auto& [cell, entries] : Entries().documents[document].cells) {
-    if (std::get<0>(cell) != staff || std::get<1>(cell) != measure) continue;
-    for (const EntryBytes& e : entries) {
+  const CellEntryMap& cells = Entries().documents[document].cells;
+  for (auto it = cells.lower_bound({staff, measure, INT16_MIN});
+       it != cells.end() && std::get<0>(it->first) == staff && std::get<1>(it->first) == measure; ++it) {
+    for (const EntryBytes& e : it->second) {
       if (Number(e) != static_cast<uint32_t>(entry)) continue;
       auto* record = static_cast<uint8_t*>(metrics);
       std::memset(record, 0, kMetricsHeaderSize);
