@@ -158,3 +158,8 @@ void FillPopupFromTable(FCCtrlPopup* popup, int32_t count, const FCPopupTableRow
   }
   popup->SetSelectedItem(selected);
 }
+
+int32_t GetPopupTableValue(FCCtrlPopup* popup, int32_t count, const FCPopupTableRow* rows) {
+  const int32_t row = popup ? popup->GetSelectedItem() : -1;
+  return rows[row >= 0 && row < count ? row : 0].value;
+}

@@ -74,18 +74,6 @@ constexpr int32_t kSlurDigitMin = 2;
 constexpr int32_t kDigitMax = 10;
 constexpr int32_t kRotateLeft = 8;
 constexpr int32_t kRotateRight = 9;
-
-int32_t SelectedValue(FCCtrlPopup* popup, const FCPopupTableRow* rows, int32_t count) {
-  const int32_t row = popup ? popup->GetSelectedItem() : -1;
-  return rows[row >= 0 && row < count ? row : 0].value;
-}
-
-void SetCaption(FCControl* control, const char* text) {
-  if (!control) return;
-  FCString caption(text);
-  control->SetText(&caption);
-}
-
 void SetChecked(FCCtrlCheckbox* check, bool on) {
   if (check) check->SetCheck(on ? 1 : 0);
 }
@@ -257,33 +245,33 @@ void FCBeamedGroupsBlockHandler::SetupControls() {
 
 void FCBeamedGroupsBlockHandler::UpdateControlStates() {
   if (mTaskID == kArticulationsTask) {
-    const int32_t placement = SelectedValue(mPopup2, kArticulationPlacements, Rows(kArticulationPlacements));
+    const int32_t placement = GetPopupTableValue(mPopup2, kArticulationPlacements);
     // Only the styles with "__" read the number.
     if (mEdit1) mEdit1->SetEnabled(placement >= 1 && placement <= 5);
     if (mCheck2) mCheck2->SetEnabled(IsChecked(mCheck1));
   } else if (mTaskID == kSlursTask) {
-    if (mEdit1) mEdit1->SetEnabled(SelectedValue(mPopup1, kSlurPlacements, Rows(kSlurPlacements)) != 0);
+    if (mEdit1) mEdit1->SetEnabled(GetPopupTableValue(mPopup1, kSlurPlacements) != 0);
   }
 }
 
 void FCBeamedGroupsBlockHandler::StoreControls() {
   switch (mTaskID) {
     case kReorderNotesTask:
-      SetSettingInt(MorvaneSetting::BeamedGroupsReorderStyle, SelectedValue(mPopup1, kReorderStyles, kReorderStyleCount));
+      SetSettingInt(MorvaneSetting::BeamedGroupsReorderStyle, GetPopupTableValue(mPopup1, kReorderStyleCount, kReorderStyles));
       break;
     case kArticulationsTask:
       SetSettingInt(MorvaneSetting::BeamedGroupsArticPlacement,
-                    SelectedValue(mPopup2, kArticulationPlacements, Rows(kArticulationPlacements)));
+                    GetPopupTableValue(mPopup2, kArticulationPlacements));
       SetSettingInt(MorvaneSetting::BeamedGroupsArticStyleDigit, ClampedInteger(mEdit1, kArticulationDigitMin, kDigitMax));
       SetSettingInt(MorvaneSetting::BeamedGroupsArticType,
-                    SelectedValue(mPopup1, kArticulationTypes, Rows(kArticulationTypes)));
+                    GetPopupTableValue(mPopup1, kArticulationTypes));
       SetSettingBool(MorvaneSetting::BeamedGroupsArticKeep, IsChecked(mCheck1));
       SetSettingBool(MorvaneSetting::BeamedGroupsArticMerge, IsChecked(mCheck2));
       break;
     case kSlursTask:
-      SetSettingInt(MorvaneSetting::BeamedGroupsSlurStyle, SelectedValue(mPopup1, kSlurPlacements, Rows(kSlurPlacements)));
+      SetSettingInt(MorvaneSetting::BeamedGroupsSlurStyle, GetPopupTableValue(mPopup1, kSlurPlacements));
       SetSettingInt(MorvaneSetting::BeamedGroupsSlurStyleDigit, ClampedInteger(mEdit1, kSlurDigitMin, kDigitMax));
-      SetSettingInt(MorvaneSetting::BeamedGroupsSlurShape, SelectedValue(mPopup2, kSlurShapes, Rows(kSlurShapes)));
+      SetSettingInt(MorvaneSetting::BeamedGroupsSlurShape, GetPopupTableValue(mPopup2, kSlurShapes));
       break;
     case kChordSymbolsTask:
       SetSettingBool(MorvaneSetting::BeamedGroupsChordSymReplace, IsChecked(mCheck1));

@@ -62,12 +62,6 @@ int16_t SequenceValue(int16_t share, bool dotted) {
   return d;
 }
 
-// A popup's selected row value; row 0's when the selection lies outside the table.
-int32_t SelectedValue(FCCtrlPopup* popup, const FCPopupTableRow* rows, int32_t count) {
-  const int32_t row = popup ? popup->GetSelectedItem() : -1;
-  return rows[row >= 0 && row < count ? row : 0].value;
-}
-
 }  // namespace
 
 FCNotePitch* FCChordsBlockHandler::GetBreakPitch(FCNotePitches* sorted, int32_t a, int32_t b) {
@@ -112,7 +106,7 @@ void FCChordsBlockHandler::SetupControls() {
 
 void FCChordsBlockHandler::StoreControls() {
   if (mTaskID != kChordsBreakTask) return;
-  SetSettingInt(MorvaneSetting::ChordsBreakStyle, SelectedValue(mPopup1, kBreakStyles, kBreakStyleCount));
+  SetSettingInt(MorvaneSetting::ChordsBreakStyle, GetPopupTableValue(mPopup1, kBreakStyleCount, kBreakStyles));
 }
 
 bool FCChordsBlockHandler::BreakChordsInRegion() {

@@ -58,18 +58,6 @@ void Fill(FCCtrlPopup* popup, const FCPopupTableRow (&rows)[N], MorvaneSetting s
   FillPopupFromTable(popup, static_cast<int32_t>(N), rows, GetSettingInt(setting));
 }
 
-// The value of the popup's selected row; 0 when no row of the table is selected.
-template <size_t N>
-int32_t SelectedValue(FCCtrlPopup* popup, const FCPopupTableRow (&rows)[N]) {
-  const int32_t index = popup->GetSelectedItem();
-  return index >= 0 && static_cast<size_t>(index) < N ? rows[index].value : 0;
-}
-
-void Caption(FCCtrlStatic* label, const char* text) {
-  FCString caption(text);
-  label->SetText(&caption);
-}
-
 void Check(FCCtrlCheckbox* box, const char* text, MorvaneSetting setting) {
   FCString caption(text);
   box->SetText(&caption);
@@ -83,7 +71,7 @@ void StoreOffset(FCCtrlEdit* edit, MorvaneSetting setting) {
   SetSettingInt(setting, static_cast<int32_t>(std::clamp(edit->GetMeasurement(), -300.0, 300.0)));
 }
 
-bool IsCustomPosition(FCCtrlPopup* popup) { return SelectedValue(popup, kPositionRows) == kCustomPosition; }
+bool IsCustomPosition(FCCtrlPopup* popup) { return GetPopupTableValue(popup, kPositionRows) == kCustomPosition; }
 
 }  // namespace
 
@@ -129,18 +117,18 @@ void FCDynamicsBlockHandler::RegisterControls(FCTaskControlInfos* infos) {
 void FCDynamicsBlockHandler::SetupControls() {
   switch (mTaskID) {
     case kCarbonCopy:
-      Caption(mLabel1, "Source staff:");
+      SetCaption(mLabel1, "Source staff:");
       Fill(mPopup1, kSourceRows, MorvaneSetting::DynamicsCarbonCopySource);
       Check(mCheck1, "Only copy to music", MorvaneSetting::DynamicsCarbonCopyMusic);
       Check(mCheck2, "Shrink smart shapes at rests", MorvaneSetting::DynamicsCarbonCopyShrinkSmartShapes);
       Check(mCheck3, "Auto-adjust expression layer assignment", MorvaneSetting::DynamicsCarbonCopyLayerAssign);
       break;
     case kHairpins:
-      Caption(mLabel1, "Shape type:");
+      SetCaption(mLabel1, "Shape type:");
       Fill(mPopup1, kShapeRows, MorvaneSetting::DynamicsHairpinsType);
-      Caption(mLabel2, "Padding:");
+      SetCaption(mLabel2, "Padding:");
       Fill(mPopup2, kPaddingRows, MorvaneSetting::DynamicsHairpinsPadding);
-      Caption(mLabel3, "Vertical Position:");
+      SetCaption(mLabel3, "Vertical Position:");
       Fill(mPopup3, kPositionRows, MorvaneSetting::DynamicsHairpinsVertPos);
       mEdit1->SetMeasurement(GetSettingInt(MorvaneSetting::DynamicsHairpinsCustomPos));
       Check(mCheck1, "Only copy to music", MorvaneSetting::DynamicsHairpinsMusic);
@@ -148,15 +136,15 @@ void FCDynamicsBlockHandler::SetupControls() {
       break;
     case kHairpinSwells:
       Check(mCheck1, "Inverse Hairpin Direction", MorvaneSetting::DynamicsSwellsInverse);
-      Caption(mLabel3, "Focal Point (percent):");
+      SetCaption(mLabel3, "Focal Point (percent):");
       mEdit1->SetInteger(GetSettingInt(MorvaneSetting::DynamicsSwellsFocalPoint));
-      Caption(mLabel4, "Padding (percent):");
+      SetCaption(mLabel4, "Padding (percent):");
       mEdit2->SetInteger(GetSettingInt(MorvaneSetting::DynamicsSwellsPadding));
-      Caption(mLabel1, "Scope:");
+      SetCaption(mLabel1, "Scope:");
       Fill(mPopup1, kScopeRows, MorvaneSetting::DynamicsSwellsScope);
-      Caption(mLabel2, "Duration:");
+      SetCaption(mLabel2, "Duration:");
       Fill(mPopup2, kDurationRows, MorvaneSetting::DynamicsSwellsDuration);
-      Caption(mLabel5, "Vertical Position:");
+      SetCaption(mLabel5, "Vertical Position:");
       Fill(mPopup3, kPositionRows, MorvaneSetting::DynamicsSwellsVertPos);
       mEdit3->SetMeasurement(GetSettingInt(MorvaneSetting::DynamicsSwellsCustomPos));
       break;
@@ -185,15 +173,15 @@ void FCDynamicsBlockHandler::UpdateControlStates() {
 void FCDynamicsBlockHandler::StoreControls() {
   switch (mTaskID) {
     case kCarbonCopy:
-      SetSettingInt(MorvaneSetting::DynamicsCarbonCopySource, SelectedValue(mPopup1, kSourceRows));
+      SetSettingInt(MorvaneSetting::DynamicsCarbonCopySource, GetPopupTableValue(mPopup1, kSourceRows));
       StoreCheck(mCheck1, MorvaneSetting::DynamicsCarbonCopyMusic);
       StoreCheck(mCheck2, MorvaneSetting::DynamicsCarbonCopyShrinkSmartShapes);
       StoreCheck(mCheck3, MorvaneSetting::DynamicsCarbonCopyLayerAssign);
       break;
     case kHairpins:
-      SetSettingInt(MorvaneSetting::DynamicsHairpinsType, SelectedValue(mPopup1, kShapeRows));
-      SetSettingInt(MorvaneSetting::DynamicsHairpinsPadding, SelectedValue(mPopup2, kPaddingRows));
-      SetSettingInt(MorvaneSetting::DynamicsHairpinsVertPos, SelectedValue(mPopup3, kPositionRows));
+      SetSettingInt(MorvaneSetting::DynamicsHairpinsType, GetPopupTableValue(mPopup1, kShapeRows));
+      SetSettingInt(MorvaneSetting::DynamicsHairpinsPadding, GetPopupTableValue(mPopup2, kPaddingRows));
+      SetSettingInt(MorvaneSetting::DynamicsHairpinsVertPos, GetPopupTableValue(mPopup3, kPositionRows));
       StoreOffset(mEdit1, MorvaneSetting::DynamicsHairpinsCustomPos);
       StoreCheck(mCheck1, MorvaneSetting::DynamicsHairpinsMusic);
       StoreCheck(mCheck2, MorvaneSetting::DynamicsHairpinsShrink);
@@ -202,9 +190,9 @@ void FCDynamicsBlockHandler::StoreControls() {
       StoreCheck(mCheck1, MorvaneSetting::DynamicsSwellsInverse);
       SetSettingInt(MorvaneSetting::DynamicsSwellsFocalPoint, std::clamp(mEdit1->GetInteger(), 10, 90));
       SetSettingInt(MorvaneSetting::DynamicsSwellsPadding, std::clamp(mEdit2->GetInteger(), 0, 15));
-      SetSettingInt(MorvaneSetting::DynamicsSwellsScope, SelectedValue(mPopup1, kScopeRows));
-      SetSettingInt(MorvaneSetting::DynamicsSwellsDuration, SelectedValue(mPopup2, kDurationRows));
-      SetSettingInt(MorvaneSetting::DynamicsSwellsVertPos, SelectedValue(mPopup3, kPositionRows));
+      SetSettingInt(MorvaneSetting::DynamicsSwellsScope, GetPopupTableValue(mPopup1, kScopeRows));
+      SetSettingInt(MorvaneSetting::DynamicsSwellsDuration, GetPopupTableValue(mPopup2, kDurationRows));
+      SetSettingInt(MorvaneSetting::DynamicsSwellsVertPos, GetPopupTableValue(mPopup3, kPositionRows));
       StoreOffset(mEdit3, MorvaneSetting::DynamicsSwellsCustomPos);
       break;
     default:

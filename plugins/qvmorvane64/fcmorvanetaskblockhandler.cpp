@@ -1,6 +1,8 @@
 #include "fcmorvanetaskblockhandler.h"
 
+#include "fccontrol.h"
 #include "fcmorvanewindow.h"
+#include "fcstring.h"
 
 void FCMorvaneTaskBlockHandler::AttachControls(FCMorvaneWindow* window) {
   mWindow = window;
@@ -21,4 +23,10 @@ void FCMorvaneTaskBlockHandler::AttachControls(FCMorvaneWindow* window) {
   mCheck2 = c.check2;
   mCheck3 = c.check3;
   mDataList = c.dataList;
+}
+
+void FCMorvaneTaskBlockHandler::SetCaption(FCControl* control, const char* text) {
+  if (!control) return;
+  FCString caption(text);
+  control->SetText(&caption);
 }

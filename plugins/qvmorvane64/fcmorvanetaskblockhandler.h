@@ -51,6 +51,8 @@ class FCMorvaneTaskBlockHandler : public __FCUndoBlockHandler {
   FCUI* GetUI() const { return mUI; }
 
  protected:
+  // Sets a control's caption from 8-bit text; nothing without a control.
+  static void SetCaption(FCControl* control, const char* text);
   FCMorvaneWindow* mWindow;
   FCCtrlStatic* mLabel1 = nullptr;
   FCCtrlStatic* mLabel2 = nullptr;

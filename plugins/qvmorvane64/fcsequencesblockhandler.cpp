@@ -37,13 +37,6 @@ void FillPopup(FCCtrlPopup* popup, const FCPopupTableRow (&rows)[N], int32_t cur
   FillPopupFromTable(popup, N, rows, current);
 }
 
-// The value of the popup's selected row; the first row's for a selection outside the table.
-template <int32_t N>
-int32_t SelectedValue(FCCtrlPopup* popup, const FCPopupTableRow (&rows)[N]) {
-  const int32_t index = popup->GetSelectedItem();
-  return index >= 0 && index < N ? rows[index].value : rows[0].value;
-}
-
 // One control placement: the control is picked from the handler's controls by id.
 struct Placement {
   int16_t id;
@@ -70,11 +63,6 @@ constexpr const char* kAlignmentMessage =
 constexpr const char* kRebarRegionMessage =
     "When the 'Rebar to Sequence Groups' option is used, the region must start at the beginning of a measure.";
 constexpr int32_t kHorizontalAlignmentValue = 1;
-
-void SetCaption(FCControl* control, const char* text) {
-  FCString caption(text);
-  control->SetText(&caption);
-}
 
 // Index clamped to the popup's items: -1 for an empty popup.
 void ClampIndex(int32_t* index, int32_t count) {
@@ -199,7 +187,7 @@ void FCSequencesBlockHandler::SetupControls() {
 
 void FCSequencesBlockHandler::UpdateControlStates() {
   if (mTaskID != kNumberedSteps) return;
-  mEdit1->SetEnabled(SelectedValue(mPopup1, kStepMethods) == kStepMeasureGroups);
+  mEdit1->SetEnabled(GetPopupTableValue(mPopup1, kStepMethods) == kStepMeasureGroups);
 }
 
 void FCSequencesBlockHandler::StoreControls() {
@@ -207,15 +195,15 @@ void FCSequencesBlockHandler::StoreControls() {
     FCString text;
     mEdit1->GetText(&text);
     SetSettingText(MorvaneSetting::SequencesTwoStatesNumberString, text);
-    SetSettingInt(MorvaneSetting::SequencesTwoStatesType, SelectedValue(mPopup1, kSequenceTypes));
-    SetSettingInt(MorvaneSetting::SequencesTwoStatesGrouping, SelectedValue(mPopup2, kGroupings));
-    SetSettingInt(MorvaneSetting::SequencesTwoStatesRest, SelectedValue(mPopup3, kRestHandlings));
+    SetSettingInt(MorvaneSetting::SequencesTwoStatesType, GetPopupTableValue(mPopup1, kSequenceTypes));
+    SetSettingInt(MorvaneSetting::SequencesTwoStatesGrouping, GetPopupTableValue(mPopup2, kGroupings));
+    SetSettingInt(MorvaneSetting::SequencesTwoStatesRest, GetPopupTableValue(mPopup3, kRestHandlings));
     return;
   }
   const NumberingSettings* settings = SettingsOf(mTaskID);
   if (!settings) return;
   if (mTaskID == kNumberedSteps) {
-    SetSettingInt(MorvaneSetting::SequencesNumStepsMethod, SelectedValue(mPopup1, kStepMethods));
+    SetSettingInt(MorvaneSetting::SequencesNumStepsMethod, GetPopupTableValue(mPopup1, kStepMethods));
     SetSettingInt(MorvaneSetting::SequencesNumStepsMethodNumber, mEdit1->GetInteger());
   }
   const int32_t categoryIndex = CategoryPopup()->GetSelectedItem();
@@ -239,7 +227,7 @@ bool FCSequencesBlockHandler::Validate() {
     if (mUI) mUI->ShowError(&message, &caption);
     return false;
   }
-  if (mTaskID != kNumberedSteps || SelectedValue(mPopup1, kStepMethods) != kStepBeats) return true;
+  if (mTaskID != kNumberedSteps || GetPopupTableValue(mPopup1, kStepMethods) != kStepBeats) return true;
   const int32_t index = mPopup2->GetSelectedItem();
   FCCategoryDefs* categories = mWindow->GetCategories();
   if (index < 0 || index >= categories->GetCount()) return false;
