@@ -147,37 +147,17 @@ class CallCounter {
   std::map<std::string, int> mByTag;
 };
 
-std::wstring TreeItemText(HWND tree, HTREEITEM item) {
-  wchar_t buffer[512] = {};
-  TVITEMW data{};
-  data.mask = TVIF_TEXT;
-  data.hItem = item;
-  data.pszText = buffer;
-  data.cchTextMax = 512;
-  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
-  return buffer;
-}
-
-// The first item of that text below item and its siblings, at any depth.
-HTREEITEM FindItem(HWND tree, HTREEITEM item, const std::wstring& text) {
-  for (; item; item = TreeView_GetNextSibling(tree, item)) {
-    if (TreeItemText(tree, item) == text) return item;
-    if (HTREEITEM found = FindItem(tree, TreeView_GetChild(tree, item), text)) return found;
-  }
-  return nullptr;
-}
-
 // "Folder/Item" names an item under a top-level folder; a plain name the first item of that
 // text anywhere.
 HTREEITEM FindTreePath(HWND tree, const std::wstring& path) {
   const size_t slash = path.find(L'/');
   HTREEITEM first = TreeView_GetRoot(tree);
-  if (slash == std::wstring::npos) return FindItem(tree, first, path);
+  if (slash == std::wstring::npos) return user::FindTreeItem(tree, first, path);
   const std::wstring folder = path.substr(0, slash);
   for (HTREEITEM top = first; top; top = TreeView_GetNextSibling(tree, top)) {
-    if (TreeItemText(tree, top) != folder) continue;
+    if (user::TreeItemText(tree, top) != folder) continue;
     for (HTREEITEM child = TreeView_GetChild(tree, top); child; child = TreeView_GetNextSibling(tree, child)) {
-      if (TreeItemText(tree, child) == path.substr(slash + 1)) return child;
+      if (user::TreeItemText(tree, child) == path.substr(slash + 1)) return child;
     }
   }
   return nullptr;
@@ -185,8 +165,8 @@ HTREEITEM FindTreePath(HWND tree, const std::wstring& path) {
 
 std::string ItemPath(HWND tree, HTREEITEM item) {
   if (!item) return "(none)";
-  std::string path = Narrow(TreeItemText(tree, item));
-  if (HTREEITEM parent = TreeView_GetParent(tree, item)) path = Narrow(TreeItemText(tree, parent)) + "/" + path;
+  std::string path = Narrow(user::TreeItemText(tree, item));
+  if (HTREEITEM parent = TreeView_GetParent(tree, item)) path = Narrow(user::TreeItemText(tree, parent)) + "/" + path;
   return path;
 }
 

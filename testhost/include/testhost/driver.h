@@ -29,6 +29,10 @@ bool CheckListRow(HWND dialog, int id, int row, bool checked);
 bool DoubleClickListRow(HWND dialog, int id, int row);
 // Selects the first tree item with that text; false also when there is none.
 bool SelectTreeItem(HWND dialog, int id, const std::u16string& text);
+// The text of a tree view's item.
+std::wstring TreeItemText(HWND tree, HTREEITEM item);
+// The first item with that text among item and its later siblings, or below them; null when none.
+HTREEITEM FindTreeItem(HWND tree, HTREEITEM item, const std::wstring& text);
 // Presses the up or down arrow key on an up-down control.
 bool StepUpDown(HWND dialog, int id, bool up);
 // Moves a tab control to the next page with the right arrow key.

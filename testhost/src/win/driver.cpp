@@ -161,21 +161,6 @@ HWND Reachable(HWND dialog, int id, const char* action) {
   return nullptr;
 }
 
-HTREEITEM FindTreeItem(HWND tree, HTREEITEM item, const std::u16string& text) {
-  for (; item; item = TreeView_GetNextSibling(tree, item)) {
-    wchar_t buffer[512] = {};
-    TVITEMW data{};
-    data.mask = TVIF_TEXT;
-    data.hItem = item;
-    data.pszText = buffer;
-    data.cchTextMax = 512;
-    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
-    if (text == reinterpret_cast<const char16_t*>(buffer)) return item;
-    if (HTREEITEM found = FindTreeItem(tree, TreeView_GetChild(tree, item), text)) return found;
-  }
-  return nullptr;
-}
-
 bool FileExists(const std::string& path) {
   if (FILE* file = std::fopen(path.c_str(), "rb")) {
     std::fclose(file);
@@ -262,10 +247,29 @@ bool DoubleClickListRow(HWND dialog, int id, int row) {
   return true;
 }
 
+std::wstring TreeItemText(HWND tree, HTREEITEM item) {
+  wchar_t buffer[512] = {};
+  TVITEMW data{};
+  data.mask = TVIF_TEXT;
+  data.hItem = item;
+  data.pszText = buffer;
+  data.cchTextMax = 512;
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  return buffer;
+}
+
+HTREEITEM FindTreeItem(HWND tree, HTREEITEM item, const std::wstring& text) {
+  for (; item; item = TreeView_GetNextSibling(tree, item)) {
+    if (TreeItemText(tree, item) == text) return item;
+    if (HTREEITEM found = FindTreeItem(tree, TreeView_GetChild(tree, item), text)) return found;
+  }
+  return nullptr;
+}
+
 bool SelectTreeItem(HWND dialog, int id, const std::u16string& text) {
   HWND tree = Reachable(dialog, id, "SelectTreeItem");
   if (!tree) return false;
-  HTREEITEM item = FindTreeItem(tree, TreeView_GetRoot(tree), text);
+  HTREEITEM item = FindTreeItem(tree, TreeView_GetRoot(tree), std::wstring(text.begin(), text.end()));
   return item && SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)) != 0;
 }
 
