@@ -109,8 +109,6 @@ class __FCUserWindow : public __FCCollection {
   float GetSavedHeight() const { return mSavedHeight; }
   void SetSavedPosition(float left, float top);
   void SetSavedSize(float width, float height);
-  void ClearSavedPosition() { mSavedPositionValid = false; }
-  void ClearSavedSize() { mSavedSizeValid = false; }
 
   // Message handling of the dialog procedure.
   void HandleInitDialog(HWND dialog);

@@ -28,7 +28,6 @@ constexpr int16_t kStateControls[] = {104, 110, 113, 107, 108, 109};
 constexpr int16_t kTaskButton = 118;
 constexpr int16_t kTasksButton = 163;
 constexpr int16_t kTree = 102;
-constexpr int32_t kNoPlacement = -1;
 
 enum CommandKind : int32_t { kCommandOK = 1, kCommandClose = 2 };
 
@@ -50,18 +49,6 @@ bool HasPlacement(FCTaskControlInfos* infos, FCControl* control) {
 
 FCMorvaneWindow::FCMorvaneWindow(FCUI* ui) : FCResourceWindow(kResourceID), mUI(ui) {
   LoadSettings(this);
-  ForgetUnsavedPlacement(this);
-}
-
-void FCMorvaneWindow::ForgetUnsavedPlacement(__FCUserWindow* window) {
-  if (window->IsSavedPositionValid() && window->GetSavedLeft() == kNoPlacement &&
-      window->GetSavedTop() == kNoPlacement) {
-    window->ClearSavedPosition();
-  }
-  if (window->IsSavedSizeValid() && window->GetSavedWidth() == kNoPlacement &&
-      window->GetSavedHeight() == kNoPlacement) {
-    window->ClearSavedSize();
-  }
 }
 
 FCMorvaneWindow::~FCMorvaneWindow() = default;

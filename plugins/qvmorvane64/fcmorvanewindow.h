@@ -94,9 +94,6 @@ class FCMorvaneWindow : public FCResourceWindow {
   void OpenNumberProfileEditor(int32_t selectedIndex);
   // The placements of one task's controls, by its row in the task table; null for no row.
   FCTaskControlInfos* GetTaskControlInfos(int32_t taskId);
-  // The settings file writes -1 for a placement that was not saved: such a position or size is
-  // no placement at all.
-  static void ForgetUnsavedPlacement(__FCUserWindow* window);
   // True from the start of a run until its handler is gone.
   bool IsTaskRunning() const { return mTaskRunning; }
 

@@ -407,20 +407,4 @@ TEST_F(Respace, ASinglePartIsRespacedOnceAndTheSettingOffRespacesNothing) {
   EXPECT_EQ(testhost::CurrentPart(), 0);
 }
 
-TEST(MorvanePlacement, MinusOneIsNoPlacement) {
-  FCResourceWindow window(20128);
-  window.SetSavedPosition(-1, -1);
-  window.SetSavedSize(-1, -1);
-  FCMorvaneWindow::ForgetUnsavedPlacement(&window);
-  EXPECT_FALSE(window.IsSavedPositionValid());
-  EXPECT_FALSE(window.IsSavedSizeValid());
-  EXPECT_FALSE(window.RestorePlacement());
-
-  window.SetSavedPosition(-1, 40);
-  window.SetSavedSize(300, 200);
-  FCMorvaneWindow::ForgetUnsavedPlacement(&window);
-  EXPECT_TRUE(window.IsSavedPositionValid()) << "a window partly off the screen keeps its place";
-  EXPECT_TRUE(window.IsSavedSizeValid());
-}
-
 }  // namespace
