@@ -287,10 +287,10 @@ bool FCBeamedGroupsBlockHandler::ProcessBeamedGroups() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
   }
   if (mTaskID == kArticulationsTask) {
-    mStyleDigit = GetSettingInt(MorvaneSetting::BeamedGroupsArticStyleDigit);
-    mMerge = GetSettingBool(MorvaneSetting::BeamedGroupsArticMerge);
-    mKeep = GetSettingBool(MorvaneSetting::BeamedGroupsArticKeep);
-    mArticulationType = GetSettingInt(MorvaneSetting::BeamedGroupsArticType);
+    mArticulation.styleDigit = GetSettingInt(MorvaneSetting::BeamedGroupsArticStyleDigit);
+    mArticulation.merge = GetSettingBool(MorvaneSetting::BeamedGroupsArticMerge);
+    mArticulation.keep = GetSettingBool(MorvaneSetting::BeamedGroupsArticKeep);
+    mArticulation.type = GetSettingInt(MorvaneSetting::BeamedGroupsArticType);
   }
   FCMusicRegion region;
   region.SetCurrentSelection();

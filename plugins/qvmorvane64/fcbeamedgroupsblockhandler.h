@@ -6,8 +6,7 @@
 
 #include <cstdint>
 
-#include "fcarticulationdef.h"
-#include "fcfontinfo.h"
+#include "articulationengine.h"
 #include "fcmorvanetaskblockhandler.h"
 
 class FCChord;
@@ -51,12 +50,7 @@ class FCBeamedGroupsBlockHandler : public FCMorvaneTaskBlockHandler {
 
  protected:
   // The articulation context of an "Articulations" run.
-  FCArticulationDefs mArticulationDefs;
-  FCFontInfo mArticulationFont;
-  int32_t mStyleDigit = 0;
-  bool mMerge = false;
-  bool mKeep = false;
-  int32_t mArticulationType = 0;
+  ArticulationContext mArticulation;
 
  private:
   bool MergeGroup(FCMusicRegion* region, FCNoteEntry* first, bool adjustSlurs);

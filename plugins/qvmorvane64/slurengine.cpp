@@ -1,6 +1,8 @@
 #include "slurengine.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "fcnoteentry.h"
 #include "fcsmartshape.h"
@@ -8,8 +10,8 @@
 
 namespace {
 
-constexpr uint16_t kSlur = 15;
-constexpr uint16_t kDashedSlur = 16;
+// The shape types that draw a slur or a curve between two entries.
+constexpr uint16_t kSlurTypes[] = {0, 1, 8, 9, 15, 16};
 
 // The entry of first..last whose number is number; null when none is.
 FCNoteEntry* FindInRange(FCNoteEntry* first, FCNoteEntry* last, uint32_t number) {
@@ -44,7 +46,12 @@ void MoveEntryMark(uint16_t shape, FCNoteEntry* from, FCNoteEntry* to) {
 
 }  // namespace
 
-bool AdjustSlursToRange(FCNoteEntry* first, FCNoteEntry* last, bool reattach, bool grace) {
+bool IsEntrySlur(const FCSmartShape* shape) {
+  return shape && shape->IsEntryAttached() &&
+         std::find(std::begin(kSlurTypes), std::end(kSlurTypes), shape->GetShapeType()) != std::end(kSlurTypes);
+}
+
+bool AdjustSlursToRange(FCNoteEntry* first, FCNoteEntry* last, bool reattach, bool grace, bool* failed) {
   if (!first || !last) return false;
   bool changed = false;
   bool reattached = false;
@@ -55,8 +62,7 @@ bool AdjustSlursToRange(FCNoteEntry* first, FCNoteEntry* last, bool reattach, bo
       const uint16_t number = marks.GetItemAt(i)->GetShapeNumber();
       if (number == 0) continue;
       FCSmartShape shape;
-      if (!shape.LoadItem(number) || !shape.IsEntryAttached()) continue;
-      if (shape.GetShapeType() != kSlur && shape.GetShapeType() != kDashedSlur) continue;
+      if (!shape.LoadItem(number) || !IsEntrySlur(&shape)) continue;
       FCNoteEntry* s = FindInRange(first, last, shape.GetStartSegment()->GetEntryNumber());
       FCNoteEntry* e = FindInRange(first, last, shape.GetEndSegment()->GetEntryNumber());
       if (s && e) {
@@ -65,16 +71,18 @@ bool AdjustSlursToRange(FCNoteEntry* first, FCNoteEntry* last, bool reattach, bo
           ClearShapeEndFlagIfUnmarked(s);
           if (e != s) ClearShapeEndFlagIfUnmarked(e);
           changed = true;
+        } else if (failed) {
+          *failed = true;
         }
       } else if (e && e != first && reattach) {
         MoveEntryMark(number, e, first);
         shape.GetEndSegment()->SetNoteEntry(first);
-        shape.Save();
+        if (!shape.Save() && failed) *failed = true;
         changed = reattached = true;
       } else if (s && s != first && reattach) {
         MoveEntryMark(number, s, first);
         shape.GetStartSegment()->SetNoteEntry(first);
-        shape.Save();
+        if (!shape.Save() && failed) *failed = true;
         changed = reattached = true;
       }
     }
