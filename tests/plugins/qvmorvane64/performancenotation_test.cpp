@@ -10,6 +10,7 @@
 #include "fcctrledit.h"
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
+#include "fcctrltree.h"
 #include "fcmorvanewindow.h"
 #include "fcnoteentrylayer.h"
 #include "fcperformancenotationblockhandler.h"
@@ -18,6 +19,8 @@
 #include "fcui.h"
 #include "hostfixture.h"
 #include "morvanesettings.h"
+#include "testhost/records.h"
+#include "testhost/testhost.h"
 
 namespace {
 
@@ -378,6 +381,109 @@ TEST_F(PerformanceNotation, DurationChoices) {
   } cases[] = {{0, 128}, {1, 192}, {2, 256}, {3, 384}, {4, 512}, {5, 768},
                {6, 1024}, {7, 1536}, {8, 2048}, {9, 3072}, {-1, 0}, {10, 0}};
   for (const auto& t : cases) EXPECT_EQ(GetDurationOfChoice(t.choice), t.edus) << t.choice;
+}
+
+// ---- runs through the window
+
+class PerformanceRuns : public PerformanceControls {
+ protected:
+  void SetUp() override {
+    PerformanceControls::SetUp();
+    window->FillTaskTree();
+    window->GetControls().respace->SetCheck(0);
+  }
+  void Show(int64_t task) {
+    FCCtrlTree* tree = window->GetControls().tree;
+    ASSERT_TRUE(tree->SelectNode(tree->FindNodeByUserValue(task, nullptr)));
+    window->OnTaskSelectionChanged();
+  }
+  // Runs the task as the user does, with "Keep" (existing articulations or slurs) as given.
+  void Apply(int64_t task, bool keep) {
+    Show(task);
+    const FCMorvaneControls& c = Controls();
+    if (task == kPerformanceArticulationsTask) {
+      // An accent over all notes: a definition to make, a dot to delete or merge with.
+      c.popup3->SetSelectedItem(0);
+      c.popup1->SetSelectedItem(2);
+      c.check1->SetCheck(keep ? 1 : 0);
+      c.check2->SetCheck(1);
+    } else {
+      c.popup1->SetSelectedItem(0);
+      c.check3->SetCheck(keep ? 1 : 0);
+    }
+    window->Apply();
+  }
+};
+
+constexpr char kMarked[] = R"(measure 1 time 4/4 key C
+measure 2
+select slots 1-1 m1-m2
+articulation 1 '.'
+staff 1
+  m1: e C4  e D4 art='.'  e E4  e F4  h r
+  m2: q G4  q A4  h r
+slur s1m1.1 s1m1.4
+)";
+
+TEST_F(PerformanceRuns, ARefusedSaveLeavesTheDocumentAsItWas) {
+  using testhost::RecordCall;
+  constexpr uint32_t kFrames = 0;
+  const struct {
+    const char* what;
+    int64_t task;
+    RecordCall call;
+    uint32_t tag;  // kFrames: the layer's frames
+    bool keep;
+  } cases[] = {
+      {"a new definition", 1301, RecordCall::kCreate, 0x4F044958, false},
+      {"a new articulation", 1301, RecordCall::kCreate, 0x6564494D, false},
+      {"an articulation deleted", 1301, RecordCall::kDelete, 0x6564494D, false},
+      {"an articulation merged", 1301, RecordCall::kSave, 0x6564494D, true},
+      {"the frames", 1301, RecordCall::kSave, kFrames, false},
+      {"a new slur", 1303, RecordCall::kCreate, 0x4F085378, false},
+      {"a slur's measure mark", 1303, RecordCall::kCreate, 0x6F744D78, false},
+      {"a slur's entry mark", 1303, RecordCall::kCreate, 0x65644578, false},
+      {"a slur deleted", 1303, RecordCall::kDelete, 0x4F085378, false},
+      {"the frames", 1303, RecordCall::kSave, kFrames, true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(DocumentLoads(kMarked)) << c.what;
+    const std::string before = testhost::WriteDocument();
+    if (c.tag == kFrames) {
+      testhost::SetRefuseFrameSaves(true);
+    } else {
+      testhost::RefuseRecordCall(c.call, c.tag);
+    }
+    Apply(c.task, c.keep);
+    EXPECT_EQ(testhost::WriteDocument(), before) << c.task << " " << c.what;
+    EXPECT_EQ(testhost::CancelledEditBlocks(), 1) << c.task << " " << c.what;
+    testhost::SetRefuseFrameSaves(false);
+    testhost::Reset();
+    FXBindingResetForTests(&testhost::Lookup);
+  }
+}
+
+TEST_F(PerformanceRuns, ARunThatChangesNothingFails) {
+  const struct {
+    const char* what;
+    int64_t task;
+    const char* selection;
+  } cases[] = {
+      {"the slurs are there already", 1303, "m1-m2"},
+      {"only rests are selected", 1301, "m1@2048-m1"},
+      {"only rests are selected", 1303, "m1@2048-m1"},
+  };
+  for (const auto& c : cases) {
+    std::string text = kMarked;
+    text.replace(text.find("m1-m2"), 5, c.selection);
+    ASSERT_TRUE(DocumentLoads(text)) << c.what;
+    if (std::string(c.selection) == "m1-m2") Apply(c.task, true);
+    const std::string before = testhost::WriteDocument();
+    const int32_t cancelled = testhost::CancelledEditBlocks();
+    Apply(c.task, true);
+    EXPECT_EQ(testhost::WriteDocument(), before) << c.task << " " << c.what;
+    EXPECT_EQ(testhost::CancelledEditBlocks(), cancelled + 1) << c.task << " " << c.what;
+  }
 }
 
 }  // namespace
