@@ -453,7 +453,7 @@ bool FCPerformanceNotationBlockHandler::SlurLayer(FCNoteEntryLayer* layer, FCMus
     changed = true;
   }
   if (style == kGraceToFull) {
-    if (SlurGraceNotes(first)) changed = true;
+    if (SlurGraceNotes(first, last)) changed = true;
   } else {
     const bool solid = GetSettingInt(MorvaneSetting::PerformanceSlurShape) == 0;
     mCounterMeasure = region->IsEmpty() ? 0 : region->GetStartMeasure();
@@ -565,10 +565,11 @@ bool FCPerformanceNotationBlockHandler::IsSlurBreak(FCNoteEntry* entry, FCNoteEn
   }
 }
 
-bool FCPerformanceNotationBlockHandler::SlurGraceNotes(FCNoteEntry* first) {
+bool FCPerformanceNotationBlockHandler::SlurGraceNotes(FCNoteEntry* first, FCNoteEntry* last) {
   const bool solid = GetSettingInt(MorvaneSetting::PerformanceSlurShape) == 0;
   bool made = false;
-  for (FCNoteEntry* entry = first; entry; entry = entry->GetNext()) {
+  // The music after the selection's last entry is not the task's to change.
+  for (FCNoteEntry* entry = first; entry; entry = entry == last ? nullptr : entry->GetNext()) {
     if (!entry->IsNote() || IsGrace(entry)) continue;
     FCNoteEntry* g = nullptr;
     for (FCNoteEntry* before = entry->GetPrevious();

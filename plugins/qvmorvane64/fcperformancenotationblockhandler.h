@@ -59,7 +59,8 @@ class FCPerformanceNotationBlockHandler : public FCBeamedGroupsBlockHandler {
   FCNoteEntry* FindSlurEnd(FCNoteEntry* start, FCNoteEntry* last);
   // Moves the counter for the group styles when it says yes.
   bool IsSlurBreak(FCNoteEntry* entry, FCNoteEntry* start);
-  bool SlurGraceNotes(FCNoteEntry* first);
+  // Each run of grace notes from first to last slurred to its main note.
+  bool SlurGraceNotes(FCNoteEntry* first, FCNoteEntry* last);
 
   bool IsInLastBeats(const FCNoteEntry* entry);
   int32_t GetBeatsSinceCounter(const FCNoteEntry* entry);

@@ -486,4 +486,27 @@ TEST_F(PerformanceRuns, ARunThatChangesNothingFails) {
   }
 }
 
+TEST_F(PerformanceNotation, SlursStayInsideASelectionThatEndsInAMeasure) {
+  const struct {
+    const char* what;
+    int32_t style;
+    std::string cell, selection, slurs;
+  } cases[] = {
+      {"a phrase ends at the last entry; none starts after it", 0, "e C4  e D4  e E4  e F4  e G4  e A4  h r",
+       "m1-m1@512", "slur s1m1.1 s1m1.2 flags=0x60008201\n"},
+      {"a phrase from the last entry would end outside", 0, "e C4  e r  e D4  e E4  e F4  e G4  h r", "m1-m1@1024",
+       ""},
+      {"grace notes after the last entry", 10, "q C4  e D4 grace  q E4  e F4 grace  q G4  q r", "m1-m1@1024",
+       "slur s1m1.2 s1m1.3 flags=0x60008201\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string head = "measure 1 time 4/4 key C\nselect slots 1-1 " + c.selection + "\nstaff 1\n  m1: " + c.cell + "\n";
+    ASSERT_TRUE(DocumentLoads(head)) << c.what;
+    SetSettingInt(MorvaneSetting::PerformanceSlurStyle, c.style);
+    FCPerformanceNotationBlockHandler handler(kPerformanceSlursTask, nullptr, nullptr);
+    EXPECT_EQ(handler.Execute(), !c.slurs.empty()) << c.what;
+    EXPECT_TRUE(DocumentIs(head + c.slurs)) << c.what;
+  }
+}
+
 }  // namespace
