@@ -65,6 +65,38 @@ constexpr int32_t kSame = FCTaskControlInfo::kSameRow;
 constexpr int32_t kDigitMin = 1;
 constexpr int32_t kDigitMax = 10;
 
+// The generic controls the two tasks use, in the order RegisterControls lists them.
+enum class Generic { kLabel1, kLabel2, kPopup1, kPopup2, kPopup3, kEdit1, kCheck1, kCheck2, kCheck3 };
+
+struct ControlPlace {
+  int32_t task;
+  Generic control;
+  int32_t x;
+  int32_t width;
+  int32_t y;
+};
+
+constexpr ControlPlace kControlPlaces[] = {
+    {kPerformanceArticulationsTask, Generic::kLabel2, 0, 60, 5},
+    {kPerformanceArticulationsTask, Generic::kPopup3, 0, 60, kNext},
+    {kPerformanceArticulationsTask, Generic::kEdit1, 65, 15, kSame},
+    {kPerformanceArticulationsTask, Generic::kPopup2, 65, 35, kSame},
+    {kPerformanceArticulationsTask, Generic::kLabel1, 0, 40, 25},
+    {kPerformanceArticulationsTask, Generic::kPopup1, 0, 40, kNext},
+    {kPerformanceArticulationsTask, Generic::kCheck1, 0, 60, 50},
+    {kPerformanceArticulationsTask, Generic::kCheck2, 10, 60, 60},
+    {kPerformanceArticulationsTask, Generic::kCheck3, 0, 60, 70},
+    {kPerformanceSlursTask, Generic::kLabel1, 0, 60, 10},
+    {kPerformanceSlursTask, Generic::kPopup1, 0, 60, kNext},
+    {kPerformanceSlursTask, Generic::kEdit1, 65, 15, kSame},
+    {kPerformanceSlursTask, Generic::kPopup2, 65, 35, kSame},
+    {kPerformanceSlursTask, Generic::kLabel2, 0, 40, 30},
+    {kPerformanceSlursTask, Generic::kPopup3, 0, 40, kNext},
+    {kPerformanceSlursTask, Generic::kCheck1, 0, 60, 55},
+    {kPerformanceSlursTask, Generic::kCheck2, 0, 60, 65},
+    {kPerformanceSlursTask, Generic::kCheck3, 0, 60, 75},
+};
+
 enum Placement : int32_t {
   kAllNotes = 0,
   kFirstOfBeat = 1,
@@ -212,31 +244,11 @@ bool FCPerformanceNotationBlockHandler::Execute() {
 
 void FCPerformanceNotationBlockHandler::RegisterControls(FCTaskControlInfos* infos) {
   if (!infos) return;
-  switch (mTaskID) {
-    case kPerformanceArticulationsTask:
-      infos->AddInfo(mLabel2, 0, 60, 5);
-      infos->AddInfo(mPopup3, 0, 60, kNext);
-      infos->AddInfo(mEdit1, 65, 15, kSame);
-      infos->AddInfo(mPopup2, 65, 35, kSame);
-      infos->AddInfo(mLabel1, 0, 40, 25);
-      infos->AddInfo(mPopup1, 0, 40, kNext);
-      infos->AddInfo(mCheck1, 0, 60, 50);
-      infos->AddInfo(mCheck2, 10, 60, 60);
-      infos->AddInfo(mCheck3, 0, 60, 70);
-      break;
-    case kPerformanceSlursTask:
-      infos->AddInfo(mLabel1, 0, 60, 10);
-      infos->AddInfo(mPopup1, 0, 60, kNext);
-      infos->AddInfo(mEdit1, 65, 15, kSame);
-      infos->AddInfo(mPopup2, 65, 35, kSame);
-      infos->AddInfo(mLabel2, 0, 40, 30);
-      infos->AddInfo(mPopup3, 0, 40, kNext);
-      infos->AddInfo(mCheck1, 0, 60, 55);
-      infos->AddInfo(mCheck2, 0, 60, 65);
-      infos->AddInfo(mCheck3, 0, 60, 75);
-      break;
-    default:
-      break;
+  FCControl* const controls[] = {mLabel1, mLabel2, mPopup1, mPopup2, mPopup3, mEdit1, mCheck1, mCheck2, mCheck3};
+  for (const ControlPlace& place : kControlPlaces) {
+    if (place.task == mTaskID) {
+      infos->AddInfo(controls[static_cast<int>(place.control)], place.x, place.width, place.y);
+    }
   }
 }
 
