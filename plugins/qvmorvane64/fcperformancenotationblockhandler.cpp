@@ -60,6 +60,11 @@ constexpr FCPopupTableRow kArticulationTypes[] = {
 };
 constexpr FCPopupTableRow kSlurShapes[] = {{0, "Slur"}, {1, "Dashed Curve"}};
 
+template <size_t N>
+constexpr int32_t Rows(const FCPopupTableRow (&)[N]) {
+  return static_cast<int32_t>(N);
+}
+
 constexpr int32_t kNext = FCTaskControlInfo::kNextRow;
 constexpr int32_t kSame = FCTaskControlInfo::kSameRow;
 constexpr int32_t kDigitMin = 1;
@@ -67,6 +72,8 @@ constexpr int32_t kDigitMax = 10;
 
 // The generic controls the two tasks use, in the order RegisterControls lists them.
 enum class Generic { kLabel1, kLabel2, kPopup1, kPopup2, kPopup3, kEdit1, kCheck1, kCheck2, kCheck3 };
+
+int Index(Generic control) { return static_cast<int>(control); }
 
 struct ControlPlace {
   int32_t task;
@@ -97,6 +104,62 @@ constexpr ControlPlace kControlPlaces[] = {
     {kPerformanceSlursTask, Generic::kCheck3, 0, 60, 75},
 };
 
+// A popup with its caption, its rows and its setting.
+struct PopupControls {
+  Generic label;
+  const char* caption;
+  Generic popup;
+  const FCPopupTableRow* rows;
+  int32_t rowCount;
+  MorvaneSetting setting;
+};
+
+struct CheckControls {
+  const char* caption;
+  MorvaneSetting setting;
+};
+
+// What each task's controls show and store; the edit and popup 2 hold the style's number and
+// duration.
+struct TaskControls {
+  int32_t task;
+  PopupControls style;
+  MorvaneSetting digit;
+  MorvaneSetting duration;
+  PopupControls kind;
+  CheckControls checks[3];
+};
+
+constexpr TaskControls kTaskControls[] = {
+    {kPerformanceArticulationsTask,
+     {Generic::kLabel2, "Placement style:", Generic::kPopup3, kPerformancePlacements, kPerformancePlacementCount,
+      MorvaneSetting::PerformanceArticPlacementStyle},
+     MorvaneSetting::PerformanceArticStyleDigit,
+     MorvaneSetting::PerformanceArticDuration,
+     {Generic::kLabel1, "Articulation type:", Generic::kPopup1, kArticulationTypes, Rows(kArticulationTypes),
+      MorvaneSetting::PerformanceArticType},
+     {{"Keep existing articulations", MorvaneSetting::PerformanceArticKeep},
+      {"Merge if possible", MorvaneSetting::PerformanceArticMerge},
+      {"Use tied duration", MorvaneSetting::PerformanceArticTiedDuration}}},
+    {kPerformanceSlursTask,
+     {Generic::kLabel1, "Slur placement style:", Generic::kPopup1, kPerformanceSlurStyles, kPerformanceSlurStyleCount,
+      MorvaneSetting::PerformanceSlurStyle},
+     MorvaneSetting::PerformanceSlurStyleDigit,
+     MorvaneSetting::PerformanceSlurDuration,
+     {Generic::kLabel2, "Shape:", Generic::kPopup3, kSlurShapes, Rows(kSlurShapes),
+      MorvaneSetting::PerformanceSlurShape},
+     {{"Break at identical pitch", MorvaneSetting::PerformanceSlurIdenticalPitch},
+      {"Break at articulation", MorvaneSetting::PerformanceSlurArticulation},
+      {"Keep Existing Slurs", MorvaneSetting::PerformanceSlurKeepExisting}}},
+};
+
+const TaskControls* FindTaskControls(int32_t task) {
+  for (const TaskControls& controls : kTaskControls) {
+    if (controls.task == task) return &controls;
+  }
+  return nullptr;
+}
+
 enum Placement : int32_t {
   kAllNotes = 0,
   kFirstOfBeat = 1,
@@ -125,24 +188,7 @@ enum SlurStyle : int32_t {
   kGraceToFull = 10,
 };
 
-template <size_t N>
-void Fill(FCCtrlPopup* popup, const FCPopupTableRow (&rows)[N], MorvaneSetting setting) {
-  FillPopupFromTable(popup, static_cast<int32_t>(N), rows, GetSettingInt(setting));
-}
-
-void Check(FCCtrlCheckbox* box, MorvaneSetting setting) {
-  if (box) box->SetCheck(GetSettingBool(setting) ? 1 : 0);
-}
-
 bool IsChecked(FCCtrlCheckbox* box) { return box && box->GetCheck() != 0; }
-
-void SetDigit(FCCtrlEdit* edit, MorvaneSetting setting) {
-  if (edit) edit->SetInteger(GetSettingInt(setting));
-}
-
-void StoreDigit(FCCtrlEdit* edit, MorvaneSetting setting) {
-  SetSettingInt(setting, std::clamp(edit ? edit->GetInteger() : kDigitMin, kDigitMin, kDigitMax));
-}
 
 void Show(FCControl* control, bool on) {
   if (control) control->SetVisible(on);
@@ -244,46 +290,25 @@ bool FCPerformanceNotationBlockHandler::Execute() {
 
 void FCPerformanceNotationBlockHandler::RegisterControls(FCTaskControlInfos* infos) {
   if (!infos) return;
-  FCControl* const controls[] = {mLabel1, mLabel2, mPopup1, mPopup2, mPopup3, mEdit1, mCheck1, mCheck2, mCheck3};
   for (const ControlPlace& place : kControlPlaces) {
-    if (place.task == mTaskID) {
-      infos->AddInfo(controls[static_cast<int>(place.control)], place.x, place.width, place.y);
-    }
+    if (place.task == mTaskID) infos->AddInfo(GetGeneric(Index(place.control)), place.x, place.width, place.y);
   }
 }
 
 void FCPerformanceNotationBlockHandler::SetupControls() {
-  switch (mTaskID) {
-    case kPerformanceArticulationsTask:
-      SetCaption(mLabel2, "Placement style:");
-      Fill(mPopup3, kPerformancePlacements, MorvaneSetting::PerformanceArticPlacementStyle);
-      SetDigit(mEdit1, MorvaneSetting::PerformanceArticStyleDigit);
-      Fill(mPopup2, kPerformanceDurations, MorvaneSetting::PerformanceArticDuration);
-      SetCaption(mLabel1, "Articulation type:");
-      Fill(mPopup1, kArticulationTypes, MorvaneSetting::PerformanceArticType);
-      SetCaption(mCheck1, "Keep existing articulations");
-      Check(mCheck1, MorvaneSetting::PerformanceArticKeep);
-      SetCaption(mCheck2, "Merge if possible");
-      Check(mCheck2, MorvaneSetting::PerformanceArticMerge);
-      SetCaption(mCheck3, "Use tied duration");
-      Check(mCheck3, MorvaneSetting::PerformanceArticTiedDuration);
-      break;
-    case kPerformanceSlursTask:
-      SetCaption(mLabel1, "Slur placement style:");
-      Fill(mPopup1, kPerformanceSlurStyles, MorvaneSetting::PerformanceSlurStyle);
-      SetDigit(mEdit1, MorvaneSetting::PerformanceSlurStyleDigit);
-      Fill(mPopup2, kPerformanceDurations, MorvaneSetting::PerformanceSlurDuration);
-      SetCaption(mLabel2, "Shape:");
-      Fill(mPopup3, kSlurShapes, MorvaneSetting::PerformanceSlurShape);
-      SetCaption(mCheck1, "Break at identical pitch");
-      Check(mCheck1, MorvaneSetting::PerformanceSlurIdenticalPitch);
-      SetCaption(mCheck2, "Break at articulation");
-      Check(mCheck2, MorvaneSetting::PerformanceSlurArticulation);
-      SetCaption(mCheck3, "Keep Existing Slurs");
-      Check(mCheck3, MorvaneSetting::PerformanceSlurKeepExisting);
-      break;
-    default:
-      break;
+  const TaskControls* t = FindTaskControls(mTaskID);
+  if (!t) return;
+  for (const PopupControls* p : {&t->style, &t->kind}) {
+    SetCaption(GetGeneric(Index(p->label)), p->caption);
+    auto* popup = static_cast<FCCtrlPopup*>(GetGeneric(Index(p->popup)));
+    FillPopupFromTable(popup, p->rowCount, p->rows, GetSettingInt(p->setting));
+  }
+  if (mEdit1) mEdit1->SetInteger(GetSettingInt(t->digit));
+  FillPopupFromTable(mPopup2, kPerformanceDurationCount, kPerformanceDurations, GetSettingInt(t->duration));
+  FCCtrlCheckbox* const boxes[] = {mCheck1, mCheck2, mCheck3};
+  for (int i = 0; i < 3; ++i) {
+    SetCaption(boxes[i], t->checks[i].caption);
+    if (boxes[i]) boxes[i]->SetCheck(GetSettingBool(t->checks[i].setting) ? 1 : 0);
   }
 }
 
@@ -304,28 +329,21 @@ void FCPerformanceNotationBlockHandler::UpdateControlStates() {
 }
 
 void FCPerformanceNotationBlockHandler::StoreControls() {
-  switch (mTaskID) {
-    case kPerformanceArticulationsTask:
-      SetSettingInt(MorvaneSetting::PerformanceArticPlacementStyle, GetPopupTableValue(mPopup3, kPerformancePlacements));
-      StoreDigit(mEdit1, MorvaneSetting::PerformanceArticStyleDigit);
-      SetSettingInt(MorvaneSetting::PerformanceArticDuration, GetPopupTableValue(mPopup2, kPerformanceDurations));
-      SetSettingInt(MorvaneSetting::PerformanceArticType, GetPopupTableValue(mPopup1, kArticulationTypes));
-      SetSettingBool(MorvaneSetting::PerformanceArticKeep, IsChecked(mCheck1));
-      SetSettingBool(MorvaneSetting::PerformanceArticMerge, IsChecked(mCheck2));
-      SetSettingBool(MorvaneSetting::PerformanceArticTiedDuration, IsChecked(mCheck3));
-      break;
-    case kPerformanceSlursTask:
-      SetSettingInt(MorvaneSetting::PerformanceSlurStyle, GetPopupTableValue(mPopup1, kPerformanceSlurStyles));
-      StoreDigit(mEdit1, MorvaneSetting::PerformanceSlurStyleDigit);
-      SetSettingInt(MorvaneSetting::PerformanceSlurDuration, GetPopupTableValue(mPopup2, kPerformanceDurations));
-      SetSettingInt(MorvaneSetting::PerformanceSlurShape, GetPopupTableValue(mPopup3, kSlurShapes));
-      SetSettingBool(MorvaneSetting::PerformanceSlurIdenticalPitch, IsChecked(mCheck1));
-      SetSettingBool(MorvaneSetting::PerformanceSlurArticulation, IsChecked(mCheck2));
-      SetSettingBool(MorvaneSetting::PerformanceSlurKeepExisting, IsChecked(mCheck3));
-      break;
-    default:
-      break;
+  const TaskControls* t = FindTaskControls(mTaskID);
+  if (!t) return;
+  for (const PopupControls* p : {&t->style, &t->kind}) {
+    auto* popup = static_cast<FCCtrlPopup*>(GetGeneric(Index(p->popup)));
+    SetSettingInt(p->setting, GetPopupTableValue(popup, p->rowCount, p->rows));
   }
+  SetSettingInt(t->digit, std::clamp(mEdit1 ? mEdit1->GetInteger() : kDigitMin, kDigitMin, kDigitMax));
+  SetSettingInt(t->duration, GetPopupTableValue(mPopup2, kPerformanceDurations));
+  FCCtrlCheckbox* const boxes[] = {mCheck1, mCheck2, mCheck3};
+  for (int i = 0; i < 3; ++i) SetSettingBool(t->checks[i].setting, IsChecked(boxes[i]));
+}
+
+FCControl* FCPerformanceNotationBlockHandler::GetGeneric(int index) const {
+  FCControl* const controls[] = {mLabel1, mLabel2, mPopup1, mPopup2, mPopup3, mEdit1, mCheck1, mCheck2, mCheck3};
+  return controls[index];
 }
 
 bool FCPerformanceNotationBlockHandler::ArticulateLayer(FCNoteEntryLayer* layer, FCMusicRegion* region) {
@@ -441,7 +459,9 @@ bool FCPerformanceNotationBlockHandler::ArticulateByDuration(FCNoteEntries* list
         at = next;
       }
     }
-    const bool match = style == kDurationOf ? duration == wanted : style == kShorterThan ? duration < wanted : duration > wanted;
+    const bool match = style == kDurationOf     ? duration == wanted
+                       : style == kShorterThan ? duration < wanted
+                                               : duration > wanted;
     if (match && AddArticulations(&mArticulation, list, i, 1)) added = true;
   }
   return added;

@@ -9,6 +9,7 @@
 #include "fcbeamedgroupsblockhandler.h"
 #include "fcctrlpopup.h"
 
+class FCControl;
 class FCMusicRegion;
 class FCNoteEntries;
 class FCNoteEntry;
@@ -74,6 +75,10 @@ class FCPerformanceNotationBlockHandler : public FCBeamedGroupsBlockHandler {
   }
 
  private:
+  // A generic control by its place in the list label 1, label 2, popups 1 to 3, edit 1,
+  // checks 1 to 3.
+  FCControl* GetGeneric(int index) const;
+
   int32_t mCounterMeasure = 0;
   int32_t mCounterBeat = 0;
   // Set when the host refused to store a layer or a slur.

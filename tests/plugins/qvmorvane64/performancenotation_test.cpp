@@ -500,7 +500,8 @@ TEST_F(PerformanceNotation, SlursStayInsideASelectionThatEndsInAMeasure) {
        "slur s1m1.2 s1m1.3 flags=0x60008201\n"},
   };
   for (const auto& c : cases) {
-    const std::string head = "measure 1 time 4/4 key C\nselect slots 1-1 " + c.selection + "\nstaff 1\n  m1: " + c.cell + "\n";
+    const std::string head =
+        "measure 1 time 4/4 key C\nselect slots 1-1 " + c.selection + "\nstaff 1\n  m1: " + c.cell + "\n";
     ASSERT_TRUE(DocumentLoads(head)) << c.what;
     SetSettingInt(MorvaneSetting::PerformanceSlurStyle, c.style);
     FCPerformanceNotationBlockHandler handler(kPerformanceSlursTask, nullptr, nullptr);
