@@ -510,4 +510,29 @@ TEST_F(PerformanceNotation, SlursStayInsideASelectionThatEndsInAMeasure) {
   }
 }
 
+TEST_F(PerformanceNotation, BeatGroupsEndOverMeasuresWithoutBeatsAndOverFullOnes) {
+  const std::string music = R"(measure 1 time 4/4 key C
+measure 2 time 4:0
+measure 3 time 2/4
+select slots 1-1 m1-m3
+staff 1
+  m1: q C4  q D4  q E4  q F4
+  m2: q G4  q A4
+  m3: q B4  q C5  q D5  q E5
+)";
+  ASSERT_TRUE(DocumentLoads(music));
+  SetSettingInt(MorvaneSetting::PerformanceSlurStyle, 3);
+  SetSettingInt(MorvaneSetting::PerformanceSlurStyleDigit, 2);
+  FCPerformanceNotationBlockHandler handler(kPerformanceSlursTask, nullptr, nullptr);
+  EXPECT_TRUE(handler.Execute());
+  // The measure without beats adds none to the group of E4; the counter stops in the over-full
+  // measure rather than walk on past the document.
+  EXPECT_TRUE(DocumentIs(music + R"(
+slur s1m1.1 s1m1.2 flags=0x60008201
+slur s1m1.3 s1m2.2 flags=0x60008201
+slur s1m3.1 s1m3.2 flags=0x60008201
+slur s1m3.3 s1m3.4 flags=0x60008201
+)"));
+}
+
 }  // namespace
