@@ -148,6 +148,12 @@ TEST_F(ArticulationEngine, KeepOffReplacesEveryStandardArticulationOfTheGroup) {
   ASSERT_TRUE(DocumentLoads(Score("e C4 art='.' art='U'  e D4 art=5 art='>'  e E4 art=4  e F4  h r")));
   EXPECT_TRUE(Run(kTenuto, 1, 1, false, true));
   EXPECT_EQ(Symbols(), "85/85,45/45||||");
+  // Only an entry with articulations left says it has some.
+  FCNoteEntryCell cell(1, 1);
+  cell.Load();
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ((cell.GetItemAt(i)->GetEntryFlags() & FCArticulation::kEntryFlag) != 0, i == 0) << i;
+  }
 }
 
 TEST_F(ArticulationEngine, PlacementsCountTheGroupsNotes) {
