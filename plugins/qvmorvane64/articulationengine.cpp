@@ -36,6 +36,7 @@ constexpr uint32_t kUsableChars[] = {kTenutoDash,    kStaccatoDot,    kAccent,  
                                      kTenutoAccent,  kStaccatoGrave,  kStaccatoTenuto, kStaccatoAccent};
 
 // The main symbol characters of each articulation type; the combined symbols count for both.
+// Unused slots are 0, which is no symbol.
 struct TypeRow {
   int16_t type;
   uint32_t chars[4];
@@ -69,7 +70,8 @@ constexpr uint16_t kFlag0200 = 0x0200;
 constexpr uint16_t kFlag1000 = 0x1000;
 constexpr uint8_t kOption01 = 0x01;
 
-// A new definition of each type: its characters and what it changes of the common setup.
+// A new definition of each type, in the order of the types: its characters and what it changes
+// of the common setup.
 struct SetupRow {
   uint32_t above;
   uint32_t below;
@@ -95,6 +97,7 @@ constexpr SetupRow kSetups[] = {
      kOption01, Bit(Def::kValueB) | Bit(Def::kValueC) | Bit(Def::kValueD) | Bit(Def::kValueG) | Bit(Def::kValueH),
      {0, -8, 16, -32, 0, 0, 140, 140}},
 };
+static_assert(std::size(kSetups) == std::size(kTypes));
 
 // What a new articulation adds to value A of its definition, by the character shown above.
 struct CharOffset {
@@ -220,8 +223,10 @@ void PrepareArticulationContext(ArticulationContext* context) {
 bool IsUsableArticulationChar(FCArticulationDef* def) { return def && Contains(kUsableChars, def->GetCharAbove()); }
 
 bool IsArticulationOfType(FCArticulationDef* def, int16_t type) {
-  if (!def || def->IsMainSymbolShape() || !IsStandardType(type)) return false;
-  return Contains(kTypes[type].chars, def->GetMainSymbolChar());
+  if (!def || def->IsMainSymbolShape()) return false;
+  const auto row = std::find_if(std::begin(kTypes), std::end(kTypes), [type](const TypeRow& r) { return r.type == type; });
+  const uint32_t character = def->GetMainSymbolChar();
+  return row != std::end(kTypes) && character != 0 && Contains(row->chars, character);
 }
 
 bool HasArticulationOfType(FCNoteEntry* entry, int32_t type) {

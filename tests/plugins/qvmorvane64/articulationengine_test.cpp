@@ -55,8 +55,8 @@ class ArticulationEngine : public HostTest {
 
   // Each entry's articulations as "above/below" characters of their definitions, entries
   // separated by "|" and articulations by ",".
-  static std::string Symbols() {
-    FCNoteEntryCell cell(1, 1);
+  static std::string Symbols(int16_t measure = 1) {
+    FCNoteEntryCell cell(measure, 1);
     cell.Load();
     std::string text;
     for (int32_t i = 0; i < cell.GetCount(); ++i) {
@@ -88,7 +88,7 @@ TEST(ArticulationTypes, EachTypeCountsItsSymbolAndTheCombinedOnesWithIt) {
   } cases[] = {
       {46, 0b0001, true},  {45, 0b0010, true},  {62, 0b0100, true},  {94, 0b1000, true},
       {248, 0b0011, true}, {249, 0b0101, true}, {172, 0b1001, true}, {138, 0b0110, true},
-      {118, 0, false},     {60, 0, false},      {'U', 0, false},
+      {118, 0, false},     {60, 0, false},      {'U', 0, false},     {0, 0, false},
   };
   for (const auto& c : cases) {
     FCArticulationDef def;
@@ -148,6 +148,12 @@ TEST_F(ArticulationEngine, KeepOffReplacesEveryStandardArticulationOfTheGroup) {
   ASSERT_TRUE(DocumentLoads(Score("e C4 art='.' art='U'  e D4 art=5 art='>'  e E4 art=4  e F4  h r")));
   EXPECT_TRUE(Run(kTenuto, 1, 1, false, true));
   EXPECT_EQ(Symbols(), "85/85,45/45||||");
+  // Only an entry with articulations left says it has some.
+  FCNoteEntryCell cell(1, 1);
+  cell.Load();
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ((cell.GetItemAt(i)->GetEntryFlags() & FCArticulation::kEntryFlag) != 0, i == 0) << i;
+  }
 }
 
 TEST_F(ArticulationEngine, PlacementsCountTheGroupsNotes) {
@@ -164,6 +170,29 @@ TEST_F(ArticulationEngine, PlacementsCountTheGroupsNotes) {
     ASSERT_TRUE(DocumentLoads(Score("e C4  e D4  e E4  e F4  h r", "")));
     EXPECT_TRUE(Run(kStaccato, c.placement, c.digit, true, false)) << c.placement << " " << c.digit;
     EXPECT_EQ(Symbols(), c.after) << c.placement << " " << c.digit;
+  }
+}
+
+TEST_F(ArticulationEngine, SlurEndsOnARestMarkNoNote) {
+  // Measure 2's group starts on a rest: the slur from measure 1 ends there, the next one starts
+  // there and ends on B4.
+  const std::string score =
+      "measure 1 time 4/4 key C\nmeasure 2\nselect slots 1-1 m2-m2\n\nstaff 1\n"
+      "  m1: h C4  q D4  q E4\n  m2: e r beam  e C5  e B4  e A4  h G4\n\n"
+      "slur s1m1.3 s1m2.1\nslur s1m2.1 s1m2.3\n";
+  const struct {
+    int32_t placement;
+    const char* after;
+  } cases[] = {
+      {6, "|46/46|46/46||"},  // slurred
+      {7, "|||46/46|"},       // not slurred
+      {8, "||||"},            // slur start: only on the rest
+      {9, "||46/46||"},       // slur end
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(DocumentLoads(score)) << c.placement;
+    Run(kStaccato, c.placement, 1, true, false);
+    EXPECT_EQ(Symbols(2), c.after) << c.placement;
   }
 }
 

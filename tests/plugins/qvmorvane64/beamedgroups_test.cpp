@@ -9,8 +9,11 @@
 #include "documents.h"
 #include "fcbeamedgroupsblockhandler.h"
 #include "hostfixture.h"
+#include "fcnoteentrylayer.h"
 #include "morvanesettings.h"
+#include "slurengine.h"
 #include "testhost/chords.h"
+#include "testhost/records.h"
 
 namespace {
 
@@ -177,6 +180,48 @@ TEST_F(BeamedGroups, AChordSymbolNamesTheGroupsNotesAtItsStart) {
     testhost::SetChordAnalysisFails(c.analysisFails);
     EXPECT_EQ(Run(kChordSymbolsTask), c.made) << c.what;
     EXPECT_TRUE(DocumentIs(Score("e G4  e C4  e E4  e G4  h r", "m1-m1", c.after))) << c.what;
+  }
+}
+
+TEST_F(BeamedGroups, ASlurIsMadeOnceAndOneTheHostRefusesLeavesNothing) {
+  constexpr uint32_t kShape = 0x4F085378;
+  constexpr uint32_t kMeasureMark = 0x6F744D78;
+  constexpr uint32_t kEntryMark = 0x65644578;
+  constexpr uint32_t kCentre = 0x44034378;
+  constexpr char kThreeMeasures[] = "measure 1 time 4/4 key C\nmeasure 2\nmeasure 3\n\nstaff 1\n"
+                                    "  m1: e C4  e D4  h r\n  m2: w r\n  m3: w r\n\n";
+  const struct {
+    const char* what;
+    uint32_t refused;  // the record whose creation the host refuses; 0 none
+  } cases[] = {{"made", 0}, {"shape refused", kShape}, {"measure mark refused", kMeasureMark},
+               {"entry mark refused", kEntryMark}, {"centre shape refused", kCentre}};
+  for (const auto& c : cases) {
+    // Three measures: the slur has a centre shape in measure 2.
+    ASSERT_TRUE(DocumentLoads(kThreeMeasures));
+    if (c.refused) testhost::RefuseRecordCall(testhost::RecordCall::kCreate, c.refused);
+    {
+      FCNoteEntryLayer layer(0, 1, 1, 3);
+      ASSERT_TRUE(layer.Load()) << c.what;
+      FCNoteEntry* from = layer.GetItemAt(0);
+      FCNoteEntry* to = layer.GetItemAt(4);
+      bool failed = false;
+      EXPECT_EQ(AddSlur(from, to, true, &failed), !c.refused) << c.what;
+      EXPECT_EQ(failed, c.refused != 0) << c.what;
+      EXPECT_FALSE(AddSlur(from, to, true, &failed)) << c.what << ": never a second";
+      // The entries' shape-end flags agree with their marks.
+      ASSERT_TRUE(layer.Save()) << c.what;
+    }
+    if (!c.refused) {
+      EXPECT_TRUE(DocumentIs(std::string(kThreeMeasures) + "slur s1m1.1 s1m3.1 flags=0x60008201\n"));
+    } else {
+      for (const uint32_t tag : {kShape, kMeasureMark, kEntryMark, kCentre}) {
+        EXPECT_TRUE(testhost::RecordKeys(tag).empty()) << c.what << " " << std::hex << tag;
+      }
+      EXPECT_EQ(testhost::WriteDocument().find("flags2"), std::string::npos) << c.what;
+    }
+    testhost::Reset();
+    FXBindingResetForTests(&testhost::Lookup);
+    InitSettings();
   }
 }
 
