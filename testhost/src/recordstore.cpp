@@ -157,6 +157,13 @@ int16_t LoadRecord(uint32_t tag, void* key, void* data, uint32_t* size) {
   return CopyOut(it->second, data, size);
 }
 
+bool LoadStoredRecord(uint32_t tag, void* key, RecordBytes* bytes) {
+  uint32_t size = 0;
+  if (LoadRecord(tag, key, nullptr, &size) == 0) return false;
+  bytes->assign(size, 0);
+  return LoadRecord(tag, key, bytes->data(), &size) != 0;
+}
+
 int16_t SaveRecord(uint32_t tag, void* key, const void* data, uint32_t size) {
   const KeyLayout* layout = FindKeyLayout(tag);
   if (!layout || !key || (!data && size) || IsRefused(RecordCall::kSave, tag)) return 0;
