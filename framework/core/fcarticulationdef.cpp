@@ -19,7 +19,9 @@ constexpr Field kAltChar{12, 1, 12, 4};
 constexpr Field kAltSize{13, 1, 28, 2};
 constexpr Field kAltFont{14, 1, 16, 2};
 constexpr Field kAltEffects{15, 1, 26, 2};
-constexpr Field kPlacementValues[] = {{16, 2, 18, 2}, {18, 2, 20, 2}, {20, 2, 22, 2}};
+constexpr Field kPlacementValues[] = {{16, 2, 18, 2}, {18, 2, 20, 2}, {20, 2, 22, 2}, {30, 2, 32, 2},
+                                      {40, 2, 42, 2}, {42, 2, 44, 2}, {44, 2, 46, 2}, {46, 2, 48, 2}};
+static_assert(sizeof kPlacementValues / sizeof kPlacementValues[0] == FCArticulationDef::kValueCount);
 constexpr Field kOptions{22, 1, 24, 1};
 constexpr Field kMainShape{32, 2, 34, 2};
 constexpr Field kAltShape{34, 2, 36, 2};
@@ -101,11 +103,44 @@ void FCArticulationDef::SetAltShapeID(uint16_t shape) { Set(kAltShape, shape); }
 uint16_t FCArticulationDef::GetAltShapeID() const { return IsAltSymbolShape() ? static_cast<uint16_t>(Get(kAltShape)) : 0; }
 
 int16_t FCArticulationDef::GetPlacementValue(int index) const {
-  return index >= 0 && index < 3 ? static_cast<int16_t>(Get(kPlacementValues[index])) : 0;
+  return index >= 0 && index < kValueCount ? static_cast<int16_t>(Get(kPlacementValues[index])) : 0;
 }
 
 void FCArticulationDef::SetPlacementValue(int index, int16_t value) {
-  if (index >= 0 && index < 3) Set(kPlacementValues[index], static_cast<uint16_t>(value));
+  if (index >= 0 && index < kValueCount) Set(kPlacementValues[index], static_cast<uint16_t>(value));
+}
+
+uint32_t FCArticulationDef::GetCharAbove() const {
+  if (GetFlags() & kAltFirst) return IsAltSymbolShape() ? 0 : GetAltSymbolChar();
+  return IsMainSymbolShape() ? 0 : GetMainSymbolChar();
+}
+
+uint32_t FCArticulationDef::GetCharBelow() const {
+  if (GetFlags() & kAltSecond) return IsAltSymbolShape() ? 0 : GetAltSymbolChar();
+  return IsMainSymbolShape() ? 0 : GetMainSymbolChar();
+}
+
+void FCArticulationDef::SetCharAbove(uint32_t character) {
+  if (GetFlags() & kAltFirst) {
+    SetAltSymbolChar(character);
+  } else {
+    SetMainSymbolChar(character);
+  }
+}
+
+void FCArticulationDef::SetCharBelow(uint32_t character) {
+  if (GetFlags() & kAltSecond) {
+    SetAltSymbolChar(character);
+  } else {
+    SetMainSymbolChar(character);
+  }
+}
+
+bool FCArticulationDef::UsesShapeSymbol() const {
+  const auto shape = [this](uint16_t altFlag) {
+    return (GetFlags() & altFlag) ? IsAltSymbolShape() : IsMainSymbolShape();
+  };
+  return shape(kAltFirst) || shape(kAltSecond);
 }
 
 bool FCArticulationDef::HasSuppressedSymbol() const {

@@ -73,7 +73,17 @@ class FCArticulationDef : public __FCNoInciOther {
   uint16_t GetMainShapeID() const;
   void SetMainShapeID(uint16_t shape);
   void SetAltShapeID(uint16_t shape);
-  // The three placement values the articulation tasks read (index 0-2).
+  // The character of the symbol shown above (flag 0x2000: the alternate one) or below (flag
+  // 0x4000); 0 when that symbol is a shape. The setters write the field the flag chooses.
+  uint32_t GetCharAbove() const;
+  uint32_t GetCharBelow() const;
+  void SetCharAbove(uint32_t character);
+  void SetCharBelow(uint32_t character);
+  // The symbol shown above or the one shown below is a shape.
+  bool UsesShapeSymbol() const;
+
+  // The placement values the articulation tasks read and write; others read as 0.
+  enum PlacementValue { kValueA, kValueB, kValueC, kValueD, kValueE, kValueF, kValueG, kValueH, kValueCount };
   int16_t GetPlacementValue(int index) const;
   void SetPlacementValue(int index, int16_t value);
 

@@ -119,6 +119,12 @@ int32_t FCTimeSignature::GetBeatStart(int32_t position) {
   return 0;
 }
 
+int32_t FCTimeSignature::CountBeats() {
+  if (!GetCompositeTop()) return GetBeatDuration() > 0 && GetBeats() > 0 ? GetBeats() : 0;
+  const std::vector<int32_t> starts = CompositeBeatStarts();
+  return starts.empty() ? 0 : static_cast<int32_t>(starts.size()) - 1;
+}
+
 int32_t FCTimeSignature::GetNextBeatStart(int32_t position) {
   if (!GetCompositeTop()) {
     const int32_t duration = GetBeatDuration();

@@ -51,6 +51,9 @@ class FCTimeSignature : public __FCBaseData {
   int32_t GetBeatStart(int32_t position);
   // The next beat start after the position; the position itself in the last beat.
   int32_t GetNextBeatStart(int32_t position);
+  // The number of beats: the beats word, or the composite beats that last; 0 when the beats
+  // have no duration.
+  int32_t CountBeats();
 
   // A compound meter: every beat (of every composite group) lasts a dotted value. A composite
   // beat list without entries counts as compound.

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "fccell.h"
@@ -57,6 +59,64 @@ constexpr FCPopupTableRow kSlurPlacements[] = {
     {8, "__ Notes, Starting on 3rd note"},
 };
 constexpr FCPopupTableRow kSlurShapes[] = {{0, "Slur"}, {1, "Dashed Curve"}};
+
+// The work of each articulation placement style over the group's n notes, b being the style
+// digit.
+using PlacementWork = bool (*)(ArticulationContext* c, FCNoteEntries* notes, int32_t n, int32_t b);
+constexpr PlacementWork kPlacementWork[] = {
+    [](ArticulationContext* c, FCNoteEntries* notes, int32_t n, int32_t) { return AddArticulations(c, notes, 0, n); },
+    [](ArticulationContext* c, FCNoteEntries* notes, int32_t, int32_t b) { return AddArticulations(c, notes, 0, b); },
+    [](ArticulationContext* c, FCNoteEntries* notes, int32_t n, int32_t b) {
+      return AddArticulations(c, notes, n - b, b);
+    },
+    [](ArticulationContext* c, FCNoteEntries* notes, int32_t n, int32_t b) {
+      const bool first = AddArticulations(c, notes, 0, b);
+      return AddArticulations(c, notes, n - b, b) || first;
+    },
+    [](ArticulationContext* c, FCNoteEntries* notes, int32_t, int32_t b) { return AddArticulations(c, notes, 1, b); },
+    [](ArticulationContext* c, FCNoteEntries* notes, int32_t, int32_t b) { return AddArticulations(c, notes, 2, b); },
+    [](ArticulationContext* c, FCNoteEntries* notes, int32_t n, int32_t) {
+      return n > 0 && AddArticulationsBySlurState(c, notes, true);
+    },
+    [](ArticulationContext* c, FCNoteEntries* notes, int32_t n, int32_t) {
+      return n > 0 && AddArticulationsBySlurState(c, notes, false);
+    },
+    [](ArticulationContext* c, FCNoteEntries* notes, int32_t n, int32_t) {
+      return n > 0 && AddArticulationsAtSlurEnds(c, notes, false);
+    },
+    [](ArticulationContext* c, FCNoteEntries* notes, int32_t n, int32_t) {
+      return n > 0 && AddArticulationsAtSlurEnds(c, notes, true);
+    },
+};
+static_assert(std::size(kPlacementWork) == std::size(kArticulationPlacements));
+
+// The slurs of each slur style over the group's n entries, b being the style digit: pairs of
+// entry indexes, first to last.
+using SlurSpans = std::vector<std::pair<int32_t, int32_t>>;
+using SlurWork = SlurSpans (*)(int32_t n, int32_t b);
+constexpr SlurWork kSlurWork[] = {
+    [](int32_t n, int32_t) { return SlurSpans{{0, n - 1}}; },
+    [](int32_t n, int32_t b) { return b <= n ? SlurSpans{{0, b - 1}} : SlurSpans{}; },
+    [](int32_t n, int32_t b) { return b <= n ? SlurSpans{{n - b, n - 1}} : SlurSpans{}; },
+    [](int32_t n, int32_t b) { return 2 * b <= n ? SlurSpans{{0, b - 1}, {n - b, n - 1}} : SlurSpans{}; },
+    // Pairs of entries, as long as a group of b entries starting at the pair fits.
+    [](int32_t n, int32_t b) {
+      SlurSpans pairs;
+      for (int32_t k = 0; b <= n && 2 * k + b - 1 < n && 2 * k + 2 <= n; ++k) pairs.push_back({2 * k, 2 * k + 1});
+      return pairs;
+    },
+    [](int32_t n, int32_t b) {
+      if (b > n) return SlurSpans{};
+      return b < n ? SlurSpans{{0, b - 1}, {b, n - 1}} : SlurSpans{{0, b - 1}};
+    },
+    [](int32_t n, int32_t b) {
+      if (b > n) return SlurSpans{};
+      return b < n ? SlurSpans{{n - b, n - 1}, {0, n - b - 1}} : SlurSpans{{n - b, n - 1}};
+    },
+    [](int32_t n, int32_t b) { return b + 1 <= n ? SlurSpans{{1, b}} : SlurSpans{}; },
+    [](int32_t n, int32_t b) { return b + 2 <= n ? SlurSpans{{2, b + 1}} : SlurSpans{}; },
+};
+static_assert(std::size(kSlurWork) == std::size(kSlurPlacements));
 
 template <size_t N>
 constexpr int32_t Rows(const FCPopupTableRow (&)[N]) {
@@ -287,6 +347,7 @@ bool FCBeamedGroupsBlockHandler::ProcessBeamedGroups() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
   }
   if (mTaskID == kArticulationsTask) {
+    PrepareArticulationContext(&mArticulation);
     mArticulation.styleDigit = GetSettingInt(MorvaneSetting::BeamedGroupsArticStyleDigit);
     mArticulation.merge = GetSettingBool(MorvaneSetting::BeamedGroupsArticMerge);
     mArticulation.keep = GetSettingBool(MorvaneSetting::BeamedGroupsArticKeep);
@@ -320,8 +381,13 @@ bool FCBeamedGroupsBlockHandler::ProcessBeamedGroups() {
           case kChordSymbolsTask:
             done = AddGroupChordSymbol(&region, entry);
             break;
+          case kArticulationsTask:
+            done = ArticulateBeamedGroup(&region, entry);
+            break;
+          case kSlursTask:
+            done = SlurBeamedGroup(&region, entry);
+            break;
           default:
-            // The articulation and slur pattern engines are not part of this plug-in yet.
             break;
         }
         if (done) changed = true;
@@ -332,7 +398,7 @@ bool FCBeamedGroupsBlockHandler::ProcessBeamedGroups() {
     }
   }
   // Music the host did not take is no success: the run's edit block puts everything back.
-  return result && !mSaveFailed;
+  return result && !mSaveFailed && !mArticulation.saveFailed;
 }
 
 bool FCBeamedGroupsBlockHandler::ReorderGroupNotes(FCMusicRegion* region, FCNoteEntry* first) {
@@ -385,6 +451,43 @@ bool FCBeamedGroupsBlockHandler::MergeGroup(FCMusicRegion* region, FCNoteEntry* 
     group[j]->SetDuration(0);
   }
   return true;
+}
+
+bool FCBeamedGroupsBlockHandler::ArticulateBeamedGroup(FCMusicRegion* region, FCNoteEntry* first) {
+  const std::vector<FCNoteEntry*> group = GroupFrom(first);
+  FCNoteEntries notes;
+  for (FCNoteEntry* entry : group) {
+    if (!region->IsEntryInRegion(entry)) return false;
+    if (entry->IsNote()) notes.Add(entry);
+  }
+  if (group.size() < 2) return false;
+  const int32_t n = notes.GetCount();
+  bool changed = false;
+  if (!mArticulation.keep && n > 0) {
+    changed = DeleteTypedArticulations(first, notes.GetItemAt(n - 1), &mArticulation.saveFailed);
+  }
+  const int32_t placement = GetSettingInt(MorvaneSetting::BeamedGroupsArticPlacement);
+  if (placement < 0 || placement >= static_cast<int32_t>(std::size(kPlacementWork))) return changed;
+  return kPlacementWork[placement](&mArticulation, &notes, n, mArticulation.styleDigit) || changed;
+}
+
+bool FCBeamedGroupsBlockHandler::SlurBeamedGroup(FCMusicRegion* region, FCNoteEntry* first) {
+  const std::vector<FCNoteEntry*> group = GroupFrom(first);
+  for (FCNoteEntry* entry : group) {
+    if (!region->IsEntryInRegion(entry)) return false;
+  }
+  const auto n = static_cast<int32_t>(group.size());
+  if (n < 2) return false;
+  bool changed = AdjustSlursToRange(group.front(), group.back(), false, false, &mSaveFailed);
+  const int32_t style = GetSettingInt(MorvaneSetting::BeamedGroupsSlurStyle);
+  if (style < 0 || style >= static_cast<int32_t>(std::size(kSlurWork))) return changed;
+  const bool solid = GetSettingInt(MorvaneSetting::BeamedGroupsSlurShape) == 0;
+  for (const auto& [from, to] : kSlurWork[style](n, GetSettingInt(MorvaneSetting::BeamedGroupsSlurStyleDigit))) {
+    // A digit from outside the settings' range can name entries the group does not have.
+    if (from < 0 || from > to || to >= n) continue;
+    if (AddSlur(group[static_cast<size_t>(from)], group[static_cast<size_t>(to)], solid, &mSaveFailed)) changed = true;
+  }
+  return changed;
 }
 
 bool FCBeamedGroupsBlockHandler::AddGroupChordSymbol(FCMusicRegion* region, FCNoteEntry* first) {

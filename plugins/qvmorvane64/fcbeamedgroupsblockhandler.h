@@ -43,6 +43,10 @@ class FCBeamedGroupsBlockHandler : public FCMorvaneTaskBlockHandler {
   bool ProcessBeamedGroups();
   bool ReorderGroupNotes(FCMusicRegion* region, FCNoteEntry* first);
   bool MergeGroupToChord(FCMusicRegion* region, FCNoteEntry* first);
+  // The articulations of the placement style on the group's notes; the context must be prepared.
+  bool ArticulateBeamedGroup(FCMusicRegion* region, FCNoteEntry* first);
+  // The group's own slurs replaced by those of the slur style.
+  bool SlurBeamedGroup(FCMusicRegion* region, FCNoteEntry* first);
   // True only when a chord symbol was made.
   bool AddGroupChordSymbol(FCMusicRegion* region, FCNoteEntry* first);
   // The host's chord symbol for the music at the entry, into chord.

@@ -11,6 +11,7 @@
 #include "fcdynamicsblockhandler.h"
 #include "fcmorvanetaskblockhandler.h"
 #include "fcnumberprofilesdlg.h"
+#include "fcperformancenotationblockhandler.h"
 #include "fcsequencesblockhandler.h"
 #include "fcrespace.h"
 #include "fcstring.h"
@@ -100,6 +101,7 @@ FCMorvaneTaskBlockHandler* FCMorvaneWindow::NewCategoryHandler(int32_t category,
     case 2: return new FCChordsBlockHandler(taskId, GetUI(), this);
     case 3: return new FCDynamicsBlockHandler(taskId, GetUI(), this);
     case 4: return new FCSequencesBlockHandler(taskId, GetUI(), this);
+    case 5: return new FCPerformanceNotationBlockHandler(taskId, GetUI(), this);
     default:
       return nullptr;
   }

@@ -12,6 +12,12 @@ namespace {
 
 // The shape types that draw a slur or a curve between two entries.
 constexpr uint16_t kSlurTypes[] = {0, 1, 8, 9, 15, 16};
+constexpr uint16_t kSlur = 15;
+constexpr uint16_t kDashedCurve = 16;
+// A new slur: attached to entries, with the bits the host gives a slur it makes.
+constexpr uint32_t kNewSlurFlags = 0x60008201;
+// The key of a shape the host did not create.
+constexpr uint16_t kNoShape = 0xFFFF;
 
 // The entry of first..last whose number is number; null when none is.
 FCNoteEntry* FindInRange(FCNoteEntry* first, FCNoteEntry* last, uint32_t number) {
@@ -89,4 +95,34 @@ bool AdjustSlursToRange(FCNoteEntry* first, FCNoteEntry* last, bool reattach, bo
   }
   if (reattached) first->SetEntryFlags2(first->GetEntryFlags2() | tgf::kSmartShapeEnd);
   return changed;
+}
+
+bool AddSlur(FCNoteEntry* first, FCNoteEntry* last, bool solid, bool* failed) {
+  if (!first || !last) return false;
+  FCSmartShapeMeasureMarks marks;
+  marks.LoadAllForItem(static_cast<uint16_t>(first->GetMeasure()));
+  for (int32_t i = 0; i < marks.GetCount(); ++i) {
+    FCSmartShape shape;
+    if (shape.LoadItem(marks.GetItemAt(i)->GetShapeNumber()) && IsEntrySlur(&shape) &&
+        shape.GetStartSegment()->GetEntryNumber() == first->GetEntryNumber() &&
+        shape.GetEndSegment()->GetEntryNumber() == last->GetEntryNumber()) {
+      return false;
+    }
+  }
+  FCSmartShape slur;
+  slur.SetShapeType(solid ? kSlur : kDashedCurve);
+  slur.SetFlags(kNewSlurFlags);
+  const auto staff = static_cast<uint16_t>(first->GetStaff());
+  slur.GetStartSegment()->SetStaff(staff);
+  slur.GetStartSegment()->SetMeasure(static_cast<uint16_t>(first->GetMeasure()));
+  slur.GetEndSegment()->SetStaff(staff);
+  slur.GetEndSegment()->SetMeasure(static_cast<uint16_t>(last->GetMeasure()));
+  // The ends take their entry numbers, and the entries their marks and shape-end flags.
+  if (slur.SaveNewWithMarks(first, last)) return true;
+  // What the host did make of a refused slur goes again.
+  if (slur.GetItemNo() != kNoShape) slur.DeleteWithMarks();
+  ClearShapeEndFlagIfUnmarked(first);
+  ClearShapeEndFlagIfUnmarked(last);
+  if (failed) *failed = true;
+  return false;
 }

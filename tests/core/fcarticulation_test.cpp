@@ -228,6 +228,85 @@ TEST_P(ArticulationDef, IsIdenticalComparesWhatShowsOnThePage) {
   EXPECT_FALSE(a.IsIdentical(nullptr, false));
 }
 
+TEST_P(ArticulationDef, PlacementValuesAToHLieWhereTheLayoutPutsThem) {
+  // Value, offset in the 48-byte layout, offset in the 60-byte layout.
+  const struct {
+    int value;
+    size_t oldOffset;
+    size_t offset;
+  } cases[] = {
+      {FCArticulationDef::kValueA, 16, 18}, {FCArticulationDef::kValueB, 18, 20}, {FCArticulationDef::kValueC, 20, 22},
+      {FCArticulationDef::kValueD, 30, 32}, {FCArticulationDef::kValueE, 40, 42}, {FCArticulationDef::kValueF, 42, 44},
+      {FCArticulationDef::kValueG, 44, 46}, {FCArticulationDef::kValueH, 46, 48},
+  };
+  for (const auto& c : cases) {
+    FCArticulationDef def;
+    def.SetPlacementValue(c.value, -300);
+    RecordBytes expected(GetParam().size, 0);
+    SetRecordWord(expected.data(), NewLayout() ? c.offset : c.oldOffset, static_cast<uint16_t>(-300));
+    EXPECT_EQ(BytesOf(&def), expected) << c.value;
+    EXPECT_EQ(def.GetPlacementValue(c.value), -300) << c.value;
+  }
+  FCArticulationDef def;
+  def.SetPlacementValue(FCArticulationDef::kValueCount, 5);
+  EXPECT_EQ(BytesOf(&def), RecordBytes(GetParam().size, 0));
+  EXPECT_EQ(def.GetPlacementValue(FCArticulationDef::kValueCount), 0);
+}
+
+TEST_P(ArticulationDef, CharactersAboveAndBelowFollowTheAlternateFlagsAndShapes) {
+  const struct {
+    const char* what;
+    uint16_t flags;
+    uint8_t options;
+    uint32_t above;
+    uint32_t below;
+    bool shape;
+  } cases[] = {
+      {"main symbol both ways", 0x0000, 0x00, 'a', 'a', false},
+      {"alternate above", 0x2000, 0x00, 'b', 'a', false},
+      {"alternate below", 0x4000, 0x00, 'a', 'b', false},
+      {"alternate both ways", 0x6000, 0x00, 'b', 'b', false},
+      {"main symbol a shape", 0x4000, 0x02, 0, 'b', true},
+      {"alternate a shape, not shown", 0x0000, 0x04, 'a', 'a', false},
+      {"alternate a shape, shown below", 0x4000, 0x04, 'a', 0, true},
+  };
+  for (const auto& c : cases) {
+    FCArticulationDef def;
+    def.SetMainSymbolChar('a');
+    def.SetAltSymbolChar('b');
+    def.SetFlags(c.flags);
+    def.SetOptions(c.options);
+    EXPECT_EQ(def.GetCharAbove(), c.above) << c.what;
+    EXPECT_EQ(def.GetCharBelow(), c.below) << c.what;
+    EXPECT_EQ(def.UsesShapeSymbol(), c.shape) << c.what;
+  }
+}
+
+TEST_P(ArticulationDef, SettingACharacterWritesTheFieldItsFlagChooses) {
+  // The 48-byte layout keeps a character in the low byte of a word: the high byte stays.
+  const struct {
+    uint16_t flags;
+    uint32_t mainChar;  // after SetCharAbove(248) and SetCharBelow(60)
+    uint32_t altChar;
+  } cases[] = {{0x0000, 60, 0x01}, {0x4000, 248, 60}, {0x2000, 60, 248}, {0x6000, 0x01, 60}};
+  for (const auto& c : cases) {
+    FCArticulationDef def;
+    def.SetMainSymbolChar(0x01);
+    def.SetAltSymbolChar(0x01);
+    uint8_t* r = static_cast<uint8_t*>(def.GetDataPtr());
+    if (!NewLayout()) r[1] = r[13] = 0x18;
+    def.SetFlags(c.flags);
+    def.SetCharAbove(248);
+    def.SetCharBelow(60);
+    EXPECT_EQ(def.GetMainSymbolChar(), c.mainChar) << c.flags;
+    EXPECT_EQ(def.GetAltSymbolChar(), c.altChar) << c.flags;
+    if (!NewLayout()) {
+      EXPECT_EQ(r[1], 0x18) << "main size kept";
+      EXPECT_EQ(r[13], 0x18) << "alternate size kept";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, ArticulationDef, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return "Host" + std::to_string(info.param.size); });
 

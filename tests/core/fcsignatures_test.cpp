@@ -103,6 +103,7 @@ TEST(FCTimeSignature, PlainBeats) {
                          {1536, true, 1, 0, 1536},
                          {1537, false, -1, 1536, 1537},
                          {2000, false, -1, 1536, 2000}});
+  EXPECT_EQ(sixEight.CountBeats(), 2);
 }
 
 TEST(FCTimeSignature, ABeatWithoutDurationGivesNoBeats) {
@@ -110,6 +111,7 @@ TEST(FCTimeSignature, ABeatWithoutDurationGivesNoBeats) {
     FCTimeSignature signature;
     signature.SetBeatDuration(duration);
     ExpectBeats(signature, {{0, false, -1, 0, 0}, {700, false, -1, 0, 700}});
+    EXPECT_EQ(signature.CountBeats(), 0) << duration;
   }
 }
 
@@ -130,6 +132,7 @@ TEST_F(CompositeSignature, BeatsFollowTheGroups) {
                           {1500, false, -1, 1024, 1500},
                           {2560, false, -1, 0, 2560},
                           {2600, false, -1, 0, 2600}});
+  EXPECT_EQ(signature.CountBeats(), 2);
 
   // The same top over a plain bottom of quarters: beats of 2048 and 3072.
   signature.SetCompositeBottom(false);
@@ -152,6 +155,7 @@ TEST_F(CompositeSignature, SeveralGroupsTakeTheirOwnBottomGroup) {
                           {2000, false, -1, 1536, 2000},
                           {3000, false, -1, 1536, 3000},
                           {0, true, 0, 0, 1536}});
+  EXPECT_EQ(signature.CountBeats(), 2);
 }
 
 TEST_F(CompositeSignature, AGroupWithoutDurationLosesOnlyItsOwnBeats) {
@@ -168,6 +172,7 @@ TEST_F(CompositeSignature, AGroupWithoutDurationLosesOnlyItsOwnBeats) {
   signature.SetCompositeTop(true);
   signature.SetCompositeBottom(true);
   ExpectBeats(signature, {{0, true, 0, 0, 1024}, {1024, true, 1, 1024, 1024}, {1500, false, -1, 1024, 1500}});
+  EXPECT_EQ(signature.CountBeats(), 2);
 }
 
 TEST_F(CompositeSignature, MissingOrTimelessGroupsGiveNoBeats) {
@@ -175,6 +180,7 @@ TEST_F(CompositeSignature, MissingOrTimelessGroupsGiveNoBeats) {
   missing.SetBeats(4);
   missing.SetCompositeTop(true);
   ExpectBeats(missing, {{0, false, -1, 0, 0}, {300, false, -1, 0, 300}});
+  EXPECT_EQ(missing.CountBeats(), 0);
 
   scorebuilder::PutTopGroup(5, {2, 3});
   FCTimeSignature timeless;  // plain bottom of 0
@@ -182,6 +188,7 @@ TEST_F(CompositeSignature, MissingOrTimelessGroupsGiveNoBeats) {
   timeless.SetBeatDuration(0);
   timeless.SetCompositeTop(true);
   ExpectBeats(timeless, {{0, false, -1, 0, 0}});
+  EXPECT_EQ(timeless.CountBeats(), 0);
 }
 
 TEST_F(CompositeSignature, PackingSkipsUnusedEntries) {

@@ -149,4 +149,57 @@ TEST_F(RefusedSaves, ARefusedRecordCancelsTheRun) {
   }
 }
 
+TEST_F(RefusedSaves, AnArticulationOrSlurTheHostRefusesCancelsTheRun) {
+  constexpr char kMarked[] = R"(measure 1 time 4/4 key C
+select slots 1-1 m1-m1
+articulation 1 '.'
+staff 1
+  m1: q [C4 E4 G4]  e E4 art='.'  e C4  e G4  e D4  q r
+slur s1m1.2 s1m1.5
+)";
+  using testhost::RecordCall;
+  constexpr uint32_t kFrames = 0;
+  const struct {
+    const char* what;
+    int64_t task;
+    RecordCall call;
+    uint32_t tag;  // kFrames: the cell's frames
+    int32_t type;
+    bool keep;
+  } cases[] = {
+      {"a new definition", 1003, RecordCall::kCreate, 0x4F044958, 2, false},
+      {"a new articulation", 1003, RecordCall::kCreate, 0x6564494D, 2, false},
+      {"an articulation deleted", 1003, RecordCall::kDelete, 0x6564494D, 2, false},
+      {"an articulation merged", 1003, RecordCall::kSave, 0x6564494D, 2, true},
+      {"the frames", 1003, RecordCall::kSave, kFrames, 0, true},
+      {"a new slur", 1004, RecordCall::kCreate, 0x4F085378, 0, false},
+      {"a slur's measure mark", 1004, RecordCall::kCreate, 0x6F744D78, 0, false},
+      {"a slur's entry mark", 1004, RecordCall::kCreate, 0x65644578, 0, false},
+      {"a slur deleted", 1004, RecordCall::kDelete, 0x4F085378, 0, false},
+      {"the frames", 1004, RecordCall::kSave, kFrames, 0, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(DocumentLoads(kMarked)) << c.what;
+    const std::string before = testhost::WriteDocument();
+    Show(c.task);
+    if (c.task == 1003) {
+      const FCMorvaneControls& controls = window->GetControls();
+      controls.popup1->SetSelectedItem(c.type);
+      controls.check1->SetCheck(c.keep ? 1 : 0);
+      controls.check2->SetCheck(1);
+    }
+    if (c.tag == kFrames) {
+      testhost::SetRefuseFrameSaves(true);
+    } else {
+      testhost::RefuseRecordCall(c.call, c.tag);
+    }
+    window->Apply();
+    EXPECT_EQ(testhost::WriteDocument(), before) << c.task << " " << c.what;
+    EXPECT_EQ(testhost::CancelledEditBlocks(), 1) << c.task << " " << c.what;
+    testhost::SetRefuseFrameSaves(false);
+    testhost::Reset();
+    FXBindingResetForTests(&testhost::Lookup);
+  }
+}
+
 }  // namespace
