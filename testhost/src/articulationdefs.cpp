@@ -89,10 +89,7 @@ int16_t LoadOlderArticulationDef(uint32_t tag, void* key, void* data, uint32_t* 
 int16_t SaveOlderArticulationDef(uint32_t tag, void* key, const void* data, uint32_t size) {
   if (!data && size) return 0;
   const auto* bytes = static_cast<const uint8_t*>(data);
-  RecordBytes held;
-  std::optional<RecordBytes> kept;
-  if (key && LoadStoredRecord(tag, key, &held)) kept = held;
-  const RecordBytes newer = NewerArticulationDef(RecordBytes(bytes, bytes + size), kept);
+  const RecordBytes newer = NewerArticulationDef(RecordBytes(bytes, bytes + size), HeldRecord(tag, key));
   return SaveRecord(tag, key, newer.data(), static_cast<uint32_t>(newer.size()));
 }
 

@@ -188,6 +188,14 @@ bool LoadStoredRecord(uint32_t tag, void* key, RecordBytes* bytes) {
   return LoadRecord(tag, key, bytes->data(), &size) != 0;
 }
 
+std::optional<RecordBytes> HeldRecord(uint32_t tag, const void* key) {
+  const KeyLayout* layout = FindKeyLayout(tag);
+  if (!layout || !key) return std::nullopt;
+  auto it = Records().records.find(IdOf(tag, ReadKey(*layout, key)));
+  if (it == Records().records.end()) return std::nullopt;
+  return it->second;
+}
+
 int16_t SaveRecord(uint32_t tag, void* key, const void* data, uint32_t size) {
   const KeyLayout* layout = FindKeyLayout(tag);
   if (!layout || !key || (!data && size) || IsRefused(RecordCall::kSave, tag)) return 0;

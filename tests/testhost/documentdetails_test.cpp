@@ -24,6 +24,7 @@
 #include "fctextexpressiondef.h"
 #include "fctimesignature.h"
 #include "hostfixture.h"
+#include "testhost/records.h"
 
 namespace {
 
@@ -219,15 +220,6 @@ articulation 1 '>' alt 'v' +4=5 +6=1 +8=24 +10=0x401C +16=5 +18=-4 +20=16 +22=14
             "A B C -4 16 14; D -23 H 125");
   EXPECT_EQ(see(0x10000000, 48), newer) << "the 48-byte layout reads the same";
 
-  // An older caller's save changes what it changed and keeps what its layout cannot hold.
-  FCArticulationDef definition;
-  ASSERT_TRUE(definition.LoadItem(1));
-  definition.SetPlacementValue(0, 9);
-  ASSERT_TRUE(definition.Save());
-  std::string saved = kDefinition;
-  saved.replace(saved.find("+18=-4"), 6, "+18=9");
-  EXPECT_TRUE(DocumentIs(saved));
-
   // A new definition in the older layout is a definition of the newer one.
   FCArticulationDef dot;
   FCFontInfo font;
@@ -239,12 +231,24 @@ articulation 1 '>' alt 'v' +4=5 +6=1 +8=24 +10=0x401C +16=5 +18=-4 +20=16 +22=14
   dot.SetPlacementValue(2, 16);
   SetRecordWord(static_cast<uint8_t*>(dot.GetDataPtr()), 46, 140);
   ASSERT_TRUE(dot.SaveNew());
-  EXPECT_TRUE(DocumentIs(saved + "articulation 2 '.' +4=5 +8=24 +10=0x200 +22=16 +48=140\n"));
+  EXPECT_TRUE(DocumentIs(std::string(kDefinition) + "articulation 2 '.' +4=5 +8=24 +10=0x200 +22=16 +48=140\n"));
   gHostVersion = 0x1A000000;
   FCArticulationDefs all;
   ASSERT_EQ(all.LoadAll(), 2);
   EXPECT_EQ(all.GetItemAt(1)->GetMainSymbolChar(), uint32_t{'.'});
   EXPECT_EQ(all.GetItemAt(1)->GetPlacementValue(2), 16);
+
+  // An older caller's save changes what it changed and keeps what its layout cannot hold, also
+  // while the host refuses the caller's own loads.
+  gHostVersion = 0x10000000;
+  FCArticulationDef definition;
+  ASSERT_TRUE(definition.LoadItem(1));
+  testhost::RefuseRecordCall(testhost::RecordCall::kLoad, 0x4F044958);
+  definition.SetPlacementValue(0, 9);
+  ASSERT_TRUE(definition.Save());
+  std::string saved = std::string(kDefinition) + "articulation 2 '.' +4=5 +8=24 +10=0x200 +22=16 +48=140\n";
+  saved.replace(saved.find("+18=-4"), 6, "+18=9");
+  EXPECT_TRUE(DocumentIs(saved));
 }
 
 // A slur and an articulation that a plug-in makes through the framework come back as the
