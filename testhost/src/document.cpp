@@ -24,6 +24,7 @@
 #include "scorelayout.h"
 #include "testhost/chords.h"
 #include "testhost/score.h"
+#include "texts_internal.h"
 
 namespace testhost {
 
@@ -397,19 +398,25 @@ struct Writer {
     return text;
   }
 
-  // The entry's articulations as art=<definition>, when each is nothing but its definition.
+  // The entry's articulations as art=<definition>+2=a+6=b, when each is nothing but its
+  // definition and placement words (each written when it is not 0, signed).
   std::string Articulations(uint32_t number) {
     const std::vector<RecordKey> keys = KeysOf(kArticulationTag, number);
     std::string text;
     for (size_t k = 0; k < keys.size(); ++k) {
       const RecordBytes bytes = *GetRecord(kArticulationTag, keys[k]);
-      if (keys[k][1] != static_cast<int64_t>(k) || bytes.size() != kArticulationSize ||
-          !std::all_of(bytes.begin() + 2, bytes.end(), [](uint8_t b) { return b == 0; })) {
-        return "";
-      }
       const int64_t definition = WordAt(bytes, 0);
+      RecordBytes base(kArticulationSize, 0);
+      PutWord(base, 0, static_cast<uint16_t>(definition));
+      std::string words;
+      for (size_t offset : kArticulationWords) {
+        const uint16_t word = WordAt(bytes, offset);
+        PutWord(base, offset, word);
+        if (word) words += "+" + std::to_string(offset) + "=" + std::to_string(static_cast<int16_t>(word));
+      }
+      if (keys[k][1] != static_cast<int64_t>(k) || bytes != base) return "";
       auto it = articulations.find(definition);
-      text += " art=" + (it != articulations.end() ? it->second : std::to_string(definition));
+      text += " art=" + (it != articulations.end() ? it->second : std::to_string(definition)) + words;
     }
     for (const RecordKey& key : keys) written.insert({kWholeDocument, kArticulationTag, key});
     return text;
@@ -462,6 +469,7 @@ struct Writer {
     if (MaxLayers() != kDefaultLayers || !hidden.empty()) {
       out << "layers " << MaxLayers() << (hidden.empty() ? "" : " hidden" + hidden) << "\n";
     }
+    for (const auto& [id, name] : FontTable()) out << "font " << id << " " << QuoteText(name) << "\n";
     if (CurrentPart() != 0) out << "view part " << CurrentPart() << "\n";
     const std::optional<Region> selection = Selection();
     if (!selection) return;
@@ -835,6 +843,13 @@ struct ParsedNote {
   std::optional<uint32_t> flags;
 };
 
+// An articulation on an entry line: its definition as the line names it, and its placement
+// words.
+struct ParsedArticulation {
+  std::string definition;
+  std::vector<std::pair<size_t, uint16_t>> words;
+};
+
 struct ParsedEntry {
   int line = 0;
   std::vector<std::array<int16_t, 4>> tuplets;
@@ -848,7 +863,7 @@ struct ParsedEntry {
   int16_t word6 = 0;
   int16_t clef = 0;
   std::string label;
-  std::vector<std::string> articulations;  // definitions, as the entry names them
+  std::vector<ParsedArticulation> articulations;
 };
 
 // An entry named by a label, "(name)", or by its place in its cell: s1m2.3 (the third entry of
@@ -1044,6 +1059,7 @@ struct Reader {
   int viewLine = 0;
   std::optional<int16_t> layers;
   std::set<int16_t> hiddenLayers;
+  std::map<int16_t, std::pair<std::u16string, int>> fonts;  // id -> name, line
   std::optional<Region> selection;
   std::vector<ParsedArticulationDef> articulationDefs;
   std::vector<TextDefinition> textDefs;
@@ -1156,8 +1172,8 @@ struct Reader {
       return true;
     }
     if (token.rfind("art=", 0) == 0 && token.size() > 4) {
-      entry->articulations.push_back(token.substr(4));
-      return true;
+      entry->articulations.emplace_back();
+      return Articulation(token.substr(4), &entry->articulations.back());
     }
     for (const FlagName& name : kFlagNames) {
       if (token == name.name) {
@@ -1179,6 +1195,25 @@ struct Reader {
     if (token.rfind("w6=", 0) == 0) return Number(token.substr(3), "w6", &entry->word6);
     if (token.rfind("clef=", 0) == 0) return Number(token.substr(5), "a clef", &entry->clef);
     return false;
+  }
+
+  // <definition>[+2=a][+6=b]: the definition's name ends at the '+' of its first word (a quoted
+  // symbol and U+XXXX may hold a '+' of their own).
+  bool Articulation(const std::string& value, ParsedArticulation* articulation) {
+    const size_t nameStart = value[0] == '\'' ? 3 : value.rfind("U+", 0) == 0 ? 2 : 0;
+    size_t at = value.find('+', std::min(nameStart, value.size()));
+    articulation->definition = value.substr(0, at);
+    while (at != std::string::npos) {
+      const size_t next = value.find('+', at + 1);
+      if (!Extra(value.substr(at, next - at), &articulation->words)) return false;
+      const size_t offset = articulation->words.back().first;
+      if (std::find(std::begin(kArticulationWords), std::end(kArticulationWords), offset) ==
+          std::end(kArticulationWords)) {
+        return Fail("an articulation on an entry sets words 2 and 6, not " + std::to_string(offset));
+      }
+      at = next;
+    }
+    return true;
   }
 
   bool Entries(const std::vector<std::string>& tokens, size_t i, int number, std::vector<ParsedEntry>* entries) {
@@ -1514,6 +1549,16 @@ struct Reader {
     return true;
   }
 
+  // font <id> "name": a font of the host's table.
+  bool Font(const std::vector<std::string>& tokens) {
+    int16_t id;
+    std::u16string name;
+    if (tokens.size() != 3) return Fail("expected: font <id> \"name\"");
+    if (!Number(tokens[1], "a font id", &id) || !Quoted(tokens[2], &name)) return false;
+    const auto [it, added] = fonts.emplace(id, std::make_pair(name, line));
+    return added || Fail("font " + tokens[1] + " is also named by line " + std::to_string(it->second.second));
+  }
+
   bool View(const std::vector<std::string>& tokens) {
     int16_t part;
     if (tokens.size() != 3 || tokens[1] != "part") return Fail("expected: view part <id>");
@@ -1844,6 +1889,7 @@ struct Reader {
     if (word == "record") return Record(tokens);
     if (word == "view") return View(tokens);
     if (word == "layers") return Layers(tokens);
+    if (word == "font") return Font(tokens);
     if (word == "select") return Select(tokens);
     if (word == "articulation") return ArticulationDef(tokens);
     if (word == "textexpression") return TextDef(tokens);
@@ -2077,7 +2123,8 @@ struct Reader {
       for (size_t i = 0; i < cell.entries.size(); ++i) {
         const ParsedEntry& parsed = cell.entries[i];
         const uint32_t number = GetRecordLong(entries[cell.cell][i].data(), kEntryNumber);
-        for (const std::string& name : parsed.articulations) {
+        for (const ParsedArticulation& articulation : parsed.articulations) {
+          const std::string& name = articulation.definition;
           int64_t definition = 0;
           if (std::isdigit(static_cast<unsigned char>(name[0]))) {
             uint16_t item;
@@ -2095,6 +2142,7 @@ struct Reader {
           }
           RecordBytes bytes(kArticulationSize, 0);
           PutWord(bytes, 0, static_cast<uint16_t>(definition));
+          if (!ApplyExtras(articulation.words, bytes)) return FailAt(parsed.line, TakeError());
           const int64_t incident = FreeIncident(made, kWholeDocument, kArticulationTag, {number});
           if (!Make(parsed.line, {kWholeDocument, kArticulationTag, {number, incident}}, bytes)) return false;
         }
@@ -2263,6 +2311,11 @@ struct Reader {
       SetMaxLayers(*layers);
       for (int16_t layer = 0; layer < *layers; ++layer) SetShowLayer(layer, !hiddenLayers.count(layer));
     }
+    if (!fonts.empty()) {
+      std::map<int16_t, std::u16string> table;
+      for (const auto& [id, font] : fonts) table[id] = font.first;
+      SetFontTable(table);
+    }
     return true;
   }
 };
@@ -2312,7 +2365,9 @@ std::string WriteDocument() {
 }
 
 std::string CanonicalDocument(const std::string& text) {
-  // The layer settings are the host's, not the scratch document's: they come back as they were.
+  // The layer settings and the font table are the host's, not the scratch document's: they
+  // come back as they were.
+  const std::map<int16_t, std::u16string> fonts = FontTable();
   const int16_t layers = MaxLayers();
   std::vector<bool> shown;
   for (int16_t layer = 0; layer < layers; ++layer) shown.push_back(ShowLayer(layer) != 0);
@@ -2324,6 +2379,7 @@ std::string CanonicalDocument(const std::string& text) {
   SetCurrentDocument(current);
   SetMaxLayers(layers);
   for (size_t layer = 0; layer < shown.size(); ++layer) SetShowLayer(static_cast<int>(layer), shown[layer]);
+  SetFontTable(fonts);
   return canonical;
 }
 

@@ -99,6 +99,9 @@ constexpr size_t kMainShape = 34;
 constexpr size_t kAltShape = 36;
 constexpr uint32_t kArticulationTag = Tag("edIM");
 constexpr size_t kArticulationSize = 12;
+// The placement words that new articulations carry beside their definition, written on the
+// entry line.
+constexpr size_t kArticulationWords[] = {2, 6};
 
 // Smart shapes and their marks.
 constexpr uint32_t kSmartShapeTag = 0x4F085378;

@@ -45,21 +45,13 @@ int16_t Fill(const RecordBytes& bytes, void* data, uint32_t* size) {
   return 1;
 }
 
-// The stored bytes of the key's record; false when there is none.
-bool LoadStored(uint32_t tag, void* key, RecordBytes* bytes) {
-  uint32_t size = 0;
-  if (LoadRecord(tag, key, nullptr, &size) == 0) return false;
-  bytes->assign(size, 0);
-  return LoadRecord(tag, key, bytes->data(), &size) != 0;
-}
-
 }  // namespace
 
 bool IsFrameHoldTag(uint32_t tag) { return tag == Tag("SDGF"); }
 
 int16_t LoadFrameHold(uint32_t tag, void* key, void* data, uint32_t* size) {
   RecordBytes bytes;
-  return LoadStored(tag, key, &bytes) ? Fill(bytes, data, size) : 0;
+  return LoadStoredRecord(tag, key, &bytes) ? Fill(bytes, data, size) : 0;
 }
 
 int16_t SaveFrameHold(uint32_t tag, void* key, const void* data, uint32_t size) {

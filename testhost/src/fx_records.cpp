@@ -1,5 +1,6 @@
 // Keyed records and frames of note entries.
 #include "hoststate.h"
+#include "articulationdefs.h"
 #include "entrystore.h"
 #include "frameholds.h"
 #include "recordstore.h"
@@ -43,21 +44,27 @@ TH_EXPORT int16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* si
   // The staff settings in force are worked out, not stored.
   const int16_t loaded = tag == testhost::Tag("SOSC")     ? testhost::LoadStaffSpec(key, data, size)
                          : testhost::IsFrameHoldTag(tag) ? testhost::LoadFrameHold(tag, key, data, size)
-                                                         : testhost::LoadRecord(tag, key, data, size);
+                         : testhost::IsOlderArticulationDefCall(tag, version)
+                             ? testhost::LoadOlderArticulationDef(tag, key, data, size)
+                             : testhost::LoadRecord(tag, key, data, size);
   return Answer<int16_t>("FX_LoadEData", loaded);
 }
 
 TH_EXPORT int16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
   LogCall("FX_SaveEData", version, tag, key, data, size);
   const int16_t saved = testhost::IsFrameHoldTag(tag) ? testhost::SaveFrameHold(tag, key, data, size)
-                                                      : testhost::SaveRecord(tag, key, data, size);
+                        : testhost::IsOlderArticulationDefCall(tag, version)
+                            ? testhost::SaveOlderArticulationDef(tag, key, data, size)
+                            : testhost::SaveRecord(tag, key, data, size);
   return Answer<int16_t>("FX_SaveEData", saved);
 }
 
 TH_EXPORT int16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
   LogCall("FX_CreateEData", version, tag, key, data, size);
   const int16_t created = testhost::IsFrameHoldTag(tag) ? testhost::CreateFrameHold(tag, key, data, size)
-                                                        : testhost::CreateRecord(tag, key, data, size);
+                          : testhost::IsOlderArticulationDefCall(tag, version)
+                              ? testhost::CreateOlderArticulationDef(tag, key, data, size)
+                              : testhost::CreateRecord(tag, key, data, size);
   return Answer<int16_t>("FX_CreateEData", created);
 }
 
@@ -69,7 +76,9 @@ TH_EXPORT int16_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version) {
 TH_EXPORT int16_t FX_NextEData(uint32_t tag, void* key, void* data, uint32_t* size, uint32_t version) {
   LogCall("FX_NextEData", version, tag, key, data, size);
   const int16_t next = testhost::IsFrameHoldTag(tag) ? testhost::NextFrameHold(tag, key, data, size)
-                                                     : testhost::NextRecord(tag, key, data, size);
+                       : testhost::IsOlderArticulationDefCall(tag, version)
+                           ? testhost::NextOlderArticulationDef(tag, key, data, size)
+                           : testhost::NextRecord(tag, key, data, size);
   return Answer<int16_t>("FX_NextEData", next);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -109,6 +110,29 @@ std::vector<RecordId> Siblings(uint32_t tag, const RecordKey& fields, int field)
   return out;
 }
 
+// The highest value of `field` among the records of the tag that share every other field with
+// fields. When it is the key's last field, those records lie together in its order, so the last
+// of them has it, found without walking the others.
+std::optional<int64_t> HighestOf(uint32_t tag, const RecordKey& fields, int field) {
+  std::optional<int64_t> highest;
+  if (field + 1 != static_cast<int>(fields.size())) {
+    for (const RecordId& id : Siblings(tag, fields, field)) {
+      highest = std::max(highest.value_or(INT64_MIN), std::get<3>(id)[field]);
+    }
+    return highest;
+  }
+  RecordKey end(fields.begin(), fields.end() - 1);
+  end.push_back(INT64_MAX);
+  auto it = Records().records.upper_bound(IdOf(tag, end));
+  if (it == Records().records.begin()) return highest;
+  --it;
+  const RecordKey& key = std::get<3>(it->first);
+  if (SameStore(it->first, IdOf(tag, fields)) && key.size() == fields.size() && SameOwner(key, fields, field)) {
+    highest = key[field];
+  }
+  return highest;
+}
+
 // The item word of a create that asks for a new item, and the reserved items at the top
 // (0xFFFE is item -2 of the option records) that never count as the highest in use.
 constexpr int64_t kNewItem = 0xFFFF;
@@ -157,6 +181,21 @@ int16_t LoadRecord(uint32_t tag, void* key, void* data, uint32_t* size) {
   return CopyOut(it->second, data, size);
 }
 
+bool LoadStoredRecord(uint32_t tag, void* key, RecordBytes* bytes) {
+  uint32_t size = 0;
+  if (LoadRecord(tag, key, nullptr, &size) == 0) return false;
+  bytes->assign(size, 0);
+  return LoadRecord(tag, key, bytes->data(), &size) != 0;
+}
+
+std::optional<RecordBytes> HeldRecord(uint32_t tag, const void* key) {
+  const KeyLayout* layout = FindKeyLayout(tag);
+  if (!layout || !key) return std::nullopt;
+  auto it = Records().records.find(IdOf(tag, ReadKey(*layout, key)));
+  if (it == Records().records.end()) return std::nullopt;
+  return it->second;
+}
+
 int16_t SaveRecord(uint32_t tag, void* key, const void* data, uint32_t size) {
   const KeyLayout* layout = FindKeyLayout(tag);
   if (!layout || !key || (!data && size) || IsRefused(RecordCall::kSave, tag)) return 0;
@@ -176,8 +215,8 @@ int16_t CreateRecord(uint32_t tag, void* key, const void* data, uint32_t size) {
     return 1;
   }
   int64_t next = layout->first;
-  for (const RecordId& id : Siblings(tag, fields, layout->assigned)) {
-    next = std::max(next, std::get<3>(id)[layout->assigned] + 1);
+  if (const std::optional<int64_t> highest = HighestOf(tag, fields, layout->assigned)) {
+    next = std::max(next, *highest + 1);
   }
   fields[layout->assigned] = next;
   Write(IdOf(tag, fields), CopyIn(data, size));

@@ -55,6 +55,10 @@ int16_t SaveRecord(uint32_t tag, void* key, const void* data, uint32_t size);
 int16_t CreateRecord(uint32_t tag, void* key, const void* data, uint32_t size);
 int16_t DeleteRecord(uint32_t tag, void* key);
 int16_t NextRecord(uint32_t tag, void* key, void* data, uint32_t* size);
+// The stored bytes of the key's record, as a load finds them; false when there is none.
+bool LoadStoredRecord(uint32_t tag, void* key, RecordBytes* bytes);
+// The key's record as the host holds it, whatever calls it refuses.
+std::optional<RecordBytes> HeldRecord(uint32_t tag, const void* key);
 
 bool IsRefused(RecordCall call, uint32_t tag);
 // Answers a load from bytes: the size alone without data, else at most *size bytes, with the

@@ -37,6 +37,10 @@ void ResetTexts() { Fonts().clear(); }
 
 void SetFont(int16_t id, const std::u16string& name) { Fonts()[id] = name; }
 
+const std::map<int16_t, std::u16string>& FontTable() { return Fonts(); }
+
+void SetFontTable(const std::map<int16_t, std::u16string>& fonts) { Fonts() = fonts; }
+
 bool PutRawText(uint32_t tag, uint16_t number, const std::u16string& text, bool utf16) {
   RecordBytes bytes;
   for (char16_t unit : text) {

@@ -10,6 +10,7 @@
 #include "hostfixture.h"
 #include "testhost/entries.h"
 #include "testhost/records.h"
+#include "testhost/texts.h"
 
 namespace {
 
@@ -80,15 +81,24 @@ select slots 1-2 m1@512-m2@1024 contexts=0,3
 part 0 staves 1 2
 part 1 staves 2
 )"},
-      {"articulations by their symbol or number", R"(measure 1 time 4/4 key C
+      {"the host's font table", R"(measure 1 time 4/4 key C
+font 1 "Symbols"
+font 27 "Text \"Serif\" \u0009"
+
+record pfdf 27 = 1 24 0
+)"},
+      {"articulations by their symbol or number, with their placement words", R"(measure 1 time 4/4 key C
+measure 2
 
 articulation 1 '>'
 articulation 2 U+E4A0 alt shape3 +10=0x2000
 articulation 3 '.'
 articulation 4 '.' +8=0x18
+articulation 5 '+'
 
 staff 1
   m1: q C4 art='>' art=U+E4A0  q D4 art=3  h E4 art=4 art='>'
+  m2: q C4 art='+'+2=7+6=12  q D4 art=U+E4A0+6=-4  q E4 art=3+2=32767  q F4 art=4+2=-1+6=-32768
 )"},
       {"text and shape expressions", R"(measure 1 time 4/4 key C
 measure 2
@@ -224,6 +234,9 @@ TEST_F(Documents, SayWhatTheyCannotReadAndLeaveTheDocumentEmpty) {
       {"measure 1\nstaff 1\n  m1: w C4 (a)  w D4 (a)", "line 3: two entries are labelled (a)"},
       // Definitions named by what they show must name one.
       {"measure 1\nstaff 1\n  m1: w C4 art='>'", "line 3: no articulation shows '>'"},
+      {"measure 1\nstaff 1\n  m1: w C4 art=1+4=3", "line 3: an articulation on an entry sets words 2 and 6, not 4"},
+      {"measure 1\nstaff 1\n  m1: w C4 art=1+2", "line 3: unexpected '+2'"},
+      {"measure 1\nstaff 1\n  m1: w C4 art=1+6=70000", "line 3: a word out of range: 70000"},
       {"articulation 1 '.'\narticulation 2 '.'\nmeasure 1\nstaff 1\n  m1: w C4 art='.'",
        "line 5: two articulations show '.': name it by number"},
       {"measure 1\nexpression m1 at 0 \"pp\"", "line 2: no text expression reads \"pp\""},
@@ -237,6 +250,8 @@ TEST_F(Documents, SayWhatTheyCannotReadAndLeaveTheDocumentEmpty) {
       {"measure 1 time 3+2", "line 1: a composite time signature ends with its denominator"},
       {"measure 1\nstaff 1\n  m1 L5: q C4", "line 3: layer 5 is beyond the host's 4 layers"},
       {"layers 2 hidden 3", "line 1: no layer 3 of 2"},
+      {"font 1 \"A\"\nfont 1 \"B\"", "line 2: font 1 is also named by line 1"},
+      {"font 1 Symbols", "line 1: expected a text in double quotes, found 'Symbols'"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -280,6 +295,23 @@ slur s1m1.2 s1m2.1
   EXPECT_TRUE(GetRecordLong(m2[0].data(), kEntryFlags) & kArticulations);
   EXPECT_TRUE(GetRecordWord(m2[0].data(), kEntryFlags2) & kSmartShapeEnd);
   EXPECT_NE(testhost::WriteDocument().find("slur s1m1.3 s1m2.1\n"), std::string::npos);
+}
+
+// The font table is the host's, as the layer settings are: a document with font lines makes
+// it theirs, one without leaves it, and a comparison puts it back.
+TEST_F(Documents, TheFontTableIsTheHosts) {
+  testhost::SetFont(3, u"Host");
+  const std::string own = "measure 1 time 4/4 key C\nfont 1 \"Symbols\"\n";
+  EXPECT_EQ(testhost::CanonicalDocument(own), own);
+  EXPECT_EQ(testhost::CanonicalDocument("measure 1 time 4/4 key C\n"), "measure 1 time 4/4 key C\nfont 3 \"Host\"\n");
+  ASSERT_TRUE(DocumentLoads(own));
+  EXPECT_EQ(testhost::WriteDocument(), own) << "the document's table replaces the host's";
+  std::string error;
+  EXPECT_FALSE(testhost::LoadDocument("font 2 \"Other\"\nmeasure 0\n", &error));
+  ASSERT_TRUE(DocumentLoads("measure 1 time 4/4 key C\n"));
+  EXPECT_EQ(testhost::WriteDocument(), own) << "a refused or fontless document leaves the table";
+  testhost::Reset();
+  EXPECT_EQ(testhost::WriteDocument(), "");
 }
 
 TEST_F(Documents, AFailedComparisonShowsBothDocuments) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "documents.h"
@@ -10,15 +11,20 @@
 #include "fcchord.h"
 #include "fcexpression.h"
 #include "fcarticulation.h"
+#include "fcbytes.h"
+#include "fcarticulationdef.h"
+#include "fcfontinfo.h"
 #include "fcmeasure.h"
 #include "fcnoteentry.h"
 #include "fcnoteentrylayer.h"
+#include "fcprefs.h"
 #include "fcsmartshape.h"
 #include "fcsmartshapemark.h"
 #include "fcstring.h"
 #include "fctextexpressiondef.h"
 #include "fctimesignature.h"
 #include "hostfixture.h"
+#include "testhost/records.h"
 
 namespace {
 
@@ -32,7 +38,7 @@ articulation 2 '.'
 
 staff 1
   m1: h C4  h [G3 B3 D4]
-  m2: q E4 art='>' art='.'  q F4  h G4
+  m2: q E4 art='>' art='.'+2=7+6=-12  q F4  h G4
   m3: q. A4  e B4  e C5
 
 expression m1 staff 1 at 512 "mf"
@@ -81,6 +87,9 @@ TEST_F(DocumentDetails, ArticulationsAreOnTheirEntryInOrder) {
   ASSERT_EQ(articulations.LoadAll(), 2);
   EXPECT_EQ(articulations.GetItemAt(0)->GetDefinitionNumber(), 1);
   EXPECT_EQ(articulations.GetItemAt(1)->GetDefinitionNumber(), 2);
+  EXPECT_EQ(articulations.GetItemAt(0)->GetOffset(0), 0);
+  EXPECT_EQ(articulations.GetItemAt(1)->GetOffset(0), 7);
+  EXPECT_EQ(articulations.GetItemAt(1)->GetOffset(1), -12);
   FCArticulations none(cell.GetItemAt(1));
   EXPECT_EQ(none.LoadAll(), 0);
 }
@@ -151,6 +160,97 @@ TEST_F(DocumentDetails, TheCompositeTimeSignatureBeatsAsWritten) {
   EXPECT_TRUE(DocumentIs(kScore)) << "reading changed nothing";
 }
 
+// The articulation font comes from font preference 27 and the host's font table, both lines
+// of the document.
+TEST_F(DocumentDetails, TheFontLinesNameTheArticulationFont) {
+  ASSERT_TRUE(DocumentLoads(R"(measure 1 time 4/4 key C
+font 5 "Symbols"
+articulation 1 '.' +4=5 +8=24
+record pfdf 27 = 5 24 2
+)"));
+  FCFontPrefs prefs;
+  ASSERT_TRUE(prefs.LoadPrefs(27));
+  FCFontInfo font;
+  ASSERT_TRUE(prefs.GetFontInfo(&font));
+  FCString name;
+  font.GetHostName(&name);
+  EXPECT_STREQ(name.GetCStr(), "Symbols");
+  EXPECT_EQ(font.GetSize(), 24);
+  EXPECT_EQ(font.GetEffects(), 2);
+
+  FCArticulationDef definition;
+  ASSERT_TRUE(definition.LoadItem(1));
+  std::unique_ptr<FCFontInfo> symbol(definition.CreateMainSymbolFontInfo());
+  EXPECT_STREQ(symbol->GetName(), "Symbols");
+  EXPECT_EQ(symbol->GetSize(), 24);
+}
+
+// The host keeps articulation definitions in the newer layout and answers a caller of an older
+// host in the 48-byte one: a definition reads the same either way, and what the older caller
+// saves or creates is the same definition in the document.
+TEST_F(DocumentDetails, ADefinitionReadsTheSameThroughEitherLayout) {
+  constexpr char kDefinition[] = R"(measure 1 time 4/4 key C
+font 5 "Symbols"
+articulation 1 '>' alt 'v' +4=5 +6=1 +8=24 +10=0x401C +16=5 +18=-4 +20=16 +22=14 +24=0x9 +26=2 +28=20 +32=-23 +48=125 +56=0x77
+)";
+  ASSERT_TRUE(DocumentLoads(kDefinition));
+  // Every field the framework reads, as text, so that a difference shows which.
+  const auto see = [](uint32_t host, uint64_t size) {
+    gHostVersion = host;
+    FCArticulationDef definition;
+    EXPECT_TRUE(definition.LoadItem(1)) << std::hex << host;
+    EXPECT_EQ(definition.GetLoadedSize(), size) << std::hex << host;
+    const auto* record = static_cast<const uint8_t*>(definition.GetDataPtr());
+    const size_t shift = size == 60 ? 2 : 0;  // values D and H move by a word
+    std::unique_ptr<FCFontInfo> font(definition.CreateMainSymbolFontInfo());
+    std::ostringstream seen;
+    seen << "main " << definition.GetMainSymbolChar() << " font " << definition.GetMainSymbolFontID() << " size "
+         << definition.GetMainSymbolSize() << " effects " << definition.GetMainSymbolEffects() << " (" << font->GetName()
+         << "); alt " << definition.GetAltSymbolChar() << " font " << definition.GetAltSymbolFontID() << " size "
+         << definition.GetAltSymbolSize() << " effects " << definition.GetAltSymbolEffects() << "; flags "
+         << definition.GetFlags() << " options " << int{definition.GetOptions()} << "; A B C "
+         << definition.GetPlacementValue(0) << " " << definition.GetPlacementValue(1) << " "
+         << definition.GetPlacementValue(2) << "; D " << static_cast<int16_t>(GetRecordWord(record, 30 + shift))
+         << " H " << static_cast<int16_t>(GetRecordWord(record, 46 + shift));
+    return seen.str();
+  };
+  const std::string newer = see(0x1A000000, 60);
+  EXPECT_EQ(newer,
+            "main 62 font 5 size 24 effects 1 (Symbols); alt 118 font 5 size 20 effects 2; flags 16412 options 9; "
+            "A B C -4 16 14; D -23 H 125");
+  EXPECT_EQ(see(0x10000000, 48), newer) << "the 48-byte layout reads the same";
+
+  // A new definition in the older layout is a definition of the newer one.
+  FCArticulationDef dot;
+  FCFontInfo font;
+  font.SetName("Symbols");
+  font.SetSize(24);
+  dot.SetMainSymbolFont(&font);
+  dot.SetMainSymbolChar('.');
+  dot.SetFlags(0x0200);
+  dot.SetPlacementValue(2, 16);
+  SetRecordWord(static_cast<uint8_t*>(dot.GetDataPtr()), 46, 140);
+  ASSERT_TRUE(dot.SaveNew());
+  EXPECT_TRUE(DocumentIs(std::string(kDefinition) + "articulation 2 '.' +4=5 +8=24 +10=0x200 +22=16 +48=140\n"));
+  gHostVersion = 0x1A000000;
+  FCArticulationDefs all;
+  ASSERT_EQ(all.LoadAll(), 2);
+  EXPECT_EQ(all.GetItemAt(1)->GetMainSymbolChar(), uint32_t{'.'});
+  EXPECT_EQ(all.GetItemAt(1)->GetPlacementValue(2), 16);
+
+  // An older caller's save changes what it changed and keeps what its layout cannot hold, also
+  // while the host refuses the caller's own loads.
+  gHostVersion = 0x10000000;
+  FCArticulationDef definition;
+  ASSERT_TRUE(definition.LoadItem(1));
+  testhost::RefuseRecordCall(testhost::RecordCall::kLoad, 0x4F044958);
+  definition.SetPlacementValue(0, 9);
+  ASSERT_TRUE(definition.Save());
+  std::string saved = std::string(kDefinition) + "articulation 2 '.' +4=5 +8=24 +10=0x200 +22=16 +48=140\n";
+  saved.replace(saved.find("+18=-4"), 6, "+18=9");
+  EXPECT_TRUE(DocumentIs(saved));
+}
+
 // A slur and an articulation that a plug-in makes through the framework come back as the
 // lines a test writes.
 TEST_F(DocumentDetails, WhatTheFrameworkMakesReadsAsLines) {
@@ -168,6 +268,7 @@ TEST_F(DocumentDetails, WhatTheFrameworkMakesReadsAsLines) {
   ASSERT_TRUE(slur.SaveNewWithMarks(layer.GetItemAt(1), layer.GetItemAt(2)));
   FCArticulation accent;
   accent.SetDefinitionNumber(1);
+  accent.SetOffset(1, -4);
   accent.SetNoteEntry(layer.GetItemAt(2));
   ASSERT_TRUE(accent.SaveNew());
   ASSERT_TRUE(layer.Save());
@@ -175,7 +276,7 @@ TEST_F(DocumentDetails, WhatTheFrameworkMakesReadsAsLines) {
 measure 2
 staff 1
   m1: h C4  h D4
-  m2: w E4 art=1
+  m2: w E4 art=1+6=-4
 slur s1m1.2 s1m2.1 flags=0x60008201
 )"));
 }
