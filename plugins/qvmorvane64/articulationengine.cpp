@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <unordered_map>
 #include <vector>
 
 #include "fcarticulation.h"
@@ -134,10 +135,12 @@ struct ChainEntry {
 std::vector<ChainEntry> ChainOf(FCNoteEntries* list) {
   std::vector<ChainEntry> chain;
   if (list->GetCount() == 0) return chain;
-  FCNoteEntry* last = list->GetItemAt(list->GetCount() - 1);
-  for (FCNoteEntry* e = list->GetItemAt(0); e; e = e->GetNext()) {
-    chain.push_back({e, list->FindIndex(e)});
-    if (e == last) break;
+  std::unordered_map<const FCNoteEntry*, int32_t> indices;
+  for (int32_t i = list->GetCount() - 1; i >= 0; --i) indices[list->GetItemAt(i)] = i;
+  const EntryRangeIndex range(list->GetItemAt(0), list->GetItemAt(list->GetCount() - 1));
+  for (FCNoteEntry* e : range.Entries()) {
+    const auto it = indices.find(e);
+    chain.push_back({e, it == indices.end() ? -1 : it->second});
   }
   return chain;
 }
@@ -148,18 +151,12 @@ struct SlurEnds {
   int32_t finish;
 };
 
-int32_t ChainPosition(const std::vector<ChainEntry>& chain, uint32_t entryNumber) {
-  for (size_t i = 0; i < chain.size(); ++i) {
-    if (chain[i].entry->GetEntryNumber() == entryNumber) return static_cast<int32_t>(i);
-  }
-  return -1;
-}
-
 // The entry-attached slurs that touch the measures of the chain, each once, with the places of
 // their ends in it.
 std::vector<SlurEnds> ScanSlurs(const std::vector<ChainEntry>& chain) {
   std::vector<SlurEnds> slurs;
   if (chain.empty()) return slurs;
+  const EntryRangeIndex range(chain.front().entry, chain.back().entry);
   FCSmartShapeMeasureMarks marks;
   for (int32_t m = chain.front().entry->GetMeasure(); m <= chain.back().entry->GetMeasure(); ++m) {
     marks.AppendAllForItem(static_cast<uint16_t>(m));
@@ -170,8 +167,8 @@ std::vector<SlurEnds> ScanSlurs(const std::vector<ChainEntry>& chain) {
     if (number == 0) continue;
     FCSmartShape shape;
     if (!shape.LoadItem(number) || !IsEntrySlur(&shape)) continue;
-    slurs.push_back({ChainPosition(chain, shape.GetStartSegment()->GetEntryNumber()),
-                     ChainPosition(chain, shape.GetEndSegment()->GetEntryNumber())});
+    slurs.push_back({range.Position(shape.GetStartSegment()->GetEntryNumber()),
+                     range.Position(shape.GetEndSegment()->GetEntryNumber())});
   }
   return slurs;
 }

@@ -19,15 +19,6 @@ constexpr uint32_t kNewSlurFlags = 0x60008201;
 // The key of a shape the host did not create.
 constexpr uint16_t kNoShape = 0xFFFF;
 
-// The entry of first..last whose number is number; null when none is.
-FCNoteEntry* FindInRange(FCNoteEntry* first, FCNoteEntry* last, uint32_t number) {
-  for (FCNoteEntry* e = first; e; e = e->GetNext()) {
-    if (e->GetEntryNumber() == number) return e;
-    if (e == last) break;
-  }
-  return nullptr;
-}
-
 // Clears the shape-end flag of an entry that no longer ends any shape.
 void ClearShapeEndFlagIfUnmarked(FCNoteEntry* entry) {
   FCSmartShapeEntryMarks marks(entry);
@@ -52,6 +43,24 @@ void MoveEntryMark(uint16_t shape, FCNoteEntry* from, FCNoteEntry* to) {
 
 }  // namespace
 
+EntryRangeIndex::EntryRangeIndex(FCNoteEntry* first, FCNoteEntry* last) {
+  for (FCNoteEntry* e = first; e; e = e->GetNext()) {
+    mPositions.emplace(e->GetEntryNumber(), static_cast<int32_t>(mEntries.size()));
+    mEntries.push_back(e);
+    if (e == last) break;
+  }
+}
+
+int32_t EntryRangeIndex::Position(uint32_t entryNumber) const {
+  const auto it = mPositions.find(entryNumber);
+  return it == mPositions.end() ? -1 : it->second;
+}
+
+FCNoteEntry* EntryRangeIndex::Find(uint32_t entryNumber) const {
+  const int32_t position = Position(entryNumber);
+  return position < 0 ? nullptr : mEntries[static_cast<size_t>(position)];
+}
+
 bool IsEntrySlur(const FCSmartShape* shape) {
   return shape && shape->IsEntryAttached() &&
          std::find(std::begin(kSlurTypes), std::end(kSlurTypes), shape->GetShapeType()) != std::end(kSlurTypes);
@@ -61,6 +70,7 @@ bool AdjustSlursToRange(FCNoteEntry* first, FCNoteEntry* last, bool reattach, bo
   if (!first || !last) return false;
   bool changed = false;
   bool reattached = false;
+  const EntryRangeIndex range(first, last);
   for (int32_t m = first->GetMeasure(); m <= last->GetMeasure(); ++m) {
     FCSmartShapeMeasureMarks marks;
     marks.LoadAllForItem(static_cast<uint16_t>(m));
@@ -69,8 +79,8 @@ bool AdjustSlursToRange(FCNoteEntry* first, FCNoteEntry* last, bool reattach, bo
       if (number == 0) continue;
       FCSmartShape shape;
       if (!shape.LoadItem(number) || !IsEntrySlur(&shape)) continue;
-      FCNoteEntry* s = FindInRange(first, last, shape.GetStartSegment()->GetEntryNumber());
-      FCNoteEntry* e = FindInRange(first, last, shape.GetEndSegment()->GetEntryNumber());
+      FCNoteEntry* s = range.Find(shape.GetStartSegment()->GetEntryNumber());
+      FCNoteEntry* e = range.Find(shape.GetEndSegment()->GetEntryNumber());
       if (s && e) {
         if (((s->GetEntryFlags() & tgf::kGrace) != 0) != grace) continue;
         if (shape.DeleteWithMarks()) {

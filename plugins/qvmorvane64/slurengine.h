@@ -2,8 +2,27 @@
 #ifndef QV_SLURENGINE_H
 #define QV_SLURENGINE_H
 
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
 class FCNoteEntry;
 class FCSmartShape;
+
+// The entries first..last (following the next links) in order, found by entry number (the first
+// entry of a number counts), so that the ends of many shapes are found in one walk.
+class EntryRangeIndex {
+ public:
+  EntryRangeIndex(FCNoteEntry* first, FCNoteEntry* last);
+  const std::vector<FCNoteEntry*>& Entries() const { return mEntries; }
+  // The entry's place in Entries(); -1 when no entry of the range has the number.
+  int32_t Position(uint32_t entryNumber) const;
+  FCNoteEntry* Find(uint32_t entryNumber) const;
+
+ private:
+  std::vector<FCNoteEntry*> mEntries;
+  std::unordered_map<uint32_t, int32_t> mPositions;
+};
 
 // A shape the slur work treats as a slur: a slur or curve type attached to entries.
 bool IsEntrySlur(const FCSmartShape* shape);
