@@ -70,6 +70,10 @@ struct FCPopupTableRow {
 // Fills the popup with the table's texts and selects the last row whose value is current
 // (the first row when none is).
 void FillPopupFromTable(FCCtrlPopup* popup, int32_t count, const FCPopupTableRow* rows, int32_t current);
+template <size_t N>
+void FillPopupFromTable(FCCtrlPopup* popup, const FCPopupTableRow (&rows)[N], int32_t current) {
+  FillPopupFromTable(popup, static_cast<int32_t>(N), rows, current);
+}
 // The value of the popup's selected row, as FillPopupFromTable filled it; the first row's when
 // no row of the table is selected or there is no popup.
 int32_t GetPopupTableValue(FCCtrlPopup* popup, int32_t count, const FCPopupTableRow* rows);

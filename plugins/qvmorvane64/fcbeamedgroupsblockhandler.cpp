@@ -24,6 +24,11 @@
 #include "morvanesettings.h"
 #include "slurengine.h"
 
+const FCPopupTableRow kArticulationTypes[kArticulationTypeCount] = {
+    {0, "Staccato Dot"}, {1, "Tenuto Dash"}, {2, "Accent"}, {3, "Grave Accent"},
+};
+const FCPopupTableRow kSlurShapes[kSlurShapeCount] = {{0, "Slur"}, {1, "Dashed Curve"}};
+
 const FCPopupTableRow kReorderStyles[kReorderStyleCount] = {
     {0, "Ascending"},        {1, "Descending"},        {2, "Staircase - Ascending"}, {3, "Staircase - Descending"},
     {4, "Wave - Ascending"}, {5, "Wave - Descending"}, {6, "Base+Descending"},       {7, "Top+Descending"},
@@ -44,9 +49,6 @@ constexpr FCPopupTableRow kArticulationPlacements[] = {
     {8, "Slur Start"},
     {9, "Slur End"},
 };
-constexpr FCPopupTableRow kArticulationTypes[] = {
-    {0, "Staccato Dot"}, {1, "Tenuto Dash"}, {2, "Accent"}, {3, "Grave Accent"},
-};
 constexpr FCPopupTableRow kSlurPlacements[] = {
     {0, "Full"},
     {1, "First __ Notes"},
@@ -58,7 +60,6 @@ constexpr FCPopupTableRow kSlurPlacements[] = {
     {7, "__ Notes, Starting on 2nd note"},
     {8, "__ Notes, Starting on 3rd note"},
 };
-constexpr FCPopupTableRow kSlurShapes[] = {{0, "Slur"}, {1, "Dashed Curve"}};
 
 // The work of each articulation placement style over the group's n notes, b being the style
 // digit.
@@ -118,11 +119,6 @@ constexpr SlurWork kSlurWork[] = {
 };
 static_assert(std::size(kSlurWork) == std::size(kSlurPlacements));
 
-template <size_t N>
-constexpr int32_t Rows(const FCPopupTableRow (&)[N]) {
-  return static_cast<int32_t>(N);
-}
-
 constexpr int16_t kShortBelow = 1024;
 constexpr uint32_t kNotesAddedBelow = 0x12000000;
 constexpr size_t kAnalyzeWorkSize = 64;
@@ -134,12 +130,6 @@ constexpr int32_t kSlurDigitMin = 2;
 constexpr int32_t kDigitMax = 10;
 constexpr int32_t kRotateLeft = 8;
 constexpr int32_t kRotateRight = 9;
-void SetChecked(FCCtrlCheckbox* check, bool on) {
-  if (check) check->SetCheck(on ? 1 : 0);
-}
-
-bool IsChecked(FCCtrlCheckbox* check) { return check && check->GetCheck() != 0; }
-
 int32_t ClampedInteger(FCCtrlEdit* edit, int32_t low, int32_t high) {
   const int32_t value = edit ? edit->GetInteger() : low;
   return value < low ? low : value > high ? high : value;
@@ -273,12 +263,10 @@ void FCBeamedGroupsBlockHandler::SetupControls() {
       break;
     case kArticulationsTask:
       SetCaption(mLabel2, "Placement style:");
-      FillPopupFromTable(mPopup2, Rows(kArticulationPlacements), kArticulationPlacements,
-                         GetSettingInt(MorvaneSetting::BeamedGroupsArticPlacement));
+      FillPopupFromTable(mPopup2, kArticulationPlacements, GetSettingInt(MorvaneSetting::BeamedGroupsArticPlacement));
       if (mEdit1) mEdit1->SetInteger(GetSettingInt(MorvaneSetting::BeamedGroupsArticStyleDigit));
       SetCaption(mLabel1, "Articulation type:");
-      FillPopupFromTable(mPopup1, Rows(kArticulationTypes), kArticulationTypes,
-                         GetSettingInt(MorvaneSetting::BeamedGroupsArticType));
+      FillPopupFromTable(mPopup1, kArticulationTypes, GetSettingInt(MorvaneSetting::BeamedGroupsArticType));
       SetCaption(mCheck1, "Keep existing articulations");
       SetChecked(mCheck1, GetSettingBool(MorvaneSetting::BeamedGroupsArticKeep));
       SetCaption(mCheck2, "Merge if possible");
@@ -286,11 +274,10 @@ void FCBeamedGroupsBlockHandler::SetupControls() {
       break;
     case kSlursTask:
       SetCaption(mLabel1, "Slur placement style:");
-      FillPopupFromTable(mPopup1, Rows(kSlurPlacements), kSlurPlacements,
-                         GetSettingInt(MorvaneSetting::BeamedGroupsSlurStyle));
+      FillPopupFromTable(mPopup1, kSlurPlacements, GetSettingInt(MorvaneSetting::BeamedGroupsSlurStyle));
       if (mEdit1) mEdit1->SetInteger(GetSettingInt(MorvaneSetting::BeamedGroupsSlurStyleDigit));
       SetCaption(mLabel2, "Shape:");
-      FillPopupFromTable(mPopup2, Rows(kSlurShapes), kSlurShapes, GetSettingInt(MorvaneSetting::BeamedGroupsSlurShape));
+      FillPopupFromTable(mPopup2, kSlurShapes, GetSettingInt(MorvaneSetting::BeamedGroupsSlurShape));
       break;
     case kChordSymbolsTask:
       SetCaption(mCheck1, "Replace existing chords");

@@ -23,6 +23,11 @@ constexpr int32_t kChordSymbolsTask = 1005;
 constexpr int32_t kReorderStyleCount = 11;
 constexpr int32_t kRandomizeStyle = 10;
 extern const FCPopupTableRow kReorderStyles[kReorderStyleCount];
+// Shared with the performance notation tasks.
+constexpr int32_t kArticulationTypeCount = 4;
+extern const FCPopupTableRow kArticulationTypes[kArticulationTypeCount];
+constexpr int32_t kSlurShapeCount = 2;
+extern const FCPopupTableRow kSlurShapes[kSlurShapeCount];
 
 // The beamed-group rules: where a group starts and where it ends.
 bool EndsBeamedGroup(FCNoteEntry* entry);

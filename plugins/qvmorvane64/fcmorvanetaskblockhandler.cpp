@@ -1,6 +1,7 @@
 #include "fcmorvanetaskblockhandler.h"
 
 #include "fccontrol.h"
+#include "fcctrlcheckbox.h"
 #include "fcmorvanewindow.h"
 #include "fcstring.h"
 
@@ -29,4 +30,10 @@ void FCMorvaneTaskBlockHandler::SetCaption(FCControl* control, const char* text)
   if (!control) return;
   FCString caption(text);
   control->SetText(&caption);
+}
+
+bool FCMorvaneTaskBlockHandler::IsChecked(FCCtrlCheckbox* box) { return box && box->GetCheck() != 0; }
+
+void FCMorvaneTaskBlockHandler::SetChecked(FCCtrlCheckbox* box, bool on) {
+  if (box) box->SetCheck(on ? 1 : 0);
 }

@@ -53,6 +53,9 @@ class FCMorvaneTaskBlockHandler : public __FCUndoBlockHandler {
  protected:
   // Sets a control's caption from 8-bit text; nothing without a control.
   static void SetCaption(FCControl* control, const char* text);
+  // A check box's state; unchecked without a box, and nothing set without one.
+  static bool IsChecked(FCCtrlCheckbox* box);
+  static void SetChecked(FCCtrlCheckbox* box, bool on);
   FCMorvaneWindow* mWindow;
   FCCtrlStatic* mLabel1 = nullptr;
   FCCtrlStatic* mLabel2 = nullptr;

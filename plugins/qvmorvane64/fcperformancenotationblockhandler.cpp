@@ -55,16 +55,6 @@ namespace {
 
 constexpr int32_t kDurationEdus[kPerformanceDurationCount] = {128, 192, 256, 384, 512, 768, 1024, 1536, 2048, 3072};
 
-constexpr FCPopupTableRow kArticulationTypes[] = {
-    {0, "Staccato Dot"}, {1, "Tenuto Dash"}, {2, "Accent"}, {3, "Grave Accent"},
-};
-constexpr FCPopupTableRow kSlurShapes[] = {{0, "Slur"}, {1, "Dashed Curve"}};
-
-template <size_t N>
-constexpr int32_t Rows(const FCPopupTableRow (&)[N]) {
-  return static_cast<int32_t>(N);
-}
-
 constexpr int32_t kNext = FCTaskControlInfo::kNextRow;
 constexpr int32_t kSame = FCTaskControlInfo::kSameRow;
 constexpr int32_t kDigitMin = 1;
@@ -136,7 +126,7 @@ constexpr TaskControls kTaskControls[] = {
       MorvaneSetting::PerformanceArticPlacementStyle},
      MorvaneSetting::PerformanceArticStyleDigit,
      MorvaneSetting::PerformanceArticDuration,
-     {Generic::kLabel1, "Articulation type:", Generic::kPopup1, kArticulationTypes, Rows(kArticulationTypes),
+     {Generic::kLabel1, "Articulation type:", Generic::kPopup1, kArticulationTypes, kArticulationTypeCount,
       MorvaneSetting::PerformanceArticType},
      {{"Keep existing articulations", MorvaneSetting::PerformanceArticKeep},
       {"Merge if possible", MorvaneSetting::PerformanceArticMerge},
@@ -146,7 +136,7 @@ constexpr TaskControls kTaskControls[] = {
       MorvaneSetting::PerformanceSlurStyle},
      MorvaneSetting::PerformanceSlurStyleDigit,
      MorvaneSetting::PerformanceSlurDuration,
-     {Generic::kLabel2, "Shape:", Generic::kPopup3, kSlurShapes, Rows(kSlurShapes),
+     {Generic::kLabel2, "Shape:", Generic::kPopup3, kSlurShapes, kSlurShapeCount,
       MorvaneSetting::PerformanceSlurShape},
      {{"Break at identical pitch", MorvaneSetting::PerformanceSlurIdenticalPitch},
       {"Break at articulation", MorvaneSetting::PerformanceSlurArticulation},
@@ -187,8 +177,6 @@ enum SlurStyle : int32_t {
   kDurationsLonger = 9,
   kGraceToFull = 10,
 };
-
-bool IsChecked(FCCtrlCheckbox* box) { return box && box->GetCheck() != 0; }
 
 void Show(FCControl* control, bool on) {
   if (control) control->SetVisible(on);
@@ -308,7 +296,7 @@ void FCPerformanceNotationBlockHandler::SetupControls() {
   FCCtrlCheckbox* const boxes[] = {mCheck1, mCheck2, mCheck3};
   for (int i = 0; i < 3; ++i) {
     SetCaption(boxes[i], t->checks[i].caption);
-    if (boxes[i]) boxes[i]->SetCheck(GetSettingBool(t->checks[i].setting) ? 1 : 0);
+    SetChecked(boxes[i], GetSettingBool(t->checks[i].setting));
   }
 }
 
