@@ -1,6 +1,7 @@
 #include "fcperformancenotationblockhandler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "articulationengine.h"
 #include "fcarticulation.h"
@@ -197,33 +198,6 @@ int32_t SlurDigit() { return GetSettingInt(MorvaneSetting::PerformanceSlurStyleD
 
 int32_t GetDurationOfChoice(int32_t choice) {
   return choice >= 0 && choice < kPerformanceDurationCount ? kDurationEdus[choice] : 0;
-}
-
-int32_t GetMeasureBeats(int32_t measure) {
-  FCMeasure record;
-  if (measure < 1 || !record.LoadItem(static_cast<uint16_t>(measure))) return 0;
-  FCTimeSignature* signature = record.GetTimeSignature();
-  return signature ? signature->CountBeats() : 0;
-}
-
-int32_t GetEntryBeatIndex(int32_t measure, int32_t position) {
-  FCMeasure record;
-  if (measure < 1 || !record.LoadItem(static_cast<uint16_t>(measure))) return -1;
-  FCTimeSignature* signature = record.GetTimeSignature();
-  if (!signature) return -1;
-  if (!signature->IsBeatStart(position)) position = signature->GetBeatStart(position);
-  return signature->GetBeatIndex(position);
-}
-
-int32_t GetEntryBeatIndex(const FCNoteEntry* entry) {
-  return GetEntryBeatIndex(entry->GetMeasure(), entry->GetMeasurePos());
-}
-
-bool IsOnBeat(const FCNoteEntry* entry) {
-  FCMeasure record;
-  if (entry->GetMeasure() < 1 || !record.LoadItem(static_cast<uint16_t>(entry->GetMeasure()))) return false;
-  FCTimeSignature* signature = record.GetTimeSignature();
-  return signature && signature->IsBeatStart(entry->GetMeasurePos());
 }
 
 bool HasArticulation(FCNoteEntry* entry) {
@@ -599,6 +573,41 @@ bool FCPerformanceNotationBlockHandler::SlurGraceNotes(FCNoteEntry* first, FCNot
     if (g && AddSlur(g, entry, solid, &mSaveFailed)) made = true;
   }
   return made;
+}
+
+FCTimeSignature* FCPerformanceNotationBlockHandler::TimeSignatureOf(int32_t measure) {
+  auto it = mMeasures.find(measure);
+  if (it == mMeasures.end()) {
+    auto record = std::make_unique<FCMeasure>();
+    if (measure < 1 || !record->LoadItem(static_cast<uint16_t>(measure))) record.reset();
+    it = mMeasures.emplace(measure, std::move(record)).first;
+  }
+  return it->second ? it->second->GetTimeSignature() : nullptr;
+}
+
+int32_t FCPerformanceNotationBlockHandler::GetMeasureBeats(int32_t measure) {
+  FCTimeSignature* signature = TimeSignatureOf(measure);
+  return signature ? signature->CountBeats() : 0;
+}
+
+int32_t FCPerformanceNotationBlockHandler::GetEntryBeatIndex(int32_t measure, int32_t position) {
+  FCTimeSignature* signature = TimeSignatureOf(measure);
+  if (!signature) return -1;
+  if (!signature->IsBeatStart(position)) position = signature->GetBeatStart(position);
+  return signature->GetBeatIndex(position);
+}
+
+int32_t FCPerformanceNotationBlockHandler::GetEntryBeatIndex(const FCNoteEntry* entry) {
+  return GetEntryBeatIndex(entry->GetMeasure(), entry->GetMeasurePos());
+}
+
+bool FCPerformanceNotationBlockHandler::IsOnBeat(int32_t measure, int32_t position) {
+  FCTimeSignature* signature = TimeSignatureOf(measure);
+  return signature && signature->IsBeatStart(position);
+}
+
+bool FCPerformanceNotationBlockHandler::IsOnBeat(const FCNoteEntry* entry) {
+  return IsOnBeat(entry->GetMeasure(), entry->GetMeasurePos());
 }
 
 bool FCPerformanceNotationBlockHandler::IsInLastBeats(const FCNoteEntry* entry) {

@@ -5,9 +5,12 @@
 #define QV_FCPERFORMANCENOTATIONBLOCKHANDLER_H
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 
 #include "fcbeamedgroupsblockhandler.h"
 #include "fcctrlpopup.h"
+#include "fcmeasure.h"
 
 class FCControl;
 class FCMusicRegion;
@@ -27,12 +30,6 @@ extern const FCPopupTableRow kPerformanceDurations[kPerformanceDurationCount];
 
 // The EDUs a duration choice stands for; 0 for a choice outside the table.
 int32_t GetDurationOfChoice(int32_t choice);
-// The beats of the measure (0 when it does not load or its beats have no duration).
-int32_t GetMeasureBeats(int32_t measure);
-// The index of the beat that holds the position; -1 in a measure without beats.
-int32_t GetEntryBeatIndex(int32_t measure, int32_t position);
-int32_t GetEntryBeatIndex(const FCNoteEntry* entry);
-bool IsOnBeat(const FCNoteEntry* entry);
 // The entry's first articulation record loads.
 bool HasArticulation(FCNoteEntry* entry);
 // r repeats the first pitch of q, which starts no tie.
@@ -63,6 +60,13 @@ class FCPerformanceNotationBlockHandler : public FCBeamedGroupsBlockHandler {
   // Each run of grace notes from first to last slurred to its main note.
   bool SlurGraceNotes(FCNoteEntry* first, FCNoteEntry* last);
 
+  // The beats of the measure (0 when it does not load or its beats have no duration).
+  int32_t GetMeasureBeats(int32_t measure);
+  // The index of the beat that holds the position; -1 in a measure without beats.
+  int32_t GetEntryBeatIndex(int32_t measure, int32_t position);
+  int32_t GetEntryBeatIndex(const FCNoteEntry* entry);
+  bool IsOnBeat(int32_t measure, int32_t position);
+  bool IsOnBeat(const FCNoteEntry* entry);
   bool IsInLastBeats(const FCNoteEntry* entry);
   int32_t GetBeatsSinceCounter(const FCNoteEntry* entry);
   void AdvanceBeatCounter(const FCNoteEntry* entry);
@@ -78,6 +82,11 @@ class FCPerformanceNotationBlockHandler : public FCBeamedGroupsBlockHandler {
   // A generic control by its place in the list label 1, label 2, popups 1 to 3, edit 1,
   // checks 1 to 3.
   FCControl* GetGeneric(int index) const;
+  // The measure's time signature, loaded once per handler (a run changes no measure's meter);
+  // null when the measure does not load.
+  FCTimeSignature* TimeSignatureOf(int32_t measure);
+
+  std::unordered_map<int32_t, std::unique_ptr<FCMeasure>> mMeasures;
 
   int32_t mCounterMeasure = 0;
   int32_t mCounterBeat = 0;

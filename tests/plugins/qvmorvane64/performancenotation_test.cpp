@@ -277,13 +277,15 @@ staff 1
       {3, 2559, 1, false},   {4, 2048, 1, true},   {4, 1024, 0, false},   {4, 2600, 1, false},
       {5, 0, -1, false},     {5, 512, -1, false},
   };
+  FCPerformanceNotationBlockHandler handler(kPerformanceSlursTask, nullptr, nullptr);
   for (const auto& t : cases) {
-    EXPECT_EQ(GetEntryBeatIndex(t.measure, t.position), t.index) << "m" << t.measure << "@" << t.position;
+    EXPECT_EQ(handler.GetEntryBeatIndex(t.measure, t.position), t.index) << "m" << t.measure << "@" << t.position;
+    EXPECT_EQ(handler.IsOnBeat(t.measure, t.position), t.onBeat) << "m" << t.measure << "@" << t.position;
   }
   const struct {
     int32_t measure, beats;
   } beats[] = {{1, 4}, {2, 2}, {3, 2}, {4, 2}, {5, 0}, {6, 0}};
-  for (const auto& b : beats) EXPECT_EQ(GetMeasureBeats(b.measure), b.beats) << "m" << b.measure;
+  for (const auto& b : beats) EXPECT_EQ(handler.GetMeasureBeats(b.measure), b.beats) << "m" << b.measure;
 }
 
 TEST_F(PerformanceNotation, BeatCounterCountsAcrossMeasuresAndEndsOverBeatlessOnes) {
