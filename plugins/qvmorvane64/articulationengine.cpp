@@ -210,6 +210,7 @@ void PrepareArticulationContext(ArticulationContext* context) {
   FCFontPrefs prefs;
   if (prefs.LoadPrefs(kArticulationFontPref)) prefs.GetFontInfo(&context->font);
   FCArticulationDefs& defs = context->definitions;
+  context->typeDefinition = nullptr;
   defs.LoadAll();
   for (int32_t i = defs.GetCount() - 1; i >= 0; --i) {
     FCArticulationDef* def = defs.GetItemAt(i);
@@ -343,9 +344,12 @@ bool AddArticulations(ArticulationContext* context, FCNoteEntries* list, int32_t
       added = true;
       continue;
     }
-    FCArticulationDef blank;
-    SetupArticulationDef(context, &blank);
-    FCArticulationDef* def = FindOrCreateArticulationDef(context, &blank);
+    if (!context->typeDefinition) {
+      FCArticulationDef blank;
+      SetupArticulationDef(context, &blank);
+      context->typeDefinition = FindOrCreateArticulationDef(context, &blank);
+    }
+    FCArticulationDef* def = context->typeDefinition;
     added = true;
     if (!def) continue;
     const uint32_t above = def->GetCharAbove();

@@ -25,6 +25,9 @@ struct ArticulationContext {
   int32_t type = 0;
   // Set when the host refused to store an articulation or a definition.
   bool saveFailed = false;
+  // The definition a new articulation of the type gets: every one gets the same, so it is
+  // found or made once per preparation. Owned by the definitions list.
+  FCArticulationDef* typeDefinition = nullptr;
 };
 
 // The document's articulation font and its usable definitions (those of a standard character,
