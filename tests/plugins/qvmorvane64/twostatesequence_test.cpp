@@ -645,6 +645,30 @@ staff 1
   EXPECT_EQ(testhost::CallsOf("FX_SaveTGF").size(), 2u) << "the first layer save (a frame per measure) only";
 }
 
+TEST_F(TwoStateSequence, AnInsertionTheHostRefusesEndsTheRunSoThatItsEditBlockIsUndone) {
+  // The second group, rebarred into measure 2, asks for more entries than a frame holds.
+  ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key C
+measure 2
+part 0 staves 1
+staff 1
+  m1: q C4  q r
+)"));
+  Use({"2 40000", kTypeOnFirst, kGroupingRebar, kRestsKeep});
+  const Untouched untouched;
+  FCMusicRegion region;
+  Select(&region, 1, 1, 1, 2);
+  std::string message;
+  EXPECT_TRUE(Check(&region, &message)) << message;
+  ChangeInEditBlock change(&region);
+  FCString name("Two-state Pattern");
+  EXPECT_FALSE(RunInEditBlock(&change, &name));
+  EXPECT_EQ(testhost::CancelledEditBlocks(), 1);
+  ClearHostSelection();
+  untouched.Expect();
+  EXPECT_TRUE(testhost::CallsOf("FX_SaveTGF").empty()) << "no layer is saved after a refused insertion";
+}
+
 TEST_F(TwoStateSequence, RespacesAfterAChangeWhenAsked) {
   const char* const document = R"(
 measure 1 time 4/4 key C
