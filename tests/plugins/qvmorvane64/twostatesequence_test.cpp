@@ -622,31 +622,27 @@ class ChangeInEditBlock : public __FCUndoBlockHandler {
   FCMusicRegion* mRegion;
 };
 
-TEST_F(TwoStateSequence, ASaveReportedFailedEndsTheRunSoThatItsEditBlockIsUndone) {
-  ASSERT_TRUE(DocumentLoads(R"(
-measure 1 time 4/4 key C
-measure 2
-part 0 staves 1
-staff 1
-  m1: q C4  q r
-)"));
-  Use({"3 3", kTypeOffLast, kGroupingRebar, kRestsToTimeSignature});
-  const Untouched untouched;
-  FCMusicRegion region;
-  Select(&region, 1, 1, 1, 2);
-  // The host keeps the frame but answers that the save failed.
-  testhost::ForceResult("FX_SaveTGF", 0);
-  ChangeInEditBlock change(&region);
-  FCString name("Two-state Pattern");
-  EXPECT_FALSE(RunInEditBlock(&change, &name));
-  EXPECT_EQ(testhost::CancelledEditBlocks(), 1);
-  ClearHostSelection();
-  untouched.Expect();
-  EXPECT_EQ(testhost::CallsOf("FX_SaveTGF").size(), 2u) << "the first layer save (a frame per measure) only";
-}
+// A host call failing in the middle of the change, over one staff of two 4/4 measures.
+struct FailedCallCase {
+  const char* name;
+  Options options;
+  const char* forced;  // a call the host does but answers as failed; null: none
+  size_t frameSaves;   // the layer saves made before the run stopped
+  const char* why;
+};
 
-TEST_F(TwoStateSequence, AnInsertionTheHostRefusesEndsTheRunSoThatItsEditBlockIsUndone) {
-  // The second group, rebarred into measure 2, asks for more entries than a frame holds.
+const FailedCallCase kFailedCallCases[] = {
+    {"a save reported failed", {"3 3", kTypeOffLast, kGroupingRebar, kRestsToTimeSignature}, "FX_SaveTGF", 2u,
+     "the first layer save (a frame per measure) only"},
+    // The second group, rebarred into measure 2, asks for more entries than a frame holds.
+    {"an insertion the host refuses", {"2 40000", kTypeOnFirst, kGroupingRebar, kRestsKeep}, nullptr, 0u,
+     "no layer is saved after a refused insertion"},
+};
+
+class TwoStateFailedCalls : public TwoStateSequence, public ::testing::WithParamInterface<FailedCallCase> {};
+
+TEST_P(TwoStateFailedCalls, EndTheRunSoThatItsEditBlockIsUndone) {
+  const FailedCallCase& c = GetParam();
   ASSERT_TRUE(DocumentLoads(R"(
 measure 1 time 4/4 key C
 measure 2
@@ -654,20 +650,24 @@ part 0 staves 1
 staff 1
   m1: q C4  q r
 )"));
-  Use({"2 40000", kTypeOnFirst, kGroupingRebar, kRestsKeep});
+  Use(c.options);
   const Untouched untouched;
   FCMusicRegion region;
   Select(&region, 1, 1, 1, 2);
   std::string message;
   EXPECT_TRUE(Check(&region, &message)) << message;
+  if (c.forced) testhost::ForceResult(c.forced, 0);
   ChangeInEditBlock change(&region);
   FCString name("Two-state Pattern");
   EXPECT_FALSE(RunInEditBlock(&change, &name));
   EXPECT_EQ(testhost::CancelledEditBlocks(), 1);
   ClearHostSelection();
   untouched.Expect();
-  EXPECT_TRUE(testhost::CallsOf("FX_SaveTGF").empty()) << "no layer is saved after a refused insertion";
+  EXPECT_EQ(testhost::CallsOf("FX_SaveTGF").size(), c.frameSaves) << c.why;
 }
+
+INSTANTIATE_TEST_SUITE_P(Documents, TwoStateFailedCalls, ::testing::ValuesIn(kFailedCallCases),
+                         CaseName<FailedCallCase>);
 
 TEST_F(TwoStateSequence, RespacesAfterAChangeWhenAsked) {
   const char* const document = R"(
