@@ -98,10 +98,12 @@ uint16_t FindCarbonCopySource(FCMusicRegion* region) {
   int32_t bestCount = 0;
   for (int32_t slot = first; slot != last + step; slot += step) {
     const uint16_t staff = SlotStaff(region, slot);
-    if (staff == 0 || CountStaffDynamics(staff, region, true) < 1) continue;
+    if (staff == 0) continue;
+    // Only the most-dynamics choice needs the whole count; the others stop at the first.
+    const int32_t count = CountStaffDynamics(staff, region, choice != kMostDynamics);
+    if (count < 1) continue;
     if (choice != kMostDynamics) return staff;
     // On a tie the upper staff, met first, stays.
-    const int32_t count = CountStaffDynamics(staff, region, false);
     if (count > bestCount) {
       best = staff;
       bestCount = count;

@@ -201,6 +201,9 @@ bool CreateRegionHairpins(FCMusicRegion* region) {
   const ShapeRow shapes = InTable(kShapes, choice) ? kShapes[choice] : kShapes[0];
   const bool pair = shapes.second != 0;
   if (d <= (pair ? 3 : 2) * p + kMinimumHairpin) return false;
+  // Each hairpin reads its staff's cells at both ends, again when it shrinks, and a pair reads
+  // them twice over; hairpins change no note entries.
+  NoteCellMemo memo;
   bool changed = DeleteHairpinsInRegion(0, region);
   bool failed = false;
   const int32_t offset = GetVerticalOffset(GetSettingInt(MorvaneSetting::DynamicsHairpinsVertPos),

@@ -1,5 +1,8 @@
 #include "fcsequencesblockhandler.h"
 
+#include <utility>
+#include <vector>
+
 #include "fccategorydef.h"
 #include "fcctrlcheckbox.h"
 #include "fcctrledit.h"
@@ -379,14 +382,21 @@ bool FCSequencesBlockHandler::RunNumberedMeasures(FCMusicRegion* region) {
     parts.parts.LoadAll();
     LoadPartSystemsForRegion(&parts, region);
   }
+  // The runs lie in the measures' barlines and rehearsal marks alone, which numbering leaves as
+  // they are: found once, then numbered on every staff.
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  for (int32_t c = region->GetStartMeasure(); c <= region->GetEndMeasure();) {
+    const int32_t e = FindRunEnd(region, profile, c);
+    runs.emplace_back(c, e);
+    // A run always moves on: FindRunEnd never answers a measure before its start.
+    c = e < c ? c + 1 : e + 1;
+  }
   bool created = false;
   FCNumberCreator creator(&category, &definitions, profile);
   const int16_t context = region->GetStartContext();
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     const int32_t staff = FX_SlotToInst(static_cast<int16_t>(slot), context);
-    int32_t c = region->GetStartMeasure();
-    while (c <= region->GetEndMeasure()) {
-      const int32_t e = FindRunEnd(region, profile, c);
+    for (const auto& [c, e] : runs) {
       creator.SetMaxValue(e - c + 1);
       for (int32_t i = c; i <= e; ++i) {
         const int32_t k = i - c;
@@ -402,8 +412,6 @@ bool FCSequencesBlockHandler::RunNumberedMeasures(FCMusicRegion* region) {
         delete expression;
         created = true;
       }
-      // A run always moves on: FindRunEnd never answers a measure before its start.
-      c = e < c ? c + 1 : e + 1;
     }
   }
   if (creator.HasSaveFailed()) mSaveFailed = true;
@@ -416,6 +424,13 @@ bool FCSequencesBlockHandler::RunNumberedSteps(FCMusicRegion* region) {
   FCTextExpressionDefs definitions;
   if (!LoadRunChoices(mWindow, kStepsSettings, &profile, &category, &definitions)) return false;
   const int32_t method = GetSettingInt(MorvaneSetting::SequencesNumStepsMethod);
+  // The steps lie in the measures alone: collected once for every staff.
+  FCNumberCollection steps;
+  if (method == kStepMeasureGroups) {
+    CollectGroupSteps(region, GetSettingInt(MorvaneSetting::SequencesNumStepsMethodNumber), &steps);
+  } else if (method != kStepBeats) {
+    CollectBarlineSteps(region, method, profile, &steps);
+  }
   bool result = false;
   const int16_t context = region->GetStartContext();
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
@@ -423,12 +438,6 @@ bool FCSequencesBlockHandler::RunNumberedSteps(FCMusicRegion* region) {
     if (method == kStepBeats) {
       if (NumberBeats(region, staff, profile, &category, &definitions, &mSaveFailed)) result = true;
       continue;
-    }
-    FCNumberCollection steps;
-    if (method == kStepMeasureGroups) {
-      CollectGroupSteps(region, GetSettingInt(MorvaneSetting::SequencesNumStepsMethodNumber), &steps);
-    } else {
-      CollectBarlineSteps(region, method, profile, &steps);
     }
     NumberSteps(staff, profile, &category, &definitions, &steps, &mSaveFailed);
     if (steps.GetCount() > 0) result = true;

@@ -198,8 +198,7 @@ bool FCTwoStateSequenceHandler::Run(FCMusicRegion* region, bool checking, FCStri
 
 bool FCTwoStateSequenceHandler::FillLayer(FCNoteEntryLayer* layer, FCTwoStateSequenceCollection* sequence,
                                           FCNoteEntry* a, FCNoteEntry* b) {
-  sequence->PlaceEntries(layer, a, b);
-  if (!layer->Save()) return false;
+  if (!sequence->PlaceEntries(layer, a, b) || !layer->Save()) return false;
   // The references' own articulations, read once and before B may become a copy of A: the off
   // members take B's own, not those B takes from A.
   for (FCNoteEntry* reference : {a, b}) {

@@ -48,8 +48,9 @@ class FCTwoStateSequenceHandler : public __FCBase {
   FCNumberCollection* GetGroupCounts() const { return mGroupCounts; }
 
  private:
-  // The changing steps for one layer, each saved in turn; false as soon as the host refuses a
-  // save, since the steps after it would build on entries the document does not hold.
+  // The changing steps for one layer, each saved in turn; false as soon as the host refuses an
+  // insertion or a save, since the steps after it would build on entries the document does not
+  // hold.
   bool FillLayer(FCNoteEntryLayer* layer, FCTwoStateSequenceCollection* sequence, FCNoteEntry* a, FCNoteEntry* b);
 
   FCUI* mUI;                         // not owned

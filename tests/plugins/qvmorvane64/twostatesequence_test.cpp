@@ -34,6 +34,15 @@ struct Options {
   int32_t rests;
 };
 
+// The changing run's verdict; it never sets a message.
+bool Change(FCMusicRegion* region) {
+  FCTwoStateSequenceHandler handler(nullptr);
+  FCString untouched("unchanged");
+  const bool changed = handler.Run(region, false, &untouched);
+  EXPECT_STREQ(untouched.GetCStr(), "unchanged") << "a changing run sets no message";
+  return changed;
+}
+
 class TwoStateSequence : public HostTest {
  protected:
   void SetUp() override {
@@ -50,15 +59,15 @@ class TwoStateSequence : public HostTest {
     SetSettingInt(MorvaneSetting::SequencesTwoStatesRest, options.rests);
   }
 
-  // The staves slots first to last and the measures first to last, from the start of the
-  // first measure to the end of the last, made the host's selection as well.
+  // The staves slots first to last and the measures first to last, from the start position in
+  // the first measure to the end of the last, made the host's selection as well.
   static void Select(FCMusicRegion* region, int16_t firstSlot, int16_t lastSlot, int16_t firstMeasure,
-                     int16_t lastMeasure) {
+                     int16_t lastMeasure, int32_t startPos = 0) {
     region->SetFullDocument();
     region->SetStartSlot(firstSlot);
     region->SetEndSlot(lastSlot);
     region->SetStartMeasure(firstMeasure);
-    region->SetStartMeasurePos(0);
+    region->SetStartMeasurePos(startPos);
     region->SetEndMeasure(lastMeasure);
     region->SetEndMeasurePos(FCMusicRegion::kEndOfMeasure);
     region->SetAsHostSelection();
@@ -80,16 +89,23 @@ class TwoStateSequence : public HostTest {
       ADD_FAILURE() << "the check refused: " << message;
       return false;
     }
-    FCTwoStateSequenceHandler handler(nullptr);
-    FCString untouched("unchanged");
-    const bool changed = handler.Run(region, false, &untouched);
-    EXPECT_STREQ(untouched.GetCStr(), "unchanged") << "a changing run sets no message";
+    const bool changed = Change(region);
     ClearHostSelection();
     return changed;
   }
 
   // The documents compared carry no selection: the one a test made goes after its run.
   static void ClearHostSelection() { testhost::SetSelection(std::nullopt); }
+
+  // The document and its records as they stood when made, for a run that must leave them so.
+  struct Untouched {
+    std::string document = testhost::WriteDocument();
+    testhost::RecordSnapshot records = testhost::SnapshotRecords();
+    void Expect() const {
+      EXPECT_EQ(testhost::WriteDocument(), document);
+      EXPECT_TRUE(testhost::SnapshotRecords() == records);
+    }
+  };
 };
 
 // A case's name as a test name: its letters and digits.
@@ -175,10 +191,11 @@ struct RunCase {
   int16_t lastMeasure;
   const char* before;
   const char* after;
+  int32_t startPos = 0;
 };
 
-// Each case: the document, the settings, the selection from slot 1 and measure 1, and the
-// document after the check passed and the change ran.
+// Each case: the document, the settings, the selection from slot 1 and measure 1 (from its
+// start unless the case says where), and the document after the check passed and the change ran.
 const RunCase kRunCases[] = {
     {"4/4 ABBBBBB beamed to beats",
      {"3 3", kTypeOnFirst, kGroupingBeats, kRestsKeep}, 1, 2,
@@ -373,6 +390,42 @@ staff 1
   m1: h C4 beam  h D4
   m2: h C4 rewritten beam  h D4 rewritten
 )"},
+    // A carries definition 5, B definition 7; the type makes B a copy of A. The off members
+    // keep B's own articulation only, though B itself took A's as well.
+    {"each state copies its own articulations",
+     {"3 3", kTypeOffLast, kGroupingBeamGroups, kRestsKeep}, 1, 1,
+     R"(
+measure 1 time 4/4 key C
+staff 1
+  m1: e C4 articulations  e D4 articulations
+record edIM 1,0 = 5 0 0 0 0 0
+record edIM 2,0 = 7 0 0 0 0 0
+)",
+     R"(
+measure 1 time 4/4 key C
+staff 1
+  m1: e C4 articulations beam  e C4 rewritten articulations  e D4 rewritten articulations  e C4 rewritten articulations beam  e C4 rewritten articulations  e D4 rewritten articulations
+record edIM 1,0 = 5 0 0 0 0 0
+record edIM 2,0 = 7 0 0 0 0 0
+record edIM 2,1 = 5 0 0 0 0 0
+record edIM 3,0 = 7 0 0 0 0 0
+record edIM 4,0 = 5 0 0 0 0 0
+record edIM 5,0 = 5 0 0 0 0 0
+record edIM 6,0 = 7 0 0 0 0 0
+)"},
+    {"a selection from mid-measure takes the pair at its start",
+     {"2 2", kTypeOnFirst, kGroupingBeamGroups, kRestsKeep}, 1, 1,
+     R"(
+measure 1 time 4/4 key C
+staff 1
+  m1: q C4  q D4  e E4
+)",
+     R"(
+measure 1 time 4/4 key C
+staff 1
+  m1: q C4  q D4 beam  e E4  q D4 rewritten beam  e E4 rewritten
+)",
+     1024},
 };
 
 class TwoStateRuns : public TwoStateSequence, public ::testing::WithParamInterface<RunCase> {};
@@ -382,7 +435,7 @@ TEST_P(TwoStateRuns, FillTheRegion) {
   ASSERT_TRUE(DocumentLoads(c.before));
   Use(c.options);
   FCMusicRegion region;
-  Select(&region, 1, c.lastSlot, 1, c.lastMeasure);
+  Select(&region, 1, c.lastSlot, 1, c.lastMeasure, c.startPos);
   EXPECT_TRUE(CheckAndRun(&region));
   EXPECT_TRUE(DocumentIs(c.after));
 }
@@ -496,22 +549,17 @@ TEST_P(TwoStateRefusals, LeaveTheDocumentAsItWas) {
   const RefusedCase& c = GetParam();
   ASSERT_TRUE(DocumentLoads(c.document));
   Use(c.options);
-  const std::string before = testhost::WriteDocument();
-  const testhost::RecordSnapshot records = testhost::SnapshotRecords();
+  const Untouched untouched;
   FCMusicRegion region;
   Select(&region, 1, c.lastSlot, 1, c.lastMeasure);
   std::string message;
   EXPECT_FALSE(Check(&region, &message));
   EXPECT_EQ(message, c.message);
   if (!c.checkOnly) {
-    FCTwoStateSequenceHandler handler(nullptr);
-    FCString untouched;
-    EXPECT_FALSE(handler.Run(&region, false, &untouched));
-    EXPECT_TRUE(untouched.IsEmpty());
+    EXPECT_FALSE(Change(&region));
   }
   ClearHostSelection();
-  EXPECT_EQ(testhost::WriteDocument(), before);
-  EXPECT_TRUE(testhost::SnapshotRecords() == records);
+  untouched.Expect();
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, TwoStateRefusals, ::testing::ValuesIn(kRefusedCases), CaseName<RefusedCase>);
@@ -527,21 +575,20 @@ staff 1
 staff 2
   m1: w C3
 )"));
-  const std::string before = testhost::WriteDocument();
+  const Untouched untouched;
   FCMusicRegion region;
   Select(&region, 1, 2, 1, 1);
   std::string message = "stale";
   EXPECT_TRUE(Check(&region, &message));
   EXPECT_EQ(message, "");
-  FCTwoStateSequenceHandler handler(nullptr);
-  FCString text;
-  EXPECT_FALSE(handler.Run(&region, false, &text)) << "nothing changed";
+  EXPECT_FALSE(Change(&region)) << "nothing changed";
   ClearHostSelection();
-  EXPECT_EQ(testhost::WriteDocument(), before);
+  untouched.Expect();
 }
 
 TEST_F(TwoStateSequence, HostRefusingTheSaveLeavesTheDocumentByteForByte) {
   for (const int32_t grouping : {kGroupingBeats, kGroupingRebar}) {
+    SCOPED_TRACE(grouping);
     ASSERT_TRUE(DocumentLoads(R"(
 measure 1 time 4/4 key C
 measure 2
@@ -551,20 +598,16 @@ staff 1
 )"));
     Use({"3 3", kTypeOffLast, grouping, kRestsToTimeSignature});
     SetSettingBool(MorvaneSetting::RespaceIfNecessary, true);
-    const std::string before = testhost::WriteDocument();
-    const testhost::RecordSnapshot records = testhost::SnapshotRecords();
+    const Untouched untouched;
     FCMusicRegion region;
     Select(&region, 1, 1, 1, 2);
     testhost::SetRefuseFrameSaves(true);
     std::string message;
     EXPECT_TRUE(Check(&region, &message)) << message;
-    FCTwoStateSequenceHandler handler(nullptr);
-    FCString text;
-    EXPECT_FALSE(handler.Run(&region, false, &text)) << grouping;
+    EXPECT_FALSE(Change(&region));
     testhost::SetRefuseFrameSaves(false);
     ClearHostSelection();
-    EXPECT_EQ(testhost::WriteDocument(), before) << grouping;
-    EXPECT_TRUE(testhost::SnapshotRecords() == records) << grouping;
+    untouched.Expect();
     EXPECT_TRUE(testhost::CallsOf("FX_ExecuteMenuItem").empty());
   }
 }
@@ -573,17 +616,33 @@ staff 1
 class ChangeInEditBlock : public __FCUndoBlockHandler {
  public:
   explicit ChangeInEditBlock(FCMusicRegion* region) : mRegion(region) {}
-  bool Execute() override {
-    FCTwoStateSequenceHandler handler(nullptr);
-    FCString message;
-    return handler.Run(mRegion, false, &message);
-  }
+  bool Execute() override { return Change(mRegion); }
 
  private:
   FCMusicRegion* mRegion;
 };
 
-TEST_F(TwoStateSequence, ASaveReportedFailedEndsTheRunSoThatItsEditBlockIsUndone) {
+// A host call failing in the middle of the change, over one staff of two 4/4 measures.
+struct FailedCallCase {
+  const char* name;
+  Options options;
+  const char* forced;  // a call the host does but answers as failed; null: none
+  size_t frameSaves;   // the layer saves made before the run stopped
+  const char* why;
+};
+
+const FailedCallCase kFailedCallCases[] = {
+    {"a save reported failed", {"3 3", kTypeOffLast, kGroupingRebar, kRestsToTimeSignature}, "FX_SaveTGF", 2u,
+     "the first layer save (a frame per measure) only"},
+    // The second group, rebarred into measure 2, asks for more entries than a frame holds.
+    {"an insertion the host refuses", {"2 40000", kTypeOnFirst, kGroupingRebar, kRestsKeep}, nullptr, 0u,
+     "no layer is saved after a refused insertion"},
+};
+
+class TwoStateFailedCalls : public TwoStateSequence, public ::testing::WithParamInterface<FailedCallCase> {};
+
+TEST_P(TwoStateFailedCalls, EndTheRunSoThatItsEditBlockIsUndone) {
+  const FailedCallCase& c = GetParam();
   ASSERT_TRUE(DocumentLoads(R"(
 measure 1 time 4/4 key C
 measure 2
@@ -591,22 +650,24 @@ part 0 staves 1
 staff 1
   m1: q C4  q r
 )"));
-  Use({"3 3", kTypeOffLast, kGroupingRebar, kRestsToTimeSignature});
-  const std::string before = testhost::WriteDocument();
-  const testhost::RecordSnapshot records = testhost::SnapshotRecords();
+  Use(c.options);
+  const Untouched untouched;
   FCMusicRegion region;
   Select(&region, 1, 1, 1, 2);
-  // The host keeps the frame but answers that the save failed.
-  testhost::ForceResult("FX_SaveTGF", 0);
+  std::string message;
+  EXPECT_TRUE(Check(&region, &message)) << message;
+  if (c.forced) testhost::ForceResult(c.forced, 0);
   ChangeInEditBlock change(&region);
   FCString name("Two-state Pattern");
   EXPECT_FALSE(RunInEditBlock(&change, &name));
   EXPECT_EQ(testhost::CancelledEditBlocks(), 1);
   ClearHostSelection();
-  EXPECT_EQ(testhost::WriteDocument(), before);
-  EXPECT_TRUE(testhost::SnapshotRecords() == records);
-  EXPECT_EQ(testhost::CallsOf("FX_SaveTGF").size(), 2u) << "the first layer save (a frame per measure) only";
+  untouched.Expect();
+  EXPECT_EQ(testhost::CallsOf("FX_SaveTGF").size(), c.frameSaves) << c.why;
 }
+
+INSTANTIATE_TEST_SUITE_P(Documents, TwoStateFailedCalls, ::testing::ValuesIn(kFailedCallCases),
+                         CaseName<FailedCallCase>);
 
 TEST_F(TwoStateSequence, RespacesAfterAChangeWhenAsked) {
   const char* const document = R"(
@@ -624,43 +685,13 @@ staff 1
     std::string message;
     EXPECT_TRUE(Check(&region, &message));
     EXPECT_TRUE(testhost::CallsOf("FX_ExecuteMenuItem").empty()) << "the check never respaces";
-    FCTwoStateSequenceHandler handler(nullptr);
-    FCString text;
-    EXPECT_TRUE(handler.Run(&region, false, &text));
+    EXPECT_TRUE(Change(&region));
     const std::vector<testhost::Call> calls = testhost::CallsOf("FX_ExecuteMenuItem");
     ASSERT_EQ(calls.size(), respace ? 1u : 0u);
     if (respace) {
       EXPECT_EQ(calls[0].args.at(0), 12106);
     }
   }
-}
-
-TEST_F(TwoStateSequence, CopiesEachStatesOwnArticulations) {
-  // A carries definition 5, B definition 7; type AAAAAAB makes B a copy of A.
-  ASSERT_TRUE(DocumentLoads(R"(
-measure 1 time 4/4 key C
-staff 1
-  m1: e C4 articulations  e D4 articulations
-record edIM 1,0 = 5 0 0 0 0 0
-record edIM 2,0 = 7 0 0 0 0 0
-)"));
-  Use({"3 3", kTypeOffLast, kGroupingBeamGroups, kRestsKeep});
-  FCMusicRegion region;
-  Select(&region, 1, 1, 1, 1);
-  EXPECT_TRUE(CheckAndRun(&region));
-  // The off members keep B's own articulation only, though B itself took A's as well.
-  EXPECT_TRUE(DocumentIs(R"(
-measure 1 time 4/4 key C
-staff 1
-  m1: e C4 articulations beam  e C4 rewritten articulations  e D4 rewritten articulations  e C4 rewritten articulations beam  e C4 rewritten articulations  e D4 rewritten articulations
-record edIM 1,0 = 5 0 0 0 0 0
-record edIM 2,0 = 7 0 0 0 0 0
-record edIM 2,1 = 5 0 0 0 0 0
-record edIM 3,0 = 7 0 0 0 0 0
-record edIM 4,0 = 5 0 0 0 0 0
-record edIM 5,0 = 5 0 0 0 0 0
-record edIM 6,0 = 7 0 0 0 0 0
-)"));
 }
 
 TEST_F(TwoStateSequence, FourEighthsBeamAsOneInCommonTimeWhenTheDocumentAsks) {
@@ -792,25 +823,6 @@ staff 1
 }  // namespace
 
 namespace {
-
-TEST_F(TwoStateSequence, ASelectionFromMidMeasureTakesThePairAtItsStart) {
-  ASSERT_TRUE(DocumentLoads(R"(
-measure 1 time 4/4 key C
-staff 1
-  m1: q C4  q D4  e E4
-)"));
-  Use({"2 2", kTypeOnFirst, kGroupingBeamGroups, kRestsKeep});
-  FCMusicRegion region;
-  Select(&region, 1, 1, 1, 1);
-  region.SetStartMeasurePos(1024);
-  region.SetAsHostSelection();
-  EXPECT_TRUE(CheckAndRun(&region));
-  EXPECT_TRUE(DocumentIs(R"(
-measure 1 time 4/4 key C
-staff 1
-  m1: q C4  q D4 beam  e E4  q D4 rewritten beam  e E4 rewritten
-)"));
-}
 
 TEST_F(TwoStateSequence, EmptinessIsJudgedInTheScoreAndThePartInViewComesBack) {
   ASSERT_TRUE(DocumentLoads(R"(
