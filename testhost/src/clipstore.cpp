@@ -212,12 +212,7 @@ Clip CopyRegion(const ClipRegion& region, const std::vector<int16_t>& staves) {
 void RefreshMeasureFlags(int64_t measure) {
   std::optional<RecordBytes> bytes = GetRecord(kMeasureTag, {measure});
   if (!bytes || bytes->size() < kMeasureFlagsB + 2) return;
-  const auto has = [measure](uint32_t tag) {
-    for (const RecordKey& key : RecordKeys(tag)) {
-      if (key[0] == measure) return true;
-    }
-    return false;
-  };
+  const auto has = [measure](uint32_t tag) { return !RecordKeys(tag, measure).empty(); };
   const auto set = [&bytes](size_t word, uint16_t bit, bool on) {
     const uint16_t flags = GetRecordWord(bytes->data(), word);
     SetRecordWord(bytes->data(), word, on ? flags | bit : flags & static_cast<uint16_t>(~bit));
@@ -249,11 +244,8 @@ void RemoveEntryRecords(const std::set<int64_t>& entries) {
 }
 
 int64_t NextIncident(uint32_t tag, int64_t item) {
-  int64_t next = 0;
-  for (const RecordKey& key : RecordKeys(tag)) {
-    if (key[0] == item) next = std::max(next, key[1] + 1);
-  }
-  return next;
+  const std::vector<RecordKey> keys = RecordKeys(tag, item);
+  return keys.empty() ? 0 : keys.back()[1] + 1;
 }
 
 void InsertClip(const Clip& clip, int16_t firstMeasure, const std::vector<int16_t>& staves) {
@@ -288,8 +280,8 @@ void InsertClip(const Clip& clip, int16_t firstMeasure, const std::vector<int16_
   for (const ClipRecord& r : DocumentRecords()) {
     if (r.tag == kMeasureMarkTag || r.tag == kEntryMarkTag || r.tag == kCentreShapeTag) marks[{kWholeDocument, r.tag, r.key}] = r.bytes;
   }
-  int64_t number = 0;
-  for (const RecordKey& key : RecordKeys(kSmartShapeTag)) number = std::max(number, key[0]);
+  const std::optional<RecordKey> lastShape = LastRecordKey(kSmartShapeTag);
+  int64_t number = lastShape ? lastShape->front() : 0;
   for (const ClipRecord& r : clip.shapes) {
     RecordBytes bytes = r.bytes;
     const bool onEntries = GetRecordLong(bytes.data(), kShapeFlags) & kShapeOnEntries;

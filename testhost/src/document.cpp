@@ -269,7 +269,7 @@ std::array<uint16_t, 3> ImpliedMeasureFlags(int64_t measure) {
 
 constexpr size_t kImpliedFlagWords[] = {kMeasureFlagsA, kMeasureFlagsB, kMeasureFlagsC};
 
-bool HasDetail(uint32_t tag, uint32_t entry) { return !KeysOf(tag, entry).empty(); }
+bool HasDetail(uint32_t tag, uint32_t entry) { return !RecordKeys(tag, entry).empty(); }
 
 struct Writer {
   std::ostringstream out;
@@ -309,7 +309,7 @@ struct Writer {
     const bool compositeBottom = (flags & kCompositeBottom) != 0;
     if (!(flags & kCompositeTop) || beats != measure || (compositeBottom && duration != measure)) return "";
     std::vector<TimeGroup> groups;
-    for (const RecordKey& key : KeysOf(kCompositeTopTag, measure)) {
+    for (const RecordKey& key : RecordKeys(kCompositeTopTag, measure)) {
       const RecordBytes top = *GetRecord(kCompositeTopTag, key);
       for (int k = 0; k < kTopPairs; ++k) {
         const auto count = static_cast<int32_t>(LongAt(top, 6 * k));
@@ -319,7 +319,7 @@ struct Writer {
       }
     }
     std::vector<int16_t> units;
-    for (const RecordKey& key : KeysOf(kCompositeBottomTag, measure)) {
+    for (const RecordKey& key : RecordKeys(kCompositeBottomTag, measure)) {
       const RecordBytes bottom = *GetRecord(kCompositeBottomTag, key);
       for (int k = 0; k < kBottomEntries; ++k) {
         if (WordAt(bottom, 4 * k)) units.push_back(static_cast<int16_t>(WordAt(bottom, 4 * k)));
@@ -338,7 +338,7 @@ struct Writer {
     }
     bool bottom = false;
     *records = CompositeRecords(groups, measure, &bottom);
-    const size_t held = KeysOf(kCompositeTopTag, measure).size() + KeysOf(kCompositeBottomTag, measure).size();
+    const size_t held = RecordKeys(kCompositeTopTag, measure).size() + RecordKeys(kCompositeBottomTag, measure).size();
     if (bottom != compositeBottom || held != records->size() || !Holds(*records)) return "";
     return text;
   }
@@ -401,7 +401,7 @@ struct Writer {
   // The entry's articulations as art=<definition>+2=a+6=b, when each is nothing but its
   // definition and placement words (each written when it is not 0, signed).
   std::string Articulations(uint32_t number) {
-    const std::vector<RecordKey> keys = KeysOf(kArticulationTag, number);
+    const std::vector<RecordKey> keys = RecordKeys(kArticulationTag, number);
     std::string text;
     for (size_t k = 0; k < keys.size(); ++k) {
       const RecordBytes bytes = *GetRecord(kArticulationTag, keys[k]);
@@ -496,10 +496,7 @@ struct Writer {
       out << (first ? "\n" : "") << "part " << part;
       first = false;
       SetCurrentPart(part);
-      std::vector<RecordKey> staves;
-      for (const RecordKey& key : RecordKeys(kSystemStaffTag)) {
-        if (key[0] == 0) staves.push_back(key);
-      }
+      const std::vector<RecordKey> staves = RecordKeys(kSystemStaffTag, 0);
       bool plain = !staves.empty();
       for (size_t k = 0; k < staves.size() && plain; ++k) {
         const RecordBytes staff = *GetRecord(kSystemStaffTag, staves[k]);
@@ -637,7 +634,7 @@ struct Writer {
     for (const RecordKey& item : RecordKeys(kShapeDefTag)) {
       const RecordBytes bytes = *GetRecord(kShapeDefTag, item);
       const RecordSet pieces = ShapePieces(item[0], bytes);
-      if (bytes.empty() || bytes.size() % kShapePiece || KeysOf(kShapeDataTag, item[0]).size() != pieces.size() ||
+      if (bytes.empty() || bytes.size() % kShapePiece || RecordKeys(kShapeDataTag, item[0]).size() != pieces.size() ||
           !Holds(pieces)) {
         continue;
       }

@@ -15,14 +15,6 @@ uint32_t LongAt(const RecordBytes& bytes, size_t offset) {
   return WordAt(bytes, offset) | static_cast<uint32_t>(WordAt(bytes, offset + 2)) << 16;
 }
 
-std::vector<RecordKey> KeysOf(uint32_t tag, int64_t item) {
-  std::vector<RecordKey> keys;
-  for (const RecordKey& key : RecordKeys(tag)) {
-    if (key[0] == item) keys.push_back(key);
-  }
-  return keys;
-}
-
 std::string QuoteText(const std::u16string& text) {
   std::string out = "\"";
   for (size_t i = 0; i < text.size(); ++i) {

@@ -147,9 +147,6 @@ uint32_t LongAt(const RecordBytes& bytes, size_t offset);
 inline void PutLong(RecordBytes& bytes, size_t offset, uint32_t value) { SetRecordLong(bytes.data(), offset, value); }
 inline void PutWord(RecordBytes& bytes, size_t offset, uint16_t value) { SetRecordWord(bytes.data(), offset, value); }
 
-// The records of a tag in the current document whose first key field is item, in key order.
-std::vector<RecordKey> KeysOf(uint32_t tag, int64_t item);
-
 // A text between double quotes, UTF-16 inside: '"' and '\' escaped, control characters as \uXXXX.
 std::string QuoteText(const std::u16string& text);
 
