@@ -254,20 +254,22 @@ bool Holds(const RecordSet& records) {
   return true;
 }
 
-// Measure flags that the host keeps in step with what the measure holds.
-std::array<uint16_t, 3> ImpliedMeasureFlags(int64_t measure) {
-  const auto has = [&](uint32_t tag, size_t field) {
-    for (const RecordKey& key : RecordKeys(tag)) {
-      if (key[field] == measure) return true;
-    }
-    return false;
-  };
-  return {static_cast<uint16_t>(has(kMeasureMarkTag, 0) ? kHasSmartShapes : 0),
-          static_cast<uint16_t>(has(kExpressionTag, 0) ? kHasExpressions : 0),
-          static_cast<uint16_t>(has(kChordTag, 1) ? kHasChords : 0)};
-}
-
 constexpr size_t kImpliedFlagWords[] = {kMeasureFlagsA, kMeasureFlagsB, kMeasureFlagsC};
+
+// Measure flags that the host keeps in step with what the measure holds, in the words of
+// kImpliedFlagWords, for every measure that has any: one pass over the records they follow.
+std::map<int64_t, std::array<uint16_t, 3>> ImpliedMeasureFlags() {
+  const struct {
+    uint32_t tag;
+    size_t measureField;
+    uint16_t bit;
+  } held[] = {{kMeasureMarkTag, 0, kHasSmartShapes}, {kExpressionTag, 0, kHasExpressions}, {kChordTag, 1, kHasChords}};
+  std::map<int64_t, std::array<uint16_t, 3>> flags;
+  for (size_t k = 0; k < std::size(held); ++k) {
+    for (const RecordKey& key : RecordKeys(held[k].tag)) flags[key[held[k].measureField]][k] = held[k].bit;
+  }
+  return flags;
+}
 
 bool HasDetail(uint32_t tag, uint32_t entry) { return !RecordKeys(tag, entry).empty(); }
 
@@ -425,6 +427,7 @@ struct Writer {
   void Measures() {
     std::optional<std::array<uint16_t, 3>> time;
     std::optional<uint16_t> key;
+    const std::map<int64_t, std::array<uint16_t, 3>> implied = ImpliedMeasureFlags();
     for (const RecordKey& item : RecordKeys(kMeasureTag)) {
       const RecordBytes bytes = *GetRecord(kMeasureTag, item);
       if (bytes.size() != kMeasureSize) continue;
@@ -436,8 +439,9 @@ struct Writer {
       PutWord(base, kMeasureKey, thisKey);
       PutWord(base, kMeasureBeats, thisTime[0]);
       PutWord(base, kMeasureBeatDuration, thisTime[1]);
-      const std::array<uint16_t, 3> implied = ImpliedMeasureFlags(item[0]);
-      for (size_t k = 0; k < implied.size(); ++k) PutWord(base, kImpliedFlagWords[k], implied[k]);
+      if (const auto flags = implied.find(item[0]); flags != implied.end()) {
+        for (size_t k = 0; k < flags->second.size(); ++k) PutWord(base, kImpliedFlagWords[k], flags->second[k]);
+      }
       out << "measure " << item[0];
       if (time != thisTime) {
         RecordSet composite;
@@ -2251,11 +2255,13 @@ struct Reader {
 
   // Measure flags the host keeps in step with the records of the measure.
   void MarkMeasures() {
+    const std::map<int64_t, std::array<uint16_t, 3>> implied = ImpliedMeasureFlags();
     for (auto& [id, bytes] : made) {
       if (id.tag != kMeasureTag || bytes.size() != kMeasureSize) continue;
-      const std::array<uint16_t, 3> implied = ImpliedMeasureFlags(id.key[0]);
-      for (size_t k = 0; k < implied.size(); ++k) {
-        PutWord(bytes, kImpliedFlagWords[k], WordAt(bytes, kImpliedFlagWords[k]) | implied[k]);
+      if (const auto flags = implied.find(id.key[0]); flags != implied.end()) {
+        for (size_t k = 0; k < flags->second.size(); ++k) {
+          PutWord(bytes, kImpliedFlagWords[k], WordAt(bytes, kImpliedFlagWords[k]) | flags->second[k]);
+        }
       }
       PutRecord(id.tag, id.key, bytes);
     }
