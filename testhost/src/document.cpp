@@ -277,7 +277,9 @@ struct Writer {
   std::ostringstream out;
   std::set<RecordId> written;  // records the text carries already
   uint32_t nextNumber = 1;
+  const CellEntryMap cellEntries = DocumentEntries();
   std::map<uint32_t, std::string> places;       // entry number -> its place in its cell
+  std::map<uint32_t, std::pair<int16_t, int16_t>> entryCells;  // entry number -> its staff and measure
   std::map<int64_t, std::string> articulations;  // definition -> how an entry names it
   std::map<int64_t, std::string> texts;          // text definition -> how an expression names it
 
@@ -287,12 +289,14 @@ struct Writer {
 
   // Entries by their place: s<staff>m<measure>[L<layer>].<index from 1>.
   void Places() {
-    for (const auto& [cell, entries] : DocumentEntries()) {
+    for (const auto& [cell, entries] : cellEntries) {
       const auto [staff, measure, layer] = cell;
       std::string head = "s" + std::to_string(staff) + "m" + std::to_string(measure);
       if (layer) head += "L" + std::to_string(layer + 1);
       for (size_t i = 0; i < entries.size(); ++i) {
-        places[GetRecordLong(entries[i].data(), kEntryNumber)] = head + "." + std::to_string(i + 1);
+        const uint32_t number = GetRecordLong(entries[i].data(), kEntryNumber);
+        places[number] = head + "." + std::to_string(i + 1);
+        entryCells[number] = {staff, measure};
       }
     }
   }
@@ -521,10 +525,9 @@ struct Writer {
   }
 
   void Staves() {
-    const CellEntryMap cells = DocumentEntries();
     std::set<int16_t> staves;
     for (const RecordKey& item : RecordKeys(kStaffTag)) staves.insert(static_cast<int16_t>(item[0]));
-    for (const auto& [cell, entries] : cells) staves.insert(std::get<0>(cell));
+    for (const auto& [cell, entries] : cellEntries) staves.insert(std::get<0>(cell));
     for (int16_t staff : staves) {
       out << "\nstaff " << staff;
       const std::optional<RecordBytes> bytes = GetRecord(kStaffTag, {staff});
@@ -533,7 +536,7 @@ struct Writer {
         written.insert({kWholeDocument, kStaffTag, {staff}});
       }
       out << "\n";
-      for (const auto& [cell, entries] : cells) {
+      for (const auto& [cell, entries] : cellEntries) {
         const auto [cellStaff, measure, layer] = cell;
         if (cellStaff != staff) continue;
         out << "  m" << measure;
@@ -719,19 +722,8 @@ struct Writer {
     auto it = places.find(end->entryOrPosition);
     if (it == places.end()) return false;
     *text = it->second;
-    const auto [staff, measure] = EntryCell(end->entryOrPosition);
-    end->staff = staff;
-    end->measure = measure;
+    std::tie(end->staff, end->measure) = entryCells[end->entryOrPosition];
     return true;
-  }
-
-  static std::pair<int16_t, int16_t> EntryCell(uint32_t number) {
-    for (const auto& [cell, entries] : DocumentEntries()) {
-      for (const EntryBytes& e : entries) {
-        if (GetRecordLong(e.data(), kEntryNumber) == number) return {std::get<0>(cell), std::get<1>(cell)};
-      }
-    }
-    return {0, 0};
   }
 
   // Smart shapes as lines when every mark and centre shape of the document is exactly what
@@ -1957,6 +1949,7 @@ struct Reader {
   std::map<RecordId, int> madeBy;  // the line that made each record
   std::map<std::string, std::pair<CellKey, size_t>> labels;
   std::map<CellKey, std::vector<EntryBytes>> entries;
+  std::map<uint32_t, std::pair<CellKey, size_t>> numbered;  // entry number -> its cell and index
 
   bool FailAt(int at, const std::string& message) { return Fail("line " + std::to_string(at) + ": " + message); }
 
@@ -1979,8 +1972,8 @@ struct Reader {
     return true;
   }
 
-  // The entry a reference names: its number, or 0 with the error set.
-  uint32_t Resolve(int at, const EntryRef& ref) {
+  // The entry a reference names: its number (its cell in *where), or 0 with the error set.
+  uint32_t Resolve(int at, const EntryRef& ref, CellKey* where = nullptr) {
     CellKey cell = ref.cell;
     size_t index = ref.index;
     if (!ref.label.empty()) {
@@ -1995,21 +1988,17 @@ struct Reader {
                             ", measure " + std::to_string(m) + ", layer " + std::to_string(l + 1)),
              0;
     }
+    if (where) *where = cell;
     return GetRecordLong(it->second[index].data(), kEntryNumber);
   }
 
   EntryBytes* FindEntry(uint32_t number) {
-    for (auto& [cell, list] : entries) {
-      for (EntryBytes& e : list) {
-        if (GetRecordLong(e.data(), kEntryNumber) == number) return &e;
-      }
-    }
-    return nullptr;
+    const auto it = numbered.find(number);
+    return it == numbered.end() ? nullptr : &entries[it->second.first][it->second.second];
   }
 
   bool StoreEntries() {
     uint32_t next = 1;
-    std::set<uint32_t> numbers;
     const int16_t layerCount = layers.value_or(MaxLayers());
     for (const ParsedCell& cell : cells) {
       const int16_t measure = std::get<1>(cell.cell);
@@ -2024,14 +2013,16 @@ struct Reader {
           return FailAt(parsed.line, "measure " + std::to_string(measure) + " does not exist");
         }
         const uint32_t number = parsed.number ? parsed.number : next;
-        if (!numbers.insert(number).second) return FailAt(parsed.line, "entry number " + std::to_string(number) + " twice");
+        std::vector<EntryBytes>& list = entries[cell.cell];
+        if (!numbered.emplace(number, std::make_pair(cell.cell, list.size())).second) {
+          return FailAt(parsed.line, "entry number " + std::to_string(number) + " twice");
+        }
         next = number + 1;
         for (size_t k = 0; k < parsed.tuplets.size(); ++k) {
           RecordBytes tuplet(kTupletSize, 0);
           for (size_t w = 0; w < 4; ++w) SetSigned(tuplet.data(), 2 * w, parsed.tuplets[k][w]);
           if (!Make(parsed.line, {kWholeDocument, kTupletTag, {number, static_cast<int64_t>(k)}}, tuplet)) return false;
         }
-        std::vector<EntryBytes>& list = entries[cell.cell];
         if (!parsed.label.empty() && !labels.emplace(parsed.label, std::make_pair(cell.cell, list.size())).second) {
           return FailAt(parsed.line, "two entries are labelled (" + parsed.label + ")");
         }
@@ -2161,16 +2152,11 @@ struct Reader {
       for (int k = 0; k < 2; ++k) {
         ends[k] = shape.ends[k].point;
         if (!shape.ends[k].entry) continue;
-        const EntryRef& ref = *shape.ends[k].entry;
-        ends[k].entryOrPosition = Resolve(shape.line, ref);
+        CellKey cell;
+        ends[k].entryOrPosition = Resolve(shape.line, *shape.ends[k].entry, &cell);
         if (!ends[k].entryOrPosition) return false;
-        for (const auto& [cell, list] : entries) {
-          for (const EntryBytes& e : list) {
-            if (GetRecordLong(e.data(), kEntryNumber) != ends[k].entryOrPosition) continue;
-            ends[k].staff = std::get<0>(cell);
-            ends[k].measure = std::get<1>(cell);
-          }
-        }
+        ends[k].staff = std::get<0>(cell);
+        ends[k].measure = std::get<1>(cell);
       }
       const bool onEntries = shape.ends[0].entry.has_value();
       const uint32_t flags = shape.flags ? *shape.flags : kShapeFlagsNew | (onEntries ? kShapeOnEntries : 0);
