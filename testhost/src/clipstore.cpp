@@ -16,6 +16,7 @@
 #include "fcentryframe.h"
 #include "fcregionrecord.h"
 #include "recordstore.h"
+#include "scorelayout.h"
 #include "scoremodel.h"
 #include "testhost/clipboard.h"
 
@@ -24,24 +25,22 @@ namespace testhost {
 namespace {
 
 using documents::AddShapeMarks;
+using documents::ExpressionPosition;
 using documents::kCentreShapeTag;
+using documents::kEntryMarkTag;
+using documents::kExpressionStaff;
+using documents::kExpressionTag;
 using documents::kHasExpressions;
 using documents::kHasSmartShapes;
 using documents::kMeasureFlagsA;
 using documents::kMeasureFlagsB;
-using documents::kEntryMarkTag;
 using documents::kMeasureMarkTag;
 using documents::kSegments;
 using documents::kShapeFlags;
 using documents::kShapeOnEntries;
 using documents::kSmartShapeTag;
 using documents::RecordSet;
-
-constexpr uint32_t kMeasureTag = Tag("SOMS");
-constexpr uint32_t kExpressionTag = Tag("SODY");
-constexpr size_t kExpressionStaff = 8;
-constexpr size_t kExpressionPosLow = 2;
-constexpr size_t kExpressionPosHigh = 16;
+using score::kMeasureTag;
 
 // The region of a clipboard block, by slots and measures.
 struct ClipRegion {
@@ -124,10 +123,7 @@ int IndexOf(const std::vector<int16_t>& staves, int64_t staff) {
   return it == staves.end() ? -1 : static_cast<int>(it - staves.begin());
 }
 
-bool IsEntryKeyed(uint32_t tag) {
-  const KeyLayout* layout = FindKeyLayout(tag);
-  return layout && layout->count == 2 && layout->fields[0].width == 4;
-}
+bool IsEntryKeyed(uint32_t tag) { return documents::IsEntryKeyed(FindKeyLayout(tag)); }
 
 // Every record of the current document kept once for all parts.
 std::vector<ClipRecord> DocumentRecords() {
@@ -137,27 +133,6 @@ std::vector<ClipRecord> DocumentRecords() {
     if (document == CurrentDocument() && part == kWholeDocument) out.push_back({tag, key, bytes});
   }
   return out;
-}
-
-// Deletes a record by its key fields.
-void EraseRecord(uint32_t tag, const RecordKey& key) {
-  const KeyLayout* layout = FindKeyLayout(tag);
-  if (!layout) return;
-  uint8_t raw[8] = {};
-  for (int i = 0; i < layout->count && i < static_cast<int>(key.size()); ++i) {
-    const KeyField& field = layout->fields[i];
-    if (field.width == 4) {
-      SetRecordLong(raw, field.offset, static_cast<uint32_t>(key[i]));
-    } else {
-      SetRecordWord(raw, field.offset, static_cast<uint16_t>(key[i]));
-    }
-  }
-  DeleteRecord(tag, raw);
-}
-
-int32_t ExpressionPosition(const RecordBytes& bytes) {
-  return static_cast<int32_t>(GetRecordWord(bytes.data(), kExpressionPosLow) |
-                              static_cast<uint32_t>(GetRecordWord(bytes.data(), kExpressionPosHigh)) << 16);
 }
 
 Clip CopyRegion(const ClipRegion& region, const std::vector<int16_t>& staves) {
@@ -224,23 +199,25 @@ void RefreshMeasureFlags(int64_t measure) {
 
 // Removes the entries' details, and the shapes attached to them with their marks.
 void RemoveEntryRecords(const std::set<int64_t>& entries) {
+  std::vector<ClipRecord> records = DocumentRecords();
   std::set<int64_t> shapes;
-  for (const ClipRecord& r : DocumentRecords()) {
+  for (const ClipRecord& r : records) {
     if (r.tag != kSmartShapeTag || !(GetRecordLong(r.bytes.data(), kShapeFlags) & kShapeOnEntries)) continue;
     for (size_t segment : kSegments) {
       if (entries.count(GetRecordLong(r.bytes.data(), segment + 4))) shapes.insert(r.key[0]);
     }
   }
-  std::vector<ClipRecord> records = DocumentRecords();
   // Highest incident first, so that closing up moves nothing still to be deleted.
   std::reverse(records.begin(), records.end());
+  std::set<int64_t> measures;
   for (const ClipRecord& r : records) {
     const bool detail = IsEntryKeyed(r.tag) && entries.count(r.key[0]);
     const bool shape = (r.tag == kSmartShapeTag || r.tag == kCentreShapeTag) && shapes.count(r.key[0]);
     const bool mark = (r.tag == kMeasureMarkTag || r.tag == kEntryMarkTag) && shapes.count(GetRecordWord(r.bytes.data(), 0));
-    if (detail || shape || mark) EraseRecord(r.tag, r.key);
-    if (mark && r.tag == kMeasureMarkTag) RefreshMeasureFlags(r.key[0]);
+    if (detail || shape || mark) DeleteRecordKey(r.tag, r.key);
+    if (mark && r.tag == kMeasureMarkTag) measures.insert(r.key[0]);
   }
+  for (int64_t measure : measures) RefreshMeasureFlags(measure);
 }
 
 int64_t NextIncident(uint32_t tag, int64_t item) {

@@ -226,8 +226,12 @@ int16_t CreateRecord(uint32_t tag, void* key, const void* data, uint32_t size) {
 
 int16_t DeleteRecord(uint32_t tag, void* key) {
   const KeyLayout* layout = FindKeyLayout(tag);
-  if (!layout || !key || IsRefused(RecordCall::kDelete, tag)) return 0;
-  const RecordKey fields = ReadKey(*layout, key);
+  return layout && key ? DeleteRecordKey(tag, ReadKey(*layout, key)) : 0;
+}
+
+int16_t DeleteRecordKey(uint32_t tag, const RecordKey& fields) {
+  const KeyLayout* layout = FindKeyLayout(tag);
+  if (!layout || IsRefused(RecordCall::kDelete, tag)) return 0;
   if (!Records().records.count(IdOf(tag, fields))) return 0;
   Write(IdOf(tag, fields), std::nullopt);
   if (!layout->incident || Records().gaps) return 1;

@@ -54,6 +54,8 @@ int16_t LoadRecord(uint32_t tag, void* key, void* data, uint32_t* size);
 int16_t SaveRecord(uint32_t tag, void* key, const void* data, uint32_t size);
 int16_t CreateRecord(uint32_t tag, void* key, const void* data, uint32_t size);
 int16_t DeleteRecord(uint32_t tag, void* key);
+// The same for the key's fields, as RecordKeys gives them.
+int16_t DeleteRecordKey(uint32_t tag, const RecordKey& fields);
 int16_t NextRecord(uint32_t tag, void* key, void* data, uint32_t* size);
 // The stored bytes of the key's record, as a load finds them; false when there is none.
 bool LoadStoredRecord(uint32_t tag, void* key, RecordBytes* bytes);
