@@ -1344,8 +1344,7 @@ struct Reader {
     for (size_t i = 2; i < tokens.size(); ++i) {
       if (tokens[i] == "time" && i + 1 < tokens.size() && tokens[i + 1].find('+') != std::string::npos) {
         if (!CompositeTime(tokens[++i], &parsed.composite)) return false;
-        bool bottom = false;
-        CompositeRecords(parsed.composite, measure, &bottom);
+        const bool bottom = HasCompositeBottom(parsed.composite);
         PutWord(bytes, kMeasureBeats, static_cast<uint16_t>(measure));
         if (!bottom) PutWord(bytes, kMeasureBeatDuration, static_cast<uint16_t>(parsed.composite[0].unit));
         if (bottom) PutWord(bytes, kMeasureBeatDuration, static_cast<uint16_t>(measure));

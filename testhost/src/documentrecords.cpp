@@ -116,6 +116,10 @@ RecordBytes RawTextRecord(const std::u16string& text) {
   return bytes;
 }
 
+bool HasCompositeBottom(const std::vector<TimeGroup>& groups) {
+  return std::any_of(groups.begin(), groups.end(), [&](const TimeGroup& g) { return g.unit != groups[0].unit; });
+}
+
 RecordSet CompositeRecords(const std::vector<TimeGroup>& groups, int64_t item, bool* bottom) {
   RecordSet records;
   std::vector<std::pair<int32_t, bool>> top;
@@ -130,7 +134,7 @@ RecordSet CompositeRecords(const std::vector<TimeGroup>& groups, int64_t item, b
     }
     records[{kWholeDocument, kCompositeTopTag, {item, static_cast<int64_t>(e / kTopPairs)}}] = bytes;
   }
-  *bottom = std::any_of(groups.begin(), groups.end(), [&](const TimeGroup& g) { return g.unit != groups[0].unit; });
+  *bottom = HasCompositeBottom(groups);
   if (!*bottom) return records;
   for (size_t e = 0; e < groups.size(); e += kBottomEntries) {
     RecordBytes bytes(kCompositeSize, 0);

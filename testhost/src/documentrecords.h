@@ -171,6 +171,9 @@ struct TimeGroup {
   int16_t unit = 0;
 };
 
+// True when the groups' units differ: the time signature then has 'otTL' records of its own.
+bool HasCompositeBottom(const std::vector<TimeGroup>& groups);
+
 // The 'otTU' records of the groups under item, and the 'otTL' records when the groups' units
 // differ; true in *bottom when they do.
 RecordSet CompositeRecords(const std::vector<TimeGroup>& groups, int64_t item, bool* bottom);
