@@ -253,10 +253,13 @@ void InsertClip(const Clip& clip, int16_t firstMeasure, const std::vector<int16_
     const int64_t measure = firstMeasure + r.key[0];
     PutRecord(r.tag, {measure, NextIncident(r.tag, measure)}, bytes);
   }
-  RecordSet marks;
+  // The new shapes' marks take the incidents that neither the document's marks nor those of
+  // the shapes before them use.
+  RecordSet held;
   for (const ClipRecord& r : DocumentRecords()) {
-    if (r.tag == kMeasureMarkTag || r.tag == kEntryMarkTag || r.tag == kCentreShapeTag) marks[{kWholeDocument, r.tag, r.key}] = r.bytes;
+    if (r.tag == kMeasureMarkTag || r.tag == kEntryMarkTag || r.tag == kCentreShapeTag) held[{kWholeDocument, r.tag, r.key}] = r.bytes;
   }
+  RecordSet marks = held;
   const std::optional<RecordKey> lastShape = LastRecordKey(kSmartShapeTag);
   int64_t number = lastShape ? lastShape->front() : 0;
   for (const ClipRecord& r : clip.shapes) {
@@ -268,12 +271,10 @@ void InsertClip(const Clip& clip, int16_t firstMeasure, const std::vector<int16_
       if (onEntries) SetRecordLong(bytes.data(), segment + 4, static_cast<uint32_t>(numbers[GetRecordLong(bytes.data(), segment + 4)]));
     }
     PutRecord(kSmartShapeTag, {++number}, bytes);
-    RecordSet made = marks;
-    AddShapeMarks(number, bytes, &made);
-    for (const auto& [id, mark] : made) {
-      if (!marks.count(id)) PutRecord(id.tag, id.key, mark);
-    }
-    marks = std::move(made);
+    AddShapeMarks(number, bytes, &marks);
+  }
+  for (const auto& [id, mark] : marks) {
+    if (!held.count(id)) PutRecord(id.tag, id.key, mark);
   }
   for (int16_t m = 0; m < clip.measures; ++m) RefreshMeasureFlags(firstMeasure + m);
 }
