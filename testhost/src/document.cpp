@@ -588,7 +588,7 @@ struct Writer {
     }
     Section(lines);
 
-    std::map<std::u16string, int> textUses;
+    std::map<std::string, int> textUses;
     for (const RecordKey& item : RecordKeys(kTextDefTag)) {
       const RecordBytes bytes = *GetRecord(kTextDefTag, item);
       TextDefinition d;
@@ -624,17 +624,13 @@ struct Writer {
       if (d.block != d.item) line += " block=" + std::to_string(d.block);
       if (d.raw != d.block) line += " raw=" + std::to_string(d.raw);
       lines.emplace_back(d.item, line + DiffExtras(bytes, base));
-      ++textUses[d.text];
       texts[d.item] = QuoteText(d.text);
+      ++textUses[texts[d.item]];
       Mark(parts);
       written.insert({kWholeDocument, kTextDefTag, item});
     }
-    for (const RecordKey& item : RecordKeys(kTextDefTag)) {
-      auto it = texts.find(item[0]);
-      if (it == texts.end()) continue;
-      std::u16string text;
-      UnquoteText(it->second, &text);
-      if (textUses[text] > 1) it->second = "text=" + std::to_string(item[0]);
+    for (auto& [item, name] : texts) {
+      if (textUses[name] > 1) name = "text=" + std::to_string(item);
     }
     Section(lines);
 
