@@ -182,10 +182,9 @@ int16_t LoadRecord(uint32_t tag, void* key, void* data, uint32_t* size) {
 }
 
 bool LoadStoredRecord(uint32_t tag, void* key, RecordBytes* bytes) {
-  uint32_t size = 0;
-  if (LoadRecord(tag, key, nullptr, &size) == 0) return false;
-  bytes->assign(size, 0);
-  return LoadRecord(tag, key, bytes->data(), &size) != 0;
+  std::optional<RecordBytes> held = IsRefused(RecordCall::kLoad, tag) ? std::nullopt : HeldRecord(tag, key);
+  if (held) *bytes = std::move(*held);
+  return held.has_value();
 }
 
 std::optional<RecordBytes> HeldRecord(uint32_t tag, const void* key) {
