@@ -126,17 +126,8 @@ std::string FormatTime(int16_t beats, int16_t beatDuration) {
   return std::to_string(beats) + ":" + std::to_string(beatDuration);
 }
 
-// Words of a record other than those the line names, as +offset=value.
-std::string FormatExtras(const RecordBytes& bytes, const std::set<size_t>& named) {
-  std::string text;
-  for (size_t offset = 0; offset + 1 < bytes.size(); offset += 2) {
-    const uint16_t word = GetRecordWord(bytes.data(), offset);
-    if (word && !named.count(offset)) text += " +" + std::to_string(offset) + "=" + Hex(word);
-  }
-  return text;
-}
-
-// Words in which a record differs from the one its line makes, as +offset=value.
+// Words in which a record differs from the one its line makes, as +offset=value. Past the
+// base's end its words read 0: an empty base gives every word that is not 0.
 std::string DiffExtras(const RecordBytes& bytes, const RecordBytes& base) {
   std::string text;
   for (size_t offset = 0; offset + 1 < bytes.size(); offset += 2) {
@@ -518,7 +509,7 @@ struct Writer {
           written.insert({part, kSystemStaffTag, key});
         }
       }
-      out << FormatExtras(bytes, {}) << "\n";
+      out << DiffExtras(bytes, {}) << "\n";
       written.insert({kWholeDocument, kPartTag, item});
     }
     SetCurrentPart(inView);
@@ -532,7 +523,7 @@ struct Writer {
       out << "\nstaff " << staff;
       const std::optional<RecordBytes> bytes = GetRecord(kStaffTag, {staff});
       if (bytes && bytes->size() == kStaffSize) {
-        out << FormatExtras(*bytes, {});
+        out << DiffExtras(*bytes, {});
         written.insert({kWholeDocument, kStaffTag, {staff}});
       }
       out << "\n";
