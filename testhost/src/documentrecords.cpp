@@ -10,13 +10,6 @@
 
 namespace testhost::documents {
 
-uint16_t WordAt(const RecordBytes& bytes, size_t offset) {
-  return offset + 2 <= bytes.size() ? GetRecordWord(bytes.data(), offset) : 0;
-}
-uint32_t LongAt(const RecordBytes& bytes, size_t offset) {
-  return WordAt(bytes, offset) | static_cast<uint32_t>(WordAt(bytes, offset + 2)) << 16;
-}
-
 std::string QuoteText(const std::u16string& text) {
   // The escapes are made in UTF-16 too, so that the whole text goes to UTF-8 at once; no zero
   // unit is left in it, as each is escaped.

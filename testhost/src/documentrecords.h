@@ -141,9 +141,6 @@ struct RecordId {
 
 inline int16_t PartOf(uint32_t tag, int16_t part) { return KeptPerPart(tag) ? part : kWholeDocument; }
 
-// Words past the end read as 0.
-uint16_t WordAt(const RecordBytes& bytes, size_t offset);
-uint32_t LongAt(const RecordBytes& bytes, size_t offset);
 inline void PutLong(RecordBytes& bytes, size_t offset, uint32_t value) { SetRecordLong(bytes.data(), offset, value); }
 inline void PutWord(RecordBytes& bytes, size_t offset, uint16_t value) { SetRecordWord(bytes.data(), offset, value); }
 

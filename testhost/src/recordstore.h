@@ -3,11 +3,21 @@
 #ifndef QV_TESTHOST_RECORDSTORE_H
 #define QV_TESTHOST_RECORDSTORE_H
 
+#include <cstddef>
 #include <cstdint>
 
+#include "fcbytes.h"
 #include "testhost/records.h"
 
 namespace testhost {
+
+// A word or a 32-bit field of a record; words past the end of a short record read as 0.
+inline uint16_t WordAt(const RecordBytes& bytes, size_t offset) {
+  return offset + 2 <= bytes.size() ? GetRecordWord(bytes.data(), offset) : 0;
+}
+inline uint32_t LongAt(const RecordBytes& bytes, size_t offset) {
+  return WordAt(bytes, offset) | static_cast<uint32_t>(WordAt(bytes, offset + 2)) << 16;
+}
 
 // One word of a key: byte offset, width in bytes, whether it reads signed.
 struct KeyField {
