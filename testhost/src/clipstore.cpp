@@ -14,7 +14,6 @@
 #include "entrystore.h"
 #include "fcbytes.h"
 #include "fcentryframe.h"
-#include "fcregionrecord.h"
 #include "recordstore.h"
 #include "scorelayout.h"
 #include "scoremodel.h"
@@ -42,21 +41,13 @@ using documents::kSmartShapeTag;
 using documents::RecordSet;
 using score::kMeasureTag;
 
-// The region of a clipboard block, by slots and measures.
-struct ClipRegion {
-  int16_t firstSlot;
-  int16_t lastSlot;
-  int16_t firstMeasure;
-  int16_t lastMeasure;
-  int32_t startPos;
-  int32_t endPos;
-
-  bool Contains(int32_t measure, int32_t position) const {
-    if (measure < firstMeasure || measure > lastMeasure) return false;
-    if (measure == firstMeasure && position < startPos) return false;
-    return !(measure == lastMeasure && position > endPos);
-  }
-};
+// True when the point lies in the region's measures, from its start position in the first to
+// its end position in the last.
+bool Contains(const Region& region, int32_t measure, int32_t position) {
+  if (measure < region.startMeasure || measure > region.endMeasure) return false;
+  if (measure == region.startMeasure && position < region.startPos) return false;
+  return !(measure == region.endMeasure && position > region.endPos);
+}
 
 // One layer of one cell, its staff and measure counted from the region's first.
 struct ClipCell {
@@ -94,17 +85,11 @@ Clipboard& Board() {
   return board;
 }
 
-bool ReadRegion(const void* block, ClipRegion* region) {
+bool ReadRegion(const void* block, Region* region) {
   if (!block) return false;
-  const auto* r = static_cast<const uint8_t*>(block);
-  *region = {static_cast<int16_t>(GetRecordWord(r, regionrecord::kStartSlot)),
-             static_cast<int16_t>(GetRecordWord(r, regionrecord::kEndSlot)),
-             static_cast<int16_t>(GetRecordWord(r, regionrecord::kStartMeasure)),
-             static_cast<int16_t>(GetRecordWord(r, regionrecord::kEndMeasure)),
-             static_cast<int32_t>(GetRecordLong(r, regionrecord::kStartPos)),
-             static_cast<int32_t>(GetRecordLong(r, regionrecord::kEndPos))};
-  return region->firstSlot >= 1 && region->lastSlot >= region->firstSlot && region->firstMeasure >= 1 &&
-         region->lastMeasure >= region->firstMeasure;
+  *region = DecodeRegion(static_cast<const uint8_t*>(block));
+  return region->startSlot >= 1 && region->endSlot >= region->startSlot && region->startMeasure >= 1 &&
+         region->endMeasure >= region->startMeasure;
 }
 
 // The staves of the slots, in slot order; empty when a slot holds none.
@@ -135,17 +120,17 @@ std::vector<ClipRecord> DocumentRecords() {
   return out;
 }
 
-Clip CopyRegion(const ClipRegion& region, const std::vector<int16_t>& staves) {
+Clip CopyRegion(const Region& region, const std::vector<int16_t>& staves) {
   Clip clip;
   clip.staves = static_cast<int16_t>(staves.size());
-  clip.measures = static_cast<int16_t>(region.lastMeasure - region.firstMeasure + 1);
+  clip.measures = static_cast<int16_t>(region.endMeasure - region.startMeasure + 1);
   std::set<int64_t> copied;
   for (size_t s = 0; s < staves.size(); ++s) {
-    for (int16_t m = region.firstMeasure; m <= region.lastMeasure; ++m) {
+    for (int16_t m = region.startMeasure; m <= region.endMeasure; ++m) {
       for (int16_t layer = 0; layer < MaxLayers(); ++layer) {
-        ClipCell cell{static_cast<int16_t>(s), static_cast<int16_t>(m - region.firstMeasure), layer, {}};
+        ClipCell cell{static_cast<int16_t>(s), static_cast<int16_t>(m - region.startMeasure), layer, {}};
         for (const EntryBytes& e : CellEntries(staves[s], m, layer)) {
-          if (!region.Contains(m, static_cast<int32_t>(GetRecordLong(e.data(), tgf::kPosition)))) continue;
+          if (!Contains(region, m, static_cast<int32_t>(GetRecordLong(e.data(), tgf::kPosition)))) continue;
           cell.entries.push_back(e);
           copied.insert(GetRecordLong(e.data(), tgf::kEntryNumber));
         }
@@ -159,9 +144,9 @@ Clip CopyRegion(const ClipRegion& region, const std::vector<int16_t>& staves) {
       clip.details.push_back(std::move(r));
     } else if (r.tag == kExpressionTag) {
       const int staff = IndexOf(staves, GetRecordWord(r.bytes.data(), kExpressionStaff));
-      if (staff < 0 || !region.Contains(static_cast<int32_t>(r.key[0]), ExpressionPosition(r.bytes))) continue;
+      if (staff < 0 || !Contains(region, static_cast<int32_t>(r.key[0]), ExpressionPosition(r.bytes))) continue;
       SetRecordWord(r.bytes.data(), kExpressionStaff, static_cast<uint16_t>(staff));
-      clip.expressions.push_back({r.tag, {r.key[0] - region.firstMeasure}, r.bytes});
+      clip.expressions.push_back({r.tag, {r.key[0] - region.startMeasure}, r.bytes});
     } else if (r.tag == kSmartShapeTag) {
       const bool onEntries = GetRecordLong(r.bytes.data(), kShapeFlags) & kShapeOnEntries;
       bool inside = true;
@@ -170,11 +155,11 @@ Clip CopyRegion(const ClipRegion& region, const std::vector<int16_t>& staves) {
         const int32_t measure = static_cast<int16_t>(GetRecordWord(r.bytes.data(), segment + 2));
         const uint32_t where = GetRecordLong(r.bytes.data(), segment + 4);
         inside = inside && staff >= 0 &&
-                 (onEntries ? copied.count(where) && measure >= region.firstMeasure && measure <= region.lastMeasure
-                            : region.Contains(measure, static_cast<int32_t>(where)));
+                 (onEntries ? copied.count(where) && measure >= region.startMeasure && measure <= region.endMeasure
+                            : Contains(region, measure, static_cast<int32_t>(where)));
         if (!inside) break;
         SetRecordWord(r.bytes.data(), segment, static_cast<uint16_t>(staff));
-        SetRecordWord(r.bytes.data(), segment + 2, static_cast<uint16_t>(measure - region.firstMeasure));
+        SetRecordWord(r.bytes.data(), segment + 2, static_cast<uint16_t>(measure - region.startMeasure));
       }
       if (inside) clip.shapes.push_back(std::move(r));
     }
@@ -284,9 +269,9 @@ void InsertClip(const Clip& clip, int16_t firstMeasure, const std::vector<int16_
 void ResetClipboard() { Board() = Clipboard{}; }
 
 uint32_t CopyMusic(const void* block) {
-  ClipRegion region;
+  Region region;
   if (Board().refuse || !ReadRegion(block, &region)) return 0;
-  const std::vector<int16_t> staves = StavesOf(region.firstSlot, static_cast<int16_t>(region.lastSlot - region.firstSlot + 1));
+  const std::vector<int16_t> staves = StavesOf(region.startSlot, static_cast<int16_t>(region.endSlot - region.startSlot + 1));
   if (staves.empty()) return 0;
   const uint32_t token = ++Board().lastToken;
   Board().clips[token] = CopyRegion(region, staves);
@@ -294,16 +279,16 @@ uint32_t CopyMusic(const void* block) {
 }
 
 uint8_t InsertMusic(uint32_t token, const void* block) {
-  ClipRegion region;
+  Region region;
   const auto clip = Board().clips.find(token);
   if (Board().refuse || clip == Board().clips.end() || !ReadRegion(block, &region)) return 0;
   // Every staff and measure the clip reaches must be there before anything changes.
-  const std::vector<int16_t> staves = StavesOf(region.firstSlot, clip->second.staves);
+  const std::vector<int16_t> staves = StavesOf(region.startSlot, clip->second.staves);
   if (staves.empty()) return 0;
   for (int16_t m = 0; m < clip->second.measures; ++m) {
-    if (!MeasureExists(static_cast<int16_t>(region.firstMeasure + m))) return 0;
+    if (!MeasureExists(static_cast<int16_t>(region.startMeasure + m))) return 0;
   }
-  InsertClip(clip->second, region.firstMeasure, staves);
+  InsertClip(clip->second, region.startMeasure, staves);
   return 1;
 }
 

@@ -36,13 +36,6 @@ std::map<int16_t, DocumentScore>& Documents() {
 
 DocumentScore& Current() { return Documents()[CurrentDocument()]; }
 
-Region DecodeRegion(const uint8_t* in) {
-  using namespace regionrecord;
-  const auto word = [&](size_t offset) { return static_cast<int16_t>(GetRecordWord(in, offset)); };
-  return {word(kStartContext), word(kStartSlot), word(kStartMeasure), static_cast<int32_t>(GetRecordLong(in, kStartPos)),
-          word(kEndContext),   word(kEndSlot),   word(kEndMeasure),   static_cast<int32_t>(GetRecordLong(in, kEndPos))};
-}
-
 void EncodeRegion(const Region& region, uint8_t* out) {
   using namespace regionrecord;
   SetRecordWord(out, kStartContext, static_cast<uint16_t>(region.startContext));
@@ -148,6 +141,13 @@ std::optional<Signature> CellSignature(uint16_t staff, uint16_t measure) {
 }
 
 }  // namespace
+
+Region DecodeRegion(const uint8_t* in) {
+  using namespace regionrecord;
+  const auto word = [&](size_t offset) { return static_cast<int16_t>(GetRecordWord(in, offset)); };
+  return {word(kStartContext), word(kStartSlot), word(kStartMeasure), static_cast<int32_t>(GetRecordLong(in, kStartPos)),
+          word(kEndContext),   word(kEndSlot),   word(kEndMeasure),   static_cast<int32_t>(GetRecordLong(in, kEndPos))};
+}
 
 std::optional<RecordBytes> StaffSpecAt(uint16_t staff, uint16_t measure, int32_t position) {
   std::optional<RecordKey> found;
