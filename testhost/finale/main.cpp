@@ -33,13 +33,6 @@ struct Checker {
   }
 };
 
-std::wstring Wide(const char* text) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  std::wstring out(n > 0 ? n - 1 : 0, L'\0');
-  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, text, -1, &out[0], n);
-  return out;
-}
-
 // The names in the library's export directory.
 std::set<std::string> ExportedNames(HMODULE module) {
   std::set<std::string> names;

@@ -14,8 +14,8 @@
 #include "entrystore.h"
 #include "fcbytes.h"
 #include "fcentryframe.h"
-#include "fcregionrecord.h"
 #include "recordstore.h"
+#include "scorelayout.h"
 #include "scoremodel.h"
 #include "testhost/clipboard.h"
 
@@ -24,40 +24,30 @@ namespace testhost {
 namespace {
 
 using documents::AddShapeMarks;
+using documents::ExpressionPosition;
 using documents::kCentreShapeTag;
+using documents::kEntryMarkTag;
+using documents::kExpressionStaff;
+using documents::kExpressionTag;
 using documents::kHasExpressions;
 using documents::kHasSmartShapes;
 using documents::kMeasureFlagsA;
 using documents::kMeasureFlagsB;
-using documents::kEntryMarkTag;
 using documents::kMeasureMarkTag;
 using documents::kSegments;
 using documents::kShapeFlags;
 using documents::kShapeOnEntries;
 using documents::kSmartShapeTag;
 using documents::RecordSet;
+using score::kMeasureTag;
 
-constexpr uint32_t kMeasureTag = Tag("SOMS");
-constexpr uint32_t kExpressionTag = Tag("SODY");
-constexpr size_t kExpressionStaff = 8;
-constexpr size_t kExpressionPosLow = 2;
-constexpr size_t kExpressionPosHigh = 16;
-
-// The region of a clipboard block, by slots and measures.
-struct ClipRegion {
-  int16_t firstSlot;
-  int16_t lastSlot;
-  int16_t firstMeasure;
-  int16_t lastMeasure;
-  int32_t startPos;
-  int32_t endPos;
-
-  bool Contains(int32_t measure, int32_t position) const {
-    if (measure < firstMeasure || measure > lastMeasure) return false;
-    if (measure == firstMeasure && position < startPos) return false;
-    return !(measure == lastMeasure && position > endPos);
-  }
-};
+// True when the point lies in the region's measures, from its start position in the first to
+// its end position in the last.
+bool Contains(const Region& region, int32_t measure, int32_t position) {
+  if (measure < region.startMeasure || measure > region.endMeasure) return false;
+  if (measure == region.startMeasure && position < region.startPos) return false;
+  return !(measure == region.endMeasure && position > region.endPos);
+}
 
 // One layer of one cell, its staff and measure counted from the region's first.
 struct ClipCell {
@@ -95,17 +85,11 @@ Clipboard& Board() {
   return board;
 }
 
-bool ReadRegion(const void* block, ClipRegion* region) {
+bool ReadRegion(const void* block, Region* region) {
   if (!block) return false;
-  const auto* r = static_cast<const uint8_t*>(block);
-  *region = {static_cast<int16_t>(GetRecordWord(r, regionrecord::kStartSlot)),
-             static_cast<int16_t>(GetRecordWord(r, regionrecord::kEndSlot)),
-             static_cast<int16_t>(GetRecordWord(r, regionrecord::kStartMeasure)),
-             static_cast<int16_t>(GetRecordWord(r, regionrecord::kEndMeasure)),
-             static_cast<int32_t>(GetRecordLong(r, regionrecord::kStartPos)),
-             static_cast<int32_t>(GetRecordLong(r, regionrecord::kEndPos))};
-  return region->firstSlot >= 1 && region->lastSlot >= region->firstSlot && region->firstMeasure >= 1 &&
-         region->lastMeasure >= region->firstMeasure;
+  *region = DecodeRegion(static_cast<const uint8_t*>(block));
+  return region->startSlot >= 1 && region->endSlot >= region->startSlot && region->startMeasure >= 1 &&
+         region->endMeasure >= region->startMeasure;
 }
 
 // The staves of the slots, in slot order; empty when a slot holds none.
@@ -124,10 +108,7 @@ int IndexOf(const std::vector<int16_t>& staves, int64_t staff) {
   return it == staves.end() ? -1 : static_cast<int>(it - staves.begin());
 }
 
-bool IsEntryKeyed(uint32_t tag) {
-  const KeyLayout* layout = FindKeyLayout(tag);
-  return layout && layout->count == 2 && layout->fields[0].width == 4;
-}
+bool IsEntryKeyed(uint32_t tag) { return documents::IsEntryKeyed(FindKeyLayout(tag)); }
 
 // Every record of the current document kept once for all parts.
 std::vector<ClipRecord> DocumentRecords() {
@@ -139,38 +120,17 @@ std::vector<ClipRecord> DocumentRecords() {
   return out;
 }
 
-// Deletes a record by its key fields.
-void EraseRecord(uint32_t tag, const RecordKey& key) {
-  const KeyLayout* layout = FindKeyLayout(tag);
-  if (!layout) return;
-  uint8_t raw[8] = {};
-  for (int i = 0; i < layout->count && i < static_cast<int>(key.size()); ++i) {
-    const KeyField& field = layout->fields[i];
-    if (field.width == 4) {
-      SetRecordLong(raw, field.offset, static_cast<uint32_t>(key[i]));
-    } else {
-      SetRecordWord(raw, field.offset, static_cast<uint16_t>(key[i]));
-    }
-  }
-  DeleteRecord(tag, raw);
-}
-
-int32_t ExpressionPosition(const RecordBytes& bytes) {
-  return static_cast<int32_t>(GetRecordWord(bytes.data(), kExpressionPosLow) |
-                              static_cast<uint32_t>(GetRecordWord(bytes.data(), kExpressionPosHigh)) << 16);
-}
-
-Clip CopyRegion(const ClipRegion& region, const std::vector<int16_t>& staves) {
+Clip CopyRegion(const Region& region, const std::vector<int16_t>& staves) {
   Clip clip;
   clip.staves = static_cast<int16_t>(staves.size());
-  clip.measures = static_cast<int16_t>(region.lastMeasure - region.firstMeasure + 1);
+  clip.measures = static_cast<int16_t>(region.endMeasure - region.startMeasure + 1);
   std::set<int64_t> copied;
   for (size_t s = 0; s < staves.size(); ++s) {
-    for (int16_t m = region.firstMeasure; m <= region.lastMeasure; ++m) {
+    for (int16_t m = region.startMeasure; m <= region.endMeasure; ++m) {
       for (int16_t layer = 0; layer < MaxLayers(); ++layer) {
-        ClipCell cell{static_cast<int16_t>(s), static_cast<int16_t>(m - region.firstMeasure), layer, {}};
+        ClipCell cell{static_cast<int16_t>(s), static_cast<int16_t>(m - region.startMeasure), layer, {}};
         for (const EntryBytes& e : CellEntries(staves[s], m, layer)) {
-          if (!region.Contains(m, static_cast<int32_t>(GetRecordLong(e.data(), tgf::kPosition)))) continue;
+          if (!Contains(region, m, static_cast<int32_t>(GetRecordLong(e.data(), tgf::kPosition)))) continue;
           cell.entries.push_back(e);
           copied.insert(GetRecordLong(e.data(), tgf::kEntryNumber));
         }
@@ -184,9 +144,9 @@ Clip CopyRegion(const ClipRegion& region, const std::vector<int16_t>& staves) {
       clip.details.push_back(std::move(r));
     } else if (r.tag == kExpressionTag) {
       const int staff = IndexOf(staves, GetRecordWord(r.bytes.data(), kExpressionStaff));
-      if (staff < 0 || !region.Contains(static_cast<int32_t>(r.key[0]), ExpressionPosition(r.bytes))) continue;
+      if (staff < 0 || !Contains(region, static_cast<int32_t>(r.key[0]), ExpressionPosition(r.bytes))) continue;
       SetRecordWord(r.bytes.data(), kExpressionStaff, static_cast<uint16_t>(staff));
-      clip.expressions.push_back({r.tag, {r.key[0] - region.firstMeasure}, r.bytes});
+      clip.expressions.push_back({r.tag, {r.key[0] - region.startMeasure}, r.bytes});
     } else if (r.tag == kSmartShapeTag) {
       const bool onEntries = GetRecordLong(r.bytes.data(), kShapeFlags) & kShapeOnEntries;
       bool inside = true;
@@ -195,11 +155,11 @@ Clip CopyRegion(const ClipRegion& region, const std::vector<int16_t>& staves) {
         const int32_t measure = static_cast<int16_t>(GetRecordWord(r.bytes.data(), segment + 2));
         const uint32_t where = GetRecordLong(r.bytes.data(), segment + 4);
         inside = inside && staff >= 0 &&
-                 (onEntries ? copied.count(where) && measure >= region.firstMeasure && measure <= region.lastMeasure
-                            : region.Contains(measure, static_cast<int32_t>(where)));
+                 (onEntries ? copied.count(where) && measure >= region.startMeasure && measure <= region.endMeasure
+                            : Contains(region, measure, static_cast<int32_t>(where)));
         if (!inside) break;
         SetRecordWord(r.bytes.data(), segment, static_cast<uint16_t>(staff));
-        SetRecordWord(r.bytes.data(), segment + 2, static_cast<uint16_t>(measure - region.firstMeasure));
+        SetRecordWord(r.bytes.data(), segment + 2, static_cast<uint16_t>(measure - region.startMeasure));
       }
       if (inside) clip.shapes.push_back(std::move(r));
     }
@@ -212,12 +172,7 @@ Clip CopyRegion(const ClipRegion& region, const std::vector<int16_t>& staves) {
 void RefreshMeasureFlags(int64_t measure) {
   std::optional<RecordBytes> bytes = GetRecord(kMeasureTag, {measure});
   if (!bytes || bytes->size() < kMeasureFlagsB + 2) return;
-  const auto has = [measure](uint32_t tag) {
-    for (const RecordKey& key : RecordKeys(tag)) {
-      if (key[0] == measure) return true;
-    }
-    return false;
-  };
+  const auto has = [measure](uint32_t tag) { return !RecordKeys(tag, measure).empty(); };
   const auto set = [&bytes](size_t word, uint16_t bit, bool on) {
     const uint16_t flags = GetRecordWord(bytes->data(), word);
     SetRecordWord(bytes->data(), word, on ? flags | bit : flags & static_cast<uint16_t>(~bit));
@@ -229,31 +184,30 @@ void RefreshMeasureFlags(int64_t measure) {
 
 // Removes the entries' details, and the shapes attached to them with their marks.
 void RemoveEntryRecords(const std::set<int64_t>& entries) {
+  std::vector<ClipRecord> records = DocumentRecords();
   std::set<int64_t> shapes;
-  for (const ClipRecord& r : DocumentRecords()) {
+  for (const ClipRecord& r : records) {
     if (r.tag != kSmartShapeTag || !(GetRecordLong(r.bytes.data(), kShapeFlags) & kShapeOnEntries)) continue;
     for (size_t segment : kSegments) {
       if (entries.count(GetRecordLong(r.bytes.data(), segment + 4))) shapes.insert(r.key[0]);
     }
   }
-  std::vector<ClipRecord> records = DocumentRecords();
   // Highest incident first, so that closing up moves nothing still to be deleted.
   std::reverse(records.begin(), records.end());
+  std::set<int64_t> measures;
   for (const ClipRecord& r : records) {
     const bool detail = IsEntryKeyed(r.tag) && entries.count(r.key[0]);
     const bool shape = (r.tag == kSmartShapeTag || r.tag == kCentreShapeTag) && shapes.count(r.key[0]);
     const bool mark = (r.tag == kMeasureMarkTag || r.tag == kEntryMarkTag) && shapes.count(GetRecordWord(r.bytes.data(), 0));
-    if (detail || shape || mark) EraseRecord(r.tag, r.key);
-    if (mark && r.tag == kMeasureMarkTag) RefreshMeasureFlags(r.key[0]);
+    if (detail || shape || mark) DeleteRecordKey(r.tag, r.key);
+    if (mark && r.tag == kMeasureMarkTag) measures.insert(r.key[0]);
   }
+  for (int64_t measure : measures) RefreshMeasureFlags(measure);
 }
 
 int64_t NextIncident(uint32_t tag, int64_t item) {
-  int64_t next = 0;
-  for (const RecordKey& key : RecordKeys(tag)) {
-    if (key[0] == item) next = std::max(next, key[1] + 1);
-  }
-  return next;
+  const std::vector<RecordKey> keys = RecordKeys(tag, item);
+  return keys.empty() ? 0 : keys.back()[1] + 1;
 }
 
 void InsertClip(const Clip& clip, int16_t firstMeasure, const std::vector<int16_t>& staves) {
@@ -284,12 +238,15 @@ void InsertClip(const Clip& clip, int16_t firstMeasure, const std::vector<int16_
     const int64_t measure = firstMeasure + r.key[0];
     PutRecord(r.tag, {measure, NextIncident(r.tag, measure)}, bytes);
   }
-  RecordSet marks;
+  // The new shapes' marks take the incidents that neither the document's marks nor those of
+  // the shapes before them use.
+  RecordSet held;
   for (const ClipRecord& r : DocumentRecords()) {
-    if (r.tag == kMeasureMarkTag || r.tag == kEntryMarkTag || r.tag == kCentreShapeTag) marks[{kWholeDocument, r.tag, r.key}] = r.bytes;
+    if (r.tag == kMeasureMarkTag || r.tag == kEntryMarkTag || r.tag == kCentreShapeTag) held[{kWholeDocument, r.tag, r.key}] = r.bytes;
   }
-  int64_t number = 0;
-  for (const RecordKey& key : RecordKeys(kSmartShapeTag)) number = std::max(number, key[0]);
+  RecordSet marks = held;
+  const std::optional<RecordKey> lastShape = LastRecordKey(kSmartShapeTag);
+  int64_t number = lastShape ? lastShape->front() : 0;
   for (const ClipRecord& r : clip.shapes) {
     RecordBytes bytes = r.bytes;
     const bool onEntries = GetRecordLong(bytes.data(), kShapeFlags) & kShapeOnEntries;
@@ -299,12 +256,10 @@ void InsertClip(const Clip& clip, int16_t firstMeasure, const std::vector<int16_
       if (onEntries) SetRecordLong(bytes.data(), segment + 4, static_cast<uint32_t>(numbers[GetRecordLong(bytes.data(), segment + 4)]));
     }
     PutRecord(kSmartShapeTag, {++number}, bytes);
-    RecordSet made = marks;
-    AddShapeMarks(number, bytes, &made);
-    for (const auto& [id, mark] : made) {
-      if (!marks.count(id)) PutRecord(id.tag, id.key, mark);
-    }
-    marks = std::move(made);
+    AddShapeMarks(number, bytes, &marks);
+  }
+  for (const auto& [id, mark] : marks) {
+    if (!held.count(id)) PutRecord(id.tag, id.key, mark);
   }
   for (int16_t m = 0; m < clip.measures; ++m) RefreshMeasureFlags(firstMeasure + m);
 }
@@ -314,9 +269,9 @@ void InsertClip(const Clip& clip, int16_t firstMeasure, const std::vector<int16_
 void ResetClipboard() { Board() = Clipboard{}; }
 
 uint32_t CopyMusic(const void* block) {
-  ClipRegion region;
+  Region region;
   if (Board().refuse || !ReadRegion(block, &region)) return 0;
-  const std::vector<int16_t> staves = StavesOf(region.firstSlot, static_cast<int16_t>(region.lastSlot - region.firstSlot + 1));
+  const std::vector<int16_t> staves = StavesOf(region.startSlot, static_cast<int16_t>(region.endSlot - region.startSlot + 1));
   if (staves.empty()) return 0;
   const uint32_t token = ++Board().lastToken;
   Board().clips[token] = CopyRegion(region, staves);
@@ -324,16 +279,16 @@ uint32_t CopyMusic(const void* block) {
 }
 
 uint8_t InsertMusic(uint32_t token, const void* block) {
-  ClipRegion region;
+  Region region;
   const auto clip = Board().clips.find(token);
   if (Board().refuse || clip == Board().clips.end() || !ReadRegion(block, &region)) return 0;
   // Every staff and measure the clip reaches must be there before anything changes.
-  const std::vector<int16_t> staves = StavesOf(region.firstSlot, clip->second.staves);
+  const std::vector<int16_t> staves = StavesOf(region.startSlot, clip->second.staves);
   if (staves.empty()) return 0;
   for (int16_t m = 0; m < clip->second.measures; ++m) {
-    if (!MeasureExists(static_cast<int16_t>(region.firstMeasure + m))) return 0;
+    if (!MeasureExists(static_cast<int16_t>(region.startMeasure + m))) return 0;
   }
-  InsertClip(clip->second, region.firstMeasure, staves);
+  InsertClip(clip->second, region.startMeasure, staves);
   return 1;
 }
 

@@ -126,17 +126,8 @@ std::string FormatTime(int16_t beats, int16_t beatDuration) {
   return std::to_string(beats) + ":" + std::to_string(beatDuration);
 }
 
-// Words of a record other than those the line names, as +offset=value.
-std::string FormatExtras(const RecordBytes& bytes, const std::set<size_t>& named) {
-  std::string text;
-  for (size_t offset = 0; offset + 1 < bytes.size(); offset += 2) {
-    const uint16_t word = GetRecordWord(bytes.data(), offset);
-    if (word && !named.count(offset)) text += " +" + std::to_string(offset) + "=" + Hex(word);
-  }
-  return text;
-}
-
-// Words in which a record differs from the one its line makes, as +offset=value.
+// Words in which a record differs from the one its line makes, as +offset=value. Past the
+// base's end its words read 0: an empty base gives every word that is not 0.
 std::string DiffExtras(const RecordBytes& bytes, const RecordBytes& base) {
   std::string text;
   for (size_t offset = 0; offset + 1 < bytes.size(); offset += 2) {
@@ -254,28 +245,32 @@ bool Holds(const RecordSet& records) {
   return true;
 }
 
-// Measure flags that the host keeps in step with what the measure holds.
-std::array<uint16_t, 3> ImpliedMeasureFlags(int64_t measure) {
-  const auto has = [&](uint32_t tag, size_t field) {
-    for (const RecordKey& key : RecordKeys(tag)) {
-      if (key[field] == measure) return true;
-    }
-    return false;
-  };
-  return {static_cast<uint16_t>(has(kMeasureMarkTag, 0) ? kHasSmartShapes : 0),
-          static_cast<uint16_t>(has(kExpressionTag, 0) ? kHasExpressions : 0),
-          static_cast<uint16_t>(has(kChordTag, 1) ? kHasChords : 0)};
-}
-
 constexpr size_t kImpliedFlagWords[] = {kMeasureFlagsA, kMeasureFlagsB, kMeasureFlagsC};
 
-bool HasDetail(uint32_t tag, uint32_t entry) { return !KeysOf(tag, entry).empty(); }
+// Measure flags that the host keeps in step with what the measure holds, in the words of
+// kImpliedFlagWords, for every measure that has any: one pass over the records they follow.
+std::map<int64_t, std::array<uint16_t, 3>> ImpliedMeasureFlags() {
+  const struct {
+    uint32_t tag;
+    size_t measureField;
+    uint16_t bit;
+  } held[] = {{kMeasureMarkTag, 0, kHasSmartShapes}, {kExpressionTag, 0, kHasExpressions}, {kChordTag, 1, kHasChords}};
+  std::map<int64_t, std::array<uint16_t, 3>> flags;
+  for (size_t k = 0; k < std::size(held); ++k) {
+    for (const RecordKey& key : RecordKeys(held[k].tag)) flags[key[held[k].measureField]][k] = held[k].bit;
+  }
+  return flags;
+}
+
+bool HasDetail(uint32_t tag, uint32_t entry) { return !RecordKeys(tag, entry).empty(); }
 
 struct Writer {
   std::ostringstream out;
   std::set<RecordId> written;  // records the text carries already
   uint32_t nextNumber = 1;
+  const CellEntryMap cellEntries = DocumentEntries();
   std::map<uint32_t, std::string> places;       // entry number -> its place in its cell
+  std::map<uint32_t, std::pair<int16_t, int16_t>> entryCells;  // entry number -> its staff and measure
   std::map<int64_t, std::string> articulations;  // definition -> how an entry names it
   std::map<int64_t, std::string> texts;          // text definition -> how an expression names it
 
@@ -285,12 +280,14 @@ struct Writer {
 
   // Entries by their place: s<staff>m<measure>[L<layer>].<index from 1>.
   void Places() {
-    for (const auto& [cell, entries] : DocumentEntries()) {
+    for (const auto& [cell, entries] : cellEntries) {
       const auto [staff, measure, layer] = cell;
       std::string head = "s" + std::to_string(staff) + "m" + std::to_string(measure);
       if (layer) head += "L" + std::to_string(layer + 1);
       for (size_t i = 0; i < entries.size(); ++i) {
-        places[GetRecordLong(entries[i].data(), kEntryNumber)] = head + "." + std::to_string(i + 1);
+        const uint32_t number = GetRecordLong(entries[i].data(), kEntryNumber);
+        places[number] = head + "." + std::to_string(i + 1);
+        entryCells[number] = {staff, measure};
       }
     }
   }
@@ -309,7 +306,7 @@ struct Writer {
     const bool compositeBottom = (flags & kCompositeBottom) != 0;
     if (!(flags & kCompositeTop) || beats != measure || (compositeBottom && duration != measure)) return "";
     std::vector<TimeGroup> groups;
-    for (const RecordKey& key : KeysOf(kCompositeTopTag, measure)) {
+    for (const RecordKey& key : RecordKeys(kCompositeTopTag, measure)) {
       const RecordBytes top = *GetRecord(kCompositeTopTag, key);
       for (int k = 0; k < kTopPairs; ++k) {
         const auto count = static_cast<int32_t>(LongAt(top, 6 * k));
@@ -319,7 +316,7 @@ struct Writer {
       }
     }
     std::vector<int16_t> units;
-    for (const RecordKey& key : KeysOf(kCompositeBottomTag, measure)) {
+    for (const RecordKey& key : RecordKeys(kCompositeBottomTag, measure)) {
       const RecordBytes bottom = *GetRecord(kCompositeBottomTag, key);
       for (int k = 0; k < kBottomEntries; ++k) {
         if (WordAt(bottom, 4 * k)) units.push_back(static_cast<int16_t>(WordAt(bottom, 4 * k)));
@@ -338,7 +335,7 @@ struct Writer {
     }
     bool bottom = false;
     *records = CompositeRecords(groups, measure, &bottom);
-    const size_t held = KeysOf(kCompositeTopTag, measure).size() + KeysOf(kCompositeBottomTag, measure).size();
+    const size_t held = RecordKeys(kCompositeTopTag, measure).size() + RecordKeys(kCompositeBottomTag, measure).size();
     if (bottom != compositeBottom || held != records->size() || !Holds(*records)) return "";
     return text;
   }
@@ -401,7 +398,7 @@ struct Writer {
   // The entry's articulations as art=<definition>+2=a+6=b, when each is nothing but its
   // definition and placement words (each written when it is not 0, signed).
   std::string Articulations(uint32_t number) {
-    const std::vector<RecordKey> keys = KeysOf(kArticulationTag, number);
+    const std::vector<RecordKey> keys = RecordKeys(kArticulationTag, number);
     std::string text;
     for (size_t k = 0; k < keys.size(); ++k) {
       const RecordBytes bytes = *GetRecord(kArticulationTag, keys[k]);
@@ -425,6 +422,7 @@ struct Writer {
   void Measures() {
     std::optional<std::array<uint16_t, 3>> time;
     std::optional<uint16_t> key;
+    const std::map<int64_t, std::array<uint16_t, 3>> implied = ImpliedMeasureFlags();
     for (const RecordKey& item : RecordKeys(kMeasureTag)) {
       const RecordBytes bytes = *GetRecord(kMeasureTag, item);
       if (bytes.size() != kMeasureSize) continue;
@@ -436,8 +434,9 @@ struct Writer {
       PutWord(base, kMeasureKey, thisKey);
       PutWord(base, kMeasureBeats, thisTime[0]);
       PutWord(base, kMeasureBeatDuration, thisTime[1]);
-      const std::array<uint16_t, 3> implied = ImpliedMeasureFlags(item[0]);
-      for (size_t k = 0; k < implied.size(); ++k) PutWord(base, kImpliedFlagWords[k], implied[k]);
+      if (const auto flags = implied.find(item[0]); flags != implied.end()) {
+        for (size_t k = 0; k < flags->second.size(); ++k) PutWord(base, kImpliedFlagWords[k], flags->second[k]);
+      }
       out << "measure " << item[0];
       if (time != thisTime) {
         RecordSet composite;
@@ -496,10 +495,7 @@ struct Writer {
       out << (first ? "\n" : "") << "part " << part;
       first = false;
       SetCurrentPart(part);
-      std::vector<RecordKey> staves;
-      for (const RecordKey& key : RecordKeys(kSystemStaffTag)) {
-        if (key[0] == 0) staves.push_back(key);
-      }
+      const std::vector<RecordKey> staves = RecordKeys(kSystemStaffTag, 0);
       bool plain = !staves.empty();
       for (size_t k = 0; k < staves.size() && plain; ++k) {
         const RecordBytes staff = *GetRecord(kSystemStaffTag, staves[k]);
@@ -513,26 +509,25 @@ struct Writer {
           written.insert({part, kSystemStaffTag, key});
         }
       }
-      out << FormatExtras(bytes, {}) << "\n";
+      out << DiffExtras(bytes, {}) << "\n";
       written.insert({kWholeDocument, kPartTag, item});
     }
     SetCurrentPart(inView);
   }
 
   void Staves() {
-    const CellEntryMap cells = DocumentEntries();
     std::set<int16_t> staves;
     for (const RecordKey& item : RecordKeys(kStaffTag)) staves.insert(static_cast<int16_t>(item[0]));
-    for (const auto& [cell, entries] : cells) staves.insert(std::get<0>(cell));
+    for (const auto& [cell, entries] : cellEntries) staves.insert(std::get<0>(cell));
     for (int16_t staff : staves) {
       out << "\nstaff " << staff;
       const std::optional<RecordBytes> bytes = GetRecord(kStaffTag, {staff});
       if (bytes && bytes->size() == kStaffSize) {
-        out << FormatExtras(*bytes, {});
+        out << DiffExtras(*bytes, {});
         written.insert({kWholeDocument, kStaffTag, {staff}});
       }
       out << "\n";
-      for (const auto& [cell, entries] : cells) {
+      for (const auto& [cell, entries] : cellEntries) {
         const auto [cellStaff, measure, layer] = cell;
         if (cellStaff != staff) continue;
         out << "  m" << measure;
@@ -584,7 +579,7 @@ struct Writer {
     }
     Section(lines);
 
-    std::map<std::u16string, int> textUses;
+    std::map<std::string, int> textUses;
     for (const RecordKey& item : RecordKeys(kTextDefTag)) {
       const RecordBytes bytes = *GetRecord(kTextDefTag, item);
       TextDefinition d;
@@ -620,24 +615,20 @@ struct Writer {
       if (d.block != d.item) line += " block=" + std::to_string(d.block);
       if (d.raw != d.block) line += " raw=" + std::to_string(d.raw);
       lines.emplace_back(d.item, line + DiffExtras(bytes, base));
-      ++textUses[d.text];
       texts[d.item] = QuoteText(d.text);
+      ++textUses[texts[d.item]];
       Mark(parts);
       written.insert({kWholeDocument, kTextDefTag, item});
     }
-    for (const RecordKey& item : RecordKeys(kTextDefTag)) {
-      auto it = texts.find(item[0]);
-      if (it == texts.end()) continue;
-      std::u16string text;
-      UnquoteText(it->second, &text);
-      if (textUses[text] > 1) it->second = "text=" + std::to_string(item[0]);
+    for (auto& [item, name] : texts) {
+      if (textUses[name] > 1) name = "text=" + std::to_string(item);
     }
     Section(lines);
 
     for (const RecordKey& item : RecordKeys(kShapeDefTag)) {
       const RecordBytes bytes = *GetRecord(kShapeDefTag, item);
       const RecordSet pieces = ShapePieces(item[0], bytes);
-      if (bytes.empty() || bytes.size() % kShapePiece || KeysOf(kShapeDataTag, item[0]).size() != pieces.size() ||
+      if (bytes.empty() || bytes.size() % kShapePiece || RecordKeys(kShapeDataTag, item[0]).size() != pieces.size() ||
           !Holds(pieces)) {
         continue;
       }
@@ -718,19 +709,8 @@ struct Writer {
     auto it = places.find(end->entryOrPosition);
     if (it == places.end()) return false;
     *text = it->second;
-    const auto [staff, measure] = EntryCell(end->entryOrPosition);
-    end->staff = staff;
-    end->measure = measure;
+    std::tie(end->staff, end->measure) = entryCells[end->entryOrPosition];
     return true;
-  }
-
-  static std::pair<int16_t, int16_t> EntryCell(uint32_t number) {
-    for (const auto& [cell, entries] : DocumentEntries()) {
-      for (const EntryBytes& e : entries) {
-        if (GetRecordLong(e.data(), kEntryNumber) == number) return {std::get<0>(cell), std::get<1>(cell)};
-      }
-    }
-    return {0, 0};
   }
 
   // Smart shapes as lines when every mark and centre shape of the document is exactly what
@@ -1351,8 +1331,7 @@ struct Reader {
     for (size_t i = 2; i < tokens.size(); ++i) {
       if (tokens[i] == "time" && i + 1 < tokens.size() && tokens[i + 1].find('+') != std::string::npos) {
         if (!CompositeTime(tokens[++i], &parsed.composite)) return false;
-        bool bottom = false;
-        CompositeRecords(parsed.composite, measure, &bottom);
+        const bool bottom = HasCompositeBottom(parsed.composite);
         PutWord(bytes, kMeasureBeats, static_cast<uint16_t>(measure));
         if (!bottom) PutWord(bytes, kMeasureBeatDuration, static_cast<uint16_t>(parsed.composite[0].unit));
         if (bottom) PutWord(bytes, kMeasureBeatDuration, static_cast<uint16_t>(measure));
@@ -1956,6 +1935,7 @@ struct Reader {
   std::map<RecordId, int> madeBy;  // the line that made each record
   std::map<std::string, std::pair<CellKey, size_t>> labels;
   std::map<CellKey, std::vector<EntryBytes>> entries;
+  std::map<uint32_t, std::pair<CellKey, size_t>> numbered;  // entry number -> its cell and index
 
   bool FailAt(int at, const std::string& message) { return Fail("line " + std::to_string(at) + ": " + message); }
 
@@ -1978,8 +1958,8 @@ struct Reader {
     return true;
   }
 
-  // The entry a reference names: its number, or 0 with the error set.
-  uint32_t Resolve(int at, const EntryRef& ref) {
+  // The entry a reference names: its number (its cell in *where), or 0 with the error set.
+  uint32_t Resolve(int at, const EntryRef& ref, CellKey* where = nullptr) {
     CellKey cell = ref.cell;
     size_t index = ref.index;
     if (!ref.label.empty()) {
@@ -1994,21 +1974,17 @@ struct Reader {
                             ", measure " + std::to_string(m) + ", layer " + std::to_string(l + 1)),
              0;
     }
+    if (where) *where = cell;
     return GetRecordLong(it->second[index].data(), kEntryNumber);
   }
 
   EntryBytes* FindEntry(uint32_t number) {
-    for (auto& [cell, list] : entries) {
-      for (EntryBytes& e : list) {
-        if (GetRecordLong(e.data(), kEntryNumber) == number) return &e;
-      }
-    }
-    return nullptr;
+    const auto it = numbered.find(number);
+    return it == numbered.end() ? nullptr : &entries[it->second.first][it->second.second];
   }
 
   bool StoreEntries() {
     uint32_t next = 1;
-    std::set<uint32_t> numbers;
     const int16_t layerCount = layers.value_or(MaxLayers());
     for (const ParsedCell& cell : cells) {
       const int16_t measure = std::get<1>(cell.cell);
@@ -2023,14 +1999,16 @@ struct Reader {
           return FailAt(parsed.line, "measure " + std::to_string(measure) + " does not exist");
         }
         const uint32_t number = parsed.number ? parsed.number : next;
-        if (!numbers.insert(number).second) return FailAt(parsed.line, "entry number " + std::to_string(number) + " twice");
+        std::vector<EntryBytes>& list = entries[cell.cell];
+        if (!numbered.emplace(number, std::make_pair(cell.cell, list.size())).second) {
+          return FailAt(parsed.line, "entry number " + std::to_string(number) + " twice");
+        }
         next = number + 1;
         for (size_t k = 0; k < parsed.tuplets.size(); ++k) {
           RecordBytes tuplet(kTupletSize, 0);
           for (size_t w = 0; w < 4; ++w) SetSigned(tuplet.data(), 2 * w, parsed.tuplets[k][w]);
           if (!Make(parsed.line, {kWholeDocument, kTupletTag, {number, static_cast<int64_t>(k)}}, tuplet)) return false;
         }
-        std::vector<EntryBytes>& list = entries[cell.cell];
         if (!parsed.label.empty() && !labels.emplace(parsed.label, std::make_pair(cell.cell, list.size())).second) {
           return FailAt(parsed.line, "two entries are labelled (" + parsed.label + ")");
         }
@@ -2160,16 +2138,11 @@ struct Reader {
       for (int k = 0; k < 2; ++k) {
         ends[k] = shape.ends[k].point;
         if (!shape.ends[k].entry) continue;
-        const EntryRef& ref = *shape.ends[k].entry;
-        ends[k].entryOrPosition = Resolve(shape.line, ref);
+        CellKey cell;
+        ends[k].entryOrPosition = Resolve(shape.line, *shape.ends[k].entry, &cell);
         if (!ends[k].entryOrPosition) return false;
-        for (const auto& [cell, list] : entries) {
-          for (const EntryBytes& e : list) {
-            if (GetRecordLong(e.data(), kEntryNumber) != ends[k].entryOrPosition) continue;
-            ends[k].staff = std::get<0>(cell);
-            ends[k].measure = std::get<1>(cell);
-          }
-        }
+        ends[k].staff = std::get<0>(cell);
+        ends[k].measure = std::get<1>(cell);
       }
       const bool onEntries = shape.ends[0].entry.has_value();
       const uint32_t flags = shape.flags ? *shape.flags : kShapeFlagsNew | (onEntries ? kShapeOnEntries : 0);
@@ -2254,11 +2227,13 @@ struct Reader {
 
   // Measure flags the host keeps in step with the records of the measure.
   void MarkMeasures() {
+    const std::map<int64_t, std::array<uint16_t, 3>> implied = ImpliedMeasureFlags();
     for (auto& [id, bytes] : made) {
       if (id.tag != kMeasureTag || bytes.size() != kMeasureSize) continue;
-      const std::array<uint16_t, 3> implied = ImpliedMeasureFlags(id.key[0]);
-      for (size_t k = 0; k < implied.size(); ++k) {
-        PutWord(bytes, kImpliedFlagWords[k], WordAt(bytes, kImpliedFlagWords[k]) | implied[k]);
+      if (const auto flags = implied.find(id.key[0]); flags != implied.end()) {
+        for (size_t k = 0; k < flags->second.size(); ++k) {
+          PutWord(bytes, kImpliedFlagWords[k], WordAt(bytes, kImpliedFlagWords[k]) | flags->second[k]);
+        }
       }
       PutRecord(id.tag, id.key, bytes);
     }

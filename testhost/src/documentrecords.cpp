@@ -6,53 +6,29 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hoststate.h"
+
 namespace testhost::documents {
 
-uint16_t WordAt(const RecordBytes& bytes, size_t offset) {
-  return offset + 2 <= bytes.size() ? GetRecordWord(bytes.data(), offset) : 0;
-}
-uint32_t LongAt(const RecordBytes& bytes, size_t offset) {
-  return WordAt(bytes, offset) | static_cast<uint32_t>(WordAt(bytes, offset + 2)) << 16;
-}
-
-std::vector<RecordKey> KeysOf(uint32_t tag, int64_t item) {
-  std::vector<RecordKey> keys;
-  for (const RecordKey& key : RecordKeys(tag)) {
-    if (key[0] == item) keys.push_back(key);
-  }
-  return keys;
-}
-
 std::string QuoteText(const std::u16string& text) {
-  std::string out = "\"";
+  // The escapes are made in UTF-16 too, so that the whole text goes to UTF-8 at once; no zero
+  // unit is left in it, as each is escaped.
+  std::u16string escaped;
   for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
+    const char16_t c = text[i];
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+      escaped += c;
+      escaped += text[++i];
     } else if (c < 0x20 || (c >= 0xD800 && c < 0xE000)) {
       char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04X", c);
-      out += escape;
-      continue;
-    }
-    if (c == '"' || c == '\\') out += '\\';
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+      const int n = std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+      escaped.append(escape, escape + n);
     } else {
-      out += static_cast<char>(0xF0 | c >> 18);
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+      if (c == u'"' || c == u'\\') escaped += u'\\';
+      escaped += c;
     }
   }
-  return out + "\"";
+  return "\"" + Utf8(escaped.c_str()) + "\"";
 }
 
 bool UnquoteText(const std::string& token, std::u16string* text) {
@@ -124,6 +100,10 @@ RecordBytes RawTextRecord(const std::u16string& text) {
   return bytes;
 }
 
+bool HasCompositeBottom(const std::vector<TimeGroup>& groups) {
+  return std::any_of(groups.begin(), groups.end(), [&](const TimeGroup& g) { return g.unit != groups[0].unit; });
+}
+
 RecordSet CompositeRecords(const std::vector<TimeGroup>& groups, int64_t item, bool* bottom) {
   RecordSet records;
   std::vector<std::pair<int32_t, bool>> top;
@@ -138,7 +118,7 @@ RecordSet CompositeRecords(const std::vector<TimeGroup>& groups, int64_t item, b
     }
     records[{kWholeDocument, kCompositeTopTag, {item, static_cast<int64_t>(e / kTopPairs)}}] = bytes;
   }
-  *bottom = std::any_of(groups.begin(), groups.end(), [&](const TimeGroup& g) { return g.unit != groups[0].unit; });
+  *bottom = HasCompositeBottom(groups);
   if (!*bottom) return records;
   for (size_t e = 0; e < groups.size(); e += kBottomEntries) {
     RecordBytes bytes(kCompositeSize, 0);

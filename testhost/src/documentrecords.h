@@ -141,14 +141,8 @@ struct RecordId {
 
 inline int16_t PartOf(uint32_t tag, int16_t part) { return KeptPerPart(tag) ? part : kWholeDocument; }
 
-// Words past the end read as 0.
-uint16_t WordAt(const RecordBytes& bytes, size_t offset);
-uint32_t LongAt(const RecordBytes& bytes, size_t offset);
 inline void PutLong(RecordBytes& bytes, size_t offset, uint32_t value) { SetRecordLong(bytes.data(), offset, value); }
 inline void PutWord(RecordBytes& bytes, size_t offset, uint16_t value) { SetRecordWord(bytes.data(), offset, value); }
-
-// The records of a tag in the current document whose first key field is item, in key order.
-std::vector<RecordKey> KeysOf(uint32_t tag, int64_t item);
 
 // A text between double quotes, UTF-16 inside: '"' and '\' escaped, control characters as \uXXXX.
 std::string QuoteText(const std::u16string& text);
@@ -173,6 +167,9 @@ struct TimeGroup {
   std::vector<int32_t> counts;
   int16_t unit = 0;
 };
+
+// True when the groups' units differ: the time signature then has 'otTL' records of its own.
+bool HasCompositeBottom(const std::vector<TimeGroup>& groups);
 
 // The 'otTU' records of the groups under item, and the 'otTL' records when the groups' units
 // differ; true in *bottom when they do.

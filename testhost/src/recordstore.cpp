@@ -182,10 +182,9 @@ int16_t LoadRecord(uint32_t tag, void* key, void* data, uint32_t* size) {
 }
 
 bool LoadStoredRecord(uint32_t tag, void* key, RecordBytes* bytes) {
-  uint32_t size = 0;
-  if (LoadRecord(tag, key, nullptr, &size) == 0) return false;
-  bytes->assign(size, 0);
-  return LoadRecord(tag, key, bytes->data(), &size) != 0;
+  std::optional<RecordBytes> held = IsRefused(RecordCall::kLoad, tag) ? std::nullopt : HeldRecord(tag, key);
+  if (held) *bytes = std::move(*held);
+  return held.has_value();
 }
 
 std::optional<RecordBytes> HeldRecord(uint32_t tag, const void* key) {
@@ -226,8 +225,12 @@ int16_t CreateRecord(uint32_t tag, void* key, const void* data, uint32_t size) {
 
 int16_t DeleteRecord(uint32_t tag, void* key) {
   const KeyLayout* layout = FindKeyLayout(tag);
-  if (!layout || !key || IsRefused(RecordCall::kDelete, tag)) return 0;
-  const RecordKey fields = ReadKey(*layout, key);
+  return layout && key ? DeleteRecordKey(tag, ReadKey(*layout, key)) : 0;
+}
+
+int16_t DeleteRecordKey(uint32_t tag, const RecordKey& fields) {
+  const KeyLayout* layout = FindKeyLayout(tag);
+  if (!layout || IsRefused(RecordCall::kDelete, tag)) return 0;
   if (!Records().records.count(IdOf(tag, fields))) return 0;
   Write(IdOf(tag, fields), std::nullopt);
   if (!layout->incident || Records().gaps) return 1;

@@ -3,11 +3,21 @@
 #ifndef QV_TESTHOST_RECORDSTORE_H
 #define QV_TESTHOST_RECORDSTORE_H
 
+#include <cstddef>
 #include <cstdint>
 
+#include "fcbytes.h"
 #include "testhost/records.h"
 
 namespace testhost {
+
+// A word or a 32-bit field of a record; words past the end of a short record read as 0.
+inline uint16_t WordAt(const RecordBytes& bytes, size_t offset) {
+  return offset + 2 <= bytes.size() ? GetRecordWord(bytes.data(), offset) : 0;
+}
+inline uint32_t LongAt(const RecordBytes& bytes, size_t offset) {
+  return WordAt(bytes, offset) | static_cast<uint32_t>(WordAt(bytes, offset + 2)) << 16;
+}
 
 // One word of a key: byte offset, width in bytes, whether it reads signed.
 struct KeyField {
@@ -54,6 +64,8 @@ int16_t LoadRecord(uint32_t tag, void* key, void* data, uint32_t* size);
 int16_t SaveRecord(uint32_t tag, void* key, const void* data, uint32_t size);
 int16_t CreateRecord(uint32_t tag, void* key, const void* data, uint32_t size);
 int16_t DeleteRecord(uint32_t tag, void* key);
+// The same for the key's fields, as RecordKeys gives them.
+int16_t DeleteRecordKey(uint32_t tag, const RecordKey& fields);
 int16_t NextRecord(uint32_t tag, void* key, void* data, uint32_t* size);
 // The stored bytes of the key's record, as a load finds them; false when there is none.
 bool LoadStoredRecord(uint32_t tag, void* key, RecordBytes* bytes);

@@ -36,22 +36,6 @@ std::map<int16_t, DocumentScore>& Documents() {
 
 DocumentScore& Current() { return Documents()[CurrentDocument()]; }
 
-// Words past the end of a short record read as 0.
-uint16_t Word(const RecordBytes& bytes, size_t offset) {
-  return offset + 2 <= bytes.size() ? GetRecordWord(bytes.data(), offset) : 0;
-}
-
-uint32_t Long(const RecordBytes& bytes, size_t offset) {
-  return Word(bytes, offset) | static_cast<uint32_t>(Word(bytes, offset + 2)) << 16;
-}
-
-Region DecodeRegion(const uint8_t* in) {
-  using namespace regionrecord;
-  const auto word = [&](size_t offset) { return static_cast<int16_t>(GetRecordWord(in, offset)); };
-  return {word(kStartContext), word(kStartSlot), word(kStartMeasure), static_cast<int32_t>(GetRecordLong(in, kStartPos)),
-          word(kEndContext),   word(kEndSlot),   word(kEndMeasure),   static_cast<int32_t>(GetRecordLong(in, kEndPos))};
-}
-
 void EncodeRegion(const Region& region, uint8_t* out) {
   using namespace regionrecord;
   SetRecordWord(out, kStartContext, static_cast<uint16_t>(region.startContext));
@@ -68,7 +52,7 @@ void EncodeRegion(const Region& region, uint8_t* out) {
 std::vector<int16_t> StaffList() {
   std::vector<int16_t> staves;
   for (const RecordKey& key : RecordKeys(kSystemStaffTag, 0)) {
-    staves.push_back(static_cast<int16_t>(Word(*GetRecord(kSystemStaffTag, key), 0)));
+    staves.push_back(static_cast<int16_t>(WordAt(*GetRecord(kSystemStaffTag, key), 0)));
   }
   return staves;
 }
@@ -87,8 +71,8 @@ struct Signature {
 
 // Beats and duration at their offsets; flags word with 0x80 composite top, 0x40 bottom.
 Signature ReadSignature(const RecordBytes& bytes, size_t beats, size_t duration, size_t flags) {
-  const uint16_t word = Word(bytes, flags);
-  return {static_cast<int16_t>(Word(bytes, beats)), static_cast<int16_t>(Word(bytes, duration)),
+  const uint16_t word = WordAt(bytes, flags);
+  return {static_cast<int16_t>(WordAt(bytes, beats)), static_cast<int16_t>(WordAt(bytes, duration)),
           (word & 0x80) != 0, (word & 0x40) != 0};
 }
 
@@ -105,9 +89,9 @@ std::vector<GroupEntry> CompositeEntries(uint32_t tag, int16_t item, int entries
     const RecordBytes bytes = *GetRecord(tag, key);
     for (int e = 0; e < entries; ++e) {
       const size_t at = e * stride;
-      const int32_t value = width == 4 ? static_cast<int32_t>(Long(bytes, at)) : Word(bytes, at);
+      const int32_t value = width == 4 ? static_cast<int32_t>(LongAt(bytes, at)) : WordAt(bytes, at);
       if (value == 0) break;
-      out.push_back({value, Word(bytes, at + width) != 0});
+      out.push_back({value, WordAt(bytes, at + width) != 0});
     }
   }
   return out;
@@ -148,15 +132,22 @@ int32_t Duration(const Signature& signature) {
 // The staff's own time signature in the cell, when the staff allows one and the cell has it.
 std::optional<Signature> CellSignature(uint16_t staff, uint16_t measure) {
   const std::optional<RecordBytes> spec = StaffSpecAt(staff, measure, 0);
-  if (!spec || !(Word(*spec, kStaffFlags) & kOwnTimes)) return std::nullopt;
+  if (!spec || !(WordAt(*spec, kStaffFlags) & kOwnTimes)) return std::nullopt;
   for (const CellLayout& layout : kCellLayouts) {
     const std::optional<RecordBytes> cell = GetRecord(layout.tag, {staff, measure, 0});
-    if (cell && (Word(*cell, kCellFlags) & kCellHasTime)) return ReadSignature(*cell, kCellBeats, kCellBeatDuration, kCellFlags);
+    if (cell && (WordAt(*cell, kCellFlags) & kCellHasTime)) return ReadSignature(*cell, kCellBeats, kCellBeatDuration, kCellFlags);
   }
   return std::nullopt;
 }
 
 }  // namespace
+
+Region DecodeRegion(const uint8_t* in) {
+  using namespace regionrecord;
+  const auto word = [&](size_t offset) { return static_cast<int16_t>(GetRecordWord(in, offset)); };
+  return {word(kStartContext), word(kStartSlot), word(kStartMeasure), static_cast<int32_t>(GetRecordLong(in, kStartPos)),
+          word(kEndContext),   word(kEndSlot),   word(kEndMeasure),   static_cast<int32_t>(GetRecordLong(in, kEndPos))};
+}
 
 std::optional<RecordBytes> StaffSpecAt(uint16_t staff, uint16_t measure, int32_t position) {
   std::optional<RecordKey> found;
@@ -252,7 +243,7 @@ int16_t LoadStaffSpec(const void* key, void* data, uint32_t* size) {
   const auto* bytes = static_cast<const uint8_t*>(key);
   const RecordBytes fields(bytes, bytes + 8);
   const std::optional<RecordBytes> spec =
-      StaffSpecAt(Word(fields, 0), Word(fields, 2), static_cast<int32_t>(Long(fields, 4)));
+      StaffSpecAt(WordAt(fields, 0), WordAt(fields, 2), static_cast<int32_t>(LongAt(fields, 4)));
   return spec ? CopyOut(*spec, data, size) : 0;
 }
 

@@ -16,6 +16,8 @@ void ResetScore();
 int16_t SlotToStaff(int16_t slot);
 int16_t StaffToSlot(int16_t staff);
 
+// A region record as the host reads it.
+Region DecodeRegion(const uint8_t* record);
 // Fills the outputs of FX_GetCurERegions (each may be null); 1 when there is a selection.
 int16_t ReadRegions(void* first, void* selection, void* whole);
 // FX_SetCurERegion: an empty region (start and end measure 0) clears the selection.

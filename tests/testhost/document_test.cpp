@@ -87,6 +87,9 @@ font 27 "Text \"Serif\" \u0009"
 
 record pfdf 27 = 1 24 0
 )"},
+      {"texts beyond ASCII, a lone surrogate escaped", R"(measure 1 time 4/4 key C
+font 2 "Café € 𝄞 \uD834 \uDD1E"
+)"},
       {"articulations by their symbol or number, with their placement words", R"(measure 1 time 4/4 key C
 measure 2
 
