@@ -7,7 +7,6 @@
 #include "fcmusicregion.h"
 #include "fcnoteentrylayer.h"
 #include "fcsmartshape.h"
-#include "hostbinding.h"
 
 namespace {
 
@@ -36,9 +35,8 @@ int32_t SegmentPosition(const FCSmartShapeSegment* segment, bool onEntries) {
 
 // The segment's staff, measure and position lie inside the region.
 bool SegmentInRegion(const FCSmartShapeSegment* segment, bool onEntries, const FCMusicRegion* region) {
-  const int32_t slot = FX_InstToSlot(static_cast<int16_t>(segment->GetStaff()), region->GetStartContext());
-  if (slot < 1 || slot < region->GetStartSlot() || slot > region->GetEndSlot()) return false;
-  return region->IsMeasurePosInRegion(segment->GetMeasure(), SegmentPosition(segment, onEntries));
+  return region->IsStaffInRegion(segment->GetStaff()) &&
+         region->IsMeasurePosInRegion(segment->GetMeasure(), SegmentPosition(segment, onEntries));
 }
 
 }  // namespace
