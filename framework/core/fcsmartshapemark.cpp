@@ -25,12 +25,8 @@ int32_t SegmentPosition(const FCSmartShapeSegment* segment, bool onEntries) {
   if (!onEntries) return segment->GetMeasurePos();
   FCNoteEntryCell cell(static_cast<int16_t>(segment->GetMeasure()), static_cast<int16_t>(segment->GetStaff()));
   cell.SetLayerMode(-1);
-  if (cell.Load()) {
-    for (int32_t i = 0; i < cell.GetCount(); ++i) {
-      if (cell.GetItemAt(i)->GetEntryNumber() == segment->GetEntryNumber()) return cell.GetItemAt(i)->GetMeasurePos();
-    }
-  }
-  return segment->GetMeasurePos();
+  const FCNoteEntry* entry = cell.Load() ? cell.FindEntry(segment->GetEntryNumber()) : nullptr;
+  return entry ? entry->GetMeasurePos() : segment->GetMeasurePos();
 }
 
 // The segment's staff, measure and position lie inside the region.
@@ -78,7 +74,7 @@ int32_t FCSmartShapeMeasureMarks::LoadAllInsideRegion(FCMusicRegion* region) {
   }
   RemoveDuplicateShapes();
   for (int32_t i = GetCount() - 1; i >= 0; --i) {
-    std::unique_ptr<FCSmartShape> shape(GetItemAt(i)->CreateSmartShape(true));
+    std::unique_ptr<FCSmartShape> shape(GetItemAt(i)->CreateSmartShape(false));
     if (!shape) continue;
     const bool onEntries = shape->IsEntryAttached();
     if (!SegmentInRegion(shape->GetStartSegment(), onEntries, region) ||
