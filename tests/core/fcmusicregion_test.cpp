@@ -13,6 +13,7 @@
 #include "fcnoteentry.h"
 #include "fctimesignature.h"
 #include "hostfixture.h"
+#include "regions.h"
 #include "scorebuilder.h"
 #include "testhost/records.h"
 #include "testhost/score.h"
@@ -48,12 +49,7 @@ class Regions : public HostTest {
   static std::unique_ptr<FCMusicRegion> Make(int16_t startMeasure, int32_t startPos, int16_t endMeasure,
                                              int32_t endPos, int16_t startSlot = 1, int16_t endSlot = 3) {
     auto region = std::make_unique<FCMusicRegion>();
-    region->SetStartMeasure(startMeasure);
-    region->SetStartMeasurePos(startPos);
-    region->SetEndMeasure(endMeasure);
-    region->SetEndMeasurePos(endPos);
-    region->SetStartSlot(startSlot);
-    region->SetEndSlot(endSlot);
+    SetRegionBounds(region.get(), startSlot, endSlot, startMeasure, startPos, endMeasure, endPos);
     return region;
   }
 };
