@@ -16,14 +16,8 @@
 
 namespace {
 
-constexpr char16_t kSeparators[] = u" :;-+,";
-
-bool IsSeparator(char16_t unit) {
-  for (char16_t s : kSeparators) {
-    if (s && s == unit) return true;
-  }
-  return false;
-}
+// The separators of SplitToStrings.
+constexpr char kWordSeparators[] = " :;-+,";
 
 std::vector<char16_t> Widen(const char* text) {
   std::vector<char16_t> units;
@@ -299,22 +293,7 @@ bool FCString::StripFontCommands() {
   return result;
 }
 
-FCStrings* FCString::SplitToStrings() const {
-  auto* words = new FCStrings;
-  FCString* word = nullptr;
-  for (uint64_t i = 0; i < mLength; ++i) {
-    const char16_t unit = mBuffer[i];
-    if (IsSeparator(unit)) {
-      if (word) words->Add(word);
-      word = nullptr;
-      continue;
-    }
-    if (!word) word = new FCString;
-    word->AppendCharacter(unit);
-  }
-  if (word) words->Add(word);
-  return words;
-}
+FCStrings* FCString::SplitToStrings() const { return SplitAtAnyOf(kWordSeparators); }
 
 #if QV_WITH_XML
 void FCString::SaveToXML(tinyxml2::XMLElement* element) {
