@@ -61,6 +61,13 @@ char16_t FCString::GetCharacterAt(int64_t index) const {
 }
 
 void FCString::SetUnits(const char16_t* units, uint64_t count) {
+  // Units of this string's own buffer are copied first: making room may free them.
+  if (units >= mBuffer && units < mBuffer + mCapacity) {
+    const std::vector<char16_t> copy(units, units + count);
+    mLength = 0;
+    AppendUnits(copy.data(), count);
+    return;
+  }
   mLength = 0;
   AppendUnits(units, count);
 }
@@ -107,11 +114,7 @@ void FCString::SetUTF8(const char* text) {
 
 bool FCString::SetUTF16(const char16_t* text, uint32_t version) {
   if (version != 0x19000000) return false;
-  uint64_t count = 0;
-  if (text) {
-    while (text[count]) ++count;
-  }
-  SetUnits(text, count);
+  SetUTF16Text(text);
   return true;
 }
 
@@ -379,12 +382,7 @@ const char16_t* FCString::SetUTF16Text(const char16_t* text) {
   if (text) {
     while (text[count]) ++count;
   }
-  if (text >= mBuffer && text < mBuffer + mCapacity) {
-    const std::vector<char16_t> copy(text, text + count);
-    SetUnits(copy.data(), count);
-  } else {
-    SetUnits(text, count);
-  }
+  SetUnits(text, count);
   return mBuffer;
 }
 
