@@ -353,7 +353,7 @@ FCStrings* FCString::SplitAtAnyOf(const char* separators) const {
   uint64_t start = 0;
   for (uint64_t i = 0; i <= mLength; ++i) {
     const bool end = i == mLength;
-    if (!end && !set.ContainsUnit(mBuffer[i])) continue;
+    if (!end && set.FindUnitsFrom(mBuffer + i, 1, 0) < 0) continue;
     if (i > start) {
       auto* piece = new FCString;
       piece->SetUnits(mBuffer + start, i - start);
@@ -362,13 +362,6 @@ FCStrings* FCString::SplitAtAnyOf(const char* separators) const {
     start = i + 1;
   }
   return pieces;
-}
-
-bool FCString::ContainsUnit(char16_t unit) const {
-  for (uint64_t i = 0; i < mLength; ++i) {
-    if (mBuffer[i] == unit) return true;
-  }
-  return false;
 }
 
 bool FCString::IsEqual(const FCString* other) const {
