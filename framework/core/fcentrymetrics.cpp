@@ -24,10 +24,7 @@ bool FCEntryMetrics::IsStemUp() { return mLoaded && (GetRecordLong(mLoadedRecord
 bool FCEntryMetrics::Load(FCNoteEntry* entry) {
   if (!entry) return false;
   FCCurrentStaffSpec spec;
-  if (!spec.LoadAt(static_cast<uint16_t>(entry->GetStaff()), static_cast<uint16_t>(entry->GetMeasure()),
-                   entry->GetMeasurePos())) {
-    return false;
-  }
+  if (!spec.LoadForEntry(entry)) return false;
   FreeMetrics();
   uint8_t* record = GetRecordPtr();
   const auto number = static_cast<int32_t>(entry->GetEntryNumber());

@@ -87,7 +87,5 @@ bool FCFontInfo::IsIdentical(const FCFontInfo* other) const {
   FCString otherName;
   GetHostName(&name);
   other->GetHostName(&otherName);
-  const uint64_t length = name.GetLength();
-  return length == otherName.GetLength() &&
-         (length == 0 || std::memcmp(name.GetBuffer(), otherName.GetBuffer(), length * sizeof(char16_t)) == 0);
+  return name.IsEqual(&otherName);
 }

@@ -61,15 +61,9 @@ int32_t FCKeySignature::CalcTonicLetter() const {
 }
 
 int32_t FCKeySignature::CalcTonicStep() const {
-  if (!IsStandardKey()) return -1;
-  // Each sharp moves the tonic up a fifth (4 steps), each flat down one.
-  const int32_t sharps = CalcSharps();
-  const int32_t flats = CalcFlats();
-  int32_t step = 0;
-  if (sharps > 0) step = (4 * sharps) % 7;
-  if (flats > 0) step = ((-4 * flats) % 7 + 7) % 7;
-  if (IsMinorKey()) step = step - 2 < 0 ? step + 5 : step - 2;
-  return step;
+  // Letters count from A, steps from C, which is letter 2.
+  const int32_t letter = CalcTonicLetter();
+  return letter < 0 ? -1 : (letter + 5) % 7;
 }
 
 namespace {

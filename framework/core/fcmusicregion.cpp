@@ -72,10 +72,13 @@ bool FCMusicRegion::IsMeasurePosInRegion(int32_t measure, int32_t position) cons
   return true;
 }
 
+bool FCMusicRegion::IsStaffInRegion(int32_t staff) const {
+  const int32_t slot = FX_InstToSlot(static_cast<int16_t>(staff), GetStartContext());
+  return slot > 0 && slot >= GetStartSlot() && slot <= GetEndSlot();
+}
+
 bool FCMusicRegion::IsEntryInRegion(const FCNoteEntry* entry) const {
-  if (!entry) return false;
-  const int32_t slot = FX_InstToSlot(entry->GetStaff(), GetStartContext());
-  return slot > 0 && slot >= GetStartSlot() && slot <= GetEndSlot() &&
+  return entry && IsStaffInRegion(entry->GetStaff()) &&
          IsMeasurePosInRegion(entry->GetMeasure(), entry->GetMeasurePos());
 }
 

@@ -60,6 +60,8 @@ class FCMusicRegion : public __FCBase {
   uint32_t GetClipToken() const { return mClipToken; }
   void SetClipToken(uint32_t token) { mClipToken = token; }
 
+  // The staff's slot in the region's start context lies between the start and end slot.
+  bool IsStaffInRegion(int32_t staff) const;
   // Start and end positions count as inside; staves are not considered.
   bool IsMeasurePosInRegion(int32_t measure, int32_t position) const;
   bool IsEntryInRegion(const FCNoteEntry* entry) const;

@@ -25,8 +25,7 @@ constexpr uint16_t kMidiWithoutKey = 0x0001;
 int16_t FCNote::CalcMIDIKey() {
   if (!mEntry) return 0;
   FCCurrentStaffSpec spec;
-  spec.LoadAt(static_cast<uint16_t>(mEntry->GetStaff()), static_cast<uint16_t>(mEntry->GetMeasure()),
-              mEntry->GetMeasurePos());
+  spec.LoadForEntry(mEntry);
   uint16_t keyCode = 0;
   if (!(spec.IsLoaded() && (*spec.GetStaffFlagsPtr() & kMidiWithoutKey))) {
     FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
@@ -60,7 +59,6 @@ FCNotePitch* FCNotePitches::GetItemAt(int32_t index) const {
 
 namespace {
 
-constexpr uint16_t kPercussionNotation = 0x2000;
 // A layout note that cannot be found sits far below every staff.
 constexpr int16_t kNoLayoutPosition = -10000;
 // Layout positions count from the top line; staff positions from the clef's origin.
@@ -70,13 +68,6 @@ constexpr size_t kOctaveBaseWord = 40;
 constexpr int32_t kLowestOctave = -5;
 constexpr int32_t kHighestOctave = 15;
 constexpr int32_t kMidiNameSize = 20;
-
-bool LoadStaffSpec(const FCNoteEntry* entry, FCCurrentStaffSpec* spec) {
-  return spec->LoadAt(static_cast<uint16_t>(entry->GetStaff()), static_cast<uint16_t>(entry->GetMeasure()),
-                      entry->GetMeasurePos());
-}
-
-bool IsPercussion(FCCurrentStaffSpec* spec) { return (*spec->GetNotationFlagsPtr() & kPercussionNotation) != 0; }
 
 // The clef's position word for the entry's clef; 0 when the clef does not load.
 int32_t ClefPosition(const FCNoteEntry* entry) {
@@ -117,8 +108,8 @@ int16_t FCNote::CalcStaffPosition() {
   if (!mEntry) return 0;
   const int32_t clef = ClefPosition(mEntry);
   FCCurrentStaffSpec spec;
-  const bool loaded = LoadStaffSpec(mEntry, &spec);
-  if (loaded && IsPercussion(&spec)) {
+  const bool loaded = spec.LoadForEntry(mEntry);
+  if (loaded && spec.IsPercussion()) {
     FCPercussionNoteMod mod;
     if (mod.LoadForNote(this)) {
       std::unique_ptr<FCPercussionStaff> percussion(FCPercussionStaff::CreateForStaff(&spec));
@@ -156,11 +147,11 @@ bool FCNote::SetPitchFromString(FCString* text) {
   if (!ReadOctave(rest, &octave)) return false;
   if (!mEntry) return false;
   FCCurrentStaffSpec spec;
-  if (!LoadStaffSpec(mEntry, &spec)) return false;
+  if (!spec.LoadForEntry(mEntry)) return false;
 
   FCKeySignature cMajor;
   FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
-  const FCKeySignature* key = IsPercussion(&spec) ? &cMajor : cell.GetKeySignature();
+  const FCKeySignature* key = spec.IsPercussion() ? &cMajor : cell.GetKeySignature();
   FCGeneralPrefs prefs;
   prefs.LoadPrefs(1);
   const int32_t base = static_cast<int16_t>(GetRecordWord(prefs.GetDataPtr(), kOctaveBaseWord)) / 12;

@@ -372,13 +372,9 @@ void CopyAllDetails(FCNoteEntry* source, FCNoteEntry* target) {
   copies.SaveAllNew();
 }
 
-constexpr uint16_t kPercussionNotation = 0x2000;
-
 bool OnPercussionStaff(const FCNoteEntry* entry) {
   FCCurrentStaffSpec spec;
-  return spec.LoadAt(static_cast<uint16_t>(entry->GetStaff()), static_cast<uint16_t>(entry->GetMeasure()),
-                     entry->GetMeasurePos()) &&
-         (*spec.GetNotationFlagsPtr() & kPercussionNotation) != 0;
+  return spec.LoadForEntry(entry) && spec.IsPercussion();
 }
 
 }  // namespace
@@ -411,10 +407,7 @@ void FCNoteEntry::CopyPercussionNoteModsFrom(FCNoteEntry* source) {
 
 FCNote* FCNoteEntry::FindLowestPercussionNote() {
   FCCurrentStaffSpec spec;
-  if (!spec.LoadAt(static_cast<uint16_t>(GetStaff()), static_cast<uint16_t>(GetMeasure()), GetMeasurePos()) ||
-      (*spec.GetNotationFlagsPtr() & kPercussionNotation) == 0) {
-    return nullptr;
-  }
+  if (!spec.LoadForEntry(this) || !spec.IsPercussion()) return nullptr;
   std::unique_ptr<FCPercussionStaff> percussion(FCPercussionStaff::CreateForStaff(&spec));
   if (!percussion) return nullptr;
   FCPercussionLayoutNotes layout;

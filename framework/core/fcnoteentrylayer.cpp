@@ -95,6 +95,14 @@ int32_t __FCNoteEntryCollection::FindIndex(const FCNoteEntry* entry) const {
   return -1;
 }
 
+FCNoteEntry* __FCNoteEntryCollection::FindEntry(uint32_t entryNumber) const {
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    FCNoteEntry* entry = GetItemAt(i);
+    if (entry && entry->GetEntryNumber() == entryNumber) return entry;
+  }
+  return nullptr;
+}
+
 FCNoteEntry* __FCNoteEntryCollection::AppendFrameEntries(void* frame, FCNoteEntry* previous) {
   const int32_t count = EntryCount(frame);
   for (int32_t i = 0; i < count; ++i) {
@@ -333,14 +341,6 @@ int32_t CopyFrameEntries(void* source, void* target) {
 
 FCNoteEntry* FCNoteEntryLayer::InsertEntries(FCNoteEntry* after, int32_t count) {
   return InsertEntriesAfter(after, count, false);
-}
-
-FCNoteEntry* FCNoteEntryLayer::FindEntry(uint32_t entryNumber) const {
-  for (int32_t i = 0; i < GetCount(); ++i) {
-    FCNoteEntry* entry = GetItemAt(i);
-    if (entry && entry->GetEntryNumber() == entryNumber) return entry;
-  }
-  return nullptr;
 }
 
 bool FCNoteEntryLayer::CopyToLocation(int16_t layer, int16_t staff, int16_t firstMeasure) {

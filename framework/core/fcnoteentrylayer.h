@@ -15,6 +15,8 @@ class __FCNoteEntryCollection : public __FCCollection {
   FCNoteEntry* GetItemAt(int32_t index) const;
   // The index of the entry among the items; -1 when it is not there.
   int32_t FindIndex(const FCNoteEntry* entry) const;
+  // The first entry with the number; null when none.
+  FCNoteEntry* FindEntry(uint32_t entryNumber) const;
 
  protected:
   // One entry per record of the frame, appended and linked after previous; returns the last
@@ -57,8 +59,6 @@ class FCNoteEntryLayer : public __FCNoteEntryCollection {
   // frame of a layer without entries); the first of them, or null.
   FCNoteEntry* InsertEntries(FCNoteEntry* after, int32_t count);
 
-  // The first entry with the number; null when none.
-  FCNoteEntry* FindEntry(uint32_t entryNumber) const;
   // Turns the layer into a copy of its music at another place: the frames of the 0-based layer
   // of the staff from firstMeasure on, as many as this layer spans, hold this layer's entries
   // in memory (a hidden layer, while visible-only, copies nothing). Nothing is saved: Save

@@ -7,7 +7,6 @@
 #include "fcmusicregion.h"
 #include "fcnoteentrylayer.h"
 #include "fcsmartshape.h"
-#include "hostbinding.h"
 
 namespace {
 
@@ -26,19 +25,14 @@ int32_t SegmentPosition(const FCSmartShapeSegment* segment, bool onEntries) {
   if (!onEntries) return segment->GetMeasurePos();
   FCNoteEntryCell cell(static_cast<int16_t>(segment->GetMeasure()), static_cast<int16_t>(segment->GetStaff()));
   cell.SetLayerMode(-1);
-  if (cell.Load()) {
-    for (int32_t i = 0; i < cell.GetCount(); ++i) {
-      if (cell.GetItemAt(i)->GetEntryNumber() == segment->GetEntryNumber()) return cell.GetItemAt(i)->GetMeasurePos();
-    }
-  }
-  return segment->GetMeasurePos();
+  const FCNoteEntry* entry = cell.Load() ? cell.FindEntry(segment->GetEntryNumber()) : nullptr;
+  return entry ? entry->GetMeasurePos() : segment->GetMeasurePos();
 }
 
 // The segment's staff, measure and position lie inside the region.
 bool SegmentInRegion(const FCSmartShapeSegment* segment, bool onEntries, const FCMusicRegion* region) {
-  const int32_t slot = FX_InstToSlot(static_cast<int16_t>(segment->GetStaff()), region->GetStartContext());
-  if (slot < 1 || slot < region->GetStartSlot() || slot > region->GetEndSlot()) return false;
-  return region->IsMeasurePosInRegion(segment->GetMeasure(), SegmentPosition(segment, onEntries));
+  return region->IsStaffInRegion(segment->GetStaff()) &&
+         region->IsMeasurePosInRegion(segment->GetMeasure(), SegmentPosition(segment, onEntries));
 }
 
 }  // namespace
@@ -80,7 +74,7 @@ int32_t FCSmartShapeMeasureMarks::LoadAllInsideRegion(FCMusicRegion* region) {
   }
   RemoveDuplicateShapes();
   for (int32_t i = GetCount() - 1; i >= 0; --i) {
-    std::unique_ptr<FCSmartShape> shape(GetItemAt(i)->CreateSmartShape(true));
+    std::unique_ptr<FCSmartShape> shape(GetItemAt(i)->CreateSmartShape(false));
     if (!shape) continue;
     const bool onEntries = shape->IsEntryAttached();
     if (!SegmentInRegion(shape->GetStartSegment(), onEntries, region) ||

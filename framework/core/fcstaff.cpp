@@ -1,6 +1,7 @@
 #include "fcstaff.h"
 
 #include "fcbytes.h"
+#include "fcnoteentry.h"
 #include "hostbinding.h"
 
 namespace {
@@ -71,4 +72,9 @@ bool FCCurrentStaffSpec::LoadAt(uint16_t staff, uint16_t measure, int32_t positi
   SetRecordWord(GetKey(), 2, measure);
   SetRecordLong(GetKey(), 4, static_cast<uint32_t>(position));
   return Load();
+}
+
+bool FCCurrentStaffSpec::LoadForEntry(const FCNoteEntry* entry) {
+  return LoadAt(static_cast<uint16_t>(entry->GetStaff()), static_cast<uint16_t>(entry->GetMeasure()),
+                entry->GetMeasurePos());
 }

@@ -8,6 +8,8 @@
 #include "fcbasedata.h"
 #include "fccollectiondata.h"
 
+class FCNoteEntry;
+
 // The staff words that callers read and set through pointers, in the same order for every
 // class with a staff's layout.
 class __FCStaffBase : public __FCNoInciOther {
@@ -19,9 +21,12 @@ class __FCStaffBase : public __FCNoInciOther {
   virtual uint16_t* GetStaffFlagsPtr() = 0;
   // 0x2000: percussion staff.
   virtual uint16_t* GetNotationFlagsPtr() = 0;
+  bool IsPercussion() { return (*GetNotationFlagsPtr() & kPercussionNotation) != 0; }
   virtual uint16_t* GetTranspositionPtr() = 0;
   // Low byte: the staff's clef.
   virtual uint16_t* GetDefaultClefPtr() = 0;
+
+  static constexpr uint16_t kPercussionNotation = 0x2000;
 };
 
 class FCStaff : public __FCStaffBase {
@@ -85,6 +90,8 @@ class FCCurrentStaffSpec : public FCStaff {
 
   // Key = (staff id, measure, position in EDUs), then Load.
   bool LoadAt(uint16_t staff, uint16_t measure, int32_t position);
+  // LoadAt the entry's staff, measure and position.
+  bool LoadForEntry(const FCNoteEntry* entry);
 };
 
 class FCStaves : public __FCCollectionNoInciOther {

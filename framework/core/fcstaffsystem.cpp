@@ -82,11 +82,9 @@ bool FCSystemStaff::DeleteStaffPercent() {
 int32_t FCSystemStaves::LoadInRegion(const FCMusicRegion* region) {
   ClearAll();
   if (!region) return 0;
-  const int16_t context = region->GetStartContext();
-  LoadAllForItem(static_cast<uint16_t>(context));
+  LoadAllForItem(static_cast<uint16_t>(region->GetStartContext()));
   for (int32_t i = GetCount() - 1; i >= 0; --i) {
-    const int32_t slot = FX_InstToSlot(static_cast<int16_t>(GetItemAt(i)->GetStaff()), context);
-    if (slot <= 0 || slot < region->GetStartSlot() || slot > region->GetEndSlot()) DeleteItemAt(i);
+    if (!region->IsStaffInRegion(GetItemAt(i)->GetStaff())) DeleteItemAt(i);
   }
   return GetCount();
 }

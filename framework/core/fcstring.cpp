@@ -16,14 +16,8 @@
 
 namespace {
 
-constexpr char16_t kSeparators[] = u" :;-+,";
-
-bool IsSeparator(char16_t unit) {
-  for (char16_t s : kSeparators) {
-    if (s && s == unit) return true;
-  }
-  return false;
-}
+// The separators of SplitToStrings.
+constexpr char kWordSeparators[] = " :;-+,";
 
 std::vector<char16_t> Widen(const char* text) {
   std::vector<char16_t> units;
@@ -67,6 +61,13 @@ char16_t FCString::GetCharacterAt(int64_t index) const {
 }
 
 void FCString::SetUnits(const char16_t* units, uint64_t count) {
+  // Units of this string's own buffer are copied first: making room may free them.
+  if (units >= mBuffer && units < mBuffer + mCapacity) {
+    const std::vector<char16_t> copy(units, units + count);
+    mLength = 0;
+    AppendUnits(copy.data(), count);
+    return;
+  }
   mLength = 0;
   AppendUnits(units, count);
 }
@@ -113,11 +114,7 @@ void FCString::SetUTF8(const char* text) {
 
 bool FCString::SetUTF16(const char16_t* text, uint32_t version) {
   if (version != 0x19000000) return false;
-  uint64_t count = 0;
-  if (text) {
-    while (text[count]) ++count;
-  }
-  SetUnits(text, count);
+  SetUTF16Text(text);
   return true;
 }
 
@@ -299,22 +296,7 @@ bool FCString::StripFontCommands() {
   return result;
 }
 
-FCStrings* FCString::SplitToStrings() const {
-  auto* words = new FCStrings;
-  FCString* word = nullptr;
-  for (uint64_t i = 0; i < mLength; ++i) {
-    const char16_t unit = mBuffer[i];
-    if (IsSeparator(unit)) {
-      if (word) words->Add(word);
-      word = nullptr;
-      continue;
-    }
-    if (!word) word = new FCString;
-    word->AppendCharacter(unit);
-  }
-  if (word) words->Add(word);
-  return words;
-}
+FCStrings* FCString::SplitToStrings() const { return SplitAtAnyOf(kWordSeparators); }
 
 #if QV_WITH_XML
 void FCString::SaveToXML(tinyxml2::XMLElement* element) {
@@ -371,7 +353,7 @@ FCStrings* FCString::SplitAtAnyOf(const char* separators) const {
   uint64_t start = 0;
   for (uint64_t i = 0; i <= mLength; ++i) {
     const bool end = i == mLength;
-    if (!end && !set.ContainsUnit(mBuffer[i])) continue;
+    if (!end && set.FindUnitsFrom(mBuffer + i, 1, 0) < 0) continue;
     if (i > start) {
       auto* piece = new FCString;
       piece->SetUnits(mBuffer + start, i - start);
@@ -380,13 +362,6 @@ FCStrings* FCString::SplitAtAnyOf(const char* separators) const {
     start = i + 1;
   }
   return pieces;
-}
-
-bool FCString::ContainsUnit(char16_t unit) const {
-  for (uint64_t i = 0; i < mLength; ++i) {
-    if (mBuffer[i] == unit) return true;
-  }
-  return false;
 }
 
 bool FCString::IsEqual(const FCString* other) const {
@@ -400,12 +375,7 @@ const char16_t* FCString::SetUTF16Text(const char16_t* text) {
   if (text) {
     while (text[count]) ++count;
   }
-  if (text >= mBuffer && text < mBuffer + mCapacity) {
-    const std::vector<char16_t> copy(text, text + count);
-    SetUnits(copy.data(), count);
-  } else {
-    SetUnits(text, count);
-  }
+  SetUnits(text, count);
   return mBuffer;
 }
 

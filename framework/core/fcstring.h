@@ -102,7 +102,6 @@ class FCString : public __FCBase {
 
  private:
   int32_t FindUnitsFrom(const char16_t* units, uint64_t count, int32_t start) const;
-  bool ContainsUnit(char16_t unit) const;
   void SetUnits(const char16_t* units, uint64_t count);
   void AppendUnits(const char16_t* units, uint64_t count);
   void AppendWidened(const char* text, size_t count);

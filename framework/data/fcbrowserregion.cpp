@@ -49,8 +49,8 @@ bool FCBrowserNoteEntries::IterateCell(FCCell* cell, FCIteratorHandler* handler,
   }
   if (handler->GetSaveFrames()) {
     if (mDeleteZeroDuration) entries->DeleteZeroDurationEntries();
-    const int32_t layers = FX_GetMaxLayers();
-    for (int32_t layer = 0; layer < layers && layer < FCNoteEntryCell::kFrameSlots; ++layer) {
+    // Layers the host lacks hold no frame.
+    for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
       void* frame = entries->GetFrame(layer);
       if (frame && GetRecordWord(frame, tgf::kLock) == 0) FX_SaveTGF(frame);
     }

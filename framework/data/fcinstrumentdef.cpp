@@ -7,8 +7,6 @@
 
 namespace {
 
-// Staff record word with the number of the staff's playback record.
-constexpr size_t kStaffPlaybackWord = 84;
 constexpr size_t kMapWord = 6;
 
 }  // namespace
@@ -25,8 +23,7 @@ void FCInstrumentDef::SetPercussionMapID(uint16_t map) { SetRecordWord(mRecord, 
 FCInstrumentDef* FCInstrumentDef::CreateForStaffLayer(FCStaff* staff, int layer) {
   if (layer < 1 || layer > FCInstrumentPlaybackData::kLayers || !staff || !staff->IsLoaded()) return nullptr;
   FCInstrumentPlaybackData playback;
-  const uint16_t item = GetRecordWord(staff->GetDataPtr(), kStaffPlaybackWord);
-  if (!playback.LoadItem(item) || !playback.IsLoaded()) return nullptr;
+  if (!playback.LoadItem(staff->GetPlaybackRecordID()) || !playback.IsLoaded()) return nullptr;
   FCLayerPlaybackData* block = playback.GetLayerData(layer);
   const auto instrument = static_cast<uint16_t>(block->GetInstrumentIndex() + 1);
   auto def = std::make_unique<FCInstrumentDef>();

@@ -12,8 +12,9 @@ int32_t __FCCollectionNoInciCellDetail::LoadAllInRegion(FCMusicRegion* region) {
     return 0;
   }
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    const int32_t staff = FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext());
     for (int32_t measure = region->GetStartMeasure(); measure <= region->GetEndMeasure(); ++measure) {
-      FCCell cell(measure, FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
+      FCCell cell(measure, staff);
       prototype->SetCell(&cell);
       if (prototype->LoadFirst()) AppendClone(prototype);
     }

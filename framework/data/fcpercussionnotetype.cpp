@@ -21,13 +21,6 @@ constexpr int kRequiredValue = 2;
 
 FCPercussionNoteTypes* gCurrentNoteTypes = nullptr;
 
-bool StartsWith(const FCString* text, const char* prefix) {
-  for (uint64_t i = 0; prefix[i]; ++i) {
-    if (text->GetCharacterAt(static_cast<int64_t>(i)) != static_cast<unsigned char>(prefix[i])) return false;
-  }
-  return true;
-}
-
 int32_t FieldValue(FCString* field) { return ReadDecimal(field->GetCStr()); }
 
 }  // namespace
@@ -100,7 +93,7 @@ int32_t FCPercussionNoteTypes::ReadLines(FCStrings* lines) {
     FCString* line = lines->GetItemAt(i);
     line->TrimWhitespace();
     if (line->IsEmpty() || line->GetCharacterAt(0) == u'/') continue;
-    if (line->GetLength() > 4 && StartsWith(line, "Group")) continue;
+    if (line->GetLength() > 4 && line->FindCStr("Group") == 0) continue;
     AddFromLine(line);
   }
   return GetCount();

@@ -8,11 +8,6 @@
 
 namespace {
 
-// Staff record words naming the staff's percussion record: the last two characters of its
-// tag (after 'ot') and its item number.
-constexpr size_t kStaffPercussionTagWord = 90;
-constexpr size_t kStaffPercussionItemWord = 92;
-
 bool IsNewLayout() { return gHostVersion >= 0x11000000; }
 
 }  // namespace
@@ -28,9 +23,8 @@ void FCPercussionStaff::SetLayoutID(uint16_t layout) { SetRecordWord(mRecord, 0,
 
 FCPercussionStaff* FCPercussionStaff::CreateForStaff(FCStaff* staff) {
   if (!staff || !staff->IsLoaded()) return nullptr;
-  const void* record = staff->GetDataPtr();
-  const uint16_t item = GetRecordWord(record, kStaffPercussionItemWord);
-  const uint16_t tagLetters = GetRecordWord(record, kStaffPercussionTagWord);
+  const uint16_t item = staff->GetPercussionRecordID();
+  const uint16_t tagLetters = staff->GetPercussionTagLetters();
   if (item == 0 || tagLetters == 0) return nullptr;
   auto percussion = std::make_unique<FCPercussionStaff>();
   percussion->SetCustomTag(0x6F740000u | tagLetters);
@@ -85,8 +79,7 @@ FCPercussionLayoutNotes* FCPercussionLayoutNotesLookup::GetForPercussionStaff(FC
     auto* notes = static_cast<FCPercussionLayoutNotes*>(GetItemAt(i));
     if (notes->GetLayoutID() == layout) return notes;
   }
-  auto* notes = new FCPercussionLayoutNotes;
-  notes->LoadAllForItem(layout);
+  FCPercussionLayoutNotes* notes = staff->CreateLayoutNotes();
   Add(notes);
   return notes;
 }

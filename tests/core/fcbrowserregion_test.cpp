@@ -13,6 +13,7 @@
 #include "fcnoteentry.h"
 #include "fcnoteentrylayer.h"
 #include "hostfixture.h"
+#include "regions.h"
 #include "testhost/entries.h"
 
 namespace {
@@ -74,15 +75,6 @@ class RegionBrowsing : public HostTest {
     HostTest::SetUp();
     ASSERT_TRUE(DocumentLoads(kScore));
   }
-  static void SetRegion(FCMusicRegion* region, int16_t firstSlot, int16_t lastSlot, int16_t firstMeasure,
-                        int32_t firstPos, int16_t lastMeasure, int32_t lastPos) {
-    region->SetStartSlot(firstSlot);
-    region->SetEndSlot(lastSlot);
-    region->SetStartMeasure(firstMeasure);
-    region->SetStartMeasurePos(firstPos);
-    region->SetEndMeasure(lastMeasure);
-    region->SetEndMeasurePos(lastPos);
-  }
 };
 
 TEST_F(RegionBrowsing, EveryEntryOfEveryCellMeasureByMeasureAndStaffByStaff) {
@@ -102,7 +94,7 @@ TEST_F(RegionBrowsing, EveryEntryOfEveryCellMeasureByMeasureAndStaffByStaff) {
   browser.SetLayerMode(2);
   visitor.log.clear();
   FCMusicRegion region;
-  SetRegion(&region, 2, 2, 1, 0, 1, FCMusicRegion::kEndOfMeasure);
+  SetRegionMeasures(&region, 2, 2, 1, 1);
   EXPECT_EQ(browser.ForEachCellInRegion(&visitor, &region), 1);
   EXPECT_EQ(visitor.log, "P1/1 S #3 2#3:1 D E | ");
   testhost::SetEmptyFrames(false);
@@ -124,11 +116,11 @@ staff 1
   Visitor visitor;
   visitor.secondPass = false;
   FCMusicRegion region;
-  SetRegion(&region, 1, 1, 1, 512, 2, 1024);
+  SetRegionBounds(&region, 1, 1, 1, 512, 2, 1024);
   EXPECT_EQ(browser.ForEachCellInRegion(&visitor, &region), 2);
   EXPECT_EQ(visitor.log, "P1/1 S #3 #4 #5 #6 2#3:1 D E | P2/1 S #7 #8 2#7:1 D E | ");
 
-  SetRegion(&region, 1, 1, 2, 0, 1, 0);
+  SetRegionBounds(&region, 1, 1, 2, 0, 1, 0);
   visitor.log.clear();
   EXPECT_EQ(browser.ForEachCellInRegion(&visitor, &region), 0) << "ends before it starts";
   EXPECT_EQ(visitor.log, "");
@@ -197,7 +189,7 @@ TEST_F(RegionBrowsing, FrameHoldsOfARegionSlotBySlot) {
 
   FCCellFrameHolds holds;
   FCMusicRegion region;
-  SetRegion(&region, 2, 3, 5, 0, 6, FCMusicRegion::kEndOfMeasure);
+  SetRegionMeasures(&region, 2, 3, 5, 6);
   ASSERT_EQ(holds.LoadAllInRegion(&region), 4);
   const std::pair<int, int> order[] = {{2, 5}, {2, 6}, {3, 5}, {3, 6}};
   for (int i = 0; i < 4; ++i) {

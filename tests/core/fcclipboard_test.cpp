@@ -12,6 +12,7 @@
 #include "fcsmartshapemark.h"
 #include "hostbinding.h"
 #include "hostfixture.h"
+#include "regions.h"
 #include "testhost/clipboard.h"
 #include "testhost/records.h"
 
@@ -27,15 +28,6 @@ class Clipboard : public HostTest {
   // Disposes of the region's clip as callers do: the token goes when the host took it.
   static void Dispose(FCMusicRegion* region) {
     if (FX_DisposeFinClipFileToken(region->GetClipToken()) != 0) region->SetClipToken(0);
-  }
-  static void SetRegion(FCMusicRegion* region, int16_t firstSlot, int16_t lastSlot, int16_t firstMeasure,
-                        int16_t lastMeasure, int32_t startPos = 0, int32_t endPos = FCMusicRegion::kEndOfMeasure) {
-    region->SetStartSlot(firstSlot);
-    region->SetEndSlot(lastSlot);
-    region->SetStartMeasure(firstMeasure);
-    region->SetEndMeasure(lastMeasure);
-    region->SetStartMeasurePos(startPos);
-    region->SetEndMeasurePos(endPos);
   }
 };
 
@@ -71,11 +63,11 @@ record eddo s1m1.2,0 = 1 0 0 0 0
 TEST_F(Clipboard, MusicCopiedToAnotherStaffAndMeasureKeepsWhatLiesInside) {
   ASSERT_TRUE(DocumentLoads(kSource));
   FCMusicRegion region;
-  SetRegion(&region, 1, 1, 1, 2);
+  SetRegionMeasures(&region, 1, 1, 1, 2);
   ASSERT_TRUE(region.CopyMusic());
   EXPECT_NE(region.GetClipToken(), 0u);
   // The same region object, moved to staff 2 from measure 3 on.
-  SetRegion(&region, 2, 2, 3, 4);
+  SetRegionMeasures(&region, 2, 2, 3, 4);
   ASSERT_TRUE(region.InsertMusic());
   Dispose(&region);
   EXPECT_EQ(region.GetClipToken(), 0u);
@@ -125,9 +117,9 @@ staff 2
   m2 L2: h G3  h r
 )"));
   FCMusicRegion region;
-  SetRegion(&region, 1, 1, 1, 1);
+  SetRegionMeasures(&region, 1, 1, 1, 1);
   ASSERT_TRUE(region.CopyMusic());
-  SetRegion(&region, 2, 2, 2, 2);
+  SetRegionMeasures(&region, 2, 2, 2, 2);
   ASSERT_TRUE(region.InsertMusic());
   ASSERT_TRUE(region.InsertMusic());
   Dispose(&region);
@@ -155,7 +147,7 @@ TEST_F(Clipboard, EmptyRegionsAndRefusingHostsCopyNothing) {
   EXPECT_TRUE(testhost::CallsOf("FX_InsertMergeMusic").empty());
 
   FCMusicRegion region;
-  SetRegion(&region, 1, 2, 1, 2);
+  SetRegionMeasures(&region, 1, 2, 1, 2);
   ASSERT_TRUE(region.CopyMusic());
   const uint32_t token = region.GetClipToken();
   const std::vector<testhost::Call> calls = testhost::CallsOf("FX_CopyCutMusic");
@@ -166,17 +158,17 @@ TEST_F(Clipboard, EmptyRegionsAndRefusingHostsCopyNothing) {
   // A refused copy leaves no token; a refused insert changes nothing.
   testhost::SetRefuseClipboard(true);
   FCMusicRegion refused;
-  SetRegion(&refused, 1, 1, 1, 1);
+  SetRegionMeasures(&refused, 1, 1, 1, 1);
   EXPECT_FALSE(refused.CopyMusic());
   EXPECT_EQ(refused.GetClipToken(), 0u);
   const std::string before = testhost::WriteDocument();
-  SetRegion(&region, 1, 2, 3, 3);
+  SetRegionMeasures(&region, 1, 2, 3, 3);
   EXPECT_FALSE(region.InsertMusic());
   testhost::SetRefuseClipboard(false);
   // A target without room for the clip changes nothing either: no measure 5, no slot 3.
-  SetRegion(&region, 1, 2, 4, 4);
+  SetRegionMeasures(&region, 1, 2, 4, 4);
   EXPECT_FALSE(region.InsertMusic());
-  SetRegion(&region, 2, 2, 1, 1);
+  SetRegionMeasures(&region, 2, 2, 1, 1);
   EXPECT_FALSE(region.InsertMusic());
   EXPECT_EQ(testhost::WriteDocument(), before);
   EXPECT_EQ(region.GetClipToken(), token);
@@ -189,7 +181,7 @@ TEST_F(Clipboard, EmptyRegionsAndRefusingHostsCopyNothing) {
   testhost::SetFunctionPresent("FX_InsertMergeMusic", false);
   FXBindingResetForTests(&testhost::Lookup);
   FCMusicRegion absent;
-  SetRegion(&absent, 1, 1, 1, 1);
+  SetRegionMeasures(&absent, 1, 1, 1, 1);
   EXPECT_FALSE(absent.CopyMusic());
   EXPECT_FALSE(absent.InsertMusic());
 }
@@ -238,7 +230,7 @@ TEST_F(Clipboard, MarksInsideARegionAreListedOncePerShape) {
   };
   for (const auto& c : cases) {
     FCMusicRegion region;
-    Clipboard::SetRegion(&region, c.firstSlot, c.lastSlot, c.firstMeasure, c.lastMeasure, c.startPos, c.endPos);
+    SetRegionBounds(&region, c.firstSlot, c.lastSlot, c.firstMeasure, c.startPos, c.lastMeasure, c.endPos);
     FCSmartShapeMeasureMarks marks;
     std::vector<uint16_t> found;
     const int32_t count = marks.LoadAllInsideRegion(&region);
@@ -250,7 +242,7 @@ TEST_F(Clipboard, MarksInsideARegionAreListedOncePerShape) {
   // A mark whose shape does not load stays.
   ASSERT_TRUE(testhost::PutRecord(testhost::Tag("otMx"), {6, 0}, testhost::RecordBytes{9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   FCMusicRegion last;
-  Clipboard::SetRegion(&last, 1, 3, 6, 6);
+  SetRegionMeasures(&last, 1, 3, 6, 6);
   FCSmartShapeMeasureMarks marks;
   ASSERT_EQ(marks.LoadAllInsideRegion(&last), 1);
   EXPECT_EQ(marks.GetItemAt(0)->GetShapeNumber(), 9);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "fccell.h"
@@ -12,6 +13,7 @@
 #include "fcnoteentry.h"
 #include "fctimesignature.h"
 #include "hostfixture.h"
+#include "regions.h"
 #include "scorebuilder.h"
 #include "testhost/records.h"
 #include "testhost/score.h"
@@ -47,12 +49,7 @@ class Regions : public HostTest {
   static std::unique_ptr<FCMusicRegion> Make(int16_t startMeasure, int32_t startPos, int16_t endMeasure,
                                              int32_t endPos, int16_t startSlot = 1, int16_t endSlot = 3) {
     auto region = std::make_unique<FCMusicRegion>();
-    region->SetStartMeasure(startMeasure);
-    region->SetStartMeasurePos(startPos);
-    region->SetEndMeasure(endMeasure);
-    region->SetEndMeasurePos(endPos);
-    region->SetStartSlot(startSlot);
-    region->SetEndSlot(endSlot);
+    SetRegionBounds(region.get(), startSlot, endSlot, startMeasure, startPos, endMeasure, endPos);
     return region;
   }
 };
@@ -136,6 +133,10 @@ TEST_F(Regions, EntriesAreFoundBySlotInThePartInView) {
     EXPECT_EQ(region->IsEntryInRegion(&entry), c.inScore) << c.slot << " " << c.measure << " " << c.position;
   }
   EXPECT_FALSE(region->IsEntryInRegion(nullptr));
+  // Staves 3, 5 and 8 sit in slots 1 to 3; staff 4 in none.
+  for (const auto& [staff, inside] : {std::pair{3, false}, {5, true}, {8, true}, {4, false}}) {
+    EXPECT_EQ(region->IsStaffInRegion(staff), inside) << staff;
+  }
 
   // Staff 5 is in slot 2 of the score; staff 8 (slot 3) is not in part 2.
   FramedEntry onFive(2, 2, 600), onEight(3, 2, 600);
@@ -146,6 +147,8 @@ TEST_F(Regions, EntriesAreFoundBySlotInThePartInView) {
   const auto partRegion = Make(2, 0, 2, kEnd, 1, 1);
   EXPECT_TRUE(partRegion->IsEntryInRegion(&five));
   EXPECT_FALSE(partRegion->IsEntryInRegion(&eight)) << "not in the part's staff list: slot 0";
+  EXPECT_TRUE(partRegion->IsStaffInRegion(5));
+  EXPECT_FALSE(partRegion->IsStaffInRegion(8));
   EXPECT_EQ(FX_SlotToInst(2, 0), 0);
   EXPECT_EQ(FX_InstToSlot(5, 0), 1);
 }

@@ -118,6 +118,12 @@ TEST(FCString, SetUTF16TakesOnlyTheCurrentVersionWord) {
   EXPECT_EQ(Narrow(s), "keep");
   EXPECT_TRUE(s.SetUTF16(u"new", 0x19000000));
   EXPECT_EQ(Narrow(s), "new");
+  // Units of the string's own buffer, also when the string has no room to spare.
+  FCString full("123456789");
+  EXPECT_TRUE(full.SetUTF16(full.GetBuffer(), 0x19000000));
+  EXPECT_EQ(Narrow(full), "123456789");
+  EXPECT_TRUE(full.SetUTF16(full.GetBuffer() + 4, 0x19000000));
+  EXPECT_EQ(Narrow(full), "56789");
 }
 
 TEST(FCString, SettingAndAppending) {
