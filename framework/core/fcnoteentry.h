@@ -112,6 +112,7 @@ class FCNoteEntry : public __FCCollection {
   void SetEntryFlags2(uint16_t flags);
   bool IsNote() const { return (GetEntryFlags() & tgf::kNoteEntry) != 0; }
   bool IsRest() const { return !IsNote(); }
+  bool IsGraceNote() const { return (GetEntryFlags() & tgf::kGrace) != 0; }
   bool IsBeamStart() const { return (GetEntryFlags() & tgf::kBeamStart) != 0; }
   // The note records in use, as many as the record can hold.
   int32_t GetNoteCount() const;

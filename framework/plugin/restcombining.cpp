@@ -13,12 +13,11 @@ namespace {
 
 constexpr int32_t kLongestValue = 8192;
 
-bool IsGrace(const FCNoteEntry* entry) { return (entry->GetEntryFlags() & tgf::kGrace) != 0; }
 
 // An entry after the rest that may join it: a plain rest of the same measure, grace state and
 // region, without articulations.
 bool CanJoin(FCNoteEntry* rest, FCNoteEntry* entry, FCMusicRegion* region) {
-  return entry->GetMeasure() == rest->GetMeasure() && !entry->IsInFrameGroup() && IsGrace(entry) == IsGrace(rest) &&
+  return entry->GetMeasure() == rest->GetMeasure() && !entry->IsInFrameGroup() && entry->IsGraceNote() == rest->IsGraceNote() &&
          entry->IsRest() && region->IsEntryInRegion(entry) && !EntryHasArticulations(entry);
 }
 

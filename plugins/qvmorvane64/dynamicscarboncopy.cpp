@@ -69,7 +69,7 @@ int32_t CountStaffDynamics(uint16_t staff, FCMusicRegion* region, bool firstOnly
     FCSmartShape shape;
     if (!shape.LoadItem(marks.GetItemAt(i)->GetShapeNumber())) continue;
     if (shape.GetStartSegment()->GetStaff() != staff || shape.GetEndSegment()->GetStaff() != staff) continue;
-    if (!IsStaffInRegion(region, staff) || !StartInRegion(region, &shape) || !EndInRegion(region, &shape)) continue;
+    if (!region->IsStaffInRegion(staff) || !StartInRegion(region, &shape) || !EndInRegion(region, &shape)) continue;
     if (firstOnly) return 1;
     ++count;
   }
@@ -151,7 +151,7 @@ bool DeleteOtherStavesDynamics(uint16_t sourceStaff, FCMusicRegion* region) {
     for (int32_t i = expressions.GetCount() - 1; i >= 0; --i) {
       FCExpression* expression = expressions.GetItemAt(i);
       const uint16_t staff = expression->GetStaff();
-      if (staff == 0 || staff == sourceStaff || !IsStaffInRegion(region, staff)) continue;
+      if (staff == 0 || staff == sourceStaff || !region->IsStaffInRegion(staff)) continue;
       if (!region->IsMeasurePosInRegion(m, expression->GetMeasurePos()) || !IsDynamicExpression(expression)) continue;
       expression->DeleteData();
       deleted = true;

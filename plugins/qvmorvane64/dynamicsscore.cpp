@@ -113,11 +113,6 @@ void LoadRegionHairpins(FCMusicRegion* region, FCSmartShapeMeasureMarks* marks) 
   marks->KeepOnlyHairpins();
 }
 
-bool IsStaffInRegion(FCMusicRegion* region, uint16_t staff) {
-  const int32_t slot = FX_InstToSlot(static_cast<int16_t>(staff), region->GetStartContext());
-  return slot > 0 && slot >= region->GetStartSlot() && slot <= region->GetEndSlot();
-}
-
 void CopyRegion(FCMusicRegion* from, FCMusicRegion* to) {
   std::memcpy(to->GetRecord(), from->GetRecord(), FCMusicRegion::kRecordSize);
 }
@@ -202,7 +197,7 @@ bool DeleteHairpinsInRegion(uint16_t sparedStaff, FCMusicRegion* region) {
     FCSmartShapeSegment* start = shape.GetStartSegment();
     FCSmartShapeSegment* end = shape.GetEndSegment();
     if (sparedStaff != 0 && (start->GetStaff() == sparedStaff || end->GetStaff() == sparedStaff)) continue;
-    if (!IsStaffInRegion(region, start->GetStaff()) || !IsStaffInRegion(region, end->GetStaff())) continue;
+    if (!region->IsStaffInRegion(start->GetStaff()) || !region->IsStaffInRegion(end->GetStaff())) continue;
     if (region->IsMeasurePosInRegion(start->GetMeasure(), start->GetMeasurePos()) ||
         region->IsMeasurePosInRegion(end->GetMeasure(), end->GetMeasurePos())) {
       shape.DeleteWithMarks();

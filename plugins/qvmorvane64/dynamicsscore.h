@@ -14,8 +14,6 @@ constexpr uint32_t kDynamicsSkippedEntry = 0x8000;
 
 // The one mark of every hairpin that has a mark in the region's measures, in measure order.
 void LoadRegionHairpins(FCMusicRegion* region, FCSmartShapeMeasureMarks* marks);
-// The staff's slot lies between the region's start and end slot.
-bool IsStaffInRegion(FCMusicRegion* region, uint16_t staff);
 // The same bytes (not the document) as from.
 void CopyRegion(FCMusicRegion* from, FCMusicRegion* to);
 

@@ -5,6 +5,6 @@
 
 bool FCDurationStartFinder::IsMatch(__FCBase* item) {
   auto* entry = static_cast<FCNoteEntry*>(item);
-  if (!entry || !mRegion || (entry->GetEntryFlags() & tgf::kGrace) != 0) return false;
+  if (!entry || !mRegion || entry->IsGraceNote()) return false;
   return entry->GetMeasurePos() == mRegion->GetStartMeasurePos();
 }

@@ -187,7 +187,6 @@ void Enable(FCControl* control, bool on) {
   if (control) control->SetEnabled(on);
 }
 
-bool IsGrace(const FCNoteEntry* entry) { return (entry->GetEntryFlags() & tgf::kGrace) != 0; }
 
 // A digit read from a settings file may be 0: the group arithmetic divides by at least 1.
 int32_t Divisor(int32_t digit) { return digit < 1 ? 1 : digit; }
@@ -208,7 +207,7 @@ bool HasArticulation(FCNoteEntry* entry) {
 }
 
 bool IsIdenticalPitchRepeat(FCNoteEntry* q, FCNoteEntry* r) {
-  if (!q || !r || q->IsRest() || IsGrace(q) || IsGrace(r) || q->HasTieStart()) return false;
+  if (!q || !r || q->IsRest() || q->IsGraceNote() || r->IsGraceNote() || q->HasTieStart()) return false;
   FCNote* first = q->GetItemAt(0);
   return first && r->FindPitch(first) != nullptr;
 }
@@ -216,7 +215,7 @@ bool IsIdenticalPitchRepeat(FCNoteEntry* q, FCNoteEntry* r) {
 int32_t CountNotesBetween(FCNoteEntry* from, FCNoteEntry* to) {
   int32_t count = 0;
   for (FCNoteEntry* entry = from; entry && entry != to; entry = entry->GetNext()) {
-    if (IsGrace(entry) || (entry->IsNote() && entry->HasTieStart())) continue;
+    if (entry->IsGraceNote() || (entry->IsNote() && entry->HasTieStart())) continue;
     ++count;
   }
   return count;
@@ -319,7 +318,7 @@ bool FCPerformanceNotationBlockHandler::ArticulateLayer(FCNoteEntryLayer* layer,
   FCNoteEntries list;
   for (int32_t i = 0; i < layer->GetCount(); ++i) {
     FCNoteEntry* entry = layer->GetItemAt(i);
-    if (region->IsEntryInRegion(entry) && entry->IsNote() && !IsGrace(entry) && !entry->CalcTiedFromPrevious()) {
+    if (region->IsEntryInRegion(entry) && entry->IsNote() && !entry->IsGraceNote() && !entry->CalcTiedFromPrevious()) {
       list.Add(entry);
     }
   }
@@ -416,7 +415,7 @@ bool FCPerformanceNotationBlockHandler::ArticulateByDuration(FCNoteEntries* list
       if (entry->CalcTiedFromPrevious()) continue;
       for (FCNoteEntry* at = entry; at->HasTieStart();) {
         FCNoteEntry* next = at->GetNext();
-        if (!next || !next->IsNote() || IsGrace(next)) break;
+        if (!next || !next->IsNote() || next->IsGraceNote()) break;
         duration += next->GetDuration();
         at = next;
       }
@@ -476,7 +475,7 @@ FCNoteEntry* FCPerformanceNotationBlockHandler::FindSlurStart(FCNoteEntry* entry
   const int32_t wanted = GetDurationOfChoice(GetSettingInt(MorvaneSetting::PerformanceSlurDuration));
   const bool articulationBreaks = GetSettingBool(MorvaneSetting::PerformanceSlurArticulation);
   for (FCNoteEntry* c = includeFirst ? entry : entry->GetNext(); c; c = c->GetNext()) {
-    if (c->IsNote() && !IsGrace(c) && !(articulationBreaks && HasArticulation(c))) {
+    if (c->IsNote() && !c->IsGraceNote() && !(articulationBreaks && HasArticulation(c))) {
       switch (style) {
         case kByMeasures:
           mCounterMeasure += Divisor(digit) * ((c->GetMeasure() - mCounterMeasure) / Divisor(digit));
@@ -513,7 +512,7 @@ FCNoteEntry* FCPerformanceNotationBlockHandler::FindSlurEnd(FCNoteEntry* start, 
   if (!start || start == last) return nullptr;
   const bool identicalBreaks = GetSettingBool(MorvaneSetting::PerformanceSlurIdenticalPitch);
   const bool articulationBreaks = GetSettingBool(MorvaneSetting::PerformanceSlurArticulation);
-  FCNoteEntry* q = IsGrace(start) ? nullptr : start;
+  FCNoteEntry* q = start->IsGraceNote() ? nullptr : start;
   for (FCNoteEntry* r = start->GetNext(); r; r = r->GetNext()) {
     // In this order: the break test moves the group counter only when nothing before it stopped.
     const bool stop = r->IsRest() || (q && r->GetMeasure() - q->GetMeasure() > 1) ||
@@ -521,14 +520,14 @@ FCNoteEntry* FCPerformanceNotationBlockHandler::FindSlurEnd(FCNoteEntry* start, 
                       (articulationBreaks && HasArticulation(r));
     if (stop) return q == start ? nullptr : q;
     if (r == last) return r;
-    if (!IsGrace(r)) q = r;
+    if (!r->IsGraceNote()) q = r;
   }
   return nullptr;
 }
 
 bool FCPerformanceNotationBlockHandler::IsSlurBreak(FCNoteEntry* entry, FCNoteEntry* start) {
   // An entry that starts a tie never begins a new phrase.
-  if (IsGrace(entry) || entry->HasTieStart()) return false;
+  if (entry->IsGraceNote() || entry->HasTieStart()) return false;
   const int32_t digit = SlurDigit();
   const int32_t wanted = GetDurationOfChoice(GetSettingInt(MorvaneSetting::PerformanceSlurDuration));
   switch (GetSettingInt(MorvaneSetting::PerformanceSlurStyle)) {
@@ -564,10 +563,10 @@ bool FCPerformanceNotationBlockHandler::SlurGraceNotes(FCNoteEntry* first, FCNot
   bool made = false;
   // The music after the selection's last entry is not the task's to change.
   for (FCNoteEntry* entry = first; entry; entry = entry == last ? nullptr : entry->GetNext()) {
-    if (!entry->IsNote() || IsGrace(entry)) continue;
+    if (!entry->IsNote() || entry->IsGraceNote()) continue;
     FCNoteEntry* g = nullptr;
     for (FCNoteEntry* before = entry->GetPrevious();
-         before && IsGrace(before) && before->GetFrame() == entry->GetFrame(); before = before->GetPrevious()) {
+         before && before->IsGraceNote() && before->GetFrame() == entry->GetFrame(); before = before->GetPrevious()) {
       g = before;
     }
     if (g && AddSlur(g, entry, solid, &mSaveFailed)) made = true;

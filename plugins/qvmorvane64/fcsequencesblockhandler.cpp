@@ -312,14 +312,12 @@ bool FCSequencesBlockHandler::IsNumberExpression(FCExpression* expression) {
 
 bool FCSequencesBlockHandler::DeleteNumberExpressions(FCMusicRegion* region, bool* deleteFailed) {
   bool deleted = false;
-  const int16_t context = region->GetStartContext();
   for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
     FCExpressions expressions;
     expressions.LoadAllForItem(static_cast<uint16_t>(m));
     for (int32_t i = expressions.GetCount() - 1; i >= 0; --i) {
       FCExpression* expression = expressions.GetItemAt(i);
-      const int32_t slot = FX_InstToSlot(static_cast<int16_t>(expression->GetStaff()), context);
-      if (slot <= 0 || slot < region->GetStartSlot() || slot > region->GetEndSlot()) continue;
+      if (!region->IsStaffInRegion(expression->GetStaff())) continue;
       if (!IsNumberExpression(expression)) continue;
       if (expression->DeleteData()) {
         deleted = true;

@@ -16,9 +16,7 @@ constexpr int32_t kWhole = 4096;
 
 // A rest of the layer that the regrouping may change.
 bool Qualifies(FCNoteEntry* entry, FCMusicRegion* region) {
-  if (!entry || !entry->IsRest() || (entry->GetEntryFlags() & tgf::kGrace) != 0) return false;
-  const int32_t slot = FX_InstToSlot(entry->GetStaff(), region->GetStartContext());
-  if (slot <= 0 || slot < region->GetStartSlot() || slot > region->GetEndSlot()) return false;
+  if (!entry || !entry->IsRest() || entry->IsGraceNote()) return false;
   if (!region->IsEntryInRegion(entry)) return false;
   return !EntryHasArticulations(entry);
 }

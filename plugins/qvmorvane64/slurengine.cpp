@@ -82,7 +82,7 @@ bool AdjustSlursToRange(FCNoteEntry* first, FCNoteEntry* last, bool reattach, bo
       FCNoteEntry* s = range.Find(shape.GetStartSegment()->GetEntryNumber());
       FCNoteEntry* e = range.Find(shape.GetEndSegment()->GetEntryNumber());
       if (s && e) {
-        if (((s->GetEntryFlags() & tgf::kGrace) != 0) != grace) continue;
+        if (s->IsGraceNote() != grace) continue;
         if (shape.DeleteWithMarks()) {
           ClearShapeEndFlagIfUnmarked(s);
           if (e != s) ClearShapeEndFlagIfUnmarked(e);

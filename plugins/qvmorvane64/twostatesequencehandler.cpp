@@ -50,7 +50,6 @@ int64_t LeadingNumber(const char* word, int64_t limit) {
   return value;
 }
 
-bool IsGrace(const FCNoteEntry* entry) { return (entry->GetEntryFlags() & tgf::kGrace) != 0; }
 
 // The message for this check, only when checking.
 bool Refuse(bool checking, FCString* message, const char* text) {
@@ -172,7 +171,7 @@ bool FCTwoStateSequenceHandler::Run(FCMusicRegion* region, bool checking, FCStri
       FCNoteEntry* b = a ? a->GetNext() : nullptr;
       if (!b) continue;
       if (a->IsInFrameGroup() || b->IsInFrameGroup()) return Refuse(checking, message, kTupletMessage);
-      if (IsGrace(a) || IsGrace(b)) return Refuse(checking, message, kGraceMessage);
+      if (a->IsGraceNote() || b->IsGraceNote()) return Refuse(checking, message, kGraceMessage);
       if (checking) {
         if (firstDuration >= 0 && a->GetDuration() != firstDuration) {
           return Refuse(checking, message, kFirstMismatchMessage);
