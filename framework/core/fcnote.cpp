@@ -115,7 +115,9 @@ int16_t FCNote::CalcStaffPosition() {
       std::unique_ptr<FCPercussionStaff> percussion(FCPercussionStaff::CreateForStaff(&spec));
       if (percussion) {
         std::unique_ptr<FCPercussionLayoutNotes> layout(percussion->CreateLayoutNotes());
-        FCPercussionLayoutNote* found = layout ? layout->FindByNoteType(mod.GetNoteType()) : nullptr;
+        // A copy of a note type (high bits set) sits where its type does.
+        FCPercussionLayoutNote* found =
+            layout ? layout->FindByNoteType(mod.GetNoteType() & kPercussionNoteTypeMask) : nullptr;
         const int32_t position = found ? found->GetStaffPosition() : kNoLayoutPosition;
         return static_cast<int16_t>(position - kLayoutToStaff);
       }

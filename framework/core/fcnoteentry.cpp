@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "fcarticulation.h"
+#include "fcbeamstemmods.h"
 #include "fccollectiondata.h"
 #include "fcentrydetailmods.h"
 #include "fcentrymetrics.h"
@@ -372,6 +374,65 @@ void CopyAllDetails(FCNoteEntry* source, FCNoteEntry* target) {
   copies.SaveAllNew();
 }
 
+// A kind of detail record an entry can carry: its tag, the version its class asks with (0:
+// the note layout of the host version) and the entry flags that say the entry may have one.
+// Every note modifier also sets the note-details bit when it is made.
+struct DetailKind {
+  uint32_t tag;
+  uint32_t version;
+  uint32_t flags;
+};
+constexpr uint32_t kByNoteLayout = 0;
+constexpr uint32_t kNoteMods = kNoteDetails | kDotTieDetails | kPerformanceDetails;
+constexpr DetailKind kDetailKinds[] = {
+    {0x6564494D, 0x19000000, kArticulations},  // 'edIM'
+    {kTupletTag, 0x19000000, kTupletStart},
+    {0x4502636E, kByNoteLayout, kNoteMods},  // noteheads
+    {0x45024168, kByNoteLayout, kNoteMods},  // accidentals
+    {0x6564646F, 0x19000000, kNoteMods},     // 'eddo' dots
+    {0x65646E43, 0x19000000, kNoteMods},     // 'ednC' percussion note types
+    {0x65646163, 0x07000000, kNoteMods},     // 'edac' playback
+    {FCTieMod::kStartTag, 0x19000000, kNoteMods},
+    {FCTieMod::kEndTag, 0x19000000, kNoteMods},
+    {0x65644153, 0x19000000, kNoteMods},  // 'edAS' the entry's alteration
+    {FCStemMod::kTag, 0x19000000, kStemDetails},
+    {0x65645374, 0x19000000, kStemDetails},  // 'edSt'
+    {0x65645355, 0x0A000000, kStemDetails},  // 'edSU' custom stems
+    {0x6564736C, 0x0A000000, kStemDetails},  // 'edsl'
+    {0x65647562, 0x19000000, kStemDetails},  // 'edub' broken beams
+    {FCBeamMod::kPrimaryUpTag, 0x0A000000, kStemDetails},
+    {FCBeamMod::kPrimaryDownTag, 0x0A000000, kStemDetails},
+    {FCBeamMod::kSecondaryUpTag, 0x0A000000, kStemDetails},
+    {FCBeamMod::kSecondaryDownTag, 0x0A000000, kStemDetails},
+    {0x65647342, 0x19000000, kSecondaryBeamBreak},  // 'edsB'
+};
+
+// Deletes every record of the kind that belongs to the entry number, also past a gap a host
+// left in the incidents, the last first; false when the host refused one.
+bool DeleteDetailRecords(const DetailKind& kind, uint32_t number) {
+  const uint32_t version = kind.version == kByNoteLayout ? FCNoteheadMod().GetEDataVersion() : kind.version;
+  uint8_t key[8] = {};
+  SetRecordLong(key, 0, number);
+  uint8_t record[64];
+  uint32_t size = sizeof record;
+  std::vector<int16_t> incidents;
+  if (FX_LoadEData(kind.tag, key, record, &size, version) != 0) incidents.push_back(0);
+  while (FX_NextEData(kind.tag, key, nullptr, nullptr, version) != 0 && GetRecordLong(key, 0) == number) {
+    const auto incident = static_cast<int16_t>(GetRecordWord(key, 4));
+    // Only a later incident is progress.
+    if (!incidents.empty() && incident <= incidents.back()) break;
+    incidents.push_back(incident);
+  }
+  bool deleted = true;
+  // The walk may have left the key on the next entry's records.
+  SetRecordLong(key, 0, number);
+  for (auto k = incidents.rbegin(); k != incidents.rend(); ++k) {
+    SetRecordWord(key, 4, static_cast<uint16_t>(*k));
+    if (FX_DeleteEData(kind.tag, key, version) == 0) deleted = false;
+  }
+  return deleted;
+}
+
 bool OnPercussionStaff(const FCNoteEntry* entry) {
   FCCurrentStaffSpec spec;
   return spec.LoadForEntry(entry) && spec.IsPercussion();
@@ -398,6 +459,21 @@ void FCNoteEntry::CopyDetailsFrom(FCNoteEntry* source) {
   CopyAllDetails<FCEndTieMods>(source, this);
 }
 
+bool FCNoteEntry::DeleteDetails() {
+  const uint32_t number = GetEntryNumber();
+  if (number == 0) return true;
+  const uint32_t flags = GetEntryFlags();
+  uint32_t looked = 0;
+  uint32_t kept = 0;  // the flags of kinds the host would not delete
+  for (const DetailKind& kind : kDetailKinds) {
+    if (!(flags & kind.flags)) continue;
+    looked |= kind.flags;
+    if (!DeleteDetailRecords(kind, number)) kept |= kind.flags;
+  }
+  SetEntryFlags(flags & ~(looked & ~kept));
+  return kept == 0;
+}
+
 void FCNoteEntry::CopyPercussionNoteModsFrom(FCNoteEntry* source) {
   if (!source || GetEntryNumber() == 0 || source->GetEntryNumber() == 0) return;
   if (source->GetNoteCount() != GetNoteCount()) return;
@@ -419,13 +495,9 @@ FCNote* FCNoteEntry::FindLowestPercussionNote() {
   for (int32_t i = 0; i < GetCount(); ++i) {
     FCNote* note = GetItemAt(i);
     FCPercussionNoteMod mod;
-    FCPercussionLayoutNote* placed = nullptr;
-    if (mod.LoadForNote(note)) {
-      // The whole type word, copy number included.
-      for (int32_t k = 0; k < layout.GetCount() && !placed; ++k) {
-        if (layout.GetItemAt(k)->GetNoteType() == mod.GetNoteType()) placed = layout.GetItemAt(k);
-      }
-    }
+    // A copy of a note type (high bits set) sits where its type does.
+    FCPercussionLayoutNote* placed =
+        mod.LoadForNote(note) ? layout.FindByNoteType(mod.GetNoteType() & kPercussionNoteTypeMask) : nullptr;
     const int32_t position = placed ? placed->GetStaffPosition() : note->CalcStaffPosition() - kBelowOffset;
     if (position < lowestPosition) {
       lowest = note;

@@ -70,6 +70,10 @@ class FCNoteEntry : public __FCCollection {
   // notes and the source is a note entry. Note ids are kept: the notes are expected to carry
   // the source's ids. Nothing unless both entries have numbers.
   void CopyDetailsFrom(FCNoteEntry* source);
+  // Deletes every detail record its flags say the entry may have (articulations, tuplets, the
+  // modifiers of its notes, stems and beams) and clears those flags; the marks of smart shapes
+  // stay with their shapes. False when the host refused a delete.
+  bool DeleteDetails();
   // Adds copies of the source's percussion note modifiers when both entries lie on percussion
   // staves and hold as many notes.
   void CopyPercussionNoteModsFrom(FCNoteEntry* source);

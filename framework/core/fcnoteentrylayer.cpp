@@ -74,6 +74,42 @@ std::vector<const uint8_t*> FindTupletGroups(const void* frame, uint32_t entryNu
   return found;
 }
 
+// Keeps the frame's tuplet groups on their entries after count records were inserted at index
+// (count > 0) or -count records removed from there (count < 0). A group whose first entry was
+// removed goes too: its tuplet belonged to that entry.
+void MoveTupletGroups(void* frame, int32_t index, int32_t count) {
+  int32_t kept = 0;
+  const int32_t groups = TupletCount(frame);
+  for (int32_t g = 0; g < groups; ++g) {
+    uint8_t* group = TupletAt(frame, g);
+    int32_t first = GetSigned(group, kGroupFirst);
+    int32_t last = GetSigned(group, kGroupLast);
+    if (count > 0) {
+      if (first >= index) first += count;
+      if (last >= index) last += count;
+    } else {
+      const int32_t end = index - count;  // the first record after the removed ones
+      if (first >= index && first < end) continue;
+      if (first >= end) first += count;
+      last = last >= end ? last + count : last >= index ? index - 1 : last;
+    }
+    uint8_t* to = TupletAt(frame, kept++);
+    if (to != group) std::memmove(to, group, kTupletGroupSize);
+    SetSigned(to, kGroupFirst, static_cast<int16_t>(first));
+    SetSigned(to, kGroupLast, static_cast<int16_t>(last));
+  }
+  if (kept < groups) SetSigned(frame, kTupletCount, static_cast<int16_t>(kept));
+}
+
+// Removes count records from index on. The host's result is not relied on: the groups move by
+// as many records as the frame lost.
+void DeleteFrameEntries(void* frame, int32_t index, int32_t count) {
+  const int32_t before = EntryCount(frame);
+  FX_DeleteEXENTRY(frame, static_cast<int16_t>(index), static_cast<int16_t>(count));
+  const int32_t removed = before - EntryCount(frame);
+  if (removed > 0) MoveTupletGroups(frame, index, -removed);
+}
+
 // The end measure of the whole document; 0 for an empty one.
 int16_t DocumentLastMeasure() {
   FCMusicRegion document;
@@ -226,7 +262,7 @@ void _FCNoteEntryErase::Execute() {
   int32_t n = 1;
   while (index + n < count && GetSigned(EntryAt(mFrame, index + n), kDuration) == 0) ++n;
   if (IsLocked(mFrame)) return;
-  FX_DeleteEXENTRY(mFrame, static_cast<int16_t>(index), static_cast<int16_t>(n));
+  DeleteFrameEntries(mFrame, index, n);
   FX_SaveTGF(mFrame);
 }
 
@@ -309,14 +345,7 @@ FCNoteEntry* FCNoteEntryLayer::InsertEntriesAfter(FCNoteEntry* entry, int32_t co
     e->Repoint(target, EntryAt(target, k));
   }
 
-  const int32_t groups = TupletCount(target);
-  for (int32_t g = 0; g < groups; ++g) {
-    uint8_t* group = TupletAt(target, g);
-    const int16_t first = GetSigned(group, kGroupFirst);
-    const int16_t last = GetSigned(group, kGroupLast);
-    if (first >= index) SetSigned(group, kGroupFirst, static_cast<int16_t>(first + count));
-    if (last >= index) SetSigned(group, kGroupLast, static_cast<int16_t>(last + count));
-  }
+  MoveTupletGroups(target, index, count);
   return firstNew;
 }
 
@@ -324,7 +353,7 @@ int32_t CopyFrameEntries(void* source, void* target) {
   if (!source || !target) return 0;
   const int32_t count = EntryCount(source);
   const int32_t old = EntryCount(target);
-  if (old > 0) FX_DeleteEXENTRY(target, 0, static_cast<int16_t>(old));
+  if (old > 0) DeleteFrameEntries(target, 0, old);
   if (count > 0) FX_InsertEXENTRY(target, 0, static_cast<int16_t>(count));
   // Records are copied only into room the host made for them.
   if (EntryCount(target) != count) return 0;
@@ -505,7 +534,7 @@ bool FCNoteEntryCell::DeleteZeroDurationEntries() {
     const int32_t index = entry->GetIndexInFrame();
     if (index < 0) return false;
     if (IsLocked(frame)) continue;
-    FX_DeleteEXENTRY(frame, static_cast<int16_t>(index), 1);
+    DeleteFrameEntries(frame, index, 1);
     FX_SaveTGF(frame);
     RebuildEntries();
   }

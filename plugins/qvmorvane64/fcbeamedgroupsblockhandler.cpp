@@ -167,6 +167,51 @@ int32_t ReorderSource(int32_t style, int32_t b, int32_t n) {
   }
 }
 
+// The entries a merge joins: the group's from its first that is no grace note up to the next
+// grace note, which keeps its place before the entry it ornaments.
+std::vector<FCNoteEntry*> MergedRun(const std::vector<FCNoteEntry*>& group) {
+  std::vector<FCNoteEntry*> run;
+  for (FCNoteEntry* entry : group) {
+    if (!entry->IsGraceNote()) {
+      run.push_back(entry);
+    } else if (!run.empty()) {
+      break;
+    }
+  }
+  return run;
+}
+
+// True when the run starts or ends inside a tuplet of its frame, whose share of the tuplet's
+// time no note value has. A whole tuplet inside the run is no edge.
+bool CrossesTupletEdge(const std::vector<FCNoteEntry*>& run) {
+  const void* frame = run.front()->GetFrame();
+  const int32_t first = run.front()->GetIndexInFrame();
+  const int32_t last = run.back()->GetIndexInFrame();
+  for (int32_t g = 0; g < tgf::TupletCount(frame); ++g) {
+    const uint8_t* group = tgf::TupletAt(frame, g);
+    const int32_t from = tgf::GetSigned(group, tgf::kGroupFirst);
+    const int32_t to = tgf::GetSigned(group, tgf::kGroupLast);
+    if ((from < first && first <= to) || (from <= last && last < to)) return true;
+  }
+  return false;
+}
+
+// Clears the chord's tie starts whose pitch the entry after the merged run (the first of the
+// layer's next measure when the run ends its own) does not hold.
+void KeepContinuedTies(FCNoteEntry* chord, FCNoteEntry* last) {
+  if (!chord->HasTieStart()) return;
+  FCNoteEntry* next = last->GetNext();
+  FCNoteEntryCell following(static_cast<int16_t>(chord->GetMeasure() + 1), chord->GetStaff());
+  if (!next) {
+    following.SetLayerMode(chord->GetLayerIndex() + 1);
+    if (following.Load()) next = following.GetItemAt(0);
+  }
+  for (int32_t i = 0; i < chord->GetCount(); ++i) {
+    FCNote* note = chord->GetItemAt(i);
+    if (note->IsTieStart() && !(next && next->FindPitch(note))) note->SetTieStart(false);
+  }
+}
+
 bool IsLocked(const FCNoteEntry* entry) { return tgf::GetSigned(entry->GetFrame(), tgf::kLock) != 0; }
 
 // Saves every loaded frame of the cell the host has not locked; false when the host refused one.
@@ -419,24 +464,30 @@ bool FCBeamedGroupsBlockHandler::MergeGroupToChord(FCMusicRegion* region, FCNote
   return MergeGroup(region, first, true);
 }
 
-bool FCBeamedGroupsBlockHandler::MergeGroup(FCMusicRegion* region, FCNoteEntry* first, bool adjustSlurs) {
-  FCNotePitchesCollection pitches;
+bool FCBeamedGroupsBlockHandler::MergeGroup(FCMusicRegion* region, FCNoteEntry* first, bool forGood) {
   const std::vector<FCNoteEntry*> group = GroupFrom(first);
-  int32_t sum = 0;
   for (FCNoteEntry* entry : group) {
     if (!region->IsEntryInRegion(entry)) return false;
+  }
+  const std::vector<FCNoteEntry*> merged = MergedRun(group);
+  if (merged.size() < 2 || CrossesTupletEdge(merged)) return false;
+  FCNotePitchesCollection pitches;
+  int32_t sum = 0;
+  for (FCNoteEntry* entry : merged) {
     pitches.Add(entry->CreateNotePitches());
     sum += entry->GetActualDuration();
   }
-  if (group.size() < 2) return false;
-  if (adjustSlurs) AdjustSlursToRange(first, group.back(), true, false);
-  first->SetEntryFlags(first->GetEntryFlags() & ~tgf::kTupletStart);
-  first->SetDuration(static_cast<int16_t>(sum & 0xFFFF));
-  for (size_t j = 1; j < group.size(); ++j) {
-    first->AddNotesFrom(pitches.GetItemAt(static_cast<int32_t>(j)), true);
+  FCNoteEntry* chord = merged.front();
+  if (forGood) AdjustSlursToRange(chord, merged.back(), true, false);
+  chord->SetEntryFlags(chord->GetEntryFlags() & ~tgf::kTupletStart);
+  chord->SetDuration(static_cast<int16_t>(sum & 0xFFFF));
+  for (size_t j = 1; j < merged.size(); ++j) {
+    chord->AddNotesFrom(pitches.GetItemAt(static_cast<int32_t>(j)), true);
+    if (forGood && !merged[j]->DeleteDetails()) mSaveFailed = true;
     // Duration 0 marks the entry for the walk to delete.
-    group[j]->SetDuration(0);
+    merged[j]->SetDuration(0);
   }
+  if (forGood) KeepContinuedTies(chord, merged.back());
   return true;
 }
 

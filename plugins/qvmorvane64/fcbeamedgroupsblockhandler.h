@@ -62,10 +62,13 @@ class FCBeamedGroupsBlockHandler : public FCMorvaneTaskBlockHandler {
   ArticulationContext mArticulation;
 
  private:
-  bool MergeGroup(FCMusicRegion* region, FCNoteEntry* first, bool adjustSlurs);
+  // forGood: the merge stays, so the group's slurs follow it, the merged-away entries lose
+  // their details and the chord keeps only the ties that go on; a scratch merge changes the
+  // frames alone.
+  bool MergeGroup(FCMusicRegion* region, FCNoteEntry* first, bool forGood);
   // Set when a chord-symbol run wrote a scratch merge that the walk's own frames must replace.
   bool mScratchSaved = false;
-  // Set when the host refused to store a changed frame.
+  // Set when the host refused to store a changed frame or to delete a detail.
   bool mSaveFailed = false;
 };
 

@@ -152,7 +152,11 @@ bool FCChordsBlockHandler::BreakChordsInRegion() {
 }
 
 bool FCChordsBlockHandler::BreakChord(FCNoteEntry* chord, FCNoteEntryLayer* layer) {
-  if (!chord || !layer || chord->IsInFrameGroup() || chord->CalcDots() > 1 || chord->HasTieStart()) return false;
+  // A grace chord takes no time of the measure that a sequence could share.
+  if (!chord || !layer || chord->IsGraceNote() || chord->IsInFrameGroup() || chord->CalcDots() > 1 ||
+      chord->HasTieStart()) {
+    return false;
+  }
   const int32_t style = GetSettingInt(MorvaneSetting::ChordsBreakStyle);
   const int32_t b = SequenceLength(style, chord->GetNoteCount());
   if (b < 2 || !layer->InsertEntriesAfter(chord, b - 1, false)) return false;

@@ -333,6 +333,49 @@ articulation 1 '>'
   cell.GetItemAt(1)->CopyDetailsFrom(nullptr);
 }
 
+// Deleting an entry's details takes every kind its flags announce, also behind a gap in the
+// incidents, and clears the flags; the next entry keeps its own.
+TEST_F(NoteModifiers, DeletingDetailsTakesEveryKindTheFlagsAnnounce) {
+  const char* const document = R"(
+measure 1 time 4/4 key C
+articulation 1 '>'
+staff 1
+  m1: 3e:1q e [C4 E4] art='>' art='>' notedetails dotdetails performance stemdetails beambreak  e C4 art='>' dotdetails  e D4  h. r
+record 0x4502636E s1m1.1,0 = 1 100 0 0 0 0 0 24 0 0
+record eddo s1m1.1,0 = 1 0 0 0 0
+record eddo s1m1.1,2 = 2 0 0 0 0
+record edac s1m1.1,0 = 1 0 0 0 0
+record 0x45035473 s1m1.1,0 = 1 0 0 1023 0 0 0 0 0x6006 0x6006 0 0 0 0 0
+record edST s1m1.1,0 = 0 0 0 0 0
+record 0x45024248 s1m1.1,0 = 0 0 0 0 0 2 0xFFFF 0 0 0
+record edsB s1m1.1,0 = 256 0 0 0 0
+record eddo s1m1.2,0 = 1 0 0 0 0
+)";
+  const uint32_t tags[] = {Tag("edIM"), 0x45035450, 0x4502636E, Tag("eddo"), Tag("edac"), FCTieMod::kStartTag,
+                           Tag("edST"), 0x45024248, Tag("edsB")};
+  constexpr uint32_t kDetailFlags = 0x200000 | 0x80000 | kNoteDetails | 0x20000 | 0x1000 | 0x400 | 0x80;
+  for (const bool gaps : {false, true}) {
+    testhost::SetIncidentGaps(gaps);
+    ASSERT_TRUE(DocumentLoads(document));
+    FCNoteEntryCell cell(1, 1);
+    ASSERT_TRUE(cell.Load());
+    FCNoteEntry* entry = cell.GetItemAt(0);
+    EXPECT_TRUE(entry->DeleteDetails());
+    for (uint32_t tag : tags) EXPECT_TRUE(testhost::RecordKeys(tag, 1).empty()) << tag << (gaps ? " with gaps" : "");
+    EXPECT_EQ(entry->GetEntryFlags() & kDetailFlags, 0u);
+    EXPECT_TRUE(testhost::GetRecord(Tag("edIM"), {2, 0}).has_value());
+    EXPECT_TRUE(testhost::GetRecord(Tag("eddo"), {2, 0}).has_value());
+  }
+  // A kind the host will not delete keeps its flag.
+  ASSERT_TRUE(DocumentLoads(document));
+  testhost::RefuseRecordCall(testhost::RecordCall::kDelete, Tag("edIM"));
+  FCNoteEntryCell cell(1, 1);
+  ASSERT_TRUE(cell.Load());
+  EXPECT_FALSE(cell.GetItemAt(0)->DeleteDetails());
+  EXPECT_EQ(cell.GetItemAt(0)->GetEntryFlags() & kDetailFlags, 0x200000u);
+  EXPECT_TRUE(testhost::RecordKeys(Tag("eddo"), 1).empty());
+}
+
 TEST_F(NoteModifiers, PercussionNoteTypesStayOnPercussionStaves) {
   ASSERT_TRUE(DocumentLoads(kChords));
   FCNoteEntryCell drums(1, 1);

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "documents.h"
 #include "fcentryframe.h"
@@ -160,6 +161,60 @@ TEST_P(LayerOperations, CopyTupletsBetweenLayersOfDifferentSizesChangesNothing) 
   EXPECT_FALSE(second.CopyTupletsFrom(&first));
   EXPECT_FALSE(second.CopyTupletsFrom(nullptr));
   EXPECT_TRUE(DocumentIs(kScore));
+}
+
+// Copies the loaded layer to the layer, staff and first measure, saves it with the source's
+// tuplets and answers the document.
+std::string CopyWithTuplets(FCNoteEntryLayer* source, int16_t layer, int16_t staff, int16_t firstMeasure) {
+  std::unique_ptr<FCNoteEntryLayer> copy(source->CreateCopyAt(layer, staff, firstMeasure));
+  EXPECT_TRUE(copy->Save());
+  EXPECT_TRUE(copy->CopyTupletsFrom(source));
+  EXPECT_TRUE(copy->Save());
+  return testhost::WriteDocument();
+}
+
+TEST_P(LayerOperations, ACopyKeepsBothTupletsOfAnEntry) {
+  FCNoteEntryLayer source(0, 1, 2, 2);
+  ASSERT_TRUE(source.Load());
+  EXPECT_THAT(CopyWithTuplets(&source, 1, 2, 3), HasSubstr("  m3 L2: 1q:1q 3e:1q e C5 #17  e D5  e E5  q F5~  h F5\n"));
+}
+
+// Entries deleted by either purge take the frame's tuplet groups along: the groups stay on
+// their entries, and one whose first entry went goes too.
+TEST_P(LayerOperations, PurgedEntriesTakeTheTupletGroupsAlong) {
+  const char* const triplet = "measure 1 time 4/4 key C\nstaff 1\n  m1: q C4  3e:1q e D4  e E4  e F4  h G4\n";
+  const auto grouped = [](const __FCNoteEntryCollection& entries) {
+    std::vector<bool> in;
+    for (int32_t i = 0; i < entries.GetCount(); ++i) in.push_back(entries.GetItemAt(i)->IsInFrameGroup());
+    return in;
+  };
+  const struct {
+    bool layer;  // else the cell's purge
+    int32_t deleted;  // entries from the first
+    std::vector<bool> grouped;
+  } cases[] = {
+      {false, 1, {true, true, true, false}},
+      {false, 2, {false, false, false}},
+      {true, 1, {true, true, true, false}},
+      {true, 2, {false, false, false}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(DocumentLoads(triplet));
+    FCNoteEntryCell cell(1, 1);
+    FCNoteEntryLayer layer(0, 1, 1, 1);
+    __FCNoteEntryCollection& entries = c.layer ? static_cast<__FCNoteEntryCollection&>(layer) : cell;
+    ASSERT_TRUE(c.layer ? layer.Load() : cell.Load());
+    for (int32_t i = 0; i < c.deleted; ++i) entries.GetItemAt(i)->SetDuration(0);
+    EXPECT_TRUE(c.layer ? layer.DeleteZeroDurationEntries() : cell.DeleteZeroDurationEntries());
+    EXPECT_EQ(grouped(entries), c.grouped) << (c.layer ? "layer, " : "cell, ") << c.deleted;
+  }
+  // A copy of the purged layer finds the tuplet on its entry.
+  ASSERT_TRUE(DocumentLoads(triplet));
+  FCNoteEntryLayer layer(0, 1, 1, 1);
+  ASSERT_TRUE(layer.Load());
+  layer.GetItemAt(0)->SetDuration(0);
+  ASSERT_TRUE(layer.DeleteZeroDurationEntries());
+  EXPECT_THAT(CopyWithTuplets(&layer, 1, 1, 1), HasSubstr("  m1 L2: 3e:1q e D4  e E4  e F4  h G4\n"));
 }
 
 TEST_P(LayerOperations, AllLayersOfAStaff) {

@@ -145,6 +145,7 @@ TEST_F(Pitch, StaffPositionAddsClefKeyAndTransposition) {
       {6, 1, 1, 0, 0},       // bit 14 alone
       {7, 1, 1, 0, -6},      // the layout's note type 3 at 4
       {7, 1, 2, 0, -10010},  // a note type the layout lacks
+      {7, 2, 3, 0, -12},     // 0x1005, a copy of type 5, sits where type 5 does: -2
       {7, 1, 3, 0, 7},       // no modifier: clef and displacement, no key
       {7, 2, 1, 0, 2},       // no modifier in G major either
       {8, 1, 1, 0, 3},       // no percussion record
@@ -169,7 +170,7 @@ TEST_F(Pitch, TheLowestPercussionNoteGoesByItsLayout) {
   } cases[] = {
       {7, 1, 4, 2},   // no modifier: -3 - 8 lies below the layout's 4 and -2
       {7, 2, 2, 1},   // type 5 at -2 below type 3 at 4
-      {7, 2, 3, 0},   // 0x1005 is found as a whole word, at -16, below 0 - 8
+      {7, 2, 3, 1},   // 0x1005 is a copy of type 5 at -2: the other note's 0 - 8 lies below
       {1, 1, 1, -1},  // an ordinary staff
       {8, 1, 1, -1},  // no percussion record
   };

@@ -117,6 +117,10 @@ TEST_F(BeamedGroups, MergingMakesOneChordThatLastsAsLongAsTheGroup) {
        "q [C4 E4 G4]  h. r #4", "record 0x45035450 s1m1.1,0 = 3 512 1 1024 0 0 0 0 0 0 0 0 0 0 0\n"},
       {"a rest without beams over rests starts no group", "q D4  e r beam  e C4  e E4  e G4  q r",
        "q D4  e r beam  q. [C4 E4 G4]  q r #6"},
+      {"a grace note stays before the chord", "s D4 grace  e C4  e E4  e G4  e C4  h r",
+       "s D4 grace  h [C4 E4 G4] #2  h r #6"},
+      {"a tie the next entry does not go on with", "e C4~  e C4  e E4  e G4  q F4  q C4",
+       "h [C4 E4 G4]  q F4 #5  q C4"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(DocumentLoads(Score(c.before))) << c.what;

@@ -1,5 +1,5 @@
 // The "Chords" task: the break styles' pitch orders, the durations and tuplets of a broken
-// chord, and the chords that stay whole.
+// chord, and the chords that stay whole; respacing after a break and after a merge to a chord.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "documents.h"
+#include "fcbeamedgroupsblockhandler.h"
 #include "fcchordsblockhandler.h"
 #include "fcnote.h"
 #include "fcnoteentry.h"
 #include "fcnoteentrylayer.h"
 #include "hostfixture.h"
 #include "morvanesettings.h"
+#include "testhost/entries.h"
+#include "testhost/testhost.h"
 
 namespace {
 
@@ -122,6 +125,7 @@ TEST_F(Chords, ChordsThatCannotBeBrokenStayWhole) {
       {"four notes for an Alberti bass", 8, Score("q [C4 E4 G4 B4]  h. r")},
       {"two notes for a six-note Alberti bass", 9, Score("q [C4 E4]  h. r")},
       {"single notes and rests", 0, Score("q C4  q r  h E4")},
+      {"a grace chord", 0, Score("s [C5 E5] grace  w C4")},
       {"on a percussion staff", 0, Score("q [C4 E4]  h. r", "staff 1 +10=0x2000")},
       {"on a staff of notation flag 0x0200", 0, Score("q [C4 E4]  h. r", "staff 1 +10=0x0200")},
   };
@@ -130,6 +134,37 @@ TEST_F(Chords, ChordsThatCannotBeBrokenStayWhole) {
     const std::string before = testhost::WriteDocument();
     EXPECT_FALSE(Break(c.style)) << c.what;
     EXPECT_EQ(testhost::WriteDocument(), before) << c.what;
+  }
+}
+
+// "Respace if necessary" respaces once after a merge or a break, and never after a run that
+// failed.
+TEST_F(Chords, MergeAndBreakRespaceWhenAskedAndAFailedRunNever) {
+  SetSettingBool(MorvaneSetting::RespaceIfNecessary, true);
+  const struct {
+    const char* what;
+    bool merge;  // else break
+    std::string cell;
+    bool refuseFrames;
+    bool changed;
+  } cases[] = {
+      {"a group merged", true, "e C4  e E4  e G4  e C4  h r", false, true},
+      {"no group to merge", true, "q C4  q E4  h r", false, false},
+      {"merged frames refused", true, "e C4  e E4  e G4  e C4  h r", true, false},
+      {"a chord broken", false, "q [C4 E4]  h. r", false, true},
+      {"no chord to break", false, "q C4  h. r", false, false},
+      {"broken frames refused", false, "q [C4 E4]  h. r", true, false},
+  };
+  for (const auto& c : cases) {
+    // The score is the one part respaced.
+    ASSERT_TRUE(DocumentLoads(Score(c.cell) + "part 0 staves 1\n")) << c.what;
+    testhost::SetRefuseFrameSaves(c.refuseFrames);
+    testhost::ClearCalls();
+    FCBeamedGroupsBlockHandler merge(kMergeToChordTask, nullptr, nullptr);
+    EXPECT_EQ(c.merge ? merge.Execute() : Break(0), c.changed) << c.what;
+    std::vector<int64_t> commands;
+    for (const testhost::Call& call : testhost::CallsOf("FX_ExecuteMenuItem")) commands.push_back(call.args.at(0));
+    EXPECT_EQ(commands, c.changed ? std::vector<int64_t>{12106} : std::vector<int64_t>{}) << c.what;
   }
 }
 
