@@ -11,11 +11,14 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "dialogregistry.h"
+#include "fcbytes.h"
+#include "fcregionrecord.h"
 #include "fxentrypoints.h"
 #include "testhost/dialogs.h"
 #include "testhost/document.h"
@@ -339,6 +342,18 @@ bool Act(HWND dialog, const Action& action, std::string* error) {
   return true;
 }
 
+// The word after the texts of the plug-in's menu record: 1 when its Invoke takes the region.
+template <typename Entry>
+bool TakesRegion(Entry entry) {
+  if (auto enumerate16 = reinterpret_cast<fxentry::Enumerate_t>(entry("FinaleExtensionEnumerate_UTF16"))) {
+    uint8_t record[fxentry::kMenuRecordSize16] = {};
+    return enumerate16(nullptr, 0, record) && GetRecordLong(record, fxentry::kMenuRegionFlag16) == 1;
+  }
+  auto enumerate = reinterpret_cast<fxentry::Enumerate_t>(entry("FinaleExtensionEnumerate"));
+  uint8_t record[fxentry::kMenuRecordSize] = {};
+  return enumerate && enumerate(nullptr, 0, record) && GetRecordLong(record, fxentry::kMenuRegionFlag) == 1;
+}
+
 }  // namespace
 
 std::wstring Wide(const std::string& text) {
@@ -372,6 +387,11 @@ int RunPlugin(int argc, char** argv) {
     }
   }
   const std::string before = testhost::WriteDocument();
+  // Answers given before any other action are for message boxes that Invoke itself shows.
+  size_t first = 0;
+  for (; first < run.actions.size() && run.actions[first].name == "--answer"; ++first) {
+    if (!Act(nullptr, run.actions[first], &error)) return Fail(error);
+  }
 
   HMODULE module = LoadLibraryW(Wide(run.library).c_str());
   if (!module) return Fail("cannot load " + run.library);
@@ -387,24 +407,34 @@ int RunPlugin(int argc, char** argv) {
   version(testhost::HostVersion());
   uint32_t flags = 0;
   init(nullptr, &flags);
+  const bool takesRegion = TakesRegion(entry);
+  std::vector<std::string> failures;
 
   CallCounter counter;
   CallCounter applyCounter;
   bool applied = false;
+  std::vector<int32_t> returned;
+  // A command plug-in that asks for the region gets the selection's record (null without one).
+  auto invokeOnce = [&]() {
+    uint8_t record[regionrecord::kSize] = {};
+    const std::optional<testhost::Region> selection = testhost::Selection();
+    if (takesRegion && selection) testhost::EncodeRegion(*selection, record);
+    returned.push_back(invoke(testhost::HostWindow(), nullptr, takesRegion && selection ? record : nullptr));
+  };
   counter.Begin();
-  if (run.invoke) invoke(testhost::HostWindow(), nullptr, nullptr);
+  if (run.invoke) invokeOnce();
   counter.End();
   HWND dialog = PluginDialog();
 
-  std::vector<std::string> failures;
   bool changed = false;
-  for (const Action& action : run.actions) {
+  for (size_t i = first; i < run.actions.size(); ++i) {
+    const Action& action = run.actions[i];
     const int ended = testhost::EndedEditBlocks();
     const int cancelled = testhost::CancelledEditBlocks();
     if (action.name != "--picture") counter.Begin();
     applyCounter.Begin();
     if (action.name == "--invoke") {
-      invoke(testhost::HostWindow(), nullptr, nullptr);
+      invokeOnce();
       dialog = PluginDialog();
     }
     const bool done = action.name == "--invoke" || Act(dialog, action, &error);
@@ -447,6 +477,7 @@ int RunPlugin(int argc, char** argv) {
       failures.push_back("no settings file to write to " + run.writeSettings);
     }
   }
+  for (const int32_t value : returned) std::printf("invoke returned %d\n", static_cast<int>(value));
   if (run.countCalls) counter.Print("host calls");
   if (run.countCalls && applied) applyCounter.Print("host calls of the applied tasks");
   for (const std::string& failure : failures) std::fprintf(stderr, "run: %s\n", failure.c_str());
