@@ -23,6 +23,7 @@
 #include "testhost/dialogs.h"
 #include "testhost/document.h"
 #include "testhost/driver.h"
+#include "testhost/records.h"
 #include "testhost/score.h"
 #include "testhost/testhost.h"
 
@@ -251,7 +252,8 @@ bool OneOf(const std::string& text, const char* const (&names)[N]) {
 
 struct RunArguments {
   std::string library;
-  std::string document, selection, settings, options, store, write, writeSettings;
+  std::string document, selection, settings, options, store, write, writeSettings, hostVersion;
+  std::vector<std::string> refusals;
   bool countCalls = false;
   bool invoke = true;
   std::vector<Action> actions;
@@ -263,14 +265,16 @@ bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error
   const std::map<std::string, std::string*> options = {
       {"--document", &run->document}, {"--select", &run->selection},     {"--settings", &run->settings},
       {"--options", &run->options},   {"--write", &run->write},          {"--write-settings", &run->writeSettings},
-      {"--store", &run->store}};
+      {"--store", &run->store},       {"--host-version", &run->hostVersion}};
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto option = options.find(arg);
-    const bool withValue = option != options.end() || OneOf(arg, kActionsWithValue);
+    const bool withValue = option != options.end() || arg == "--refuse" || OneOf(arg, kActionsWithValue);
     if (withValue && i + 1 >= argc) return *error = arg + " needs a value", false;
     if (option != options.end()) {
       *option->second = argv[++i];
+    } else if (arg == "--refuse") {
+      run->refusals.push_back(argv[++i]);
     } else if (arg == "--count-calls") {
       run->countCalls = true;
     } else if (arg == "--no-invoke") {
@@ -284,6 +288,25 @@ bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error
     }
   }
   return true;
+}
+
+// "save:SOMC": the host answers 0 to that call for that tag and changes nothing.
+bool ApplyRefusal(const std::string& text) {
+  constexpr std::pair<const char*, testhost::RecordCall> kCalls[] = {
+      {"load", testhost::RecordCall::kLoad},     {"save", testhost::RecordCall::kSave},
+      {"create", testhost::RecordCall::kCreate}, {"delete", testhost::RecordCall::kDelete},
+      {"next", testhost::RecordCall::kNext}};
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || text.size() != colon + 5) return false;
+  uint32_t tag = 0;
+  for (size_t i = colon + 1; i < text.size(); ++i) tag = tag << 8 | static_cast<unsigned char>(text[i]);
+  for (const auto& [name, call] : kCalls) {
+    if (text.compare(0, colon, name) == 0) {
+      testhost::RefuseRecordCall(call, tag);
+      return true;
+    }
+  }
+  return false;
 }
 
 // Acts on the plug-in's window; false with the reason when the action cannot be done.
@@ -368,6 +391,12 @@ int RunPlugin(int argc, char** argv) {
   std::string error;
   if (!ParseArguments(argc, argv, &run, &error)) return Fail(error);
 
+  if (!run.hostVersion.empty()) {
+    char* end = nullptr;
+    const unsigned long word = std::strtoul(run.hostVersion.c_str(), &end, 0);
+    if (*end || end == run.hostVersion.c_str()) return Fail("--host-version: cannot read " + run.hostVersion);
+    testhost::SetHostVersion(static_cast<uint32_t>(word));
+  }
   if (!run.document.empty()) {
     std::string text;
     if (!ReadFile(Wide(run.document), &text)) return Fail("cannot read " + run.document);
@@ -387,6 +416,9 @@ int RunPlugin(int argc, char** argv) {
     }
   }
   const std::string before = testhost::WriteDocument();
+  for (const std::string& refusal : run.refusals) {
+    if (!ApplyRefusal(refusal)) return Fail("--refuse: <load|save|create|delete|next>:<tag>, not " + refusal);
+  }
   // Answers given before any other action are for message boxes that Invoke itself shows.
   size_t first = 0;
   for (; first < run.actions.size() && run.actions[first].name == "--answer"; ++first) {
