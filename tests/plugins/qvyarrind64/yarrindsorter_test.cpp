@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "documents.h"
-#include "fccategorydef.h"
 #include "fcui.h"
 #include "fcyarrindsorter.h"
 #include "hostfixture.h"
@@ -17,8 +16,6 @@
 #endif
 
 namespace {
-
-constexpr uint32_t kCategoryTag = 0x534F4D43;  // 'SOMC'
 
 class YarrindSorter : public HostTest {
  protected:
@@ -40,7 +37,6 @@ class YarrindSorter : public HostTest {
     FCYarrindSorter sorter(&ui);
     return sorter.Run();
   }
-
 };
 
 // The definitions of both kinds follow a chain of moves (2 -> 3 -> 5 -> 2) exactly once;
@@ -124,6 +120,8 @@ textexpression 1 "mf" category=2
 }
 
 #ifndef _WIN32
+constexpr uint32_t kCategoryTag = 0x534F4D43;  // 'SOMC'
+
 // The host refuses the save of the n-th category record (from 1); every other call goes through.
 int gRefusedCategorySave = 0;
 int gCategorySaves = 0;
