@@ -42,6 +42,7 @@ void FCCategoryDef::GetName(FCString* name) const {
 }
 
 int16_t FCCategoryDef::GetID() const { return static_cast<int16_t>(FieldWord(0)); }
+void FCCategoryDef::SetID(int16_t id) { SetRecordWord(GetDataPtr(), 0, static_cast<uint16_t>(id)); }
 uint16_t FCCategoryDef::GetFlags() const { return FieldWord(kFlagsOffset); }
 int16_t FCCategoryDef::GetTextFontID() const { return static_cast<int16_t>(FieldWord(kTextFontOffset)); }
 int16_t FCCategoryDef::GetTextFontSize() const { return static_cast<int16_t>(FieldWord(kTextFontOffset + 2)); }

@@ -31,6 +31,8 @@ class FCCategoryDef : public __FCNoInciOther {
   // The name, read no further than the record.
   void GetName(FCString* name) const;
   int16_t GetID() const;
+  // Record word 0 in both layouts. Not saved.
+  void SetID(int16_t id);
   uint16_t GetFlags() const;
   int16_t GetTextFontID() const;
   int16_t GetTextFontSize() const;

@@ -48,6 +48,11 @@ uint16_t FCShapeExpressionDef::GetCategoryWord() {
   return record && GetLoadedSize() >= kCategoryOffset + 2 ? GetRecordWord(record, kCategoryOffset) : 0;
 }
 
+void FCShapeExpressionDef::SetCategoryWord(uint16_t word) {
+  void* record = GetDataPointer();
+  if (record && GetLoadedSize() >= kCategoryOffset + 2) SetRecordWord(record, kCategoryOffset, word);
+}
+
 uint32_t FCShapeExpressionDef::GetDataSize() {
   const uint32_t size = CalcShapeDataSize(GetItemNo());
   return (size + kPieceSize - 1) / kPieceSize * kPieceSize;
@@ -120,7 +125,8 @@ bool FCShapeExpressionDef::LoadNext() {
 }
 
 bool FCShapeExpressionDef::Save() {
-  return SaveShapeData(GetItemNo(), GetDataPointer(), static_cast<uint32_t>(GetLoadedSize()));
+  return __FCNoInciOther::Save() &&
+         SaveShapeData(GetItemNo(), GetDataPointer(), static_cast<uint32_t>(GetLoadedSize()));
 }
 
 bool FCShapeExpressionDef::SaveNew() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "fcbasedata.h"
+#include "fccollectiondata.h"
 
 class FCShapeExpressionDef : public __FCNoInciOther {
  public:
@@ -27,7 +28,8 @@ class FCShapeExpressionDef : public __FCNoInciOther {
   uint32_t GetEDataVersion() override { return mNewLayout ? 0x11000000 : 0x0F000000; }
   // The item's shape data, rounded up to whole pieces.
   uint32_t GetDataSize() override;
-  // Writes the shape data of the item.
+  // Writes the definition's own record, then the shape data of the item, so that both hold
+  // the same bytes (the category word among them).
   bool Save() override;
   // The shape data of the next item number the host reports.
   bool LoadNext() override;
@@ -49,9 +51,20 @@ class FCShapeExpressionDef : public __FCNoInciOther {
   uint32_t GetShapeDataTag();
   // Bits 0-13 the category id; 0 when the data is too short to hold it.
   uint16_t GetCategoryWord();
+  // Nothing when the data is too short to hold it. Not saved.
+  void SetCategoryWord(uint16_t word);
 
  private:
   bool mNewLayout;
+};
+
+class FCShapeExpressionDefs : public __FCCollectionNoInciOther {
+ public:
+  const char* ClassName() const override { return "FCShapeExpressionDefs"; }
+  __FCBaseData* NewElement() override { return new FCShapeExpressionDef; }
+  FCShapeExpressionDef* GetItemAt(int32_t index) const {
+    return static_cast<FCShapeExpressionDef*>(__FCCollection::GetItemAt(index));
+  }
 };
 
 #endif

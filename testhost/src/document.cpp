@@ -556,8 +556,9 @@ struct Writer {
           kCategoryName + 2 * name->size() + 2 > kCategoryNameEnd) {
         continue;
       }
-      const std::string line = "category " + std::to_string(item[0]) + " " + QuoteText(*name);
-      lines.emplace_back(item[0], line + DiffExtras(bytes, CategoryRecord(item[0], *name)));
+      const bool custom = WordAt(bytes, kCategoryFlags) & kCategoryCustom;
+      const std::string line = "category " + std::to_string(item[0]) + " " + QuoteText(*name) + (custom ? " custom" : "");
+      lines.emplace_back(item[0], line + DiffExtras(bytes, CategoryRecord(item[0], *name, custom)));
       written.insert({kWholeDocument, kCategoryTag, item});
     }
     Section(lines);
@@ -866,6 +867,7 @@ struct ParsedCategory {
   int line = 0;
   int64_t item = 0;
   std::u16string name;
+  bool custom = false;
   std::vector<std::pair<size_t, uint16_t>> extras;
 };
 
@@ -1701,7 +1703,11 @@ struct Reader {
     if (!Quoted(tokens[2], &d.name)) return false;
     if (kCategoryName + 2 * d.name.size() + 2 > kCategoryNameEnd) return Fail("a category name too long");
     for (size_t i = 3; i < tokens.size(); ++i) {
-      if (!Extra(tokens[i], &d.extras)) return false;
+      if (tokens[i] == "custom") {
+        d.custom = true;
+      } else if (!Extra(tokens[i], &d.extras)) {
+        return false;
+      }
     }
     categories.push_back(d);
     return true;
@@ -2046,7 +2052,7 @@ struct Reader {
 
   bool StoreDefinitions() {
     for (const ParsedCategory& d : categories) {
-      RecordBytes bytes = CategoryRecord(d.item, d.name);
+      RecordBytes bytes = CategoryRecord(d.item, d.name, d.custom);
       if (!ApplyExtras(d.extras, bytes)) return FailAt(d.line, TakeError());
       if (!Make(d.line, {kWholeDocument, kCategoryTag, {d.item}}, bytes)) return false;
     }

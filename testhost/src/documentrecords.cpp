@@ -87,10 +87,11 @@ void PutUnits(RecordBytes& bytes, size_t from, const std::u16string& text) {
   for (size_t i = 0; i < text.size(); ++i) PutWord(bytes, from + 2 * i, static_cast<uint16_t>(text[i]));
 }
 
-RecordBytes CategoryRecord(int64_t item, const std::u16string& name) {
+RecordBytes CategoryRecord(int64_t item, const std::u16string& name, bool custom) {
   RecordBytes bytes(kCategorySize, 0);
   PutWord(bytes, 0, static_cast<uint16_t>(item));
   PutUnits(bytes, kCategoryName, name);
+  if (custom) PutWord(bytes, kCategoryFlags, kCategoryCustom);
   return bytes;
 }
 

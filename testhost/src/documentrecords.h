@@ -58,11 +58,14 @@ constexpr struct {
 } kTextBlockDefaults[] = {{8, 100}, {14, 0x1A08}, {24, 0x7870}};
 
 // Expression categories of hosts from 0x11000000: the id at 0, then the UTF-16 name up to
-// the text font; fonts, values and flags are written as the line's +offset=value words.
+// the text font; the custom flag is a word of the line, fonts, values and other flags are
+// written as its +offset=value words.
 constexpr uint32_t kCategoryTag = Tag("SOMC");
 constexpr size_t kCategorySize = 296;
 constexpr size_t kCategoryName = 2;
 constexpr size_t kCategoryNameEnd = 260;
+constexpr size_t kCategoryFlags = 294;
+constexpr uint16_t kCategoryCustom = 0x0080;
 
 // Shape expressions: the definition's record, and the same bytes again as 12-byte pieces.
 constexpr uint32_t kShapeDefTag = 0x4F03444F;
@@ -155,7 +158,7 @@ std::optional<std::u16string> UnitsOf(const RecordBytes& bytes, size_t from);
 
 void PutUnits(RecordBytes& bytes, size_t from, const std::u16string& text);
 // A category record with its id and name, all else zero.
-RecordBytes CategoryRecord(int64_t item, const std::u16string& name);
+RecordBytes CategoryRecord(int64_t item, const std::u16string& name, bool custom);
 
 // The raw text of an expression: its units and a zero unit.
 RecordBytes RawTextRecord(const std::u16string& text);

@@ -307,6 +307,32 @@ TEST_F(ShapeExpressionDef, ShapeDataIsWrittenInPiecesAndReadBack) {
   EXPECT_EQ(testhost::GetRecord(kDataTag, {1, 0}), fresh) << "a new buffer of its own";
 }
 
+// A definition re-pointed to another category keeps it: the category word lives in the
+// definition's own record as well as in its pieces, and the document reads that record.
+TEST_F(ShapeExpressionDef, SaveWritesTheDefinitionsOwnRecordAndItsPieces) {
+  RecordBytes whole(36, 0);
+  SetRecordWord(whole.data(), 10, 0x0800);
+  SetRecordWord(whole.data(), 26, 0xC002);
+  ASSERT_TRUE(testhost::PutRecord(0x4F03444F, {1}, whole));
+  for (int64_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(testhost::PutRecord(kDataTag, {1, i}, RecordBytes(whole.begin() + 12 * i, whole.begin() + 12 * i + 12)));
+  }
+  FCShapeExpressionDef def;
+  ASSERT_TRUE(def.LoadItem(1));
+  EXPECT_EQ(def.GetCategoryWord(), 0xC002);
+  def.SetCategoryWord(0xC005);
+  ASSERT_TRUE(def.Save());
+  SetRecordWord(whole.data(), 26, 0xC005);
+  EXPECT_EQ(StoredRecord(0x4F03444F, {1}), whole);
+  EXPECT_EQ(StoredRecord(kDataTag, {1, 2}), RecordBytes(whole.begin() + 24, whole.end()));
+
+  // A refused save of the definition's record writes no piece either.
+  testhost::RefuseRecordCall(testhost::RecordCall::kSave, 0x4F03444F);
+  def.SetCategoryWord(0xC007);
+  EXPECT_FALSE(def.Save());
+  EXPECT_EQ(StoredRecord(kDataTag, {1, 2}), RecordBytes(whole.begin() + 24, whole.end()));
+}
+
 TEST_F(ShapeExpressionDef, SavingNeedsDataAndANumber) {
   FCShapeExpressionDef def;
   const uint8_t piece[12] = {};

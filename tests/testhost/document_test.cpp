@@ -106,6 +106,11 @@ staff 1
       {"text and shape expressions", R"(measure 1 time 4/4 key C
 measure 2
 
+category 1 "Dynamics" +262=0xE
+category 2 "tempo" custom
+category 3 "Bowings" custom +294=0x81
+category 4 "Expressive Text" +294=0x1
+
 textexpression 1 "mf" category=1
 textexpression 2 "Allegro \"vivo\" \u0009" enclosure=0x1,0x0,0x2 description="tempo" +14=0x3
 textexpression 3 "mf" block=7 raw=9

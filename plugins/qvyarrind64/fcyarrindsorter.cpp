@@ -1,0 +1,129 @@
+#include "fcyarrindsorter.h"
+
+#include <cstring>
+
+#include "fccategorydef.h"
+#include "fcshapeexpressiondef.h"
+#include "fcstring.h"
+#include "fctextexpressiondef.h"
+#include "fcui.h"
+
+namespace {
+
+constexpr uint16_t kCustomCategory = 0x0080;
+constexpr uint16_t kCategoryIDBits = 0x3FFF;
+
+bool IsCustom(const FCCategoryDef* category) { return (category->GetFlags() & kCustomCategory) != 0; }
+
+// The definition's category word with its id replaced when it names from; false otherwise.
+bool Repointed(uint16_t word, int16_t from, int16_t to, uint16_t* result) {
+  if ((word & kCategoryIDBits) != (static_cast<uint16_t>(from) & kCategoryIDBits)) return false;
+  *result = static_cast<uint16_t>((word & ~kCategoryIDBits) | (static_cast<uint16_t>(to) & kCategoryIDBits));
+  return true;
+}
+
+}  // namespace
+
+int32_t FCYarrindSorter::Compare(__FCBase* a, __FCBase* b) {
+  auto* first = static_cast<FCCategoryDef*>(a);
+  auto* second = static_cast<FCCategoryDef*>(b);
+  if (!IsCustom(first) || !IsCustom(second)) return 0;
+  FCString firstName;
+  FCString secondName;
+  first->GetName(&firstName);
+  second->GetName(&secondName);
+  const int result = std::strcmp(firstName.GetCStr(), secondName.GetCStr());
+  return result < 0 ? -1 : result > 0 ? 1 : 0;
+}
+
+bool FCYarrindSorter::IterateIndex(__FCBase* item, int32_t index) {
+  return ForEachIndexCallback(static_cast<FCCategoryDef*>(item), index);
+}
+
+bool FCYarrindSorter::ForEachIndexCallback(FCCategoryDef* sorted, int32_t index) {
+  return RemapCategory(sorted, mUnsorted->GetItemAt(index));
+}
+
+bool FCYarrindSorter::RemapCategory(FCCategoryDef* sorted, FCCategoryDef* unsorted) {
+  if (!unsorted) return true;
+  const int16_t id = unsorted->GetID();
+  unsorted->CopyDataFrom(sorted);
+  unsorted->SetID(id);
+  return !IsCustom(unsorted) || unsorted->Save();
+}
+
+void FCYarrindSorter::RepointDefinitions(int16_t from, int16_t to) {
+  uint16_t word = 0;
+  for (int32_t i = 0; i < mTextDefs->GetCount(); ++i) {
+    FCTextExpressionDef* def = mTextDefs->GetItemAt(i);
+    if (mTextRepointed[i] || !Repointed(def->GetCategoryWord(), from, to, &word)) continue;
+    def->SetCategoryWord(word);
+    mTextRepointed[i] = 1;
+  }
+  for (int32_t i = 0; i < mShapeDefs->GetCount(); ++i) {
+    FCShapeExpressionDef* def = mShapeDefs->GetItemAt(i);
+    if (mShapeRepointed[i] || !Repointed(def->GetCategoryWord(), from, to, &word)) continue;
+    def->SetCategoryWord(word);
+    mShapeRepointed[i] = 1;
+  }
+}
+
+bool FCYarrindSorter::RestoreCategories(FCCategoryDefs* sorted, int32_t count) {
+  bool restored = true;
+  for (int32_t i = 0; i < count; ++i) {
+    FCCategoryDef* category = mUnsorted->GetItemAt(i);
+    if (!IsCustom(category)) continue;
+    // The sorted list still holds every category's old content.
+    for (int32_t j = 0; j < sorted->GetCount(); ++j) {
+      FCCategoryDef* old = sorted->GetItemAt(j);
+      if (old->GetID() != category->GetID()) continue;
+      category->CopyDataFrom(old);
+      restored = category->Save() && restored;
+      break;
+    }
+  }
+  return restored;
+}
+
+bool FCYarrindSorter::Run() {
+  FCCategoryDefs sorted;
+  FCCategoryDefs unsorted;
+  sorted.LoadAll();
+  unsorted.LoadAll();
+  sorted.Sort(this);
+  FCTextExpressionDefs textDefs;
+  FCShapeExpressionDefs shapeDefs;
+  textDefs.LoadAll();
+  shapeDefs.LoadAll();
+  mTextDefs = &textDefs;
+  mShapeDefs = &shapeDefs;
+  mUnsorted = &unsorted;
+  mTextRepointed.assign(static_cast<size_t>(textDefs.GetCount()), 0);
+  mShapeRepointed.assign(static_cast<size_t>(shapeDefs.GetCount()), 0);
+
+  // The categories are saved before any definition is re-pointed: there is no edit block to
+  // undo definitions that would name a category whose content never arrived.
+  const int32_t saved = sorted.ForEachIndex(this);
+  const bool complete = saved == sorted.GetCount();
+  if (complete) {
+    for (int32_t i = 0; i < sorted.GetCount(); ++i) {
+      if (FCCategoryDef* category = unsorted.GetItemAt(i)) RepointDefinitions(sorted.GetItemAt(i)->GetID(), category->GetID());
+    }
+    textDefs.SaveAll();
+    shapeDefs.SaveAll();
+  } else {
+    FCString message("Category ");
+    message.AppendInteger(unsorted.GetItemAt(saved)->GetID());
+    message.AppendCStr(RestoreCategories(&sorted, saved)
+                           ? " could not be saved. The categories were left in their old order and no expression "
+                             "was changed."
+                           : " could not be saved, and the categories saved before it could not all be put back. No "
+                             "expression was changed.");
+    FCString caption("Yarrind");
+    mUI->ShowError(&message, &caption);
+  }
+  mTextDefs = nullptr;
+  mShapeDefs = nullptr;
+  mUnsorted = nullptr;
+  return complete;
+}
