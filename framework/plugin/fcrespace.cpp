@@ -35,9 +35,9 @@ bool ShowsMarkedStaff(const FCNumbers* staves) {
   return false;
 }
 
-}  // namespace
-
-void RespaceParts() {
+// For every part of the document: respaces the selection's measures when staves is null or
+// a staff it marks shows in the part.
+void RespaceEachPart(const FCNumbers* staves) {
   FCParts parts;
   parts.LoadAll();
   FCMusicRegion selection;
@@ -46,11 +46,15 @@ void RespaceParts() {
     FCPart* part = parts.GetItemAt(i);
     // SwitchTo refuses a part of another document and one switched into already.
     part->SwitchTo();
-    RespaceInView(selection);
+    if (!staves || ShowsMarkedStaff(staves)) RespaceInView(selection);
     part->SwitchBack();
   }
   selection.SetAsHostSelection();
 }
+
+}  // namespace
+
+void RespaceParts() { RespaceEachPart(nullptr); }
 
 void RespaceSelectedMeasures() {
   FCMusicRegion selection;
@@ -59,19 +63,7 @@ void RespaceSelectedMeasures() {
   selection.SetAsHostSelection();
 }
 
-void RespacePartsWithStaves(const FCNumbers* staves) {
-  FCParts parts;
-  parts.LoadAll();
-  FCMusicRegion selection;
-  selection.SetCurrentSelection();
-  for (int32_t i = 0; i < parts.GetCount(); ++i) {
-    FCPart* part = parts.GetItemAt(i);
-    part->SwitchTo();
-    if (ShowsMarkedStaff(staves)) RespaceInView(selection);
-    part->SwitchBack();
-  }
-  selection.SetAsHostSelection();
-}
+void RespacePartsWithStaves(const FCNumbers* staves) { RespaceEachPart(staves); }
 
 void WarningBeep() {
   if (!MessageBeep(MB_ICONEXCLAMATION)) MessageBeep(0xFFFFFFFF);

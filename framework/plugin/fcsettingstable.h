@@ -68,11 +68,14 @@ struct FCPlacementKeys {
   const char* height;
 };
 
-// Only when all four keys exist: the saved position unless both of its values are -1, the
-// saved size unless both of its values are -1 (the marker of a placement not saved).
-void LoadWindowPlacement(const FCSettingsPairs* pairs, __FCUserWindow* window, const FCPlacementKeys& keys);
-// The window's saved position and size as whole numbers; -1 for each one not saved or without
-// a window.
-void StoreWindowPlacement(FCSettingsPairs* pairs, const __FCUserWindow* window, const FCPlacementKeys& keys);
+// Reads "qvpluginprefs.txt" into the window's placement and the table; nothing without a file.
+// The placement is read only when all four keys exist: the saved position unless both of its
+// values are -1, the saved size unless both of its values are -1 (a placement not saved).
+void LoadSettingsFromFile(FCSettingsTable* table, __FCUserWindow* window, const FCPlacementKeys& keys);
+// Writes the placement (-1 for a position or size not saved, or without a window) and the
+// table into "qvpluginprefs.txt", keeping the keys of others; a
+// file that cannot be written keeps what it held, and nobody is told.
+void SaveSettingsToFile(const FCSettingsTable& table, const __FCUserWindow* window, const FCPlacementKeys& keys,
+                        bool trimTexts);
 
 #endif

@@ -103,23 +103,9 @@ void SetSettingText(MorvaneSetting setting, const FCString& value) { gTable.SetT
 
 void InitSettings() { gTable.Init(); }
 
-void LoadSettings(__FCUserWindow* window) {
-  FCSettingsPairs* pairs = LoadSettingsFile(true);
-  if (!pairs) return;
-  LoadWindowPlacement(pairs, window, kPlacementKeys);
-  gTable.Load(pairs);
-  delete pairs;
-}
+void LoadSettings(__FCUserWindow* window) { LoadSettingsFromFile(&gTable, window, kPlacementKeys); }
 
-void SaveSettings(const __FCUserWindow* window) {
-  FCSettingsPairs* pairs = LoadSettingsFile(true);
-  if (!pairs) pairs = new FCSettingsPairs;
-  StoreWindowPlacement(pairs, window, kPlacementKeys);
-  gTable.Store(pairs, false);
-  // A failed write keeps the file as it was; the user is not told.
-  pairs->SaveToPrefsFile();
-  delete pairs;
-}
+void SaveSettings(const __FCUserWindow* window) { SaveSettingsToFile(gTable, window, kPlacementKeys, false); }
 
 bool ReadWindowShadeOption() {
   FCSettingsPairs* pairs = LoadSettingsFile(false);

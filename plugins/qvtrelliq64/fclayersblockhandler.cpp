@@ -6,6 +6,7 @@
 #include "fcctrlstatic.h"
 #include "fcmusicregion.h"
 #include "fctaskcontrolinfo.h"
+#include "fctaskwindow.h"
 #include "fcui.h"
 #include "trelliqsettings.h"
 
@@ -87,56 +88,56 @@ void FCLayersBlockHandler::SetupControls() {
   const FCTrelliqTaskControls& c = mControls;
   switch (mTaskID) {
     case kCopy:
-      SetCaption(c.label1, "From layer:");
+      SetControlCaption(c.label1, "From layer:");
       FillPopupFromTable(c.popup1, kLayerRows, GetSettingInt(TrelliqSetting::LayersCopySource));
-      SetCaption(c.label2, "To layer:");
+      SetControlCaption(c.label2, "To layer:");
       FillPopupFromTable(c.popup2, kLayerRows, GetSettingInt(TrelliqSetting::LayersCopyDestination));
-      SetCaption(c.check1, "Overwrite existing contents");
-      SetChecked(c.check1, GetSettingBool(TrelliqSetting::LayersCopyOverwrite));
-      SetCaption(c.check2, "Copy layer-assigned expressions");
-      SetChecked(c.check2, GetSettingBool(TrelliqSetting::LayersCopyExpressions));
+      SetControlCaption(c.check1, "Overwrite existing contents");
+      SetBoxChecked(c.check1, GetSettingBool(TrelliqSetting::LayersCopyOverwrite));
+      SetControlCaption(c.check2, "Copy layer-assigned expressions");
+      SetBoxChecked(c.check2, GetSettingBool(TrelliqSetting::LayersCopyExpressions));
       break;
     case kMove:
-      SetCaption(c.label1, "From layer:");
+      SetControlCaption(c.label1, "From layer:");
       FillPopupFromTable(c.popup1, kLayerRows, GetSettingInt(TrelliqSetting::LayersMoveSource));
-      SetCaption(c.label2, "To layer:");
+      SetControlCaption(c.label2, "To layer:");
       FillPopupFromTable(c.popup2, kLayerRows, GetSettingInt(TrelliqSetting::LayersMoveDestination));
-      SetCaption(c.label3, "Existing contents:");
+      SetControlCaption(c.label3, "Existing contents:");
       FillPopupFromTable(c.popup3, kExistingContentsRows, GetSettingInt(TrelliqSetting::LayersMoveExistingContents));
       break;
     case kSwap:
-      SetCaption(c.label1, "Swap contents between:");
+      SetControlCaption(c.label1, "Swap contents between:");
       SetLayerChecks(GetSettingInt(TrelliqSetting::LayersSwapLayerList));
       break;
     case kRemove:
-      SetCaption(c.label1, "Remove:");
+      SetControlCaption(c.label1, "Remove:");
       SetLayerChecks(GetSettingInt(TrelliqSetting::LayersRemoveLayerList));
-      SetCaption(c.check1, "Delete layer-assigned expressions");
-      SetChecked(c.check1, GetSettingBool(TrelliqSetting::LayersRemoveExpression));
+      SetControlCaption(c.check1, "Delete layer-assigned expressions");
+      SetBoxChecked(c.check1, GetSettingBool(TrelliqSetting::LayersRemoveExpression));
       break;
     case kKeep:
-      SetCaption(c.label1, "Keep:");
+      SetControlCaption(c.label1, "Keep:");
       SetLayerChecks(GetSettingInt(TrelliqSetting::LayersKeepLayerList));
-      SetCaption(c.check1, "Delete layer-assigned expressions");
-      SetChecked(c.check1, GetSettingBool(TrelliqSetting::LayersKeepExpression));
+      SetControlCaption(c.check1, "Delete layer-assigned expressions");
+      SetBoxChecked(c.check1, GetSettingBool(TrelliqSetting::LayersKeepExpression));
       break;
     case kMerge:
-      SetCaption(c.check1, "Remove Unisons");
-      SetChecked(c.check1, GetSettingBool(TrelliqSetting::LayersMergeRemoveUnisons));
-      SetCaption(c.check2, "Center One-Layered Rests");
-      SetChecked(c.check2, GetSettingBool(TrelliqSetting::LayersMergeCenter1LayerRests));
+      SetControlCaption(c.check1, "Remove Unisons");
+      SetBoxChecked(c.check1, GetSettingBool(TrelliqSetting::LayersMergeRemoveUnisons));
+      SetControlCaption(c.check2, "Center One-Layered Rests");
+      SetBoxChecked(c.check2, GetSettingBool(TrelliqSetting::LayersMergeCenter1LayerRests));
       break;
     case kSplit:
-      SetCaption(c.check1, "Duplicate Unisons");
-      SetChecked(c.check1, GetSettingBool(TrelliqSetting::LayersSplitDuplicateUnisons));
-      SetCaption(c.check2, "Centered Rests");
-      SetChecked(c.check2, GetSettingBool(TrelliqSetting::LayersSplitCenterRests));
-      SetCaption(c.check3, "Simplify Rests");
-      SetChecked(c.check3, GetSettingBool(TrelliqSetting::LayersSplitSimplifyRests));
+      SetControlCaption(c.check1, "Duplicate Unisons");
+      SetBoxChecked(c.check1, GetSettingBool(TrelliqSetting::LayersSplitDuplicateUnisons));
+      SetControlCaption(c.check2, "Centered Rests");
+      SetBoxChecked(c.check2, GetSettingBool(TrelliqSetting::LayersSplitCenterRests));
+      SetControlCaption(c.check3, "Simplify Rests");
+      SetBoxChecked(c.check3, GetSettingBool(TrelliqSetting::LayersSplitSimplifyRests));
       break;
     case kSplitFromVoices:
-      SetCaption(c.check1, "Keep Stem Direction");
-      SetChecked(c.check1, GetSettingBool(TrelliqSetting::LayersSplitVoicesKeepStemDir));
+      SetControlCaption(c.check1, "Keep Stem Direction");
+      SetBoxChecked(c.check1, GetSettingBool(TrelliqSetting::LayersSplitVoicesKeepStemDir));
       break;
     default:
       break;
@@ -149,8 +150,8 @@ void FCLayersBlockHandler::StoreControls() {
     case kCopy:
       SetSettingInt(TrelliqSetting::LayersCopySource, GetPopupTableValue(c.popup1, kLayerRows));
       SetSettingInt(TrelliqSetting::LayersCopyDestination, GetPopupTableValue(c.popup2, kLayerRows));
-      SetSettingBool(TrelliqSetting::LayersCopyOverwrite, IsChecked(c.check1));
-      SetSettingBool(TrelliqSetting::LayersCopyExpressions, IsChecked(c.check2));
+      SetSettingBool(TrelliqSetting::LayersCopyOverwrite, IsBoxChecked(c.check1));
+      SetSettingBool(TrelliqSetting::LayersCopyExpressions, IsBoxChecked(c.check2));
       break;
     case kMove:
       SetSettingInt(TrelliqSetting::LayersMoveSource, GetPopupTableValue(c.popup1, kLayerRows));
@@ -162,23 +163,23 @@ void FCLayersBlockHandler::StoreControls() {
       break;
     case kRemove:
       SetSettingInt(TrelliqSetting::LayersRemoveLayerList, GetLayerChecks());
-      SetSettingBool(TrelliqSetting::LayersRemoveExpression, IsChecked(c.check1));
+      SetSettingBool(TrelliqSetting::LayersRemoveExpression, IsBoxChecked(c.check1));
       break;
     case kKeep:
       SetSettingInt(TrelliqSetting::LayersKeepLayerList, GetLayerChecks());
-      SetSettingBool(TrelliqSetting::LayersKeepExpression, IsChecked(c.check1));
+      SetSettingBool(TrelliqSetting::LayersKeepExpression, IsBoxChecked(c.check1));
       break;
     case kMerge:
-      SetSettingBool(TrelliqSetting::LayersMergeRemoveUnisons, IsChecked(c.check1));
-      SetSettingBool(TrelliqSetting::LayersMergeCenter1LayerRests, IsChecked(c.check2));
+      SetSettingBool(TrelliqSetting::LayersMergeRemoveUnisons, IsBoxChecked(c.check1));
+      SetSettingBool(TrelliqSetting::LayersMergeCenter1LayerRests, IsBoxChecked(c.check2));
       break;
     case kSplit:
-      SetSettingBool(TrelliqSetting::LayersSplitDuplicateUnisons, IsChecked(c.check1));
-      SetSettingBool(TrelliqSetting::LayersSplitCenterRests, IsChecked(c.check2));
-      SetSettingBool(TrelliqSetting::LayersSplitSimplifyRests, IsChecked(c.check3));
+      SetSettingBool(TrelliqSetting::LayersSplitDuplicateUnisons, IsBoxChecked(c.check1));
+      SetSettingBool(TrelliqSetting::LayersSplitCenterRests, IsBoxChecked(c.check2));
+      SetSettingBool(TrelliqSetting::LayersSplitSimplifyRests, IsBoxChecked(c.check3));
       break;
     case kSplitFromVoices:
-      SetSettingBool(TrelliqSetting::LayersSplitVoicesKeepStemDir, IsChecked(c.check1));
+      SetSettingBool(TrelliqSetting::LayersSplitVoicesKeepStemDir, IsBoxChecked(c.check1));
       break;
     default:
       break;

@@ -6,7 +6,6 @@
 #include "fcctrledit.h"
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
-#include "fcstring.h"
 
 void FCTrelliqTaskControls::GetAll(FCControl** controls) const {
   FCControl* all[kCount] = {label1, label2, label3, label4, label5, popup1, popup2, popup3, popup4,
@@ -33,18 +32,6 @@ int32_t FCTrelliqTaskBlockHandler::GetLayerChecks() {
     if (row && row->GetChecked()) mask |= 1 << i;
   }
   return mask;
-}
-
-void FCTrelliqTaskBlockHandler::SetCaption(FCControl* control, const char* text) {
-  if (!control) return;
-  FCString caption(text);
-  control->SetText(&caption);
-}
-
-bool FCTrelliqTaskBlockHandler::IsChecked(FCCtrlCheckbox* box) { return box && box->GetCheck() != 0; }
-
-void FCTrelliqTaskBlockHandler::SetChecked(FCCtrlCheckbox* box, bool on) {
-  if (box) box->SetCheck(on ? 1 : 0);
 }
 
 int32_t CountCheckedRows(FCCtrlDataList* list) {

@@ -69,10 +69,6 @@ class FCTrelliqTaskBlockHandler : public __FCUndoBlockHandler {
   int32_t GetLayerChecks();
 
  protected:
-  static void SetCaption(FCControl* control, const char* text);
-  static bool IsChecked(FCCtrlCheckbox* box);
-  static void SetChecked(FCCtrlCheckbox* box, bool on);
-
   FCTrelliqTaskControls mControls;
   int32_t mTaskID;
   FCUI* mUI;

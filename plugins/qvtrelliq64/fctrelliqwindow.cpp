@@ -9,6 +9,7 @@
 #include "fclayersblockhandler.h"
 #include "fcmusicregion.h"
 #include "fcrespace.h"
+#include "fctaskwindow.h"
 #include "fcstring.h"
 #include "fcui.h"
 #include "hostbinding.h"
@@ -29,13 +30,6 @@ enum CommandKind : int32_t { kCommandNone = 0, kCommandOK = 1, kCommandClose = 2
 bool IsStateControl(int16_t id) {
   for (int16_t stateId : kStateControls) {
     if (stateId == id) return true;
-  }
-  return false;
-}
-
-bool HasPlacement(FCTaskControlInfos* infos, FCControl* control) {
-  for (int32_t i = 0; i < infos->GetCount(); ++i) {
-    if (infos->GetInfoAt(i)->GetControl() == control) return true;
   }
   return false;
 }
@@ -230,25 +224,19 @@ void FCTrelliqWindow::SelectSavedTask() {
 void FCTrelliqWindow::EnableAllTaskControls() {
   FCControl* controls[FCTrelliqTaskControls::kCount];
   mControls.task.GetAll(controls);
-  for (FCControl* control : controls) {
-    if (control) control->SetEnabled(true);
-  }
+  SetControlsEnabled(controls, FCTrelliqTaskControls::kCount, true);
 }
 
 void FCTrelliqWindow::HideTaskControls() {
   FCControl* controls[FCTrelliqTaskControls::kCount];
   mControls.task.GetAll(controls);
-  for (FCControl* control : controls) {
-    if (control) control->SetVisible(false);
-  }
+  SetControlsVisible(controls, FCTrelliqTaskControls::kCount, false);
 }
 
 void FCTrelliqWindow::MoveTaskControlsBy(float dx, float dy) {
   FCControl* controls[FCTrelliqTaskControls::kCount];
   mControls.task.GetAll(controls);
-  for (FCControl* control : controls) {
-    if (control) control->MoveBy(dx, dy);
-  }
+  MoveControlsBy(controls, FCTrelliqTaskControls::kCount, dx, dy);
 }
 
 void FCTrelliqWindow::RefreshControlStates(int32_t taskId) {
@@ -259,30 +247,14 @@ void FCTrelliqWindow::RefreshControlStates(int32_t taskId) {
   }
 }
 
-void FCTrelliqWindow::StartDeferredLayout() {
-  if (!GetDialogHandle()) return;
-  for (int32_t i = 0; i < GetCount(); ++i) GetControlAt(i)->ClearPending();
-  SetDeferLayout(true);
-}
-
 void FCTrelliqWindow::LayoutTaskControls(int32_t taskId) {
   RefreshControlStates(taskId);
   const int32_t index = kTrelliqTasks.TaskIndex(taskId);
   if (index < 0) return;
-  FCTaskControlInfos* infos = &mTaskControlInfos[index];
-  StartDeferredLayout();
-  const auto left = static_cast<int32_t>(mControls.taskArea->GetLeft());
-  const auto top = static_cast<int32_t>(mControls.tasksLabel->GetTop());
-  const auto right = left + static_cast<int32_t>(mControls.taskArea->GetWidth());
-  const auto bottom = static_cast<int32_t>(mControls.taskArea->GetTop() - mControls.tasksLabel->GetHeight());
-  infos->SetTaskArea(left, top, right, bottom);
   FCControl* controls[FCTrelliqTaskControls::kCount];
   mControls.task.GetAll(controls);
-  for (FCControl* control : controls) {
-    if (control && !HasPlacement(infos, control)) control->SetVisible(false);
-  }
-  infos->LayoutAndShow();
-  ApplyDeferredLayout();
+  LayoutTaskArea(this, &mTaskControlInfos[index], mControls.tasksLabel, mControls.taskArea, controls,
+                 FCTrelliqTaskControls::kCount);
   const FCTrelliqTaskControls& t = mControls.task;
   for (FCCtrlStatic* label : {t.label1, t.label2, t.label3, t.label4, t.label5}) label->Redraw();
 }
@@ -320,13 +292,6 @@ void FCTrelliqWindow::ShowSelectedTask() {
   RefreshControlStates(task.id);
   SetDescription(task.description);
   mCurrentTask = task.id;
-}
-
-void FCTrelliqWindow::SetTrackingLimits() {
-  const float measuredHeight = GetMinimumTrackHeight();
-  const int screenShare = 8 * GetSystemMetrics(SM_CYFULLSCREEN) / 10;
-  const float maxHeight = measuredHeight > screenShare ? measuredHeight : static_cast<float>(screenShare);
-  SetMaximumTrackSize(static_cast<float>(static_cast<int32_t>(GetMaximumTrackWidth() * 12 / 10)), maxHeight);
 }
 
 void FCTrelliqWindow::OnInit() {
@@ -371,7 +336,7 @@ void FCTrelliqWindow::OnInit() {
   const int32_t index = GetSelectedTaskIndex();
   RefreshControlStates(index >= 0 ? kTrelliqTasks.tasks[index].id : 0);
   ShowSelectedTask();
-  SetTrackingLimits();
+  SetTaskWindowTrackingLimits(this);
   RestorePlacement();
 }
 
@@ -434,7 +399,7 @@ void FCTrelliqWindow::OnActivate(bool active) {
 void FCTrelliqWindow::OnResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth, int32_t oldHeight) {
   const auto dx = static_cast<float>(newWidth - oldWidth);
   const auto dy = static_cast<float>(newHeight - oldHeight);
-  StartDeferredLayout();
+  StartDeferredLayout(this);
   FCTrelliqControls& c = mControls;
   c.apply->MoveBy(dx, dy);
   c.close->MoveBy(dx, dy);

@@ -92,9 +92,7 @@ class FCTrelliqWindow : public FCResourceWindow {
   void HideTaskControls();
   void RefreshControlStates(int32_t taskId);
   void MoveTaskControlsBy(float dx, float dy);
-  void StartDeferredLayout();
   void SetDescription(const char* text);
-  void SetTrackingLimits();
   // Records the placement, the task to select next time and the respace choice.
   void RememberChoices();
 

@@ -95,23 +95,9 @@ void SetSettingText(TrelliqSetting setting, const FCString& value) { gTable.SetT
 
 void InitSettings() { gTable.Init(); }
 
-void LoadSettings(__FCUserWindow* window) {
-  FCSettingsPairs* pairs = LoadSettingsFile(true);
-  if (!pairs) return;
-  LoadWindowPlacement(pairs, window, kPlacementKeys);
-  gTable.Load(pairs);
-  delete pairs;
-}
+void LoadSettings(__FCUserWindow* window) { LoadSettingsFromFile(&gTable, window, kPlacementKeys); }
 
-void SaveSettings(const __FCUserWindow* window) {
-  FCSettingsPairs* pairs = LoadSettingsFile(true);
-  if (!pairs) pairs = new FCSettingsPairs;
-  StoreWindowPlacement(pairs, window, kPlacementKeys);
-  gTable.Store(pairs, true);
-  // A failed write keeps the file as it was; the user is not told.
-  pairs->SaveToPrefsFile();
-  delete pairs;
-}
+void SaveSettings(const __FCUserWindow* window) { SaveSettingsToFile(gTable, window, kPlacementKeys, true); }
 
 void ReadDisplayOptions(TrelliqDisplayOptions* options) {
   options->windowShade = false;

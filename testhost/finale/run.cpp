@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -273,6 +274,8 @@ struct RunArguments {
   std::string library;
   std::string document, selection, settings, options, store, noteTypes, write, writeSettings;
   std::vector<std::string> refused;
+  // "<map>=<file>:<map name>": the map's name document (copied into the folder) and its name.
+  std::vector<std::string> percussionMaps;
   bool countCalls = false;
   bool invoke = true;
   std::vector<Action> actions;
@@ -294,6 +297,9 @@ bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error
       *option->second = argv[++i];
     } else if (arg == "--count-calls") {
       run->countCalls = true;
+    } else if (arg == "--percussion-map") {
+      if (i + 1 >= argc) return *error = arg + " needs a value", false;
+      run->percussionMaps.push_back(argv[++i]);
     } else if (arg == "--refuse-saves") {
       if (i + 1 >= argc) return *error = arg + " needs a value", false;
       run->refused.push_back(argv[++i]);
@@ -424,6 +430,21 @@ int RunPlugin(int argc, char** argv) {
     if (!ReadFile(Wide(run.noteTypes), &bytes) || !WriteFile(std::wstring(path.begin(), path.end()), bytes)) {
       return Fail("cannot put " + run.noteTypes + " in place as the percussion note-type file");
     }
+  }
+  for (const std::string& map : run.percussionMaps) {
+    const size_t equals = map.find('='), colon = map.rfind(':');
+    if (equals == std::string::npos || colon == std::string::npos || colon < equals) {
+      return Fail("--percussion-map: <map>=<file>:<map name>, not " + map);
+    }
+    const std::string source = map.substr(equals + 1, colon - equals - 1);
+    const std::wstring name = std::filesystem::path(Wide(source)).filename().wstring();
+    const std::u16string fileName(name.begin(), name.end());
+    const std::u16string path = testhost::PercussionFilePath(fileName);
+    std::string bytes;
+    if (!ReadFile(Wide(source), &bytes) || !WriteFile(std::wstring(path.begin(), path.end()), bytes)) {
+      return Fail("cannot put " + source + " in place as a percussion name document");
+    }
+    testhost::SetPercussionMap(static_cast<uint16_t>(std::atoi(map.c_str())), fileName, map.substr(colon + 1));
   }
   const std::string before = testhost::WriteDocument();
 

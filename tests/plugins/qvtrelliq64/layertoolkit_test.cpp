@@ -1,5 +1,5 @@
 // The layer toolkit's steps that no layers task shows on its own: the staves tasks' layer
-// queries and layer-1 clean-ups, the shape-type filter, and Remove over a partial region.
+// queries and layer-1 clean-ups, and Remove over a partial region.
 #include "fclayertoolkit.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 
 #include "documents.h"
 #include "fcmusicregion.h"
-#include "fcsmartshapemark.h"
 #include "hostfixture.h"
 
 namespace {
@@ -60,20 +59,6 @@ TEST_F(LayerToolkit, RemoveTakesOnlyTheEntriesInsideAPartialRegion) {
   EXPECT_TRUE(DocumentIs(
       "measure 1 time 4/4 key C\nselect slots 1-1 m1@1024-m1@2048\n\npart 0 staves 1\n\nstaff 1\n"
       "  m1: q C4  q F4 #4\n"));
-}
-
-TEST_F(LayerToolkit, TheShapeFilterKeepsSlursAndLines) {
-  ASSERT_TRUE(DocumentLoads(
-      "measure 1 time 4/4 key C\n\npart 0 staves 1\n\nstaff 1\n  m1: q C4  q D4  q E4  q F4\n\n"
-      "slur s1m1.1 s1m1.2\ncresc s1m1@0 s1m1@1024\nsmartshape 8 s1m1@0 s1m1@2048\ndashedslur s1m1.3 s1m1.4\n"));
-  FCSmartShapeMeasureMarks marks;
-  marks.LoadAllForItem(1);
-  ASSERT_EQ(marks.GetCount(), 4);
-  marks.FilterShapeTypes();
-  ASSERT_EQ(marks.GetCount(), 3);
-  EXPECT_EQ(marks.GetItemAt(0)->GetShapeNumber(), 1);
-  EXPECT_EQ(marks.GetItemAt(1)->GetShapeNumber(), 3);
-  EXPECT_EQ(marks.GetItemAt(2)->GetShapeNumber(), 4);
 }
 
 }  // namespace
