@@ -162,3 +162,8 @@ bool FCMusicRegion::InsertMusic() {
   FillClipBlock(block);
   return FX_InsertMergeMusic(mClipToken, block) != 0;
 }
+
+void FCMusicRegion::SetRegion(const FCMusicRegion* other) {
+  std::memcpy(mRecord, other->mRecord, kRecordSize);
+  mDocumentID = other->mDocumentID;
+}

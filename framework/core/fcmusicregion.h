@@ -26,6 +26,9 @@ class FCMusicRegion : public __FCBase {
   // Makes the region the host's selection; false when it belongs to another document.
   bool SetAsHostSelection();
 
+  // The other region's staves, measures, positions and document.
+  void SetRegion(const FCMusicRegion* other);
+
   bool IsEmpty() const { return GetStartMeasure() == 0 && GetEndMeasure() == 0; }
   // The measures from the start to the end measure, both included.
   int32_t GetMeasureCount() const { return GetEndMeasure() - GetStartMeasure() + 1; }

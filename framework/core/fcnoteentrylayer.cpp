@@ -158,6 +158,13 @@ FCNoteEntryLayer::FCNoteEntryLayer(int16_t layer, int16_t staff, int16_t firstMe
 
 FCNoteEntryLayer::~FCNoteEntryLayer() { FreeFrames(); }
 
+void FCNoteEntryLayer::SetLayerIndex(int16_t layer) {
+  mLayer = layer;
+  for (int32_t i = 0; i < mFrameCount; ++i) {
+    if (mFrames[i]) SetSigned(mFrames[i], kLayer, layer);
+  }
+}
+
 void* FCNoteEntryLayer::GetFrame(int32_t index) const {
   return index >= 0 && index < mFrameCount ? mFrames[index] : nullptr;
 }

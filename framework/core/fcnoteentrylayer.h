@@ -75,6 +75,9 @@ class FCNoteEntryLayer : public __FCNoteEntryCollection {
   bool CopyTupletsFrom(FCNoteEntryLayer* source);
 
   int16_t GetLayerIndex() const { return mLayer; }
+  // Makes the layer, and every frame it loaded, that 0-based layer: a save then writes its
+  // entries there.
+  void SetLayerIndex(int16_t layer);
   int16_t GetStaff() const { return mStaff; }
   int16_t GetFirstMeasure() const { return mFirstMeasure; }
   int16_t GetLastMeasure() const { return mLastMeasure; }

@@ -119,6 +119,13 @@ void FCSettingsPairs::SetString(const char* key, const FCString* value) {
   SetValue(&wideKey, value);
 }
 
+void FCSettingsPairs::SetTrimmedString(const char* key, const FCString* value) {
+  FCString trimmed;
+  trimmed.SetString(value);
+  trimmed.TrimWhitespace();
+  SetString(key, &trimmed);
+}
+
 bool FCSettingsPairs::SaveToPrefsFile() {
   FCTextFileStream* stream = CreateSettingsFileStream(true);
   if (!stream) return false;

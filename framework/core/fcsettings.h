@@ -43,6 +43,8 @@ class FCSettingsPairs : public __FCCollection {
   void SetInt(const char* key, int32_t value);
   void SetBool(const char* key, bool value);
   void SetString(const char* key, const FCString* value);
+  // As SetString with a copy of value trimmed of spaces, carriage returns, line feeds and tabs.
+  void SetTrimmedString(const char* key, const FCString* value);
 
   // Replaces "qvpluginprefs.txt" with these pairs; true when it was written. An existing file
   // is replaced only by pairs that LoadSettingsFile read from it, so keys that could not be

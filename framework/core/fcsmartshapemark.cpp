@@ -102,6 +102,18 @@ void FCSmartShapeMeasureMarks::KeepOnlyHairpins() {
   }
 }
 
+void FCSmartShapeMeasureMarks::FilterShapeTypes() {
+  static constexpr uint16_t kKept[] = {0, 1, 8, 9, 15, 16};
+  for (int32_t i = GetCount() - 1; i >= 0; --i) {
+    const uint16_t number = GetItemAt(i)->GetShapeNumber();
+    FCSmartShape shape;
+    if (number == 0 || !shape.LoadItem(number)) continue;
+    bool kept = false;
+    for (uint16_t type : kKept) kept |= shape.GetShapeType() == type;
+    if (!kept) DeleteItemAt(i);
+  }
+}
+
 void FCSmartShapeMeasureMarks::KeepOnlyStaff(uint16_t staff) {
   for (int32_t i = GetCount() - 1; i >= 0; --i) {
     FCSmartShape shape;

@@ -53,6 +53,9 @@ class FCSmartShapeMeasureMarks : public __FCCollectionInciOther {
   void KeepOnlyHairpins();
   // Keeps the marks whose shape loads and starts or ends on the staff.
   void KeepOnlyStaff(uint16_t staff);
+  // Removes the marks whose shape loads and is of a type other than the slur and line types
+  // 0, 1, 8, 9, 15 and 16; marks of shapes that do not load stay.
+  void FilterShapeTypes();
   // The marks of the region's measures, one per shape, less those whose shape reaches outside
   // the region's staves, measures or positions; marks of shapes that do not load stay. The
   // count.

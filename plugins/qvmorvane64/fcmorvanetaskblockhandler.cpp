@@ -4,6 +4,7 @@
 #include "fcctrlcheckbox.h"
 #include "fcmorvanewindow.h"
 #include "fcstring.h"
+#include "fctaskwindow.h"
 
 void FCMorvaneTaskBlockHandler::AttachControls(FCMorvaneWindow* window) {
   mWindow = window;
@@ -26,14 +27,8 @@ void FCMorvaneTaskBlockHandler::AttachControls(FCMorvaneWindow* window) {
   mDataList = c.dataList;
 }
 
-void FCMorvaneTaskBlockHandler::SetCaption(FCControl* control, const char* text) {
-  if (!control) return;
-  FCString caption(text);
-  control->SetText(&caption);
-}
+void FCMorvaneTaskBlockHandler::SetCaption(FCControl* control, const char* text) { SetControlCaption(control, text); }
 
-bool FCMorvaneTaskBlockHandler::IsChecked(FCCtrlCheckbox* box) { return box && box->GetCheck() != 0; }
+bool FCMorvaneTaskBlockHandler::IsChecked(FCCtrlCheckbox* box) { return IsBoxChecked(box); }
 
-void FCMorvaneTaskBlockHandler::SetChecked(FCCtrlCheckbox* box, bool on) {
-  if (box) box->SetCheck(on ? 1 : 0);
-}
+void FCMorvaneTaskBlockHandler::SetChecked(FCCtrlCheckbox* box, bool on) { SetBoxChecked(box, on); }

@@ -3,82 +3,74 @@
 #include <cstddef>
 
 #include "fcsettings.h"
+#include "fcsettingstable.h"
 #include "fcstring.h"
-#include "fcuserwindow.h"
 
 namespace {
 
-enum class SettingType { kInteger, kBoolean, kText };
-
-struct SettingRow {
-  MorvaneSetting setting;
-  const char* key;
-  SettingType type;
-  int32_t defaultNumber;    // integers; 1 or 0 for booleans
-  const char* defaultText;  // texts only
-};
+constexpr int32_t V(MorvaneSetting setting) { return static_cast<int32_t>(setting); }
 
 // Every option of every task, in the order the keys are written to the settings file.
-constexpr SettingRow kSettingRows[] = {
-    {MorvaneSetting::Task, "QVMV_TASK", SettingType::kInteger, 0, nullptr},
-    {MorvaneSetting::RespaceIfNecessary, "QVMV_RESPACE_IF_NECESSARY", SettingType::kBoolean, 1, nullptr},
-    {MorvaneSetting::BeamedGroupsReorderStyle, "QVMV_BEAMEDGROUPS_REODER_STYLE", SettingType::kInteger, 0, nullptr},
-    {MorvaneSetting::BeamedGroupsArticPlacement, "QVMV_BEAMEDGROUPS_ARTIC_PLACEMENT", SettingType::kInteger, 0, nullptr},
-    {MorvaneSetting::BeamedGroupsArticStyleDigit, "QVMV_BEAMEDGROUPS_ARTIC_STYLEDIGIT", SettingType::kInteger, 1, nullptr},
-    {MorvaneSetting::BeamedGroupsArticType, "QVMV_BEAMEDGROUPS_ARTIC_TYPE", SettingType::kInteger, 0, nullptr},
-    {MorvaneSetting::BeamedGroupsArticKeep, "QVMV_BEAMEDGROUPS_ARTIC_KEEP", SettingType::kBoolean, 0, nullptr},
-    {MorvaneSetting::BeamedGroupsArticMerge, "QVMV_BEAMEDGROUPS_ARTIC_MERGE", SettingType::kBoolean, 1, nullptr},
-    {MorvaneSetting::BeamedGroupsSlurStyle, "QVMV_BEAMEDGROUPS_SLUR_STYLE", SettingType::kInteger, 0, nullptr},
-    {MorvaneSetting::BeamedGroupsSlurStyleDigit, "QVMV_BEAMEDGROUPS_SLUR_STYLEDIGIT", SettingType::kInteger, 2, nullptr},
-    {MorvaneSetting::BeamedGroupsSlurShape, "QVMV_BEAMEDGROUPS_SLUR_SHAPE", SettingType::kInteger, 0, nullptr},
-    {MorvaneSetting::BeamedGroupsChordSymReplace, "QVMV_BEAMEDGROUPS_CHORDSYM_REPLACE", SettingType::kBoolean, 1, nullptr},
-    {MorvaneSetting::BeamedGroupsChordSymAltBass, "QVMV_BEAMEDGROUPS_CHORDSYM_ALTBASS", SettingType::kBoolean, 0, nullptr},
-    {MorvaneSetting::ChordsBreakStyle, "QVMV_CHORDS_BREAK_STYLE", SettingType::kInteger, 0, nullptr},
-    {MorvaneSetting::DynamicsCarbonCopySource, "QVMV_DYNAMICS_CARBONCOPY_SOURCE", SettingType::kInteger, 0, nullptr},
-    {MorvaneSetting::DynamicsCarbonCopyMusic, "QVMV_DYNAMICS_CARBONCOPY_MUSIC", SettingType::kBoolean, 1, nullptr},
-    {MorvaneSetting::DynamicsCarbonCopyShrinkSmartShapes, "QVMV_DYNAMICS_CARBONCOPY_SHRINKSMARTSHAPES", SettingType::kBoolean, 1, nullptr},
-    {MorvaneSetting::DynamicsCarbonCopyLayerAssign, "QVMV_DYNAMICS_CARBONCOPY_LAYERASSIGN", SettingType::kBoolean, 1, nullptr},
-    {MorvaneSetting::DynamicsHairpinsType, "QVMV_DYNAMICS_HAIRPINS_TYPE", SettingType::kInteger, 0, nullptr},
-    {MorvaneSetting::DynamicsHairpinsPadding, "QVMV_DYNAMICS_HAIRPINS_PADDING", SettingType::kInteger, 3, nullptr},
-    {MorvaneSetting::DynamicsHairpinsVertPos, "QVMV_DYNAMICS_HAIRPINS_VERTPOS", SettingType::kInteger, 2, nullptr},
-    {MorvaneSetting::DynamicsHairpinsCustomPos, "QVMV_DYNAMICS_HAIRPINS_CUSTOMPOS", SettingType::kInteger, -168, nullptr},
-    {MorvaneSetting::DynamicsHairpinsMusic, "QVMV_DYNAMICS_HAIRPINS_MUSIC", SettingType::kBoolean, 1, nullptr},
-    {MorvaneSetting::DynamicsHairpinsShrink, "QVMV_DYNAMICS_HAIRPINS_SHRINK", SettingType::kBoolean, 1, nullptr},
-    {MorvaneSetting::DynamicsSwellsInverse, "QVMV_DYNAMICS_SWELLS_INVERSE", SettingType::kBoolean, 0, nullptr},
-    {MorvaneSetting::DynamicsSwellsScope, "QVMV_DYNAMICS_SWELLS_SCOPE", SettingType::kInteger, 2, nullptr},
-    {MorvaneSetting::DynamicsSwellsDuration, "QVMV_DYNAMICS_SWELLS_DURATION", SettingType::kInteger, 3, nullptr},
-    {MorvaneSetting::DynamicsSwellsFocalPoint, "QVMV_DYNAMICS_SWELLS_FOCALPOINT", SettingType::kInteger, 50, nullptr},
-    {MorvaneSetting::DynamicsSwellsPadding, "QVMV_DYNAMICS_SWELLS_PADDING", SettingType::kInteger, 5, nullptr},
-    {MorvaneSetting::DynamicsSwellsVertPos, "QVMV_DYNAMICS_SWELLS_VERTPOS", SettingType::kInteger, 2, nullptr},
-    {MorvaneSetting::DynamicsSwellsCustomPos, "QVMV_DYNAMICS_SWELLS_CUSTOMPOS", SettingType::kInteger, -168, nullptr},
-    {MorvaneSetting::PerformanceArticPlacementStyle, "QVMV_PERFORMANCE_ARTIC_PLACEMENTSTYLE", SettingType::kInteger, 0, nullptr},
-    {MorvaneSetting::PerformanceArticStyleDigit, "QVMV_PERFORMANCE_ARTIC_STYLEDIGIT", SettingType::kInteger, 1, nullptr},
-    {MorvaneSetting::PerformanceArticDuration, "QVMV_PERFORMANCE_ARTIC_DURATION", SettingType::kInteger, 6, nullptr},
-    {MorvaneSetting::PerformanceArticType, "QVMV_PERFORMANCE_ARTIC_TYPE", SettingType::kInteger, 0, nullptr},
-    {MorvaneSetting::PerformanceArticKeep, "QVMV_PERFORMANCE_ARTIC_KEEP", SettingType::kBoolean, 0, nullptr},
-    {MorvaneSetting::PerformanceArticMerge, "QVMV_PERFORMANCE_ARTIC_MERGE", SettingType::kBoolean, 1, nullptr},
-    {MorvaneSetting::PerformanceArticTiedDuration, "QVMV_PERFORMANCE_ARTIC_TIEDDURATION", SettingType::kBoolean, 1, nullptr},
-    {MorvaneSetting::PerformanceSlurStyle, "QVMV_PERFORMANCE_SLUR_STYLE", SettingType::kInteger, 0, nullptr},
-    {MorvaneSetting::PerformanceSlurStyleDigit, "QVMV_PERFORMANCE_SLUR_STYLEDIGIT", SettingType::kInteger, 1, nullptr},
-    {MorvaneSetting::PerformanceSlurDuration, "QVMV_PERFORMANCE_SLUR_DURATION", SettingType::kInteger, 6, nullptr},
-    {MorvaneSetting::PerformanceSlurShape, "QVMV_PERFORMANCE_SLUR_SHAPE", SettingType::kInteger, 0, nullptr},
-    {MorvaneSetting::PerformanceSlurIdenticalPitch, "QVMV_PERFORMANCE_SLUR_IDENTICALPITCH", SettingType::kBoolean, 1, nullptr},
-    {MorvaneSetting::PerformanceSlurArticulation, "QVMV_PERFORMANCE_SLUR_ARTICULATION", SettingType::kBoolean, 0, nullptr},
-    {MorvaneSetting::PerformanceSlurKeepExisting, "QVMV_PERFORMANCE_SLUR_KEEPEXISTING", SettingType::kBoolean, 0, nullptr},
-    {MorvaneSetting::SequencesTwoStatesNumberString, "QVMV_SEQUENCES_TWOSTATES_NUMBERSTRING", SettingType::kText, 0, "3 3"},
-    {MorvaneSetting::SequencesTwoStatesType, "QVMV_SEQUENCES_TWOSTATES_TYPE", SettingType::kInteger, 0, nullptr},
-    {MorvaneSetting::SequencesTwoStatesGrouping, "QVMV_SEQUENCES_TWOSTATES_GROUPING", SettingType::kInteger, 1, nullptr},
-    {MorvaneSetting::SequencesTwoStatesRest, "QVMV_SEQUENCES_TWOSTATES_REST", SettingType::kInteger, 1, nullptr},
-    {MorvaneSetting::SequencesNumMeasuresCategoryIdx, "QVMV_SEQUENCES_NUMMEASURES_CATEGORYIDX", SettingType::kInteger, 0, nullptr},
-    {MorvaneSetting::SequencesNumMeasuresCategoryName, "QVMV_SEQUENCES_NUMMEASURES_CATEGORYNAME", SettingType::kText, 0, ""},
-    {MorvaneSetting::SequencesNumMeasuresProfile, "QVMV_SEQUENCES_NUMMEASURES_PROFILE", SettingType::kInteger, 0, nullptr},
-    {MorvaneSetting::SequencesNumMeasuresReplace, "QVMV_SEQUENCES_NUMMEASURES_REPLACE", SettingType::kBoolean, 1, nullptr},
-    {MorvaneSetting::SequencesNumStepsMethod, "QVMV_SEQUENCES_NUMSTEPS_METHOD", SettingType::kInteger, 0, nullptr},
-    {MorvaneSetting::SequencesNumStepsMethodNumber, "QVMV_SEQUENCES_NUMSTEPS_METHODNUMBER", SettingType::kInteger, 2, nullptr},
-    {MorvaneSetting::SequencesNumStepsCategoryIdx, "QVMV_SEQUENCES_NUMSTEPS_CATEGORYIDX", SettingType::kInteger, 0, nullptr},
-    {MorvaneSetting::SequencesNumStepsCategoryName, "QVMV_SEQUENCES_NUMSTEPS_CATEGORYNAME", SettingType::kText, 0, ""},
-    {MorvaneSetting::SequencesNumStepsProfile, "QVMV_SEQUENCES_NUMSTEPS_PROFILE", SettingType::kInteger, 0, nullptr},
-    {MorvaneSetting::SequencesNumStepsReplace, "QVMV_SEQUENCES_NUMSTEPS_REPLACE", SettingType::kBoolean, 1, nullptr},
+constexpr FCSettingRow kSettingRows[] = {
+    {V(MorvaneSetting::Task), "QVMV_TASK", FCSettingType::kInteger, 0, nullptr},
+    {V(MorvaneSetting::RespaceIfNecessary), "QVMV_RESPACE_IF_NECESSARY", FCSettingType::kBoolean, 1, nullptr},
+    {V(MorvaneSetting::BeamedGroupsReorderStyle), "QVMV_BEAMEDGROUPS_REODER_STYLE", FCSettingType::kInteger, 0, nullptr},
+    {V(MorvaneSetting::BeamedGroupsArticPlacement), "QVMV_BEAMEDGROUPS_ARTIC_PLACEMENT", FCSettingType::kInteger, 0, nullptr},
+    {V(MorvaneSetting::BeamedGroupsArticStyleDigit), "QVMV_BEAMEDGROUPS_ARTIC_STYLEDIGIT", FCSettingType::kInteger, 1, nullptr},
+    {V(MorvaneSetting::BeamedGroupsArticType), "QVMV_BEAMEDGROUPS_ARTIC_TYPE", FCSettingType::kInteger, 0, nullptr},
+    {V(MorvaneSetting::BeamedGroupsArticKeep), "QVMV_BEAMEDGROUPS_ARTIC_KEEP", FCSettingType::kBoolean, 0, nullptr},
+    {V(MorvaneSetting::BeamedGroupsArticMerge), "QVMV_BEAMEDGROUPS_ARTIC_MERGE", FCSettingType::kBoolean, 1, nullptr},
+    {V(MorvaneSetting::BeamedGroupsSlurStyle), "QVMV_BEAMEDGROUPS_SLUR_STYLE", FCSettingType::kInteger, 0, nullptr},
+    {V(MorvaneSetting::BeamedGroupsSlurStyleDigit), "QVMV_BEAMEDGROUPS_SLUR_STYLEDIGIT", FCSettingType::kInteger, 2, nullptr},
+    {V(MorvaneSetting::BeamedGroupsSlurShape), "QVMV_BEAMEDGROUPS_SLUR_SHAPE", FCSettingType::kInteger, 0, nullptr},
+    {V(MorvaneSetting::BeamedGroupsChordSymReplace), "QVMV_BEAMEDGROUPS_CHORDSYM_REPLACE", FCSettingType::kBoolean, 1, nullptr},
+    {V(MorvaneSetting::BeamedGroupsChordSymAltBass), "QVMV_BEAMEDGROUPS_CHORDSYM_ALTBASS", FCSettingType::kBoolean, 0, nullptr},
+    {V(MorvaneSetting::ChordsBreakStyle), "QVMV_CHORDS_BREAK_STYLE", FCSettingType::kInteger, 0, nullptr},
+    {V(MorvaneSetting::DynamicsCarbonCopySource), "QVMV_DYNAMICS_CARBONCOPY_SOURCE", FCSettingType::kInteger, 0, nullptr},
+    {V(MorvaneSetting::DynamicsCarbonCopyMusic), "QVMV_DYNAMICS_CARBONCOPY_MUSIC", FCSettingType::kBoolean, 1, nullptr},
+    {V(MorvaneSetting::DynamicsCarbonCopyShrinkSmartShapes), "QVMV_DYNAMICS_CARBONCOPY_SHRINKSMARTSHAPES", FCSettingType::kBoolean, 1, nullptr},
+    {V(MorvaneSetting::DynamicsCarbonCopyLayerAssign), "QVMV_DYNAMICS_CARBONCOPY_LAYERASSIGN", FCSettingType::kBoolean, 1, nullptr},
+    {V(MorvaneSetting::DynamicsHairpinsType), "QVMV_DYNAMICS_HAIRPINS_TYPE", FCSettingType::kInteger, 0, nullptr},
+    {V(MorvaneSetting::DynamicsHairpinsPadding), "QVMV_DYNAMICS_HAIRPINS_PADDING", FCSettingType::kInteger, 3, nullptr},
+    {V(MorvaneSetting::DynamicsHairpinsVertPos), "QVMV_DYNAMICS_HAIRPINS_VERTPOS", FCSettingType::kInteger, 2, nullptr},
+    {V(MorvaneSetting::DynamicsHairpinsCustomPos), "QVMV_DYNAMICS_HAIRPINS_CUSTOMPOS", FCSettingType::kInteger, -168, nullptr},
+    {V(MorvaneSetting::DynamicsHairpinsMusic), "QVMV_DYNAMICS_HAIRPINS_MUSIC", FCSettingType::kBoolean, 1, nullptr},
+    {V(MorvaneSetting::DynamicsHairpinsShrink), "QVMV_DYNAMICS_HAIRPINS_SHRINK", FCSettingType::kBoolean, 1, nullptr},
+    {V(MorvaneSetting::DynamicsSwellsInverse), "QVMV_DYNAMICS_SWELLS_INVERSE", FCSettingType::kBoolean, 0, nullptr},
+    {V(MorvaneSetting::DynamicsSwellsScope), "QVMV_DYNAMICS_SWELLS_SCOPE", FCSettingType::kInteger, 2, nullptr},
+    {V(MorvaneSetting::DynamicsSwellsDuration), "QVMV_DYNAMICS_SWELLS_DURATION", FCSettingType::kInteger, 3, nullptr},
+    {V(MorvaneSetting::DynamicsSwellsFocalPoint), "QVMV_DYNAMICS_SWELLS_FOCALPOINT", FCSettingType::kInteger, 50, nullptr},
+    {V(MorvaneSetting::DynamicsSwellsPadding), "QVMV_DYNAMICS_SWELLS_PADDING", FCSettingType::kInteger, 5, nullptr},
+    {V(MorvaneSetting::DynamicsSwellsVertPos), "QVMV_DYNAMICS_SWELLS_VERTPOS", FCSettingType::kInteger, 2, nullptr},
+    {V(MorvaneSetting::DynamicsSwellsCustomPos), "QVMV_DYNAMICS_SWELLS_CUSTOMPOS", FCSettingType::kInteger, -168, nullptr},
+    {V(MorvaneSetting::PerformanceArticPlacementStyle), "QVMV_PERFORMANCE_ARTIC_PLACEMENTSTYLE", FCSettingType::kInteger, 0, nullptr},
+    {V(MorvaneSetting::PerformanceArticStyleDigit), "QVMV_PERFORMANCE_ARTIC_STYLEDIGIT", FCSettingType::kInteger, 1, nullptr},
+    {V(MorvaneSetting::PerformanceArticDuration), "QVMV_PERFORMANCE_ARTIC_DURATION", FCSettingType::kInteger, 6, nullptr},
+    {V(MorvaneSetting::PerformanceArticType), "QVMV_PERFORMANCE_ARTIC_TYPE", FCSettingType::kInteger, 0, nullptr},
+    {V(MorvaneSetting::PerformanceArticKeep), "QVMV_PERFORMANCE_ARTIC_KEEP", FCSettingType::kBoolean, 0, nullptr},
+    {V(MorvaneSetting::PerformanceArticMerge), "QVMV_PERFORMANCE_ARTIC_MERGE", FCSettingType::kBoolean, 1, nullptr},
+    {V(MorvaneSetting::PerformanceArticTiedDuration), "QVMV_PERFORMANCE_ARTIC_TIEDDURATION", FCSettingType::kBoolean, 1, nullptr},
+    {V(MorvaneSetting::PerformanceSlurStyle), "QVMV_PERFORMANCE_SLUR_STYLE", FCSettingType::kInteger, 0, nullptr},
+    {V(MorvaneSetting::PerformanceSlurStyleDigit), "QVMV_PERFORMANCE_SLUR_STYLEDIGIT", FCSettingType::kInteger, 1, nullptr},
+    {V(MorvaneSetting::PerformanceSlurDuration), "QVMV_PERFORMANCE_SLUR_DURATION", FCSettingType::kInteger, 6, nullptr},
+    {V(MorvaneSetting::PerformanceSlurShape), "QVMV_PERFORMANCE_SLUR_SHAPE", FCSettingType::kInteger, 0, nullptr},
+    {V(MorvaneSetting::PerformanceSlurIdenticalPitch), "QVMV_PERFORMANCE_SLUR_IDENTICALPITCH", FCSettingType::kBoolean, 1, nullptr},
+    {V(MorvaneSetting::PerformanceSlurArticulation), "QVMV_PERFORMANCE_SLUR_ARTICULATION", FCSettingType::kBoolean, 0, nullptr},
+    {V(MorvaneSetting::PerformanceSlurKeepExisting), "QVMV_PERFORMANCE_SLUR_KEEPEXISTING", FCSettingType::kBoolean, 0, nullptr},
+    {V(MorvaneSetting::SequencesTwoStatesNumberString), "QVMV_SEQUENCES_TWOSTATES_NUMBERSTRING", FCSettingType::kText, 0, "3 3"},
+    {V(MorvaneSetting::SequencesTwoStatesType), "QVMV_SEQUENCES_TWOSTATES_TYPE", FCSettingType::kInteger, 0, nullptr},
+    {V(MorvaneSetting::SequencesTwoStatesGrouping), "QVMV_SEQUENCES_TWOSTATES_GROUPING", FCSettingType::kInteger, 1, nullptr},
+    {V(MorvaneSetting::SequencesTwoStatesRest), "QVMV_SEQUENCES_TWOSTATES_REST", FCSettingType::kInteger, 1, nullptr},
+    {V(MorvaneSetting::SequencesNumMeasuresCategoryIdx), "QVMV_SEQUENCES_NUMMEASURES_CATEGORYIDX", FCSettingType::kInteger, 0, nullptr},
+    {V(MorvaneSetting::SequencesNumMeasuresCategoryName), "QVMV_SEQUENCES_NUMMEASURES_CATEGORYNAME", FCSettingType::kText, 0, ""},
+    {V(MorvaneSetting::SequencesNumMeasuresProfile), "QVMV_SEQUENCES_NUMMEASURES_PROFILE", FCSettingType::kInteger, 0, nullptr},
+    {V(MorvaneSetting::SequencesNumMeasuresReplace), "QVMV_SEQUENCES_NUMMEASURES_REPLACE", FCSettingType::kBoolean, 1, nullptr},
+    {V(MorvaneSetting::SequencesNumStepsMethod), "QVMV_SEQUENCES_NUMSTEPS_METHOD", FCSettingType::kInteger, 0, nullptr},
+    {V(MorvaneSetting::SequencesNumStepsMethodNumber), "QVMV_SEQUENCES_NUMSTEPS_METHODNUMBER", FCSettingType::kInteger, 2, nullptr},
+    {V(MorvaneSetting::SequencesNumStepsCategoryIdx), "QVMV_SEQUENCES_NUMSTEPS_CATEGORYIDX", FCSettingType::kInteger, 0, nullptr},
+    {V(MorvaneSetting::SequencesNumStepsCategoryName), "QVMV_SEQUENCES_NUMSTEPS_CATEGORYNAME", FCSettingType::kText, 0, ""},
+    {V(MorvaneSetting::SequencesNumStepsProfile), "QVMV_SEQUENCES_NUMSTEPS_PROFILE", FCSettingType::kInteger, 0, nullptr},
+    {V(MorvaneSetting::SequencesNumStepsReplace), "QVMV_SEQUENCES_NUMSTEPS_REPLACE", FCSettingType::kBoolean, 1, nullptr},
 };
 
 constexpr size_t kSettingCount = static_cast<size_t>(MorvaneSetting::Count);
@@ -86,137 +78,34 @@ static_assert(sizeof kSettingRows / sizeof kSettingRows[0] == kSettingCount, "on
 
 constexpr bool RowsFollowTheEnum() {
   for (size_t i = 0; i < kSettingCount; ++i) {
-    if (static_cast<size_t>(kSettingRows[i].setting) != i) return false;
+    if (static_cast<size_t>(kSettingRows[i].value) != i) return false;
   }
   return true;
 }
 static_assert(RowsFollowTheEnum(), "row i holds setting i");
 
-// The window's placement, written before the table's keys; -1 marks a placement not saved.
-constexpr const char* kWindowLeftKey = "QVMV_WINDOWX";
-constexpr const char* kWindowTopKey = "QVMV_WINDOWY";
-constexpr const char* kWindowWidthKey = "QVMV_WINDOWWIDTH";
-constexpr const char* kWindowHeightKey = "QVMV_WINDOWHEIGHT";
-constexpr int32_t kNoPlacement = -1;
+// The window's placement, written before the table's keys.
+constexpr FCPlacementKeys kPlacementKeys = {"QVMV_WINDOWX", "QVMV_WINDOWY", "QVMV_WINDOWWIDTH", "QVMV_WINDOWHEIGHT"};
 
 constexpr const char* kWindowShadeKey = "QVMORVANE_WINDOWSHADE";
 
-struct SettingValue {
-  int32_t number = 0;
-  FCString text;
-};
-
-SettingValue gValues[kSettingCount];
-const FCString gNoText;
-
-const SettingRow* RowOf(MorvaneSetting setting, SettingType type) {
-  const auto index = static_cast<size_t>(setting);
-  if (index >= kSettingCount || kSettingRows[index].type != type) return nullptr;
-  return &kSettingRows[index];
-}
-
-SettingValue& ValueOf(const SettingRow* row) { return gValues[static_cast<size_t>(row->setting)]; }
+FCSettingValue gValues[kSettingCount];
+FCSettingsTable gTable(kSettingRows, static_cast<int32_t>(kSettingCount), gValues, static_cast<int32_t>(kSettingCount));
 
 }  // namespace
 
-int32_t GetSettingInt(MorvaneSetting setting) {
-  const SettingRow* row = RowOf(setting, SettingType::kInteger);
-  return row ? ValueOf(row).number : 0;
-}
+int32_t GetSettingInt(MorvaneSetting setting) { return gTable.GetInt(V(setting)); }
+void SetSettingInt(MorvaneSetting setting, int32_t value) { gTable.SetInt(V(setting), value); }
+bool GetSettingBool(MorvaneSetting setting) { return gTable.GetBool(V(setting)); }
+void SetSettingBool(MorvaneSetting setting, bool value) { gTable.SetBool(V(setting), value); }
+const FCString& GetSettingText(MorvaneSetting setting) { return gTable.GetText(V(setting)); }
+void SetSettingText(MorvaneSetting setting, const FCString& value) { gTable.SetText(V(setting), value); }
 
-void SetSettingInt(MorvaneSetting setting, int32_t value) {
-  if (const SettingRow* row = RowOf(setting, SettingType::kInteger)) ValueOf(row).number = value;
-}
+void InitSettings() { gTable.Init(); }
 
-bool GetSettingBool(MorvaneSetting setting) {
-  const SettingRow* row = RowOf(setting, SettingType::kBoolean);
-  return row && ValueOf(row).number != 0;
-}
+void LoadSettings(__FCUserWindow* window) { LoadSettingsFromFile(&gTable, window, kPlacementKeys); }
 
-void SetSettingBool(MorvaneSetting setting, bool value) {
-  if (const SettingRow* row = RowOf(setting, SettingType::kBoolean)) ValueOf(row).number = value ? 1 : 0;
-}
-
-const FCString& GetSettingText(MorvaneSetting setting) {
-  const SettingRow* row = RowOf(setting, SettingType::kText);
-  return row ? ValueOf(row).text : gNoText;
-}
-
-void SetSettingText(MorvaneSetting setting, const FCString& value) {
-  if (const SettingRow* row = RowOf(setting, SettingType::kText)) ValueOf(row).text.SetString(&value);
-}
-
-void InitSettings() {
-  for (const SettingRow& row : kSettingRows) {
-    SettingValue& value = ValueOf(&row);
-    value.number = row.defaultNumber;
-    value.text.SetCStr(row.defaultText ? row.defaultText : "");
-  }
-}
-
-void LoadSettings(__FCUserWindow* window) {
-  FCSettingsPairs* pairs = LoadSettingsFile(true);
-  if (!pairs) return;
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-  if (window && pairs->GetInt(kWindowLeftKey, &left) && pairs->GetInt(kWindowTopKey, &top) &&
-      pairs->GetInt(kWindowWidthKey, &width) && pairs->GetInt(kWindowHeightKey, &height)) {
-    // The marker of a placement not saved is not a window at (-1, -1) or of size -1 x -1.
-    if (left != kNoPlacement || top != kNoPlacement) {
-      window->SetSavedPosition(static_cast<float>(left), static_cast<float>(top));
-    }
-    if (width != kNoPlacement || height != kNoPlacement) {
-      window->SetSavedSize(static_cast<float>(width), static_cast<float>(height));
-    }
-  }
-  for (const SettingRow& row : kSettingRows) {
-    SettingValue& value = ValueOf(&row);
-    switch (row.type) {
-      case SettingType::kInteger:
-        pairs->GetInt(row.key, &value.number);
-        break;
-      case SettingType::kBoolean: {
-        bool flag = false;
-        if (pairs->GetBool(row.key, &flag)) value.number = flag ? 1 : 0;
-        break;
-      }
-      case SettingType::kText:
-        pairs->GetString(row.key, &value.text);
-        break;
-    }
-  }
-  delete pairs;
-}
-
-void SaveSettings(const __FCUserWindow* window) {
-  FCSettingsPairs* pairs = LoadSettingsFile(true);
-  if (!pairs) pairs = new FCSettingsPairs;
-  const bool position = window && window->IsSavedPositionValid();
-  const bool size = window && window->IsSavedSizeValid();
-  pairs->SetInt(kWindowLeftKey, position ? static_cast<int32_t>(window->GetSavedLeft()) : kNoPlacement);
-  pairs->SetInt(kWindowTopKey, position ? static_cast<int32_t>(window->GetSavedTop()) : kNoPlacement);
-  pairs->SetInt(kWindowWidthKey, size ? static_cast<int32_t>(window->GetSavedWidth()) : kNoPlacement);
-  pairs->SetInt(kWindowHeightKey, size ? static_cast<int32_t>(window->GetSavedHeight()) : kNoPlacement);
-  for (const SettingRow& row : kSettingRows) {
-    SettingValue& value = ValueOf(&row);
-    switch (row.type) {
-      case SettingType::kInteger:
-        pairs->SetInt(row.key, value.number);
-        break;
-      case SettingType::kBoolean:
-        pairs->SetBool(row.key, value.number != 0);
-        break;
-      case SettingType::kText:
-        pairs->SetString(row.key, &value.text);
-        break;
-    }
-  }
-  // A failed write keeps the file as it was; the user is not told.
-  pairs->SaveToPrefsFile();
-  delete pairs;
-}
+void SaveSettings(const __FCUserWindow* window) { SaveSettingsToFile(gTable, window, kPlacementKeys, false); }
 
 bool ReadWindowShadeOption() {
   FCSettingsPairs* pairs = LoadSettingsFile(false);

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -23,6 +24,8 @@
 #include "testhost/dialogs.h"
 #include "testhost/document.h"
 #include "testhost/driver.h"
+#include "testhost/entries.h"
+#include "testhost/percussion.h"
 #include "testhost/records.h"
 #include "testhost/score.h"
 #include "testhost/testhost.h"
@@ -175,6 +178,17 @@ std::string ClassOf(HWND item) {
 
 // The window as a person sees it: its title, the tree's selection and every control with its
 // place in client pixels, visibility, enabled state and text (check state, list selection).
+// A list view's rows: how many, and those checked, counted from 0.
+std::string ListRows(HWND list) {
+  const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  std::string rows = " rows " + std::to_string(count) + " checked";
+  for (int row = 0; row < count; ++row) {
+    const auto image = SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK);
+    if ((image & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2)) rows += " " + std::to_string(row);
+  }
+  return rows;
+}
+
 void PrintWindow(HWND dialog) {
   wchar_t title[256] = {};
   GetWindowTextW(dialog, title, 256);
@@ -195,9 +209,18 @@ void PrintWindow(HWND dialog) {
       const LRESULT check = SendMessageW(item, BM_GETCHECK, 0, 0);
       if (check) state = " checked";
     } else if (kind == "ComboBox") {
-      state = " row " + std::to_string(SendMessageW(item, CB_GETCURSEL, 0, 0));
+      state = " row " + std::to_string(SendMessageW(item, CB_GETCURSEL, 0, 0)) + " of " +
+              std::to_string(SendMessageW(item, CB_GETCOUNT, 0, 0));
     } else if (kind == "SysTreeView32") {
-      state = " selected \"" + ItemPath(item, TreeView_GetSelection(item)) + "\"";
+      std::string folders;
+      int count = 0;
+      for (HTREEITEM top = TreeView_GetRoot(item); top; top = TreeView_GetNextSibling(item, top), ++count) {
+        folders += " \"" + ItemPath(item, top) + "\"";
+      }
+      state = " selected \"" + ItemPath(item, TreeView_GetSelection(item)) + "\" " + std::to_string(count) +
+              " folders" + folders;
+    } else if (kind == "SysListView32") {
+      state = ListRows(item);
     }
     std::printf("  %d %s %s %s %ld,%ld %ldx%ld \"%s\"%s\n", GetDlgCtrlID(item), kind.c_str(),
                 IsWindowVisible(item) ? "shown" : "hidden", IsWindowEnabled(item) ? "enabled" : "disabled", rect.left,
@@ -237,8 +260,8 @@ struct Action {
   std::string value;
 };
 
-constexpr const char* kActionsWithValue[] = {"--task",   "--choose",  "--check", "--type",
-                                             "--click",  "--answer",  "--picture", "--resize"};
+constexpr const char* kActionsWithValue[] = {"--task",   "--choose", "--check",   "--check-row", "--type",
+                                             "--click",  "--answer", "--picture", "--resize"};
 constexpr const char* kActionsAlone[] = {"--apply", "--close", "--print-window", "--invoke", "--activate",
                                           "--deactivate"};
 
@@ -252,8 +275,10 @@ bool OneOf(const std::string& text, const char* const (&names)[N]) {
 
 struct RunArguments {
   std::string library;
-  std::string document, selection, settings, options, store, write, writeSettings, hostVersion;
-  std::vector<std::string> refusals;
+  std::string document, selection, settings, options, store, noteTypes, write, writeSettings, hostVersion;
+  std::vector<std::string> refusals, refused;
+  // "<map>=<file>:<map name>": the map's name document (copied into the folder) and its name.
+  std::vector<std::string> percussionMaps;
   bool countCalls = false;
   bool invoke = true;
   std::vector<Action> actions;
@@ -265,7 +290,7 @@ bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error
   const std::map<std::string, std::string*> options = {
       {"--document", &run->document}, {"--select", &run->selection},     {"--settings", &run->settings},
       {"--options", &run->options},   {"--write", &run->write},          {"--write-settings", &run->writeSettings},
-      {"--store", &run->store},       {"--host-version", &run->hostVersion}};
+      {"--store", &run->store},       {"--note-types", &run->noteTypes},  {"--host-version", &run->hostVersion}};
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto option = options.find(arg);
@@ -277,6 +302,15 @@ bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error
       run->refusals.push_back(argv[++i]);
     } else if (arg == "--count-calls") {
       run->countCalls = true;
+    } else if (arg == "--percussion-map") {
+      if (i + 1 >= argc) return *error = arg + " needs a value", false;
+      run->percussionMaps.push_back(argv[++i]);
+    } else if (arg == "--refuse-saves") {
+      if (i + 1 >= argc) return *error = arg + " needs a value", false;
+      run->refused.push_back(argv[++i]);
+      if (run->refused.back() != "frames" && run->refused.back().size() != 4) {
+        return *error = "--refuse-saves: frames or a four-character record tag, not " + run->refused.back(), false;
+      }
     } else if (arg == "--no-invoke") {
       run->invoke = false;
     } else if (OneOf(arg, kActionsWithValue)) {
@@ -358,6 +392,12 @@ bool Act(HWND dialog, const Action& action, std::string* error) {
   } else if (action.name == "--check") {
     const bool checked = SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
     if (checked != (value == "1")) user::Click(dialog, id);
+  } else if (action.name == "--check-row") {
+    int row = 0, state = 0;
+    if (std::sscanf(value.c_str(), "%d:%d", &row, &state) != 2 || (state != 0 && state != 1)) {
+      return *error = "--check-row: <id>=<row>:<0 or 1>, not " + action.value, false;
+    }
+    user::CheckListRow(dialog, id, row, state == 1);
   } else if (action.name == "--type") {
     const std::wstring text = Wide(value);
     user::Type(dialog, id, std::u16string(text.begin(), text.end()));
@@ -414,6 +454,39 @@ int RunPlugin(int argc, char** argv) {
     if (!ReadFile(Wide(source), &bytes) || !WriteFile(InSettingsFolder(name), bytes)) {
       return Fail("cannot put " + source + " into the settings folder");
     }
+  }
+  for (const std::string& what : run.refused) {
+    if (what == "frames") {
+      testhost::SetRefuseFrameSaves(true);
+      continue;
+    }
+    const uint32_t tag = static_cast<uint32_t>(static_cast<uint8_t>(what[0])) << 24 |
+                         static_cast<uint32_t>(static_cast<uint8_t>(what[1])) << 16 |
+                         static_cast<uint32_t>(static_cast<uint8_t>(what[2])) << 8 | static_cast<uint8_t>(what[3]);
+    testhost::RefuseRecordCall(testhost::RecordCall::kSave, tag);
+    testhost::RefuseRecordCall(testhost::RecordCall::kCreate, tag);
+  }
+  if (!run.noteTypes.empty()) {
+    std::string bytes;
+    const std::u16string path = testhost::NoteTypeFilePath();
+    if (!ReadFile(Wide(run.noteTypes), &bytes) || !WriteFile(std::wstring(path.begin(), path.end()), bytes)) {
+      return Fail("cannot put " + run.noteTypes + " in place as the percussion note-type file");
+    }
+  }
+  for (const std::string& map : run.percussionMaps) {
+    const size_t equals = map.find('='), colon = map.rfind(':');
+    if (equals == std::string::npos || colon == std::string::npos || colon < equals) {
+      return Fail("--percussion-map: <map>=<file>:<map name>, not " + map);
+    }
+    const std::string source = map.substr(equals + 1, colon - equals - 1);
+    const std::wstring name = std::filesystem::path(Wide(source)).filename().wstring();
+    const std::u16string fileName(name.begin(), name.end());
+    const std::u16string path = testhost::PercussionFilePath(fileName);
+    std::string bytes;
+    if (!ReadFile(Wide(source), &bytes) || !WriteFile(std::wstring(path.begin(), path.end()), bytes)) {
+      return Fail("cannot put " + source + " in place as a percussion name document");
+    }
+    testhost::SetPercussionMap(static_cast<uint16_t>(std::atoi(map.c_str())), fileName, map.substr(colon + 1));
   }
   const std::string before = testhost::WriteDocument();
   for (const std::string& refusal : run.refusals) {

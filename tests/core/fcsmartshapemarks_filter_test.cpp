@@ -1,4 +1,5 @@
-// Narrowing a list of measure marks to hairpins and to the shapes of one staff.
+// Narrowing a list of measure marks to hairpins, to the shapes of one staff, and to slurs and
+// lines.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -38,6 +39,22 @@ TEST_F(SmartShapeMarkFilters, HairpinsAndOneStaffsShapes) {
   EXPECT_EQ(ShapeNumbers(marks), (std::vector<int>{3, 4})) << "a shape that ends on the staff stays";
   marks.KeepOnlyStaff(1);
   EXPECT_EQ(ShapeNumbers(marks), (std::vector<int>{3}));
+}
+
+TEST_F(SmartShapeMarkFilters, SlursAndLinesAndMarksWithoutAShapeStay) {
+  // Types 15 (slur), 3 (crescendo), 8 and 16 (dashed slur).
+  ASSERT_TRUE(DocumentLoads(
+      "measure 1 time 4/4 key C\npart 0 staves 1\nstaff 1\n  m1: w C4\n"
+      "smartshape 15 s1m1@0 s1m1@1024\ncresc s1m1@0 s1m1@2048\nsmartshape 8 s1m1@0 s1m1@3000\n"
+      "smartshape 16 s1m1@0 s1m1@512\n"));
+  FCSmartShapeMeasureMark orphan;
+  orphan.SetShapeNumber(9);
+  ASSERT_TRUE(orphan.SaveNewInci(1));
+
+  FCSmartShapeMeasureMarks marks;
+  ASSERT_EQ(marks.LoadAllForItem(1), 5);
+  marks.FilterShapeTypes();
+  EXPECT_EQ(ShapeNumbers(marks), (std::vector<int>{1, 3, 4, 9}));
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+// Steps that every task window takes with its generic task controls: placing the selected
+// task's controls in the task area, enabling, hiding and moving them, the window's resize
+// limits, and the caption and check-box helpers of the task handlers.
+#ifndef QV_FCTASKWINDOW_H
+#define QV_FCTASKWINDOW_H
+
+#include <cstdint>
+
+class FCControl;
+class FCCtrlCheckbox;
+class FCTaskControlInfos;
+class __FCUserWindow;
+
+// Clears every control's pending move and batches the moves that follow (nothing without a
+// dialog).
+void StartDeferredLayout(__FCUserWindow* window);
+
+// The task area reaches from the tasks label's top to the area line's top less the label's
+// height, over the area line's width. The controls without a placement in infos are hidden, the
+// placed ones laid out and shown, in one batch.
+void LayoutTaskArea(__FCUserWindow* window, FCTaskControlInfos* infos, FCControl* tasksLabel, FCControl* areaLine,
+                    FCControl* const* controls, int32_t count);
+
+// Null controls are skipped.
+void SetControlsEnabled(FCControl* const* controls, int32_t count, bool enabled);
+void SetControlsVisible(FCControl* const* controls, int32_t count, bool visible);
+void MoveControlsBy(FCControl* const* controls, int32_t count, float dx, float dy);
+
+// The window may grow to 120% of its measured width and to 80% of the screen's height, never
+// below its measured size.
+void SetTaskWindowTrackingLimits(__FCUserWindow* window);
+
+// A control's caption from 8-bit text; nothing without a control.
+void SetControlCaption(FCControl* control, const char* text);
+// A check box's state; unchecked without a box, and nothing set without one.
+bool IsBoxChecked(FCCtrlCheckbox* box);
+void SetBoxChecked(FCCtrlCheckbox* box, bool on);
+
+#endif

@@ -1,0 +1,505 @@
+#include "fclayertoolkit.h"
+
+#include "fcbytes.h"
+#include "fcentrymetrics.h"
+#include "fcexpression.h"
+#include "fcmusicregion.h"
+#include "fcnoteentry.h"
+#include "fcnoteentrylayer.h"
+#include "fcnoteentrylayers.h"
+#include "fcsmartshape.h"
+#include "fcsmartshapemark.h"
+#include "hostbinding.h"
+
+namespace {
+
+// Expression flags: the layer the expression is assigned to (0: all layers) and a second layer
+// field that follows it.
+constexpr uint16_t kLayerMask = 0x0007;
+constexpr int kSecondLayerShift = 4;
+constexpr uint16_t kSecondLayerMask = 0x0070;
+constexpr uint16_t kScoreOnly = 0x0800;
+constexpr int32_t kFirstFourLayers = 4;
+
+constexpr uint32_t kStemTags[] = {0x65645354, 0x65645374};        // 'edST', 'edSt'
+constexpr uint32_t kCustomStemTags[] = {0x65645355, 0x6564736C};  // 'edSU', 'edsl'
+constexpr uint32_t kFrozenStem = 0x0100;
+constexpr uint32_t kLayer1StemFlags = kFrozenStem | 0x2000;
+constexpr size_t kEntryWord6 = 6;
+
+int32_t AssignedLayer(const FCExpression* expression) { return expression->GetFlags() & kLayerMask; }
+int32_t SecondLayer(const FCExpression* expression) {
+  return (expression->GetFlags() & kSecondLayerMask) >> kSecondLayerShift;
+}
+
+// Sets the layer assignment; the second layer field goes with it when it named the old layer.
+void Reassign(FCExpression* expression, int32_t from, int32_t to) {
+  uint16_t flags = static_cast<uint16_t>((expression->GetFlags() & ~kLayerMask) | (to & kLayerMask));
+  if (SecondLayer(expression) == from) {
+    flags = static_cast<uint16_t>((flags & ~kSecondLayerMask) | ((to << kSecondLayerShift) & kSecondLayerMask));
+  }
+  expression->SetFlags(flags);
+}
+
+int32_t HostLayerCount() { return FX_GetMaxLayers(); }
+bool LayerShown(int32_t layer) { return FX_GetShowLayer(static_cast<int16_t>(layer - 1)) != 0; }
+
+int16_t SlotStaff(const FCMusicRegion* region, int16_t slot) {
+  return static_cast<int16_t>(FX_SlotToInst(slot, region->GetStartContext()));
+}
+
+// Every measure's expressions of the region, in measure order.
+template <typename Visit>
+bool ForEachMeasureExpressions(const FCMusicRegion* region, Visit visit) {
+  bool ok = true;
+  for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+    FCExpressions expressions;
+    expressions.LoadAllForItem(static_cast<uint16_t>(m));
+    ok &= visit(static_cast<int16_t>(m), &expressions);
+  }
+  return ok;
+}
+
+bool AnyEntries(int32_t layer, int16_t staff, int16_t first, int16_t last) {
+  FCNoteEntryLayer probe(static_cast<int16_t>(layer - 1), staff, first, last);
+  probe.SetVisibleOnly(false);
+  return probe.Load() && probe.GetCount() > 0;
+}
+
+// Gives every entry duration 0 and purges them; true when there were any.
+bool DeleteAllEntries(FCNoteEntryLayer* layer) {
+  if (layer->GetCount() == 0) return false;
+  for (int32_t i = 0; i < layer->GetCount(); ++i) layer->GetItemAt(i)->SetDuration(0);
+  layer->DeleteZeroDurationEntries();
+  return true;
+}
+
+bool SameEntryCount(FCNoteEntryLayer* source, FCNoteEntryLayer* destination) {
+  return source->GetCount() > 0 && source->GetCount() == destination->GetCount();
+}
+
+// Loads incident 0 of the source entry's record into a copy for the destination entry.
+template <typename Mod>
+void GatherRecord(__FCCollection* into, std::vector<FCNoteEntry*>* entries, uint32_t tag, FCNoteEntry* source,
+                  FCNoteEntry* destination) {
+  auto* mod = new Mod;
+  if (tag) mod->SetCustomTag(tag);
+  if (!mod->LoadEntryInci(source->GetEntryNumber(), 0)) {
+    delete mod;
+    return;
+  }
+  into->Add(mod);
+  entries->push_back(destination);
+}
+
+bool SaveGathered(__FCCollection* mods, const std::vector<FCNoteEntry*>& entries) {
+  bool ok = true;
+  for (int32_t i = 0; i < mods->GetCount(); ++i) {
+    auto* mod = static_cast<__FCEntryDetail*>(mods->GetItemAt(i));
+    mod->SetNoteEntry(entries[static_cast<size_t>(i)]);
+    ok &= mod->SaveNew();
+  }
+  return ok;
+}
+
+// Runs the change on layer 1 of every staff of the region; saved where any entry changed.
+template <typename Change>
+bool ChangeLayer1NoteEntries(const FCMusicRegion* region, Change change) {
+  bool changed = false;
+  bool ok = true;
+  for (int16_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    FCNoteEntryLayer layer(0, SlotStaff(region, slot), region->GetStartMeasure(), region->GetEndMeasure());
+    if (!layer.Load()) continue;
+    bool any = false;
+    for (int32_t i = 0; i < layer.GetCount(); ++i) {
+      FCNoteEntry* entry = layer.GetItemAt(i);
+      if (entry->IsNote()) any |= change(entry);
+    }
+    if (!any) continue;
+    ok &= layer.Save();
+    changed = true;
+  }
+  return changed && ok;
+}
+
+}  // namespace
+
+FCLayerToolkit::FCLayerToolkit()
+    : mPrimaryBeams(nullptr),
+      mBrokenBeams(nullptr),
+      mCustomStems(nullptr),
+      mStems(nullptr),
+      mSecondaryBeamBreaks(nullptr) {}
+
+void FCLayerToolkit::ClearGathered() {
+  mPrimaryBeams.ClearAll();
+  mSecondaryBeamSets.ClearAll();
+  mBrokenBeams.ClearAll();
+  mCustomStems.ClearAll();
+  mStems.ClearAll();
+  mSecondaryBeamBreaks.ClearAll();
+  mPrimaryBeamEntries.clear();
+  mBrokenBeamEntries.clear();
+  mCustomStemEntries.clear();
+  mStemEntries.clear();
+  mSecondaryBeamBreakEntries.clear();
+}
+
+bool FCLayerToolkit::CopyOrMoveLayer(const FCMusicRegion* region, bool move, int32_t source, int32_t destination,
+                                     bool overwrite, bool copyExpressions, int16_t destinationStaff) {
+  mFailed = false;
+  // A move to a layer the host does not have would empty the source and copy nothing.
+  const int32_t layers = HostLayerCount();
+  if (source < 1 || source > layers || destination < 1 || destination > layers) return false;
+  bool done = false;
+  for (int16_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    const int16_t staff = SlotStaff(region, slot);
+    const int16_t target = destinationStaff != 0 ? destinationStaff : staff;
+    if (target == staff && source == destination) continue;
+    if (!CopyOrMoveStaff(region, move, source, destination, overwrite, copyExpressions, staff, target, &done)) {
+      mFailed = true;
+      return false;
+    }
+  }
+  return done;
+}
+
+bool FCLayerToolkit::CopyOrMoveStaff(const FCMusicRegion* region, bool move, int32_t source, int32_t destination,
+                                     bool overwrite, bool copyExpressions, int16_t staff, int16_t destinationStaff,
+                                     bool* done) {
+  const int16_t first = region->GetStartMeasure();
+  const int16_t last = region->GetEndMeasure();
+  FCNoteEntryLayer sourceLayer(static_cast<int16_t>(source - 1), staff, first, last);
+  FCNoteEntryLayer destinationLayer(static_cast<int16_t>(destination - 1), destinationStaff, first, last);
+  // Without overwriting, a hidden destination that holds music is a conflict as well: the copy
+  // would replace it.
+  destinationLayer.SetVisibleOnly(overwrite);
+  if (last > 0) {
+    sourceLayer.Load();
+    destinationLayer.Load();
+  }
+  if (!overwrite && destinationLayer.GetCount() > 0) return true;
+  bool ok = true;
+  DeleteAllEntries(&destinationLayer);
+  bool unused = false;
+  ok &= DeleteLayerExpressions(region, destinationStaff, destination, &unused);
+  FCNoteEntryLayer* copy = sourceLayer.CreateCopyAt(static_cast<int16_t>(destination - 1), destinationStaff, first);
+  GatherBeamAndStemMods(&sourceLayer, copy);
+  ok &= copy->Save();
+  if (move) {
+    ok &= MoveLayerExpressions(region, staff, source, destination, destinationStaff);
+  } else if (copyExpressions) {
+    ok &= CopyLayerExpressions(region, staff, source, destination, destinationStaff);
+  }
+  ok &= CopyEntryDetails(&sourceLayer, copy);
+  ok &= CopyEntrySmartShapes(&sourceLayer, copy);
+  if (move) DeleteAllEntries(&sourceLayer);
+  EntryMetricsRecalcFlag = true;
+  ok &= SaveGatheredMods(copy);
+  delete copy;
+  *done = true;
+  return ok;
+}
+
+bool FCLayerToolkit::SwapLayers(const FCMusicRegion* region, int32_t mask) {
+  bool changed = false;
+  bool ok = true;
+  for (int16_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    const int16_t staff = SlotStaff(region, slot);
+    FCNoteEntryLayers layers(staff, region->GetStartMeasure(), region->GetEndMeasure(), true);
+    layers.LoadAll();
+    FCNoteEntryLayer* a = nullptr;
+    FCNoteEntryLayer* b = nullptr;
+    for (int32_t i = 0; i < layers.GetCount() && i < 31; ++i) {
+      if (!(mask >> i & 1)) continue;
+      if (!a) a = layers.GetItemAt(i);
+      b = layers.GetItemAt(i);
+    }
+    // Both must have frames: a hidden layer loads none, and relabelling a shown layer onto it
+    // would write over its stored music.
+    if (!a || a == b || !a->GetFrame(0) || !b->GetFrame(0)) continue;
+    const int16_t layerA = a->GetLayerIndex();
+    const int16_t layerB = b->GetLayerIndex();
+    a->SetLayerIndex(layerB);
+    b->SetLayerIndex(layerA);
+    ok &= a->Save();
+    ok &= b->Save();
+    ok &= SwapLayerExpressions(region, staff, layerA + 1, layerB + 1);
+    changed = true;
+  }
+  return changed && ok;
+}
+
+bool FCLayerToolkit::RemoveLayers(const FCMusicRegion* region, int32_t mask, bool deleteExpressions) {
+  bool changed = false;
+  bool ok = true;
+  const int32_t layers = HostLayerCount();
+  for (int16_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    const int16_t staff = SlotStaff(region, slot);
+    for (int16_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+      FCNoteEntryCell cell(m, staff);
+      cell.SetLayerMode(0);
+      if (!cell.Load()) continue;
+      bool any = false;
+      for (int32_t i = 0; i < cell.GetCount(); ++i) {
+        FCNoteEntry* entry = cell.GetItemAt(i);
+        const int16_t layer = entry->GetLayerIndex();
+        if (layer < 31 && (mask >> layer & 1) && region->IsEntryInRegion(entry)) {
+          entry->SetDuration(0);
+          any = true;
+        }
+      }
+      if (!any) continue;
+      ok &= cell.DeleteZeroDurationEntries();
+      changed = true;
+    }
+    if (!deleteExpressions) continue;
+    for (int32_t layer = 1; layer <= layers && layer <= 31; ++layer) {
+      // A hidden layer keeps its music, and so the expressions that belong to it.
+      if ((mask >> (layer - 1) & 1) && LayerShown(layer)) ok &= DeleteLayerExpressions(region, staff, layer, &changed);
+    }
+  }
+  return changed && ok;
+}
+
+bool FCLayerToolkit::SwapLayerExpressions(const FCMusicRegion* region, int16_t staff, int32_t a, int32_t b) {
+  return ForEachMeasureExpressions(region, [&](int16_t, FCExpressions* expressions) {
+    bool ok = true;
+    for (int32_t i = 0; i < expressions->GetCount(); ++i) {
+      FCExpression* expression = expressions->GetItemAt(i);
+      const int32_t layer = AssignedLayer(expression);
+      if (expression->GetStaff() != staff || layer == 0 || (layer != a && layer != b)) continue;
+      const int32_t other = layer == a ? b : a;
+      const int32_t second = SecondLayer(expression);
+      uint16_t flags = static_cast<uint16_t>((expression->GetFlags() & ~kLayerMask) | other);
+      if (second == a || second == b) {
+        const int32_t swapped = second == a ? b : a;
+        flags = static_cast<uint16_t>((flags & ~kSecondLayerMask) | (swapped << kSecondLayerShift));
+      }
+      expression->SetFlags(flags);
+      ok &= expression->Save();
+    }
+    return ok;
+  });
+}
+
+bool FCLayerToolkit::DeleteLayerExpressions(const FCMusicRegion* region, int16_t staff, int32_t layer, bool* changed) {
+  return ForEachMeasureExpressions(region, [&](int16_t, FCExpressions* expressions) {
+    bool ok = true;
+    for (int32_t i = expressions->GetCount() - 1; i >= 0; --i) {
+      FCExpression* expression = expressions->GetItemAt(i);
+      if (expression->GetStaff() != staff || AssignedLayer(expression) != layer) continue;
+      ok &= expression->DeleteData();
+      *changed = true;
+    }
+    return ok;
+  });
+}
+
+bool FCLayerToolkit::MoveLayerExpressions(const FCMusicRegion* region, int16_t sourceStaff, int32_t a, int32_t b,
+                                          int16_t destinationStaff) {
+  return ForEachMeasureExpressions(region, [&](int16_t, FCExpressions* expressions) {
+    bool ok = true;
+    for (int32_t i = 0; i < expressions->GetCount(); ++i) {
+      FCExpression* expression = expressions->GetItemAt(i);
+      if (expression->GetStaff() != sourceStaff || AssignedLayer(expression) != a) continue;
+      expression->SetStaff(static_cast<uint16_t>(destinationStaff));
+      Reassign(expression, a, b);
+      ok &= expression->Save();
+    }
+    return ok;
+  });
+}
+
+bool FCLayerToolkit::CopyLayerExpressions(const FCMusicRegion* region, int16_t sourceStaff, int32_t a, int32_t b,
+                                          int16_t destinationStaff) {
+  return ForEachMeasureExpressions(region, [&](int16_t measure, FCExpressions* expressions) {
+    bool ok = true;
+    for (int32_t i = 0; i < expressions->GetCount(); ++i) {
+      FCExpression* expression = expressions->GetItemAt(i);
+      if (expression->GetStaff() != sourceStaff || AssignedLayer(expression) != a) continue;
+      FCExpression copy;
+      copy.CopyDataFrom(expression);
+      copy.SetStaff(static_cast<uint16_t>(destinationStaff));
+      Reassign(&copy, a, b);
+      ok &= copy.SaveNewInci(static_cast<uint16_t>(measure));
+    }
+    return ok;
+  });
+}
+
+bool FCLayerToolkit::MergeLayerExpressions(const FCMusicRegion* region) {
+  bool deleted = false;
+  const bool ok = ForEachMeasureExpressions(region, [&](int16_t measure, FCExpressions* expressions) {
+    bool fine = true;
+    for (int32_t e = 0; e < expressions->GetCount(); ++e) {
+      FCExpression* expression = expressions->GetItemAt(e);
+      const int16_t staff = static_cast<int16_t>(expression->GetStaff());
+      const int32_t layer = AssignedLayer(expression);
+      const int32_t slot = FX_InstToSlot(staff, region->GetStartContext());
+      if (layer == 0 || slot < 1 || slot < region->GetStartSlot() || slot > region->GetEndSlot()) continue;
+      int32_t used = GetUsedLayerMask(measure, staff);
+      if (used == 0) continue;
+      if (layer <= kFirstFourLayers) used &= ~(1 << (layer - 1));
+      auto identical = [expression](FCExpression* other) {
+        return AssignedLayer(other) != 0 && other->GetStaff() == expression->GetStaff() &&
+               other->GetDefinitionNumber() == expression->GetDefinitionNumber() &&
+               (other->GetFlags() & kScoreOnly) == (expression->GetFlags() & kScoreOnly) &&
+               other->GetMeasurePos() == expression->GetMeasurePos();
+      };
+      for (int32_t i = expressions->GetCount() - 1; i > e; --i) {
+        FCExpression* other = expressions->GetItemAt(i);
+        const int32_t otherLayer = AssignedLayer(other);
+        if (identical(other) && otherLayer <= kFirstFourLayers) used &= ~(1 << (otherLayer - 1));
+      }
+      if (used != 0) continue;
+      bool any = false;
+      // From the last one down, so that each deletion leaves the incidents still to come.
+      for (int32_t i = expressions->GetCount() - 1; i > e; --i) {
+        if (!identical(expressions->GetItemAt(i))) continue;
+        fine &= expressions->GetItemAt(i)->DeleteData();
+        any = true;
+      }
+      uint16_t flags = static_cast<uint16_t>(expression->GetFlags() & ~kLayerMask);
+      const int32_t second = SecondLayer(expression);
+      if (second >= 1 && second <= kFirstFourLayers) flags &= static_cast<uint16_t>(~kSecondLayerMask);
+      expression->SetFlags(flags);
+      fine &= expression->Save();
+      if (!any) continue;
+      deleted = true;
+      // The later expressions moved down into the incidents of the deleted ones.
+      expressions->LoadAllForItem(static_cast<uint16_t>(measure));
+    }
+    return fine;
+  });
+  return deleted && ok;
+}
+
+bool FCLayerToolkit::CopyEntryDetails(FCNoteEntryLayer* source, FCNoteEntryLayer* destination) {
+  if (!SameEntryCount(source, destination)) return true;
+  for (int32_t i = 0; i < source->GetCount(); ++i) {
+    FCNoteEntry* from = source->GetItemAt(i);
+    FCNoteEntry* to = destination->GetItemAt(i);
+    to->CopyDetailsFrom(from);
+    to->CopyPercussionNoteModsFrom(from);
+  }
+  return destination->Save();
+}
+
+bool FCLayerToolkit::CopyEntrySmartShapes(FCNoteEntryLayer* source, FCNoteEntryLayer* destination) {
+  if (!SameEntryCount(source, destination)) return true;
+  bool ok = true;
+  auto indexOf = [source](uint32_t number) {
+    for (int32_t i = 0; i < source->GetCount(); ++i) {
+      if (number != 0 && source->GetItemAt(i)->GetEntryNumber() == number) return i;
+    }
+    return -1;
+  };
+  for (int32_t i = 0; i < source->GetCount(); ++i) {
+    FCSmartShapeEntryMarks marks(source->GetItemAt(i));
+    marks.LoadAll();
+    for (int32_t k = 0; k < marks.GetCount(); ++k) {
+      FCSmartShape* shape = marks.GetItemAt(k)->CreateSmartShape();
+      if (!shape) continue;
+      const int32_t start = indexOf(shape->GetStartSegment()->GetEntryNumber());
+      const int32_t end = indexOf(shape->GetEndSegment()->GetEntryNumber());
+      if (start == i && end >= 0) {
+        FCNoteEntry* first = destination->GetItemAt(start);
+        FCNoteEntry* last = destination->GetItemAt(end);
+        FCSmartShape copy;
+        copy.CopyDataFrom(shape);
+        copy.GetStartSegment()->SetStaff(static_cast<uint16_t>(first->GetStaff()));
+        copy.GetStartSegment()->SetMeasure(static_cast<uint16_t>(first->GetMeasure()));
+        copy.GetEndSegment()->SetStaff(static_cast<uint16_t>(last->GetStaff()));
+        copy.GetEndSegment()->SetMeasure(static_cast<uint16_t>(last->GetMeasure()));
+        ok &= copy.SaveNewWithMarks(first, last);
+      }
+      delete shape;
+    }
+  }
+  ok &= destination->Save();
+  return ok;
+}
+
+void FCLayerToolkit::GatherBeamAndStemMods(FCNoteEntryLayer* source, FCNoteEntryLayer* destination) {
+  if (!SameEntryCount(source, destination)) return;
+  EntryMetricsRecalcFlag = true;
+  ClearGathered();
+  for (int32_t i = 0; i < source->GetCount(); ++i) {
+    FCNoteEntry* from = source->GetItemAt(i);
+    FCNoteEntry* to = destination->GetItemAt(i);
+    if (!from->IsNote()) continue;
+    for (uint32_t tag : kStemTags) GatherRecord<FCStemMod>(&mStems, &mStemEntries, tag, from, to);
+    for (uint32_t tag : kCustomStemTags) GatherRecord<FCCustomStemMod>(&mCustomStems, &mCustomStemEntries, tag, from, to);
+    const bool up = from->CalcStemUp();
+    auto* primary = new FCBeamMod(false);
+    primary->SetCustomTag(up ? FCBeamMod::kPrimaryUpTag : FCBeamMod::kPrimaryDownTag);
+    if (primary->LoadEntryInci(from->GetEntryNumber(), 0)) {
+      mPrimaryBeams.Add(primary);
+      mPrimaryBeamEntries.push_back(to);
+    } else {
+      delete primary;
+    }
+    FCSecondaryBeamMods secondary(from);
+    secondary.SetCustomTag(up ? FCBeamMod::kSecondaryUpTag : FCBeamMod::kSecondaryDownTag);
+    secondary.LoadAll();
+    if (secondary.GetCount() > 0) {
+      auto* set = new FCSecondaryBeamMods(to);
+      for (int32_t k = 0; k < secondary.GetCount(); ++k) set->Add(secondary.GetItemAt(k)->Clone());
+      mSecondaryBeamSets.Add(set);
+    }
+    GatherRecord<FCBrokenBeamMod>(&mBrokenBeams, &mBrokenBeamEntries, 0, from, to);
+    GatherRecord<FCSecondaryBeamBreakMod>(&mSecondaryBeamBreaks, &mSecondaryBeamBreakEntries, 0, from, to);
+  }
+}
+
+bool FCLayerToolkit::SaveGatheredMods(FCNoteEntryLayer* destination) {
+  bool ok = SaveGathered(&mPrimaryBeams, mPrimaryBeamEntries);
+  for (int32_t i = 0; i < mSecondaryBeamSets.GetCount(); ++i) {
+    auto* set = static_cast<FCSecondaryBeamMods*>(mSecondaryBeamSets.GetItemAt(i));
+    for (int32_t k = 0; k < set->GetCount(); ++k) {
+      set->GetItemAt(k)->SetNoteEntry(set->GetNoteEntry());
+      ok &= set->GetItemAt(k)->SaveNew();
+    }
+  }
+  ok &= SaveGathered(&mBrokenBeams, mBrokenBeamEntries);
+  ok &= SaveGathered(&mCustomStems, mCustomStemEntries);
+  ok &= SaveGathered(&mStems, mStemEntries);
+  ok &= SaveGathered(&mSecondaryBeamBreaks, mSecondaryBeamBreakEntries);
+  ok &= destination->Save();
+  ClearGathered();
+  return ok;
+}
+
+bool FCLayerToolkit::HasOnlyLayer1Contents(int16_t staff, int16_t firstMeasure, int16_t lastMeasure) {
+  for (int32_t layer = 2; layer <= HostLayerCount(); ++layer) {
+    if (AnyEntries(layer, staff, firstMeasure, lastMeasure)) return false;
+  }
+  return true;
+}
+
+int32_t FCLayerToolkit::GetUsedLayerMask(int16_t measure, int16_t staff) {
+  int32_t mask = 0;
+  for (int32_t layer = 1; layer <= kFirstFourLayers; ++layer) {
+    if (AnyEntries(layer, staff, measure, measure)) mask |= 1 << (layer - 1);
+  }
+  return mask;
+}
+
+bool FCLayerToolkit::ReleaseLayer1Stems(const FCMusicRegion* region) {
+  return ChangeLayer1NoteEntries(region, [](FCNoteEntry* entry) {
+    const uint32_t flags = entry->GetEntryFlags();
+    if (!(flags & kLayer1StemFlags)) return false;
+    entry->SetEntryFlags(flags & ~kLayer1StemFlags);
+    return true;
+  });
+}
+
+bool FCLayerToolkit::ClearLayer1EntryWord6(const FCMusicRegion* region) {
+  return ChangeLayer1NoteEntries(region, [](FCNoteEntry* entry) {
+    uint8_t* record = entry->GetEntryRecord();
+    if (!record || GetRecordWord(record, kEntryWord6) == 0) return false;
+    SetRecordWord(record, kEntryWord6, 0);
+    return true;
+  });
+}

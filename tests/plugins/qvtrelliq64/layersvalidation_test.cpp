@@ -1,0 +1,82 @@
+// The layers tasks' checks of the selection and the layer check list, in the order the user
+// meets them, each with the one message it shows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "documents.h"
+#include "fcctrldatalist.h"
+#include "fclayersblockhandler.h"
+#include "fcui.h"
+#include "hostfixture.h"
+#include "testhost/testhost.h"
+#ifndef _WIN32
+#include "qvplatform.h"
+#endif
+
+namespace {
+
+#ifndef _WIN32
+using LayersValidation = HostTest;
+
+TEST_F(LayersValidation, EachRefusalShowsItsMessage) {
+  const std::string measures = "measure 1 time 4/4 key C\nmeasure 2\n";
+  const std::string staff = "\npart 0 staves 1\n\nstaff 1\n  m1: w C4\n";
+  const std::string full = "select slots 1-1 m1-m2\n";
+  const std::string partial = "select slots 1-1 m1@512-m2\n";
+  const struct {
+    int32_t task;
+    std::string selection;  // empty: none
+    int32_t checked;        // rows of the layer list, as a mask
+    bool valid;
+    const char16_t* caption;  // null: no message
+  } cases[] = {
+      {1001, full, 0, true, nullptr},
+      {1001, partial, 0, false, u"Partial Measure Region"},
+      {1001, "", 0, false, u"No Selected Region"},
+      {1002, partial, 0, false, u"Partial Measure Region"},
+      {1003, full, 1, false, u"Two Layers Required"},
+      {1003, full, 7, false, u"Two Layers Required"},
+      {1003, "", 1, false, u"Two Layers Required"},
+      {1003, "", 3, false, u"No Selected Region"},
+      {1003, full, 5, true, nullptr},
+      {1004, full, 0, false, u"Layer Input Required"},
+      {1004, partial, 1, false, u"Partial Measure Region"},
+      {1009, full, 0, false, u"Layer Input Required"},
+      {1009, full, 15, true, nullptr},
+      {1007, partial, 0, true, nullptr},
+      {1007, "", 0, false, u"No Selected Region"},
+      // Merge, Split and Split from Voices stop silently until their processors exist.
+      {1005, full, 0, false, nullptr},
+      {1006, full, 0, false, nullptr},
+      {1010, full, 0, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    testhost::Reset();
+    qvplatform::ClearMessageBoxes();
+    ASSERT_TRUE(DocumentLoads(measures + c.selection + staff));
+    FCCtrlDataList layers(117);
+    for (int32_t i = 0; i < 4; ++i) {
+      auto* row = new FCDataListRow;
+      row->SetChecked((c.checked >> i & 1) != 0);
+      layers.AddRow(row);
+    }
+    FCTrelliqTaskControls controls;
+    controls.layerList = &layers;
+    FCUI ui(nullptr);
+    FCLayersBlockHandler handler(c.task, &ui);
+    handler.SetControls(controls);
+    const std::string what = std::to_string(c.task) + " " + c.selection + std::to_string(c.checked);
+    EXPECT_EQ(handler.Validate(), c.valid) << what;
+    if (!c.caption) {
+      EXPECT_TRUE(qvplatform::MessageBoxes().empty()) << what;
+      continue;
+    }
+    ASSERT_EQ(qvplatform::MessageBoxes().size(), 1u) << what;
+    EXPECT_EQ(qvplatform::MessageBoxes()[0].caption, c.caption) << what;
+  }
+  qvplatform::ClearMessageBoxes();
+}
+#endif
+
+}  // namespace
