@@ -23,6 +23,7 @@ struct RecordState {
   RecordSnapshot records;
   bool gaps = false;
   bool createLeavesKey = false;
+  bool loadReportsRecordSize = false;
   std::set<std::pair<RecordCall, uint32_t>> refused;
   std::vector<Journal> journals;
 };
@@ -165,7 +166,7 @@ int16_t CopyOut(const RecordBytes& bytes, void* data, uint32_t* size) {
   }
   const uint32_t n = std::min<uint32_t>(*size, static_cast<uint32_t>(bytes.size()));
   if (n) std::memcpy(data, bytes.data(), n);
-  *size = n;
+  *size = Records().loadReportsRecordSize ? static_cast<uint32_t>(bytes.size()) : n;
   return 1;
 }
 
@@ -346,6 +347,7 @@ RecordSnapshot SnapshotRecords() { return Records().records; }
 
 void SetIncidentGaps(bool gaps) { Records().gaps = gaps; }
 void SetCreateLeavesKey(bool leave) { Records().createLeavesKey = leave; }
+void SetLoadReportsRecordSize(bool whole) { Records().loadReportsRecordSize = whole; }
 void RefuseRecordCall(RecordCall call, uint32_t tag) { Records().refused.insert({call, tag}); }
 
 }  // namespace testhost
