@@ -6,9 +6,6 @@
 #ifdef QV_PERCUSSION_CORPUS
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -20,64 +17,20 @@
 #include "fcpercussionmap.h"
 #include "fcpercussionnotetype.h"
 #include "hostfixture.h"
+#include "mutation.h"
 #include "settingsfolder.h"
 #include "testhost/percussion.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr auto kTimePerReader = std::chrono::milliseconds(1500);
 constexpr int kMaxRounds = 20000;
 // Every this many rounds the input goes through the file and the host's path too.
 constexpr int kFileRoundEvery = 16;
 
-std::vector<std::string> Corpus(const std::string& prefix) {
-  std::vector<std::string> inputs;
-  for (const auto& entry : fs::directory_iterator(QV_PERCUSSION_CORPUS)) {
-    if (entry.path().filename().string().rfind(prefix, 0) != 0) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    inputs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  return inputs;
-}
+std::vector<std::string> Corpus(const std::string& prefix) { return mutation::Corpus(QV_PERCUSSION_CORPUS, prefix); }
 
-// One to four edits: bytes changed, inserted or removed, pieces repeated or cut off, and
-// tokens that matter to the formats put in.
-std::string Mutate(std::string input, std::mt19937& random) {
-  static const char* const kTokens[] = {",", ",,", "\r", "\n", "\r\n", "%d", "%g", "/", "Group", "-", "+",
-                                        "99999999999", "3544794624", "<", ">", "/>", "</", "\"", "=",
-                                        "<Note Number=\"1\" PercNoteType=\"2\"/>", "<NoteNameList Name=\"",
-                                        "&", "&#", "<!--", "<![CDATA[", "\x00", "\xff"};
-  const int edits = 1 + static_cast<int>(random() % 4);
-  for (int e = 0; e < edits; ++e) {
-    const size_t at = input.empty() ? 0 : random() % (input.size() + 1);
-    switch (random() % 6) {
-      case 0:
-        if (!input.empty()) input[random() % input.size()] = static_cast<char>(random());
-        break;
-      case 1:
-        input.insert(at, 1, static_cast<char>(random()));
-        break;
-      case 2:
-        input.erase(at, random() % 16);
-        break;
-      case 3: {
-        const size_t from = input.empty() ? 0 : random() % input.size();
-        input.insert(at, input.substr(from, random() % 64));
-        break;
-      }
-      case 4:
-        input.resize(at);
-        break;
-      default: {
-        const char* token = kTokens[random() % std::size(kTokens)];
-        input.insert(at, token, token[0] ? std::char_traits<char>::length(token) : 1);
-      }
-    }
-  }
-  return input;
-}
+using mutation::Mutate;
 
 void ExpectOnlyValidTypes(FCPercussionNoteTypes* types) {
   for (int32_t i = 0; i < types->GetCount(); ++i) {
