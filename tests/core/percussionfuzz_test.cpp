@@ -5,9 +5,7 @@
 
 #ifdef QV_PERCUSSION_CORPUS
 
-#include <chrono>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -23,14 +21,10 @@
 
 namespace {
 
-constexpr auto kTimePerReader = std::chrono::milliseconds(1500);
-constexpr int kMaxRounds = 20000;
 // Every this many rounds the input goes through the file and the host's path too.
 constexpr int kFileRoundEvery = 16;
 
 std::vector<std::string> Corpus(const std::string& prefix) { return mutation::Corpus(QV_PERCUSSION_CORPUS, prefix); }
-
-using mutation::Mutate;
 
 void ExpectOnlyValidTypes(FCPercussionNoteTypes* types) {
   for (int32_t i = 0; i < types->GetCount(); ++i) {
@@ -53,11 +47,7 @@ using PercussionFuzz = HostTest;
 TEST_F(PercussionFuzz, NoteTypeFile) {
   const std::vector<std::string> corpus = Corpus("notetypes-");
   ASSERT_FALSE(corpus.empty());
-  std::mt19937 random(21);
-  const auto end = std::chrono::steady_clock::now() + kTimePerReader;
-  int round = 0;
-  for (; round < kMaxRounds && std::chrono::steady_clock::now() < end; ++round) {
-    const std::string input = Mutate(corpus[round % corpus.size()], random);
+  const int rounds = mutation::RunRounds(corpus, 21, [](int round, const std::string& input) {
     FCPercussionNoteTypes types;
     if (round % kFileRoundEvery == 0) {
       settingsfolder::Write(u"percnotetypes.txt", input);
@@ -76,9 +66,8 @@ TEST_F(PercussionFuzz, NoteTypeFile) {
       if (lines->GetCount() > 0) FCPercussionNoteTypes::IsFormatMark(lines->GetItemAt(0));
     }
     ExpectOnlyValidTypes(&types);
-    if (HasFatalFailure()) FAIL() << "input: " << ::testing::PrintToString(input);
-  }
-  RecordProperty("rounds", round);
+  });
+  RecordProperty("rounds", rounds);
 }
 
 TEST_F(PercussionFuzz, PercussionNameDocument) {
@@ -88,11 +77,7 @@ TEST_F(PercussionFuzz, PercussionNameDocument) {
   const FCString mapName("Standard Kit");
   FCInstrumentDef def;
   def.SetPercussionMapID(3);
-  std::mt19937 random(21);
-  const auto end = std::chrono::steady_clock::now() + kTimePerReader;
-  int round = 0;
-  for (; round < kMaxRounds && std::chrono::steady_clock::now() < end; ++round) {
-    const std::string input = Mutate(corpus[round % corpus.size()], random);
+  const int rounds = mutation::RunRounds(corpus, 21, [&](int round, const std::string& input) {
     std::unique_ptr<FCPercussionMapNotes> notes;
     if (round % kFileRoundEvery == 0) {
       settingsfolder::Write(u"names.xml", input);
@@ -107,9 +92,8 @@ TEST_F(PercussionFuzz, PercussionNameDocument) {
       }
     }
     if (notes) ExpectOnlyValidNotes(notes.get());
-    if (HasFatalFailure()) FAIL() << "input: " << ::testing::PrintToString(input);
-  }
-  RecordProperty("rounds", round);
+  });
+  RecordProperty("rounds", rounds);
 }
 
 }  // namespace

@@ -4,10 +4,8 @@
 
 #ifdef QV_SETTINGS_CORPUS
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,19 +16,12 @@
 
 namespace {
 
-constexpr auto kTime = std::chrono::milliseconds(1500);
-constexpr int kMaxRounds = 20000;
-
 using SettingsFuzz = HostTest;
 
 TEST_F(SettingsFuzz, SettingsFile) {
   const std::vector<std::string> corpus = mutation::Corpus(QV_SETTINGS_CORPUS, "prefs-");
   ASSERT_FALSE(corpus.empty());
-  std::mt19937 random(25);
-  const auto end = std::chrono::steady_clock::now() + kTime;
-  int round = 0;
-  for (; round < kMaxRounds && std::chrono::steady_clock::now() < end; ++round) {
-    const std::string input = mutation::Mutate(corpus[round % corpus.size()], random);
+  const int rounds = mutation::RunRounds(corpus, 25, [](int round, const std::string& input) {
     const bool prefs = round % 2 == 0;
     const std::u16string name = prefs ? u"qvpluginprefs.txt" : u"qvpluginoptions.txt";
     settingsfolder::Write(name, input);
@@ -46,9 +37,8 @@ TEST_F(SettingsFuzz, SettingsFile) {
     ASSERT_EQ(settingsfolder::Read(name), input);
     ASSERT_EQ(settingsfolder::Names(), std::vector<std::u16string>{name});
     std::filesystem::remove(settingsfolder::PathOf(name));
-    if (HasFatalFailure()) FAIL() << "input: " << ::testing::PrintToString(input);
-  }
-  RecordProperty("rounds", round);
+  });
+  RecordProperty("rounds", rounds);
 }
 
 }  // namespace

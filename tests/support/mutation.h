@@ -3,7 +3,11 @@
 #ifndef QV_TESTS_MUTATION_H
 #define QV_TESTS_MUTATION_H
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -60,6 +64,26 @@ inline std::string Mutate(std::string input, std::mt19937& random) {
     }
   }
   return input;
+}
+
+// Runs check(round, input) over mutated copies of the corpus for a bounded time, and stops at
+// the first fatal failure, naming the input. The number of rounds run.
+template <typename Check>
+int RunRounds(const std::vector<std::string>& corpus, uint32_t seed, Check check) {
+  constexpr auto kTime = std::chrono::milliseconds(1500);
+  constexpr int kMaxRounds = 20000;
+  std::mt19937 random(seed);
+  const auto end = std::chrono::steady_clock::now() + kTime;
+  int round = 0;
+  for (; !corpus.empty() && round < kMaxRounds && std::chrono::steady_clock::now() < end; ++round) {
+    const std::string input = Mutate(corpus[round % corpus.size()], random);
+    check(round, input);
+    if (::testing::Test::HasFatalFailure()) {
+      ADD_FAILURE() << "input: " << ::testing::PrintToString(input);
+      break;
+    }
+  }
+  return round;
 }
 
 }  // namespace mutation

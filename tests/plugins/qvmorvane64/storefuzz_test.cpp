@@ -7,8 +7,6 @@
 
 #include <tinyxml2.h>
 
-#include <chrono>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,8 +17,6 @@
 
 namespace {
 
-constexpr auto kTime = std::chrono::milliseconds(1500);
-constexpr int kMaxRounds = 20000;
 const std::u16string kStore = u"qvpluginstorage.xml";
 
 using StoreFuzz = HostTest;
@@ -28,11 +24,7 @@ using StoreFuzz = HostTest;
 TEST_F(StoreFuzz, NumberProfileStore) {
   const std::vector<std::string> corpus = mutation::Corpus(QV_SETTINGS_CORPUS, "store-");
   ASSERT_FALSE(corpus.empty());
-  std::mt19937 random(25);
-  const auto end = std::chrono::steady_clock::now() + kTime;
-  int round = 0;
-  for (; round < kMaxRounds && std::chrono::steady_clock::now() < end; ++round) {
-    const std::string input = mutation::Mutate(corpus[round % corpus.size()], random);
+  const int rounds = mutation::RunRounds(corpus, 25, [](int, const std::string& input) {
     settingsfolder::Write(kStore, input);
     FCNumberSettingsProfiles profiles;
     profiles.LoadFromStore();
@@ -51,9 +43,8 @@ TEST_F(StoreFuzz, NumberProfileStore) {
       ASSERT_EQ(settingsfolder::Read(kStore), input);
     }
     ASSERT_EQ(settingsfolder::Names(), std::vector<std::u16string>{kStore});
-    if (HasFatalFailure()) FAIL() << "input: " << ::testing::PrintToString(input);
-  }
-  RecordProperty("rounds", round);
+  });
+  RecordProperty("rounds", rounds);
 }
 
 }  // namespace
