@@ -58,13 +58,15 @@ bool __FCBaseData::Load() {
     mLoadedSize = 0;
   }
   if (!mData) mData = GetDataPtr();
-  uint32_t size = GetDataSize();
+  const uint32_t capacity = GetDataSize();
+  uint32_t size = capacity;
   // Without a buffer the host would only report the size.
   if (!mData || FX_LoadEData(GetEDataTag(), mKey, mData, &size, GetEDataVersion()) == 0) {
     mLoadedSize = 0;
     return false;
   }
-  mLoadedSize = size;
+  // A host may report the record's whole size; only the buffer's bytes were filled.
+  mLoadedSize = size < capacity ? size : capacity;
   mDocumentID = static_cast<int16_t>(FX_GetCurrentEnigmaDocument());
   return true;
 }
@@ -78,10 +80,14 @@ bool __FCBaseData::Reload() { return mLoadedSize != 0 && Load(); }
 
 bool __FCBaseData::DeleteData() { return FX_DeleteEData(GetEDataTag(), mKey, GetEDataVersion()) != 0; }
 
-bool __FCBaseData::LoadNext() {
+bool __FCBaseData::StepToNextKey() {
+  uint8_t before[kKeySize];
+  std::memcpy(before, mKey, kKeySize);
   if (FX_NextEData(GetEDataTag(), mKey, nullptr, nullptr, GetEDataVersion()) == 0) return false;
-  return Load();
+  return std::memcmp(before, mKey, kKeySize) != 0;
 }
+
+bool __FCBaseData::LoadNext() { return StepToNextKey() && Load(); }
 
 __FCBaseData* __FCBaseData::Clone() {
   __FCBaseData* copy = NewInstance();
@@ -109,14 +115,14 @@ bool __FCBaseData::GetRecordText(uint64_t offset, bool utf16, FCString* out) con
   return true;
 }
 
-bool __FCBaseData::FindNextIncident(size_t incidentOffset, int16_t* incident) {
+bool __FCBaseData::FindNextIncident(const uint8_t* key, size_t incidentOffset, int16_t* incident) {
   uint8_t next[kKeySize];
-  std::memcpy(next, mKey, kKeySize);
+  std::memcpy(next, key, kKeySize);
   if (FX_NextEData(GetEDataTag(), next, nullptr, nullptr, GetEDataVersion()) == 0) return false;
-  if (std::memcmp(next, mKey, incidentOffset) != 0) return false;
+  if (std::memcmp(next, key, incidentOffset) != 0) return false;
   // Only a later incident is progress; anything else would walk in a circle.
   const auto found = static_cast<int16_t>(GetRecordWord(next, incidentOffset));
-  if (found <= static_cast<int16_t>(GetRecordWord(mKey, incidentOffset))) return false;
+  if (found <= static_cast<int16_t>(GetRecordWord(key, incidentOffset))) return false;
   *incident = found;
   return true;
 }
@@ -124,7 +130,7 @@ bool __FCBaseData::FindNextIncident(size_t incidentOffset, int16_t* incident) {
 bool __FCBaseData::LoadIncidentFrom(size_t incidentOffset, int16_t incident) {
   SetRecordWord(mKey, incidentOffset, static_cast<uint16_t>(incident));
   if (Load()) return true;
-  if (!FindNextIncident(incidentOffset, &incident)) return false;
+  if (!FindNextIncident(mKey, incidentOffset, &incident)) return false;
   SetRecordWord(mKey, incidentOffset, static_cast<uint16_t>(incident));
   return Load();
 }
@@ -173,7 +179,12 @@ bool __FCInciOther::SaveNewInci(uint16_t item) {
 
 bool __FCInciOther::LoadItemInciFrom(uint16_t item, int16_t incident) {
   if (LoadItemInci(item, incident)) return true;
-  return FindNextIncident(kIncidentOffset, &incident) && LoadItemInci(item, incident);
+  return FindNextIncident(GetKey(), kIncidentOffset, &incident) && LoadItemInci(item, incident);
+}
+
+bool __FCInciOther::LoadNextInci() {
+  const auto incident = static_cast<uint16_t>(GetIncident());
+  return incident < kLastIncident && LoadItemInciFrom(GetItemNo(), static_cast<int16_t>(incident + 1));
 }
 
 uint16_t __FCInciOther::GetItemNo() const { return GetRecordWord(GetKey(), 0); }
@@ -184,6 +195,7 @@ bool __FCEntryDetail::Reload() { return IsLoaded() && LoadEntryInci(GetEntryNumb
 bool __FCEntryDetail::LoadFirst() { return mEntry && LoadEntryInciFrom(mEntry->GetEntryNumber(), 0); }
 
 bool __FCEntryDetail::LoadNext() {
+  if (static_cast<uint16_t>(GetIncident()) >= kLastIncident) return false;
   uint8_t key[kKeySize];
   std::memcpy(key, GetKey(), kKeySize);
   if (LoadEntryInciFrom(GetEntryNumber(), static_cast<int16_t>(GetIncident() + 1))) return true;
@@ -193,7 +205,7 @@ bool __FCEntryDetail::LoadNext() {
 
 bool __FCEntryDetail::LoadEntryInciFrom(uint32_t entry, int16_t incident) {
   if (LoadEntryInci(entry, incident)) return true;
-  return FindNextIncident(kIncidentOffset, &incident) && LoadEntryInci(entry, incident);
+  return FindNextIncident(GetKey(), kIncidentOffset, &incident) && LoadEntryInci(entry, incident);
 }
 
 bool __FCEntryDetail::LoadEntryInci(uint32_t entry, int16_t incident) {
@@ -237,10 +249,12 @@ int16_t __FCEntryDetail::FindLastInci() {
   int16_t last = -1;
   if (probe->LoadFirst()) {
     const uint32_t entry = mEntry->GetEntryNumber();
+    // Each step must reach a later incident of the entry, up to the last one a key can name.
     do {
       last = probe->GetIncident();
-    } while (FX_NextEData(probe->GetEDataTag(), probe->GetKey(), nullptr, nullptr, probe->GetEDataVersion()) != 0 &&
-             probe->GetEntryNumber() == entry && probe->Load());
+    } while (static_cast<uint16_t>(last) < kLastIncident && probe->StepToNextKey() &&
+             probe->GetEntryNumber() == entry && static_cast<uint16_t>(probe->GetIncident()) > static_cast<uint16_t>(last) &&
+             probe->Load());
   }
   delete probe;
   return last;
@@ -274,6 +288,7 @@ bool __FCCellDetail::LoadFirst() {
 }
 
 bool __FCCellDetail::LoadNext() {
+  if (static_cast<uint16_t>(GetIncident()) >= kLastIncident) return false;
   uint8_t key[kKeySize];
   std::memcpy(key, GetKey(), kKeySize);
   if (LoadIncidentFrom(kIncidentOffset, static_cast<int16_t>(GetIncident() + 1))) return true;

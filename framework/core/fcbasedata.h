@@ -12,6 +12,12 @@ class FCCell;
 class FCNoteEntry;
 class FCString;
 
+// The highest incident a walk loads: 0xFFFF asks the host for a new one. A walk also ends
+// there on a host that answers every load.
+constexpr uint16_t kLastIncident = 0xFFFE;
+// The highest item an item walk loads: 0xFFFE and 0xFFFF are the host's reserved items.
+constexpr uint16_t kLastItem = 0xFFFD;
+
 class __FCBaseData : public __FCBase {
  public:
   __FCBaseData() = default;
@@ -71,10 +77,13 @@ class __FCBaseData : public __FCBase {
   // The text at offset: 16-bit units or bytes up to the first zero, and never past the end of
   // the loaded record. False, with out unchanged, when nothing is loaded.
   bool GetRecordText(uint64_t offset, bool utf16, FCString* out) const;
-  // The next incident after the key's that exists among the records whose key bytes before
-  // incidentOffset are this key's: hosts may leave gaps where incidents were deleted, so a
-  // walk that fails to load an incident asks the host for the next one.
-  bool FindNextIncident(size_t incidentOffset, int16_t* incident);
+  // The next incident after key's that exists among the records whose key bytes before
+  // incidentOffset are key's: hosts may leave gaps where incidents were deleted, so a walk
+  // that fails to load an incident asks the host for the next one.
+  bool FindNextIncident(const uint8_t* key, size_t incidentOffset, int16_t* incident);
+  // Moves the key to the host's next record of the tag; false when there is none or the host
+  // answers without moving (a walk on such a host would never end).
+  bool StepToNextKey();
   // Loads the incident, or the next one that exists.
   bool LoadIncidentFrom(size_t incidentOffset, int16_t incident);
 
@@ -124,6 +133,8 @@ class __FCInciOther : public __FCOther {
 
   // LoadItemInci of the incident, or of the next one the item has.
   bool LoadItemInciFrom(uint16_t item, int16_t incident);
+  // The item's next incident after the loaded one; false past the last one a key can name.
+  bool LoadNextInci();
 
   uint16_t GetItemNo() const;
   int16_t GetIncident() const;

@@ -52,8 +52,7 @@ int32_t __FCCollectionInciOther::LoadAllForItem(uint16_t item) {
 int32_t __FCCollectionInciOther::AppendAllForItem(uint16_t item) {
   __FCInciOther* element = NewInciElement();
   if (!element) return GetCount();
-  for (bool loaded = element->LoadItemInciFrom(item, 0); loaded;
-       loaded = element->LoadItemInciFrom(item, static_cast<int16_t>(element->GetIncident() + 1))) {
+  for (bool loaded = element->LoadItemInciFrom(item, 0); loaded; loaded = element->LoadNextInci()) {
     AppendClone(element);
   }
   delete element;
@@ -64,8 +63,7 @@ bool __FCCollectionInciOther::DeleteAllForItem(uint16_t item) {
   __FCInciOther* element = NewInciElement();
   if (!element) return true;
   std::vector<int16_t> incidents;
-  for (bool loaded = element->LoadItemInciFrom(item, 0); loaded;
-       loaded = element->LoadItemInciFrom(item, static_cast<int16_t>(element->GetIncident() + 1))) {
+  for (bool loaded = element->LoadItemInciFrom(item, 0); loaded; loaded = element->LoadNextInci()) {
     incidents.push_back(element->GetIncident());
   }
   // Highest first, so that a host that closes up incidents moves none still to be deleted.

@@ -119,10 +119,7 @@ bool FCShapeExpressionDef::LoadItem(uint16_t item) {
   return LoadShapeData(item, buffer, static_cast<uint32_t>(GetLoadedSize()));
 }
 
-bool FCShapeExpressionDef::LoadNext() {
-  if (FX_NextEData(GetEDataTag(), GetKey(), nullptr, nullptr, GetEDataVersion()) == 0) return false;
-  return LoadItem(GetItemNo());
-}
+bool FCShapeExpressionDef::LoadNext() { return StepToNextKey() && LoadItem(GetItemNo()); }
 
 bool FCShapeExpressionDef::Save() {
   return __FCNoInciOther::Save() &&

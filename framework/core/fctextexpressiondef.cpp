@@ -100,7 +100,9 @@ void FCTextExpressionDef::SetTempoUnit(int16_t unit) { SetWord(kTempoUnitOffset,
 uint16_t FCTextExpressionDef::GetCategoryWord() const { return Word(kCategoryOffset); }
 void FCTextExpressionDef::SetCategoryWord(uint16_t word) { SetWord(kCategoryOffset, word); }
 
-bool FCTextExpressionDef::LoadNext() { return LoadItem(static_cast<uint16_t>(GetItemNo() + 1)); }
+bool FCTextExpressionDef::LoadNext() {
+  return GetItemNo() < kLastItem && LoadItem(static_cast<uint16_t>(GetItemNo() + 1));
+}
 
 FCString* FCTextExpressionDef::CreateTextString() {
   auto* text = new FCString;

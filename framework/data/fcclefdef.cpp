@@ -16,7 +16,7 @@ bool __FCGlobals::LoadIndex(uint16_t index) {
 
 bool __FCGlobals::LoadFirst() { return LoadIndex(0); }
 
-bool __FCGlobals::LoadNext() { return LoadIndex(static_cast<uint16_t>(GetIndex() + 1)); }
+bool __FCGlobals::LoadNext() { return GetIndex() < kLastItem && LoadIndex(static_cast<uint16_t>(GetIndex() + 1)); }
 
 uint16_t __FCGlobals::GetIndex() const { return GetRecordWord(GetKey(), 0); }
 

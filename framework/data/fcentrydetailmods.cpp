@@ -11,8 +11,6 @@ namespace {
 
 // The newer layout of notehead and accidental records starts with this host.
 constexpr uint32_t kNoteLayoutHost = 0x11000000;
-// Incidents are 16-bit; a scan never goes past the highest.
-constexpr int32_t kMaxIncident = 0x7FFF;
 
 }  // namespace
 
@@ -57,12 +55,20 @@ uint16_t __FCEntryDetailNoteID::FindInciForNote(FCNoteEntry* entry, uint16_t not
   uint8_t key[kKeySize] = {};
   SetRecordLong(key, 0, entry ? entry->GetEntryNumber() : 0);
   uint8_t buffer[64];
-  for (int32_t incident = 0; incident <= kMaxIncident; ++incident) {
+  int32_t incident = 0;
+  while (incident <= kLastIncident) {
     SetRecordWord(key, kIncidentOffset, static_cast<uint16_t>(incident));
     uint32_t size = GetDataSize();
     std::memset(buffer, 0, sizeof buffer);
-    if (FX_LoadEData(GetEDataTag(), key, buffer, &size, GetEDataVersion()) == 0) break;
-    if (MatchesNoteID(buffer, noteID)) return static_cast<uint16_t>(incident);
+    if (FX_LoadEData(GetEDataTag(), key, buffer, &size, GetEDataVersion()) != 0) {
+      if (MatchesNoteID(buffer, noteID)) return static_cast<uint16_t>(incident);
+      ++incident;
+      continue;
+    }
+    // A host that leaves gaps where incidents were deleted keeps records behind them.
+    int16_t next = 0;
+    if (!FindNextIncident(key, kIncidentOffset, &next)) break;
+    incident = next;
   }
   return kNoInci;
 }
@@ -80,11 +86,8 @@ bool __FCEntryDetailNoteID::SaveForNote(FCNote* note) {
   if (incident == kNoInci) {
     SetRecordWord(key, kIncidentOffset, 0xFFFF);
     if (FX_CreateEData(GetEDataTag(), key, record, size, GetEDataVersion()) == 0) return false;
-    // The host need not write the new incident into the key; one it did write stands when a
-    // gap hides the new record from the scan.
-    const uint16_t written = GetRecordWord(key, kIncidentOffset);
+    // The host need not write the new incident into the key.
     incident = FindInciForNote(entry, noteID);
-    if (incident == kNoInci) incident = written;
   } else {
     SetRecordWord(key, kIncidentOffset, incident);
     if (FX_SaveEData(GetEDataTag(), key, record, size, GetEDataVersion()) == 0) return false;

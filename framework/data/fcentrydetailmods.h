@@ -34,7 +34,7 @@ class __FCEntryDetailNoteID : public __FCEntryDetail {
   virtual bool GetEntryFlagForNote(FCNote* note);
 
   // The incident of the entry's records that belongs to the note; kNoInci when none. Scans
-  // from incident 0 and stops at the first that does not load. The object is not touched.
+  // from incident 0, over gaps the host left, to the entry's last. The object is not touched.
   uint16_t FindInciForNote(FCNoteEntry* entry, uint16_t noteID);
   // Writes this record as the note's: over the note's existing incident, else as a new one.
   // The object is not bound to the entry.

@@ -86,7 +86,9 @@ Clipboard& Board() {
 }
 
 bool ReadRegion(const void* block, Region* region) {
-  if (!block) return false;
+  // The block's last word is 1 in every block the host accepts.
+  constexpr size_t kLastWord = 24;
+  if (!block || GetRecordLong(block, kLastWord) != 1) return false;
   *region = DecodeRegion(static_cast<const uint8_t*>(block));
   return region->startSlot >= 1 && region->endSlot >= region->startSlot && region->startMeasure >= 1 &&
          region->endMeasure >= region->startMeasure;

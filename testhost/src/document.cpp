@@ -786,6 +786,8 @@ struct Writer {
     for (const auto& [id, bytes] : SnapshotRecords()) {
       const auto& [document, part, tag, key] = id;
       if (document != CurrentDocument() || written.count({part, tag, key})) continue;
+      // A part's copy of a linked record is written where its own bits differ.
+      if (part != kWholeDocument && LinkedPartBits(tag) && GetDocumentRecord(document, tag, key) == bytes) continue;
       out << (first ? "\n" : "") << "record " << FormatTag(tag) << " ";
       first = false;
       const KeyLayout* layout = FindKeyLayout(tag);
@@ -1409,7 +1411,7 @@ struct Reader {
     const KeyLayout* layout = FindKeyLayout(record.tag);
     const std::string name = "record " + FormatTag(record.tag);
     if (!layout) return Fail("the host keeps no " + name);
-    if (record.part && !KeptPerPart(record.tag)) {
+    if (record.part && !KeptPerPart(record.tag) && !LinkedPartBits(record.tag)) {
       return Fail(name + " is the document's, kept once for all parts: no part " + std::to_string(*record.part));
     }
     std::vector<std::string> fields;

@@ -142,7 +142,11 @@ struct RecordId {
   }
 };
 
-inline int16_t PartOf(uint32_t tag, int16_t part) { return KeptPerPart(tag) ? part : kWholeDocument; }
+// Where a record line's record lives: the part's, for a tag kept per part or a part's copy of a
+// linked record, else the document's.
+inline int16_t PartOf(uint32_t tag, int16_t part) {
+  return KeptPerPart(tag) || (LinkedPartBits(tag) && part > 0) ? part : kWholeDocument;
+}
 
 inline void PutLong(RecordBytes& bytes, size_t offset, uint32_t value) { SetRecordLong(bytes.data(), offset, value); }
 inline void PutWord(RecordBytes& bytes, size_t offset, uint16_t value) { SetRecordWord(bytes.data(), offset, value); }

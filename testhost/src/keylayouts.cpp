@@ -30,6 +30,9 @@ constexpr KeyLayout kStaffPosition{{kWord0, kWord1, kSignedLong2}, 3, -1, 0, fal
 // (shape, centre number, 0): a new centre shape takes the next number from 1.
 constexpr KeyLayout kCentreShape{{kWord0, kWord1, kWord2}, 3, 1, 1, false};
 
+// The flag of an expression that sets its visibility per part.
+constexpr PartBits kExpressionVisibility{10, 0x4000};
+
 constexpr uint32_t kExact = 0xFFFFFFFF;
 constexpr uint32_t kPrefix = 0xFFFF0000;
 
@@ -56,7 +59,8 @@ constexpr KeySchema kKeySchemas[] = {
     {0x4F03444F, kExact, &kItem},             // shape expression definitions
     {0x4F010000, kPrefix, &kItemIncident},    // shape data, 12 bytes an incident
     {Tag("otDe"), kExact, &kItem},            // enclosures
-    {Tag("SODY"), kExact, &kItemIncident},    // expressions of a measure
+    // Expressions of a measure; each part keeps its own visibility flag.
+    {Tag("SODY"), kExact, &kItemIncident, KeyScope::kLinked, &kExpressionVisibility},
     {Tag("SOMC"), kExact, &kItem},            // expression categories
     // Articulations, tuplets, chords, smart shapes.
     {0x4F044958, kExact, &kItem},             // articulation definitions
@@ -106,6 +110,11 @@ const KeyLayout* FindKeyLayout(uint32_t tag) {
 bool KeptPerPart(uint32_t tag) {
   const KeySchema* row = FindRow(tag);
   return row && row->scope == KeyScope::kPart;
+}
+
+const PartBits* LinkedPartBits(uint32_t tag) {
+  const KeySchema* row = FindRow(tag);
+  return row && row->scope == KeyScope::kLinked ? row->partBits : nullptr;
 }
 
 }  // namespace testhost

@@ -23,6 +23,8 @@ struct RecordState {
   RecordSnapshot records;
   bool gaps = false;
   bool createLeavesKey = false;
+  bool loadReportsRecordSize = false;
+  std::set<int16_t> linkedParts;  // the parts that keep copies of linked records
   std::set<std::pair<RecordCall, uint32_t>> refused;
   std::vector<Journal> journals;
 };
@@ -60,6 +62,16 @@ RecordId IdOf(uint32_t tag, RecordKey key) {
   return {CurrentDocument(), KeptPerPart(tag) ? CurrentPart() : kWholeDocument, tag, std::move(key)};
 }
 
+// A part's own copy of a linked record, which holds the bits the part set for itself.
+RecordId CopyId(uint32_t tag, RecordKey key, int16_t part) { return {CurrentDocument(), part, tag, std::move(key)}; }
+
+// The part in view when a call on the tag touches that part's copies: a linked tag, seen from
+// a part that is not the score.
+std::optional<int16_t> CopyPart(uint32_t tag) {
+  if (!LinkedPartBits(tag) || CurrentPart() <= 0) return std::nullopt;
+  return CurrentPart();
+}
+
 // True when the two ids name the same document, part and tag.
 bool SameStore(const RecordId& a, const RecordId& b) {
   return std::get<0>(a) == std::get<0>(b) && std::get<1>(a) == std::get<1>(b) && std::get<2>(a) == std::get<2>(b);
@@ -78,6 +90,65 @@ void Write(const RecordId& id, std::optional<RecordBytes> bytes) {
     state.records[id] = std::move(*bytes);
   } else {
     state.records.erase(id);
+  }
+}
+
+// The record a call sees: the part's own copy of a linked record when it has one.
+RecordSnapshot::iterator Seen(uint32_t tag, const RecordKey& key) {
+  auto& records = Records().records;
+  if (const std::optional<int16_t> part = CopyPart(tag)) {
+    auto it = records.find(CopyId(tag, key, *part));
+    if (it != records.end()) return it;
+  }
+  return records.find(IdOf(tag, key));
+}
+
+// bytes, with the part bits of held: what a record that keeps its own bits becomes.
+RecordBytes KeepingPartBits(uint32_t tag, RecordBytes bytes, const RecordBytes& held) {
+  const PartBits& bits = *LinkedPartBits(tag);
+  if (bytes.size() < bits.offset + 2 || held.size() < bits.offset + 2) return bytes;
+  const auto word = static_cast<uint16_t>((WordAt(bytes, bits.offset) & ~bits.mask) | (WordAt(held, bits.offset) & bits.mask));
+  SetRecordWord(bytes.data(), bits.offset, word);
+  return bytes;
+}
+
+// A save of a linked record: the document's record and every part's copy take the bytes, each
+// keeping its own part bits; the part in view keeps the bytes whole in its own copy.
+void WriteLinked(uint32_t tag, const RecordKey& key, RecordBytes bytes) {
+  auto& records = Records().records;
+  const std::optional<int16_t> part = CopyPart(tag);
+  const RecordId base = IdOf(tag, key);
+  const auto held = records.find(base);
+  Write(base, part && held != records.end() ? KeepingPartBits(tag, bytes, held->second) : bytes);
+  for (const int16_t other : Records().linkedParts) {
+    const RecordId copy = CopyId(tag, key, other);
+    const auto it = records.find(copy);
+    if (other != part && it != records.end()) Write(copy, KeepingPartBits(tag, bytes, it->second));
+  }
+  if (part) {
+    Records().linkedParts.insert(*part);
+    Write(CopyId(tag, key, *part), std::move(bytes));
+  }
+}
+
+// The parts' copies of a linked record follow it when it moves (to) or goes (no to).
+void MoveCopies(uint32_t tag, const RecordKey& from, const std::optional<RecordKey>& to) {
+  if (!LinkedPartBits(tag)) return;
+  for (const int16_t part : Records().linkedParts) {
+    const auto it = Records().records.find(CopyId(tag, from, part));
+    if (it == Records().records.end()) continue;
+    RecordBytes bytes = it->second;
+    Write(CopyId(tag, from, part), std::nullopt);
+    if (to) Write(CopyId(tag, *to, part), std::move(bytes));
+  }
+}
+
+// A save: a linked record as WriteLinked keeps it, any other under its id.
+void Put(uint32_t tag, const RecordKey& key, RecordBytes bytes) {
+  if (LinkedPartBits(tag)) {
+    WriteLinked(tag, key, std::move(bytes));
+  } else {
+    Write(IdOf(tag, key), std::move(bytes));
   }
 }
 
@@ -165,7 +236,7 @@ int16_t CopyOut(const RecordBytes& bytes, void* data, uint32_t* size) {
   }
   const uint32_t n = std::min<uint32_t>(*size, static_cast<uint32_t>(bytes.size()));
   if (n) std::memcpy(data, bytes.data(), n);
-  *size = n;
+  *size = Records().loadReportsRecordSize ? static_cast<uint32_t>(bytes.size()) : n;
   return 1;
 }
 
@@ -176,7 +247,7 @@ void ResetRecords() { Records() = RecordState{}; }
 int16_t LoadRecord(uint32_t tag, void* key, void* data, uint32_t* size) {
   const KeyLayout* layout = FindKeyLayout(tag);
   if (!layout || !key || IsRefused(RecordCall::kLoad, tag)) return 0;
-  auto it = Records().records.find(IdOf(tag, ReadKey(*layout, key)));
+  auto it = Seen(tag, ReadKey(*layout, key));
   if (it == Records().records.end()) return 0;
   return CopyOut(it->second, data, size);
 }
@@ -190,7 +261,7 @@ bool LoadStoredRecord(uint32_t tag, void* key, RecordBytes* bytes) {
 std::optional<RecordBytes> HeldRecord(uint32_t tag, const void* key) {
   const KeyLayout* layout = FindKeyLayout(tag);
   if (!layout || !key) return std::nullopt;
-  auto it = Records().records.find(IdOf(tag, ReadKey(*layout, key)));
+  auto it = Seen(tag, ReadKey(*layout, key));
   if (it == Records().records.end()) return std::nullopt;
   return it->second;
 }
@@ -198,7 +269,7 @@ std::optional<RecordBytes> HeldRecord(uint32_t tag, const void* key) {
 int16_t SaveRecord(uint32_t tag, void* key, const void* data, uint32_t size) {
   const KeyLayout* layout = FindKeyLayout(tag);
   if (!layout || !key || (!data && size) || IsRefused(RecordCall::kSave, tag)) return 0;
-  Write(IdOf(tag, ReadKey(*layout, key)), CopyIn(data, size));
+  Put(tag, ReadKey(*layout, key), CopyIn(data, size));
   return 1;
 }
 
@@ -233,6 +304,7 @@ int16_t DeleteRecordKey(uint32_t tag, const RecordKey& fields) {
   if (!layout || IsRefused(RecordCall::kDelete, tag)) return 0;
   if (!Records().records.count(IdOf(tag, fields))) return 0;
   Write(IdOf(tag, fields), std::nullopt);
+  MoveCopies(tag, fields, std::nullopt);
   if (!layout->incident || Records().gaps) return 1;
   // Dense incidents: the later ones move down, lowest first, into the place just freed.
   const int field = layout->assigned;
@@ -244,6 +316,7 @@ int16_t DeleteRecordKey(uint32_t tag, const RecordKey& fields) {
     RecordBytes bytes = Records().records[id];
     Write(id, std::nullopt);
     Write(IdOf(tag, to), std::move(bytes));
+    MoveCopies(tag, from, to);
   }
   return 1;
 }
@@ -255,7 +328,7 @@ int16_t NextRecord(uint32_t tag, void* key, void* data, uint32_t* size) {
   auto it = Records().records.upper_bound(from);
   if (it == Records().records.end() || !SameStore(it->first, from)) return 0;
   WriteKey(*layout, std::get<3>(it->first), key);
-  return data && size ? CopyOut(it->second, data, size) : 1;
+  return data && size ? CopyOut(Seen(tag, std::get<3>(it->first))->second, data, size) : 1;
 }
 
 void OpenJournal() { Records().journals.emplace_back(); }
@@ -290,7 +363,7 @@ void SetCurrentDocument(int16_t document) { Records().document = document; }
 bool PutRecord(uint32_t tag, const RecordKey& key, const RecordBytes& bytes) {
   const KeyLayout* layout = FindKeyLayout(tag);
   if (!layout || static_cast<int>(key.size()) != layout->count) return false;
-  Write(IdOf(tag, key), bytes);
+  Put(tag, key, bytes);
   return true;
 }
 
@@ -346,6 +419,7 @@ RecordSnapshot SnapshotRecords() { return Records().records; }
 
 void SetIncidentGaps(bool gaps) { Records().gaps = gaps; }
 void SetCreateLeavesKey(bool leave) { Records().createLeavesKey = leave; }
+void SetLoadReportsRecordSize(bool whole) { Records().loadReportsRecordSize = whole; }
 void RefuseRecordCall(RecordCall call, uint32_t tag) { Records().refused.insert({call, tag}); }
 
 }  // namespace testhost

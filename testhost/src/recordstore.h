@@ -40,8 +40,15 @@ struct KeyLayout {
   bool newItem = false;
 };
 
-// Where the records of a tag live: once per document, or once per part of a document.
-enum class KeyScope { kDocument, kPart };
+// Where the records of a tag live: once per document, once per part of a document, or linked:
+// once per document, with the bits that each part sets for itself kept apart for that part.
+enum class KeyScope { kDocument, kPart, kLinked };
+
+// Bits of a 16-bit word of a linked record that each part keeps for itself.
+struct PartBits {
+  size_t offset;
+  uint16_t mask;
+};
 
 // One row of the table: the tag, or every tag that matches it under the mask.
 struct KeySchema {
@@ -49,6 +56,7 @@ struct KeySchema {
   uint32_t mask;
   const KeyLayout* layout;
   KeyScope scope = KeyScope::kDocument;
+  const PartBits* partBits = nullptr;  // of a linked tag
 };
 
 // The layout of a tag: an exact row first, else a masked one; null when the host keeps no
@@ -56,6 +64,9 @@ struct KeySchema {
 const KeyLayout* FindKeyLayout(uint32_t tag);
 // True when each part of a document keeps its own records of the tag.
 bool KeptPerPart(uint32_t tag);
+// The bits of a linked tag's record that each part keeps for itself; null for a tag that is not
+// linked.
+const PartBits* LinkedPartBits(uint32_t tag);
 
 int16_t CurrentDocument();
 void ResetRecords();

@@ -179,6 +179,34 @@ TEST_P(Families, FirstAndNextWalkTheFamilysRecords) {
   EXPECT_EQ(walked, c.walk);
 }
 
+// A host that reports a record's whole size, or answers every load and every step with
+// success: the loaded size stays the buffer's, and every walk ends.
+TEST_P(Families, HostAnswersAreBoundedByTheBufferAndTheLastIncident) {
+  const FamilyCase& c = GetParam();
+  RecordBytes longer = Seeded(0);
+  longer.resize(kRecordSize + 30, 0xEE);
+  ASSERT_TRUE(testhost::PutRecord(c.tag, c.seeded[0], longer));
+  testhost::SetLoadReportsRecordSize(true);
+  auto r = Make();
+  ASSERT_TRUE(c.loadAt(r.get(), c.seeded[0]));
+  EXPECT_EQ(r->GetLoadedSize(), kRecordSize);
+  ASSERT_TRUE(r->Save());
+  EXPECT_EQ(testhost::CallsOf("FX_SaveEData").back().args[3], kRecordSize);
+
+  testhost::Reset();
+  testhost::ForceResult("FX_LoadEData", 1);
+  testhost::ForceResult("FX_NextEData", 1);
+  auto walker = Make();
+  size_t steps = 0;
+  if (walker->LoadFirst()) {
+    while (walker->LoadNext() && steps <= 0x10000) ++steps;
+  }
+  EXPECT_LT(steps, 0xFFFFu);
+  if (auto* detail = dynamic_cast<__FCEntryDetail*>(walker.get())) {
+    EXPECT_EQ(detail->FindLastInci(), 0) << "the host never moves to a later incident";
+  }
+}
+
 TEST_P(Families, SaveNewWritesTheAssignedKeyBack) {
   const FamilyCase& c = GetParam();
   if (!c.saveNew) return;  // the family creates nothing

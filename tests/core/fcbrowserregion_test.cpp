@@ -19,6 +19,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Slot 1 is staff 2, slot 2 staff 1. Measure 3 has no entries.
 constexpr char kScore[] = R"(
@@ -214,6 +215,8 @@ TEST_F(RegionBrowsing, FrameHoldsOfARegionSlotBySlot) {
   FCCell empty(1, 1);
   reloaded.SetCell(&empty);
   EXPECT_FALSE(reloaded.LoadFirst());
+  EXPECT_FALSE(reloaded.SaveNew()) << "nothing loaded";
+  EXPECT_THAT(testhost::WriteDocument(), Not(HasSubstr("record SDGF 1,1,")));
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "documents.h"
+#include "fcbytes.h"
 #include "fcmusicregion.h"
 #include "fcsmartshape.h"
 #include "fcsmartshapemark.h"
@@ -154,6 +156,15 @@ TEST_F(Clipboard, EmptyRegionsAndRefusingHostsCopyNothing) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].args[1], 1);
   EXPECT_EQ(calls[0].version, 0x19000000u);
+  // The host takes a block only with the last word 1, as the region's own block has it.
+  uint8_t block[28] = {};
+  std::memcpy(block, region.GetRecord(), 20);
+  SetRecordLong(block, 20, 1);
+  for (const uint32_t last : {0u, 2u}) {
+    SetRecordLong(block, 24, last);
+    EXPECT_EQ(FX_CopyCutMusic(block), 0u) << last;
+    EXPECT_EQ(FX_InsertMergeMusic(token, block), 0) << last;
+  }
 
   // A refused copy leaves no token; a refused insert changes nothing.
   testhost::SetRefuseClipboard(true);

@@ -134,6 +134,15 @@ TEST_F(RecordCollections, AnIncidentWalkThatMakesNoProgressEnds) {
   FXBindingResetForTests(&testhost::Lookup);
 }
 
+// A host that answers every load with success: the item's walk ends at the last incident a
+// key can name.
+TEST_F(RecordCollections, AnIncidentWalkOnAHostThatAnswersEveryLoadEnds) {
+  testhost::ForceResult("FX_LoadEData", 1);
+  testhost::ForceResult("FX_NextEData", 1);
+  Incidents c(Tag("SODY"));
+  EXPECT_EQ(c.LoadAllForItem(3), 0xFFFF) << "incidents 0 to 0xFFFE";
+}
+
 TEST_P(IncidentCollections, DeleteAllForItemDeletesEveryIncidentOfTheItemOnly) {
   Incidents c(kTag);
   testhost::ClearCalls();

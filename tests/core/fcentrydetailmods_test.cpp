@@ -200,7 +200,7 @@ void PutDot(uint32_t entry, int16_t incident, uint16_t noteID) {
   ASSERT_TRUE(testhost::PutRecord(Tag("eddo"), {entry, incident}, bytes));
 }
 
-TEST_F(NoteModifiers, FindingANoteStopsAtTheFirstMissingIncident) {
+TEST_F(NoteModifiers, FindingANoteStepsOverIncidentsTheHostLeftOut) {
   ASSERT_TRUE(DocumentLoads(kChords));
   FCNoteEntryCell cell(1, 2);
   ASSERT_TRUE(cell.Load());
@@ -211,7 +211,8 @@ TEST_F(NoteModifiers, FindingANoteStopsAtTheFirstMissingIncident) {
   PutDot(0, 0, 7);
   FCDotMod dot;
   EXPECT_EQ(dot.FindInciForNote(entry, 1), 0);
-  EXPECT_EQ(dot.FindInciForNote(entry, 3), FCDotMod::kNoInci);
+  EXPECT_EQ(dot.FindInciForNote(entry, 3), 2) << "behind the gap at 1";
+  EXPECT_EQ(dot.FindInciForNote(entry, 9), FCDotMod::kNoInci);
   // An entry without a record scans entry number 0.
   FCNoteEntry unnumbered(nullptr, nullptr, nullptr);
   EXPECT_EQ(dot.FindInciForNote(&unnumbered, 7), 0);
@@ -219,10 +220,18 @@ TEST_F(NoteModifiers, FindingANoteStopsAtTheFirstMissingIncident) {
   // The scan touched neither the key nor the record.
   EXPECT_EQ(dot.GetEntryNumber(), 0u);
   EXPECT_EQ(BytesOf(&dot), RecordBytes(10, 0));
-  // A record the gap hides from the scan is found by the key the host wrote.
+  // A note without a record gets a new incident and flags its entry; the note behind the gap
+  // keeps its incident.
+  ASSERT_EQ(entry->GetEntryFlags() & 0x1000, 0u);
   ASSERT_TRUE(dot.SaveForNote(entry->GetItemAt(1)));
+  EXPECT_EQ(entry->GetEntryFlags() & 0x1000, 0x1000u);
   EXPECT_EQ(dot.GetIncident(), 3);
   EXPECT_EQ(dot.GetNoteID(), 2);
+  ASSERT_EQ(entry->GetItemAt(2)->GetNoteID(), 3);
+  ASSERT_TRUE(dot.SaveForNote(entry->GetItemAt(2)));
+  EXPECT_EQ(dot.GetIncident(), 2);
+  EXPECT_EQ(testhost::RecordKeys(Tag("eddo"), number),
+            (std::vector<testhost::RecordKey>{{number, 0}, {number, 2}, {number, 3}}));
 }
 
 TEST_F(NoteModifiers, AFailedSaveLeavesFlagsAndKey) {

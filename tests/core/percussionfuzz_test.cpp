@@ -5,12 +5,7 @@
 
 #ifdef QV_PERCUSSION_CORPUS
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -20,64 +15,16 @@
 #include "fcpercussionmap.h"
 #include "fcpercussionnotetype.h"
 #include "hostfixture.h"
+#include "mutation.h"
 #include "settingsfolder.h"
 #include "testhost/percussion.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr auto kTimePerReader = std::chrono::milliseconds(1500);
-constexpr int kMaxRounds = 20000;
 // Every this many rounds the input goes through the file and the host's path too.
 constexpr int kFileRoundEvery = 16;
 
-std::vector<std::string> Corpus(const std::string& prefix) {
-  std::vector<std::string> inputs;
-  for (const auto& entry : fs::directory_iterator(QV_PERCUSSION_CORPUS)) {
-    if (entry.path().filename().string().rfind(prefix, 0) != 0) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    inputs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  return inputs;
-}
-
-// One to four edits: bytes changed, inserted or removed, pieces repeated or cut off, and
-// tokens that matter to the formats put in.
-std::string Mutate(std::string input, std::mt19937& random) {
-  static const char* const kTokens[] = {",", ",,", "\r", "\n", "\r\n", "%d", "%g", "/", "Group", "-", "+",
-                                        "99999999999", "3544794624", "<", ">", "/>", "</", "\"", "=",
-                                        "<Note Number=\"1\" PercNoteType=\"2\"/>", "<NoteNameList Name=\"",
-                                        "&", "&#", "<!--", "<![CDATA[", "\x00", "\xff"};
-  const int edits = 1 + static_cast<int>(random() % 4);
-  for (int e = 0; e < edits; ++e) {
-    const size_t at = input.empty() ? 0 : random() % (input.size() + 1);
-    switch (random() % 6) {
-      case 0:
-        if (!input.empty()) input[random() % input.size()] = static_cast<char>(random());
-        break;
-      case 1:
-        input.insert(at, 1, static_cast<char>(random()));
-        break;
-      case 2:
-        input.erase(at, random() % 16);
-        break;
-      case 3: {
-        const size_t from = input.empty() ? 0 : random() % input.size();
-        input.insert(at, input.substr(from, random() % 64));
-        break;
-      }
-      case 4:
-        input.resize(at);
-        break;
-      default: {
-        const char* token = kTokens[random() % std::size(kTokens)];
-        input.insert(at, token, token[0] ? std::char_traits<char>::length(token) : 1);
-      }
-    }
-  }
-  return input;
-}
+std::vector<std::string> Corpus(const std::string& prefix) { return mutation::Corpus(QV_PERCUSSION_CORPUS, prefix); }
 
 void ExpectOnlyValidTypes(FCPercussionNoteTypes* types) {
   for (int32_t i = 0; i < types->GetCount(); ++i) {
@@ -100,11 +47,7 @@ using PercussionFuzz = HostTest;
 TEST_F(PercussionFuzz, NoteTypeFile) {
   const std::vector<std::string> corpus = Corpus("notetypes-");
   ASSERT_FALSE(corpus.empty());
-  std::mt19937 random(21);
-  const auto end = std::chrono::steady_clock::now() + kTimePerReader;
-  int round = 0;
-  for (; round < kMaxRounds && std::chrono::steady_clock::now() < end; ++round) {
-    const std::string input = Mutate(corpus[round % corpus.size()], random);
+  const int rounds = mutation::RunRounds(corpus, 21, [](int round, const std::string& input) {
     FCPercussionNoteTypes types;
     if (round % kFileRoundEvery == 0) {
       settingsfolder::Write(u"percnotetypes.txt", input);
@@ -123,9 +66,8 @@ TEST_F(PercussionFuzz, NoteTypeFile) {
       if (lines->GetCount() > 0) FCPercussionNoteTypes::IsFormatMark(lines->GetItemAt(0));
     }
     ExpectOnlyValidTypes(&types);
-    if (HasFatalFailure()) FAIL() << "input: " << ::testing::PrintToString(input);
-  }
-  RecordProperty("rounds", round);
+  });
+  RecordProperty("rounds", rounds);
 }
 
 TEST_F(PercussionFuzz, PercussionNameDocument) {
@@ -135,11 +77,7 @@ TEST_F(PercussionFuzz, PercussionNameDocument) {
   const FCString mapName("Standard Kit");
   FCInstrumentDef def;
   def.SetPercussionMapID(3);
-  std::mt19937 random(21);
-  const auto end = std::chrono::steady_clock::now() + kTimePerReader;
-  int round = 0;
-  for (; round < kMaxRounds && std::chrono::steady_clock::now() < end; ++round) {
-    const std::string input = Mutate(corpus[round % corpus.size()], random);
+  const int rounds = mutation::RunRounds(corpus, 21, [&](int round, const std::string& input) {
     std::unique_ptr<FCPercussionMapNotes> notes;
     if (round % kFileRoundEvery == 0) {
       settingsfolder::Write(u"names.xml", input);
@@ -154,9 +92,8 @@ TEST_F(PercussionFuzz, PercussionNameDocument) {
       }
     }
     if (notes) ExpectOnlyValidNotes(notes.get());
-    if (HasFatalFailure()) FAIL() << "input: " << ::testing::PrintToString(input);
-  }
-  RecordProperty("rounds", round);
+  });
+  RecordProperty("rounds", rounds);
 }
 
 }  // namespace

@@ -122,6 +122,19 @@ expression m1 at 512 "Allegro \"vivo\" \u0009" scoreonly
 expression m2 staff 1 at 1024 text=3 perpart flags=0x1
 expression m2 staff 2 at 0 shape=1 partsonly +20=0x7
 )"},
+      {"a part's own visibility flag of an expression", R"(measure 1 time 4/4 key C
+
+part 0 staves 1
+part 1 staves 1
+
+textexpression 1 "mf"
+
+staff 1
+
+expression m1 staff 1 at 0 "mf" perpart
+
+record SODY 1,0 part 1 = 1 0 0 0 1 0 0 0 0 0 0 0
+)"},
       {"smart shapes between entries and points", R"(measure 1 time 4/4 key C
 measure 2
 measure 3

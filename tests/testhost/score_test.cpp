@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "fcbytes.h"
 #include "hostfixture.h"
 #include "scorebuilder.h"
+#include "testhost/document.h"
 #include "testhost/records.h"
 #include "testhost/score.h"
 
@@ -136,6 +140,59 @@ TEST_F(ScoreModel, RecordsOfALayoutAreKeptPerPartAndTheRestPerDocument) {
   const testhost::RecordSnapshot all = testhost::SnapshotRecords();
   EXPECT_EQ(all.count({1, 0, Tag("SOSS"), {1}}), 1u);
   EXPECT_EQ(all.count({1, testhost::kWholeDocument, Tag("SOMS"), {1}}), 1u);
+}
+
+// An expression is the document's; a part that saves it keeps its own visibility flag.
+TEST_F(ScoreModel, ExpressionsAreLinkedAndEachPartKeepsItsVisibilityFlag) {
+  for (int16_t id : {0, 1, 2}) scorebuilder::PutPart(id);
+  const uint32_t tag = Tag("SODY");
+  const auto record = [](uint16_t position, uint16_t flags) {
+    RecordBytes bytes(24, 0);
+    SetRecordWord(bytes.data(), 2, position);
+    SetRecordWord(bytes.data(), 10, flags);
+    return bytes;
+  };
+  const auto load = [tag](int16_t part, int16_t incident) {
+    FX_SetCurrentPartID(part);
+    uint8_t key[8] = {4, 0};
+    SetRecordWord(key, 2, static_cast<uint16_t>(incident));
+    RecordBytes bytes(24, 0);
+    uint32_t size = 24;
+    EXPECT_EQ(FX_LoadEData(tag, key, bytes.data(), &size, 0x19000000), 1);
+    return std::pair{GetRecordWord(bytes.data(), 2), GetRecordWord(bytes.data(), 10)};
+  };
+  const auto save = [tag](int16_t part, int16_t incident, const RecordBytes& bytes) {
+    FX_SetCurrentPartID(part);
+    uint8_t key[8] = {4, 0};
+    SetRecordWord(key, 2, static_cast<uint16_t>(incident));
+    EXPECT_EQ(FX_SaveEData(tag, key, const_cast<uint8_t*>(bytes.data()), 24, 0x19000000), 1);
+  };
+  testhost::PutRecord(tag, {4, 0}, record(1, 0x4800));
+  testhost::PutRecord(tag, {4, 1}, record(2, 0x4000));
+
+  save(1, 1, record(3, 0));
+  EXPECT_EQ(load(1, 1), std::pair(uint16_t{3}, uint16_t{0}));
+  EXPECT_EQ(load(0, 1), std::pair(uint16_t{3}, uint16_t{0x4000})) << "the rest is linked";
+  EXPECT_EQ(load(2, 1), std::pair(uint16_t{3}, uint16_t{0x4000}));
+  save(0, 1, record(5, 0x4800));
+  EXPECT_EQ(load(1, 1), std::pair(uint16_t{5}, uint16_t{0x0800})) << "part 1 keeps its flag";
+  EXPECT_EQ(load(2, 1), std::pair(uint16_t{5}, uint16_t{0x4800}));
+  FX_SetCurrentPartID(1);
+  uint8_t next[8] = {4, 0};
+  RecordBytes seen(24, 0);
+  uint32_t size = 24;
+  ASSERT_EQ(FX_NextEData(tag, next, seen.data(), &size, 0x19000000), 1);
+  EXPECT_EQ(GetRecordWord(seen.data(), 10), 0x0800) << "the next record as the part sees it";
+
+  // The part's copy follows its record down when an earlier incident goes, and goes with it.
+  FX_SetCurrentPartID(0);
+  uint8_t first[8] = {4, 0};
+  ASSERT_EQ(FX_DeleteEData(tag, first, 0x19000000), 1);
+  EXPECT_EQ(load(1, 0), std::pair(uint16_t{5}, uint16_t{0x0800}));
+  EXPECT_EQ(testhost::WriteDocument().find("record SODY 4,1"), std::string::npos);
+  FX_SetCurrentPartID(2);
+  ASSERT_EQ(FX_DeleteEData(tag, first, 0x19000000), 1);
+  EXPECT_TRUE(testhost::SnapshotRecords().count({1, 1, tag, {4, 0}}) == 0);
 }
 
 TEST_F(ScoreModel, UndoPutsBackThePartsRecords) {

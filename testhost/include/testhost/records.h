@@ -47,6 +47,9 @@ RecordSnapshot SnapshotRecords();
 void SetIncidentGaps(bool gaps);
 // FX_CreateEData creates but leaves the key as the caller gave it.
 void SetCreateLeavesKey(bool leave);
+// A load into a buffer writes back the record's whole size, though it copies at most the
+// buffer's.
+void SetLoadReportsRecordSize(bool whole);
 
 enum class RecordCall { kLoad, kSave, kCreate, kDelete, kNext };
 // The call answers 0 for the tag and changes nothing.

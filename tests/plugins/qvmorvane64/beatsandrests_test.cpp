@@ -55,6 +55,16 @@ TEST_F(BeatsAndRests, BeatStartsOfPlainAndCompositeSignatures) {
   signature.SetCompositeBottom(true);
   signature.SetBeatDuration(3);
   EXPECT_EQ(Starts(&signature), (Beats{0, 1024}));
+  // 3/8+2/4+3/8: each group counts in its own unit.
+  scorebuilder::PutTopGroup(5, {3});
+  scorebuilder::PutTopGroup(5, {2}, 1);
+  scorebuilder::PutTopGroup(5, {3}, 2);
+  scorebuilder::PutBottomGroup(6, {512});
+  scorebuilder::PutBottomGroup(6, {1024}, 1);
+  scorebuilder::PutBottomGroup(6, {512}, 2);
+  signature.SetBeats(5);
+  signature.SetBeatDuration(6);
+  EXPECT_EQ(Starts(&signature), (Beats{0, 1536, 3584}));
   // Two top groups over one bottom group: no beats at all.
   scorebuilder::PutBottomGroup(4, {512});
   signature.SetBeatDuration(4);
