@@ -11,15 +11,19 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "dialogregistry.h"
+#include "fcbytes.h"
+#include "fcregionrecord.h"
 #include "fxentrypoints.h"
 #include "testhost/dialogs.h"
 #include "testhost/document.h"
 #include "testhost/driver.h"
+#include "testhost/records.h"
 #include "testhost/score.h"
 #include "testhost/testhost.h"
 
@@ -248,7 +252,8 @@ bool OneOf(const std::string& text, const char* const (&names)[N]) {
 
 struct RunArguments {
   std::string library;
-  std::string document, selection, settings, options, store, write, writeSettings;
+  std::string document, selection, settings, options, store, write, writeSettings, hostVersion;
+  std::vector<std::string> refusals;
   bool countCalls = false;
   bool invoke = true;
   std::vector<Action> actions;
@@ -260,14 +265,16 @@ bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error
   const std::map<std::string, std::string*> options = {
       {"--document", &run->document}, {"--select", &run->selection},     {"--settings", &run->settings},
       {"--options", &run->options},   {"--write", &run->write},          {"--write-settings", &run->writeSettings},
-      {"--store", &run->store}};
+      {"--store", &run->store},       {"--host-version", &run->hostVersion}};
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto option = options.find(arg);
-    const bool withValue = option != options.end() || OneOf(arg, kActionsWithValue);
+    const bool withValue = option != options.end() || arg == "--refuse" || OneOf(arg, kActionsWithValue);
     if (withValue && i + 1 >= argc) return *error = arg + " needs a value", false;
     if (option != options.end()) {
       *option->second = argv[++i];
+    } else if (arg == "--refuse") {
+      run->refusals.push_back(argv[++i]);
     } else if (arg == "--count-calls") {
       run->countCalls = true;
     } else if (arg == "--no-invoke") {
@@ -281,6 +288,25 @@ bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error
     }
   }
   return true;
+}
+
+// "save:SOMC": the host answers 0 to that call for that tag and changes nothing.
+bool ApplyRefusal(const std::string& text) {
+  constexpr std::pair<const char*, testhost::RecordCall> kCalls[] = {
+      {"load", testhost::RecordCall::kLoad},     {"save", testhost::RecordCall::kSave},
+      {"create", testhost::RecordCall::kCreate}, {"delete", testhost::RecordCall::kDelete},
+      {"next", testhost::RecordCall::kNext}};
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || text.size() != colon + 5) return false;
+  uint32_t tag = 0;
+  for (size_t i = colon + 1; i < text.size(); ++i) tag = tag << 8 | static_cast<unsigned char>(text[i]);
+  for (const auto& [name, call] : kCalls) {
+    if (text.compare(0, colon, name) == 0) {
+      testhost::RefuseRecordCall(call, tag);
+      return true;
+    }
+  }
+  return false;
 }
 
 // Acts on the plug-in's window; false with the reason when the action cannot be done.
@@ -339,6 +365,18 @@ bool Act(HWND dialog, const Action& action, std::string* error) {
   return true;
 }
 
+// The word after the texts of the plug-in's menu record: 1 when its Invoke takes the region.
+template <typename Entry>
+bool TakesRegion(Entry entry) {
+  if (auto enumerate16 = reinterpret_cast<fxentry::Enumerate_t>(entry("FinaleExtensionEnumerate_UTF16"))) {
+    uint8_t record[fxentry::kMenuRecordSize16] = {};
+    return enumerate16(nullptr, 0, record) && GetRecordLong(record, fxentry::kMenuRegionFlag16) == 1;
+  }
+  auto enumerate = reinterpret_cast<fxentry::Enumerate_t>(entry("FinaleExtensionEnumerate"));
+  uint8_t record[fxentry::kMenuRecordSize] = {};
+  return enumerate && enumerate(nullptr, 0, record) && GetRecordLong(record, fxentry::kMenuRegionFlag) == 1;
+}
+
 }  // namespace
 
 std::wstring Wide(const std::string& text) {
@@ -353,6 +391,12 @@ int RunPlugin(int argc, char** argv) {
   std::string error;
   if (!ParseArguments(argc, argv, &run, &error)) return Fail(error);
 
+  if (!run.hostVersion.empty()) {
+    char* end = nullptr;
+    const unsigned long word = std::strtoul(run.hostVersion.c_str(), &end, 0);
+    if (*end || end == run.hostVersion.c_str()) return Fail("--host-version: cannot read " + run.hostVersion);
+    testhost::SetHostVersion(static_cast<uint32_t>(word));
+  }
   if (!run.document.empty()) {
     std::string text;
     if (!ReadFile(Wide(run.document), &text)) return Fail("cannot read " + run.document);
@@ -372,6 +416,14 @@ int RunPlugin(int argc, char** argv) {
     }
   }
   const std::string before = testhost::WriteDocument();
+  for (const std::string& refusal : run.refusals) {
+    if (!ApplyRefusal(refusal)) return Fail("--refuse: <load|save|create|delete|next>:<tag>, not " + refusal);
+  }
+  // Answers given before any other action are for message boxes that Invoke itself shows.
+  size_t first = 0;
+  for (; first < run.actions.size() && run.actions[first].name == "--answer"; ++first) {
+    if (!Act(nullptr, run.actions[first], &error)) return Fail(error);
+  }
 
   HMODULE module = LoadLibraryW(Wide(run.library).c_str());
   if (!module) return Fail("cannot load " + run.library);
@@ -387,24 +439,34 @@ int RunPlugin(int argc, char** argv) {
   version(testhost::HostVersion());
   uint32_t flags = 0;
   init(nullptr, &flags);
+  const bool takesRegion = TakesRegion(entry);
+  std::vector<std::string> failures;
 
   CallCounter counter;
   CallCounter applyCounter;
   bool applied = false;
+  std::vector<int32_t> returned;
+  // A command plug-in that asks for the region gets the selection's record (null without one).
+  auto invokeOnce = [&]() {
+    uint8_t record[regionrecord::kSize] = {};
+    const std::optional<testhost::Region> selection = testhost::Selection();
+    if (takesRegion && selection) testhost::EncodeRegion(*selection, record);
+    returned.push_back(invoke(testhost::HostWindow(), nullptr, takesRegion && selection ? record : nullptr));
+  };
   counter.Begin();
-  if (run.invoke) invoke(testhost::HostWindow(), nullptr, nullptr);
+  if (run.invoke) invokeOnce();
   counter.End();
   HWND dialog = PluginDialog();
 
-  std::vector<std::string> failures;
   bool changed = false;
-  for (const Action& action : run.actions) {
+  for (size_t i = first; i < run.actions.size(); ++i) {
+    const Action& action = run.actions[i];
     const int ended = testhost::EndedEditBlocks();
     const int cancelled = testhost::CancelledEditBlocks();
     if (action.name != "--picture") counter.Begin();
     applyCounter.Begin();
     if (action.name == "--invoke") {
-      invoke(testhost::HostWindow(), nullptr, nullptr);
+      invokeOnce();
       dialog = PluginDialog();
     }
     const bool done = action.name == "--invoke" || Act(dialog, action, &error);
@@ -447,6 +509,7 @@ int RunPlugin(int argc, char** argv) {
       failures.push_back("no settings file to write to " + run.writeSettings);
     }
   }
+  for (const int32_t value : returned) std::printf("invoke returned %d\n", static_cast<int>(value));
   if (run.countCalls) counter.Print("host calls");
   if (run.countCalls && applied) applyCounter.Print("host calls of the applied tasks");
   for (const std::string& failure : failures) std::fprintf(stderr, "run: %s\n", failure.c_str());

@@ -36,18 +36,6 @@ std::map<int16_t, DocumentScore>& Documents() {
 
 DocumentScore& Current() { return Documents()[CurrentDocument()]; }
 
-void EncodeRegion(const Region& region, uint8_t* out) {
-  using namespace regionrecord;
-  SetRecordWord(out, kStartContext, static_cast<uint16_t>(region.startContext));
-  SetRecordWord(out, kStartSlot, static_cast<uint16_t>(region.startSlot));
-  SetRecordWord(out, kStartMeasure, static_cast<uint16_t>(region.startMeasure));
-  SetRecordLong(out, kStartPos, static_cast<uint32_t>(region.startPos));
-  SetRecordWord(out, kEndContext, static_cast<uint16_t>(region.endContext));
-  SetRecordWord(out, kEndSlot, static_cast<uint16_t>(region.endSlot));
-  SetRecordWord(out, kEndMeasure, static_cast<uint16_t>(region.endMeasure));
-  SetRecordLong(out, kEndPos, static_cast<uint32_t>(region.endPos));
-}
-
 // The staff ids of the part in view in slot order: the staves of system 0.
 std::vector<int16_t> StaffList() {
   std::vector<int16_t> staves;
@@ -141,6 +129,18 @@ std::optional<Signature> CellSignature(uint16_t staff, uint16_t measure) {
 }
 
 }  // namespace
+
+void EncodeRegion(const Region& region, uint8_t* out) {
+  using namespace regionrecord;
+  SetRecordWord(out, kStartContext, static_cast<uint16_t>(region.startContext));
+  SetRecordWord(out, kStartSlot, static_cast<uint16_t>(region.startSlot));
+  SetRecordWord(out, kStartMeasure, static_cast<uint16_t>(region.startMeasure));
+  SetRecordLong(out, kStartPos, static_cast<uint32_t>(region.startPos));
+  SetRecordWord(out, kEndContext, static_cast<uint16_t>(region.endContext));
+  SetRecordWord(out, kEndSlot, static_cast<uint16_t>(region.endSlot));
+  SetRecordWord(out, kEndMeasure, static_cast<uint16_t>(region.endMeasure));
+  SetRecordLong(out, kEndPos, static_cast<uint32_t>(region.endPos));
+}
 
 Region DecodeRegion(const uint8_t* in) {
   using namespace regionrecord;

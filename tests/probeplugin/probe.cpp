@@ -1,9 +1,14 @@
 // A plug-in library that does nothing but reach the host: FINALE.EXE loads it to show that a
 // library built on the framework finds the host's functions in the running host module.
+// Built with QV_PROBE_COMMAND it is a menu command that takes the host's region instead: its
+// Invoke asks a yes/no question and answers the region's start measure (-1 without a region),
+// or 0 when the user says no.
 #include <windows.h>
 
 #include <cstring>
 
+#include "fcbytes.h"
+#include "fcregionrecord.h"
 #include "fxentrypoints.h"
 #include "hostbinding.h"
 #include "startup.h"
@@ -19,6 +24,12 @@ void Fill16(char16_t* field, const char* text) {
   for (; text[i] && i < fxentry::kMenuUnitsField - 1; ++i) field[i] = static_cast<unsigned char>(text[i]);
   field[i] = 0;
 }
+
+#ifdef QV_PROBE_COMMAND
+constexpr uint32_t kRegionWord = 1;
+#else
+constexpr uint32_t kRegionWord = 0;
+#endif
 
 }  // namespace
 
@@ -44,7 +55,7 @@ PROBE_EXPORT int32_t FinaleExtensionEnumerate(void*, int16_t index, void* record
   Fill8(bytes, "Probe...");
   Fill8(bytes + fxentry::kMenuTextField, "Reaches the host.");
   Fill8(bytes + 2 * fxentry::kMenuTextField, "Probe");
-  std::memset(bytes + fxentry::kMenuRegionFlag, 0, 4);
+  SetRecordLong(bytes, fxentry::kMenuRegionFlag, kRegionWord);
   return 1;
 }
 
@@ -54,14 +65,21 @@ PROBE_EXPORT int32_t FinaleExtensionEnumerate_UTF16(void*, int16_t index, void* 
   Fill16(reinterpret_cast<char16_t*>(bytes), "Probe...");
   Fill16(reinterpret_cast<char16_t*>(bytes + 2 * fxentry::kMenuUnitsField), "Reaches the host.");
   Fill16(reinterpret_cast<char16_t*>(bytes + 4 * fxentry::kMenuUnitsField), "Probe");
-  std::memset(bytes + fxentry::kMenuRegionFlag16, 0, 4);
+  SetRecordLong(bytes, fxentry::kMenuRegionFlag16, kRegionWord);
   return 1;
 }
 
+#ifdef QV_PROBE_COMMAND
+PROBE_EXPORT int32_t FinaleExtensionInvoke(HWND window, void*, void* region) {
+  if (MessageBoxW(window, L"Go on?", L"Probe", MB_YESNO) != IDYES) return 0;
+  return region ? static_cast<int16_t>(GetRecordWord(region, regionrecord::kStartMeasure)) : -1;
+}
+#else
 PROBE_EXPORT int32_t FinaleExtensionInvoke(HWND, void*, void*) {
   // Through the binding's real path: GetModuleHandleA("FINALE.EXE"), then GetProcAddress.
   return FX_GetMaxLayers() == 4 && FX_GetCurrentEnigmaDocument() != 0 ? 0 : 1;
 }
+#endif
 
 PROBE_EXPORT void FinaleExtensionTerminate() {}
 

@@ -31,6 +31,8 @@ struct Region {
   bool operator!=(const Region& other) const { return !(*this == other); }
 };
 constexpr int32_t kEndOfMeasure = 0x7FFFFFFF;
+// The region as the host's 20-byte record.
+void EncodeRegion(const Region& region, uint8_t* out);
 
 // The selection of the current document; none at first.
 std::optional<Region> Selection();
