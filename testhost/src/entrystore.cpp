@@ -34,7 +34,6 @@ constexpr uint32_t kMetricsTop = 34;
 constexpr uint32_t kMetricsBottom = 42;
 constexpr int32_t kStepEvpus = 12;
 // Measure metrics: 84 bytes, all 0 but the staff's scaling (10000 = 100%) at 18.
-constexpr size_t kMeasureMetricsSize = 84;
 constexpr uint32_t kMeasureScaling = 18;
 constexpr int32_t kFullScaling = 10000;
 

@@ -30,6 +30,8 @@ int OpenEntryMetrics();
 // Measure metrics handed out and not yet freed.
 int OpenMeasureMetrics();
 
+// The 84-byte measure metrics of a cell.
+constexpr uint16_t kMeasureMetricsSize = 84;
 // 32-bit values of a metrics record by byte offset.
 using MetricValues = std::map<uint32_t, int32_t>;
 // Sets a 32-bit value of the measure metrics of a cell (84 bytes) or of an entry's metrics (its
