@@ -78,6 +78,19 @@ FCNoteEntry* LastOfGroup(FCNoteEntry* first, int32_t* count) {
   return last;
 }
 
+// The note whose displacement, then raise/lower, is the greatest times direction (1: the highest,
+// -1: the lowest).
+FCNote* FindExtremeNote(FCNoteEntry* entry, int32_t direction) {
+  FCNote* found = nullptr;
+  for (int32_t i = 0; entry && i < entry->GetCount(); ++i) {
+    FCNote* note = entry->GetItemAt(i);
+    const int32_t steps = direction * (note->GetDisplacement() - (found ? found->GetDisplacement() : 0));
+    const int32_t alteration = direction * (note->GetRaiseLower() - (found ? found->GetRaiseLower() : 0));
+    if (!found || steps > 0 || (steps == 0 && alteration > 0)) found = note;
+  }
+  return found;
+}
+
 }  // namespace
 
 FCWispetSlasher::FCWispetSlasher(FCUI* ui, FCMusicRegion* region) : mUI(ui), mRegion(region) {
@@ -193,29 +206,9 @@ bool RemoveSlashes(FCNoteEntry* entry) {
   return deleted > 0;
 }
 
-FCNote* FindHighestNote(FCNoteEntry* entry) {
-  FCNote* found = nullptr;
-  for (int32_t i = 0; entry && i < entry->GetCount(); ++i) {
-    FCNote* note = entry->GetItemAt(i);
-    if (!found || note->GetDisplacement() > found->GetDisplacement() ||
-        (note->GetDisplacement() == found->GetDisplacement() && note->GetRaiseLower() > found->GetRaiseLower())) {
-      found = note;
-    }
-  }
-  return found;
-}
+FCNote* FindHighestNote(FCNoteEntry* entry) { return FindExtremeNote(entry, 1); }
 
-FCNote* FindLowestNote(FCNoteEntry* entry) {
-  FCNote* found = nullptr;
-  for (int32_t i = 0; entry && i < entry->GetCount(); ++i) {
-    FCNote* note = entry->GetItemAt(i);
-    if (!found || note->GetDisplacement() < found->GetDisplacement() ||
-        (note->GetDisplacement() == found->GetDisplacement() && note->GetRaiseLower() < found->GetRaiseLower())) {
-      found = note;
-    }
-  }
-  return found;
-}
+FCNote* FindLowestNote(FCNoteEntry* entry) { return FindExtremeNote(entry, -1); }
 
 bool CalcEntryHeightValue(FCNoteEntry* entry, int16_t* height) {
   *height = -1;
