@@ -1740,7 +1740,7 @@ struct Reader {
       }
       // A 32-bit value inside the header of an entry's metrics, or inside a cell's record.
       const size_t size = m.ofEntry ? kMetricsHeaderSize : kMeasureMetricsSize;
-      if (offset + 4 > size) return Fail("a metrics offset past the record: " + tokens[i]);
+      if (size_t{offset} + 4 > size) return Fail("a metrics offset past the record: " + tokens[i]);
       m.values[offset] = value;
     }
     metrics.push_back(m);
