@@ -1,5 +1,6 @@
 #include "fcarticulation.h"
 
+#include "fcarticulationdef.h"
 #include "fcbytes.h"
 
 namespace {
@@ -22,4 +23,11 @@ int16_t FCArticulation::GetOffset(int index) const {
 
 void FCArticulation::SetOffset(int index, int16_t value) {
   if (index == 0 || index == 1) SetRecordWord(mRecord, kOffsets[index], static_cast<uint16_t>(value));
+}
+
+FCArticulationDef* FCArticulation::CreateArticulationDef() const {
+  auto* definition = new FCArticulationDef;
+  if (definition->LoadItem(GetDefinitionNumber())) return definition;
+  delete definition;
+  return nullptr;
 }

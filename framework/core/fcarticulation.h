@@ -9,6 +9,8 @@
 #include "fccollectiondata.h"
 #include "fcentryframe.h"
 
+class FCArticulationDef;
+
 // Key: (entry number, incident). The entry carries kEntryFlag while it has articulations.
 class FCArticulation : public __FCEntryDetail {
  public:
@@ -30,6 +32,9 @@ class FCArticulation : public __FCEntryDetail {
   // The FCArticulationDef item the articulation shows.
   uint16_t GetDefinitionNumber() const;
   void SetDefinitionNumber(uint16_t number);
+  // A new definition (the caller owns it) loaded with the definition number; null when it does
+  // not load.
+  FCArticulationDef* CreateArticulationDef() const;
   // The two placement offsets (index 0-1) the articulation tasks fill.
   int16_t GetOffset(int index) const;
   void SetOffset(int index, int16_t value);

@@ -48,6 +48,15 @@ bool FCMusicRegion::SetFullDocument() {
   return true;
 }
 
+void FCMusicRegion::SetFromHostRecord(const void* record) {
+  if (record) {
+    std::memcpy(mRecord, record, kRecordSize);
+  } else {
+    std::memset(mRecord, 0, kRecordSize);
+  }
+  mDocumentID = static_cast<int16_t>(FX_GetCurrentEnigmaDocument());
+}
+
 bool FCMusicRegion::SetAsHostSelection() {
   if (mDocumentID != FX_GetCurrentEnigmaDocument()) return false;
   FX_SetCurERegion(mRecord);

@@ -23,6 +23,9 @@ class FCMusicRegion : public __FCBase {
   bool SetCurrentSelection();
   // The region of the whole document; always true.
   bool SetFullDocument();
+  // The region record the host passes to a command (all zero for null), in the current
+  // document.
+  void SetFromHostRecord(const void* record);
   // Makes the region the host's selection; false when it belongs to another document.
   bool SetAsHostSelection();
 

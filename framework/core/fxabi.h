@@ -66,7 +66,9 @@ using FXDialogProcedure = int32_t (*)(HWND dialog, UINT message, WPARAM wParam, 
   X(FX_MidiNoteToString, void, int16_t, char*, int32_t, int32_t, uint32_t)                     \
   X(FX_CopyCutMusic, uint32_t, void*, int32_t, uint32_t)                                        \
   X(FX_InsertMergeMusic, uint8_t, uint32_t, void*, int32_t, uint32_t)                           \
-  X(FX_DisposeFinClipFileToken, uint8_t, uint32_t, uint32_t)
+  X(FX_DisposeFinClipFileToken, uint8_t, uint32_t, uint32_t)                                  \
+  X(FX_GetMeasureMetrics, int16_t, int16_t, int16_t, void*, int16_t, uint32_t)                   \
+  X(FX_FreeMeasureMetrics, void, void*, uint32_t)
 
 namespace fxabi {
 

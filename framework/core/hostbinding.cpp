@@ -373,3 +373,13 @@ int32_t FX_DisposeFinClipFileToken(uint32_t token) {
   QV_BIND(FX_DisposeFinClipFileToken);
   return f ? f(token, kVersionWord) : 0;
 }
+
+int32_t FX_GetMeasureMetrics(int16_t staff, int16_t measure, void* metrics, int16_t recalculate) {
+  QV_BIND(FX_GetMeasureMetrics);
+  return f ? f(staff, measure, metrics, recalculate, kVersionWord) : 0;
+}
+
+void FX_FreeMeasureMetrics(void* metrics) {
+  QV_BIND(FX_FreeMeasureMetrics);
+  if (f) f(metrics, kVersionWord);
+}

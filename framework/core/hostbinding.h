@@ -95,6 +95,10 @@ void FX_MidiNoteToString(int16_t key, char* name, int32_t size);
 uint32_t FX_CopyCutMusic(void* block);
 int32_t FX_InsertMergeMusic(uint32_t token, void* block);
 int32_t FX_DisposeFinClipFileToken(uint32_t token);
+// The 84-byte metrics of one measure of one staff (nonzero on success); the host keeps
+// resources for them until FX_FreeMeasureMetrics.
+int32_t FX_GetMeasureMetrics(int16_t staff, int16_t measure, void* metrics, int16_t recalculate);
+void FX_FreeMeasureMetrics(void* metrics);
 
 // Buffer sizes the wrappers fix.
 constexpr int32_t kFontNameUnits = 512;

@@ -22,8 +22,11 @@
 #include "pitch.h"
 #include "recordstore.h"
 #include "scorelayout.h"
+#include "shapedefs.h"
 #include "testhost/chords.h"
+#include "testhost/entries.h"
 #include "testhost/score.h"
+#include "testhost/testhost.h"
 #include "texts_internal.h"
 
 namespace testhost {
@@ -155,6 +158,30 @@ std::string FormatSymbol(uint32_t character) {
 
 std::string FormatSymbol(const Symbol& symbol) {
   return symbol.shape ? "shape" + std::to_string(symbol.value) : FormatSymbol(symbol.value);
+}
+
+// A shape instruction's tag: its two characters, "end" for 0, else in hex.
+std::string FormatShapeTag(uint16_t tag) {
+  if (tag == 0) return "end";
+  const char first = static_cast<char>(tag >> 8), second = static_cast<char>(tag & 0xFF);
+  if (std::isalpha(static_cast<unsigned char>(first)) && std::isalpha(static_cast<unsigned char>(second))) {
+    return std::string{first, second};
+  }
+  return Hex(tag);
+}
+
+std::string FormatShapeInstruction(const ShapeInstruction& instruction) {
+  std::string text = FormatShapeTag(instruction.tag);
+  for (size_t v = 0; v < instruction.values.size(); ++v) {
+    text += (v ? "," : "(") + std::to_string(instruction.values[v]);
+  }
+  return instruction.values.empty() ? text : text + ")";
+}
+
+std::string FormatMetrics(const MetricValues& values) {
+  std::string text;
+  for (const auto& [offset, value] : values) text += " " + std::to_string(offset) + "=" + std::to_string(value);
+  return text;
 }
 
 std::string FormatChord(const RecordBytes& chord) {
@@ -563,6 +590,18 @@ struct Writer {
     }
     Section(lines);
 
+    for (const RecordKey& item : RecordKeys(kShapeTag)) {
+      const RecordBytes bytes = *GetRecord(kShapeTag, item);
+      const std::optional<std::vector<ShapeInstruction>> instructions = ShapeInstructions(bytes, HostVersion());
+      if (!instructions || GetRecord(kShapeStorageTag, {item[0], 0}) != ShapeStorageRecord(bytes.size())) continue;
+      std::string line = "shape " + std::to_string(item[0]);
+      for (const ShapeInstruction& instruction : *instructions) line += " " + FormatShapeInstruction(instruction);
+      lines.emplace_back(item[0], line);
+      written.insert({kWholeDocument, kShapeTag, item});
+      written.insert({kWholeDocument, kShapeStorageTag, {item[0], 0}});
+    }
+    Section(lines);
+
     for (const RecordKey& item : RecordKeys(kArticulationDefTag)) {
       const RecordBytes bytes = *GetRecord(kArticulationDefTag, item);
       if (bytes.size() != kArticulationDefSize) continue;
@@ -753,6 +792,19 @@ struct Writer {
   }
 
   // Chord symbols that are the host's analysis of the notes at their position.
+  // Metrics the document sets over what the host works out, of cells and of entries.
+  void Metrics() {
+    std::vector<std::string> lines;
+    for (const auto& [cell, values] : MeasureMetricsSet()) {
+      lines.push_back("metrics s" + std::to_string(cell.first) + "m" + std::to_string(cell.second) + FormatMetrics(values));
+    }
+    for (const auto& [entry, values] : EntryMetricsSet()) {
+      if (places.count(entry)) lines.push_back("metrics " + places[entry] + FormatMetrics(values));
+    }
+    if (!lines.empty()) out << "\n";
+    for (const std::string& line : lines) out << line << "\n";
+  }
+
   void Chords() {
     std::vector<std::pair<int64_t, std::string>> lines;
     std::map<std::pair<int64_t, int64_t>, std::vector<RecordKey>> cells;
@@ -879,6 +931,22 @@ struct ParsedShapeDef {
   size_t size = kShapeDefSize;
   uint16_t category = 0;
   std::vector<std::pair<size_t, uint16_t>> extras;
+};
+
+struct ParsedShape {
+  int line;
+  int64_t item;
+  std::vector<ShapeInstruction> instructions;
+};
+
+// Metrics of a cell (s1m2) or of an entry (s1m2.3, a label).
+struct ParsedMetrics {
+  int line;
+  bool ofEntry;
+  EntryRef entry;
+  int16_t staff;
+  int16_t measure;
+  MetricValues values;
 };
 
 struct ParsedExpression {
@@ -1048,6 +1116,8 @@ struct Reader {
   std::vector<ParsedArticulationDef> articulationDefs;
   std::vector<TextDefinition> textDefs;
   std::vector<ParsedShapeDef> shapeDefs;
+  std::vector<ParsedShape> shapes;
+  std::vector<ParsedMetrics> metrics;
   std::vector<ParsedCategory> categories;
   std::vector<ParsedExpression> expressions;
   std::vector<ParsedSmartShape> smartShapes;
@@ -1623,6 +1693,64 @@ struct Reader {
     return true;
   }
 
+  // shape <number> <instruction>...: tag(value,value,...), a tag alone, or end.
+  bool Shape(const std::vector<std::string>& tokens) {
+    ParsedShape shape;
+    shape.line = line;
+    if (!Item(tokens, &shape.item)) return false;
+    for (size_t i = 2; i < tokens.size(); ++i) {
+      const std::string& token = tokens[i];
+      const size_t open = token.find('(');
+      const std::string tag = token.substr(0, open);
+      ShapeInstruction instruction{0, {}};
+      if (tag.size() == 2 && std::isalpha(static_cast<unsigned char>(tag[0])) &&
+          std::isalpha(static_cast<unsigned char>(tag[1]))) {
+        instruction.tag = static_cast<uint16_t>(static_cast<unsigned char>(tag[0]) << 8 | static_cast<unsigned char>(tag[1]));
+      } else if (tag != "end" && !Word(tag, "a shape instruction", &instruction.tag)) {
+        return false;
+      }
+      if (open != std::string::npos) {
+        if (token.back() != ')') return Fail("a shape instruction's values end with ')': '" + token + "'");
+        std::stringstream values(token.substr(open + 1, token.size() - open - 2));
+        for (std::string value; std::getline(values, value, ',');) {
+          int32_t number;
+          if (!Number(value, "a shape value", &number)) return false;
+          instruction.values.push_back(number);
+        }
+        if (instruction.values.size() > 0xFF) return Fail("a shape instruction holds at most 255 values");
+      }
+      shape.instructions.push_back(instruction);
+    }
+    if (shape.instructions.empty()) return Fail("a shape without instructions");
+    shapes.push_back(shape);
+    return true;
+  }
+
+  // metrics <cell or entry> <offset>=<value>...: 32-bit values of the host's metrics record.
+  bool Metrics(const std::vector<std::string>& tokens) {
+    ParsedMetrics m{line, false, {}, 0, 0, {}};
+    if (tokens.size() < 3) return Fail("metrics without a place and values");
+    const size_t at = ReadCell(tokens[1], &m.staff, &m.measure);
+    m.ofEntry = at != tokens[1].size();
+    if (m.ofEntry && !ReadEntryRef(tokens[1], &m.entry)) return false;
+    for (size_t i = 2; i < tokens.size(); ++i) {
+      const size_t equals = tokens[i].find('=');
+      uint16_t offset;
+      int32_t value;
+      if (equals == std::string::npos) return Fail("expected <offset>=<value>, found '" + tokens[i] + "'");
+      if (!Number(tokens[i].substr(0, equals), "a metrics offset", &offset) ||
+          !Number(tokens[i].substr(equals + 1), "a metrics value", &value)) {
+        return false;
+      }
+      // A 32-bit value inside the header of an entry's metrics, or inside a cell's record.
+      const size_t size = m.ofEntry ? kMetricsHeaderSize : kMeasureMetricsSize;
+      if (size_t{offset} + 4 > size) return Fail("a metrics offset past the record: " + tokens[i]);
+      m.values[offset] = value;
+    }
+    metrics.push_back(m);
+    return true;
+  }
+
   bool ArticulationDef(const std::vector<std::string>& tokens) {
     ParsedArticulationDef d;
     d.line = line;
@@ -1881,6 +2009,8 @@ struct Reader {
     if (word == "articulation") return ArticulationDef(tokens);
     if (word == "textexpression") return TextDef(tokens);
     if (word == "shapeexpression") return ShapeDef(tokens);
+    if (word == "shape") return Shape(tokens);
+    if (word == "metrics") return Metrics(tokens);
     if (word == "category") return CategoryDef(tokens);
     if (word == "expression") return Expression(tokens);
     if (word == "chord") return Chord(tokens);
@@ -2247,6 +2377,42 @@ struct Reader {
     }
   }
 
+  bool StoreShapes() {
+    for (const ParsedShape& shape : shapes) {
+      const RecordBytes bytes = ShapeRecord(shape.instructions, HostVersion());
+      if (!Make(shape.line, {kWholeDocument, kShapeTag, {shape.item}}, bytes) ||
+          !Make(shape.line, {kWholeDocument, kShapeStorageTag, {shape.item, 0}}, ShapeStorageRecord(bytes.size()))) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The metrics lines once the entries have their numbers; nothing is set before every line
+  // is found good.
+  bool StoreMetrics() {
+    std::vector<std::pair<uint32_t, MetricValues>> ofEntries;
+    for (const ParsedMetrics& m : metrics) {
+      if (m.ofEntry) {
+        const uint32_t number = Resolve(m.line, m.entry);
+        if (!number) return false;
+        ofEntries.emplace_back(number, m.values);
+      } else if (!made.count({kWholeDocument, kMeasureTag, {m.measure}}) ||
+                 !made.count({kWholeDocument, kStaffTag, {m.staff}})) {
+        return FailAt(m.line, "metrics of a cell the document does not have");
+      }
+    }
+    for (const ParsedMetrics& m : metrics) {
+      for (const auto& [offset, value] : m.values) {
+        if (!m.ofEntry) SetMeasureMetric(m.staff, m.measure, offset, value);
+      }
+    }
+    for (const auto& [number, values] : ofEntries) {
+      for (const auto& [offset, value] : values) SetEntryMetric(number, offset, value);
+    }
+    return true;
+  }
+
   bool Store() {
     for (const ParsedMeasure& m : measures) {
       if (!Make(m.line, {kWholeDocument, kMeasureTag, {m.measure}}, m.bytes)) return false;
@@ -2277,7 +2443,7 @@ struct Reader {
         PutRecord(record.tag, record.key, record.bytes);
       }
     }
-    if (!StoreEntries() || !StoreRecordLines() || !StoreDefinitions() || !StoreExpressions() ||
+    if (!StoreEntries() || !StoreRecordLines() || !StoreDefinitions() || !StoreShapes() || !StoreExpressions() ||
         !StoreArticulations() || !StoreSmartShapes() || !CheckMarks()) {
       return false;
     }
@@ -2286,7 +2452,7 @@ struct Reader {
     for (const auto& [cell, list] : entries) {
       PutCellEntries(std::get<0>(cell), std::get<1>(cell), std::get<2>(cell), list);
     }
-    if (!StoreChords()) return false;
+    if (!StoreChords() || !StoreMetrics()) return false;
     MarkMeasures();
     if (view) SetCurrentPart(*view);
     SetSelection(selection);
@@ -2343,6 +2509,7 @@ std::string WriteDocument() {
   writer.Expressions();
   writer.SmartShapes();
   writer.Chords();
+  writer.Metrics();
   writer.Records();
   return writer.out.str();
 }

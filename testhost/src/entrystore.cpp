@@ -28,6 +28,14 @@ constexpr int32_t kMaxFrameEntries = 0x7FFF;
 // Entry metrics: where the host keeps the block that FX_FreeEntryMetrics gives back.
 constexpr size_t kMetricsHostBlock = 344;
 constexpr size_t kMetricsHostBlockSize = 64;
+// The 32-bit values the host works out for an entry: the top and the bottom of its notes, in
+// EVPUs (12 a diatonic step) from the tonic.
+constexpr uint32_t kMetricsTop = 34;
+constexpr uint32_t kMetricsBottom = 42;
+constexpr int32_t kStepEvpus = 12;
+// Measure metrics: 84 bytes, all 0 but the staff's scaling (10000 = 100%) at 18.
+constexpr uint32_t kMeasureScaling = 18;
+constexpr int32_t kFullScaling = 10000;
 
 struct Document {
   CellEntryMap cells;
@@ -56,6 +64,9 @@ struct EntryState {
   std::set<int> hidden;
   std::set<std::tuple<int16_t, CellKey>> locked;
   std::map<std::tuple<int16_t, uint32_t>, bool> stems;
+  std::map<std::tuple<int16_t, int16_t, int16_t>, MetricValues> measureMetrics;  // document, staff, measure
+  std::map<std::tuple<int16_t, uint32_t>, MetricValues> entryMetrics;            // document, entry
+  std::set<void*> measureMetricRecords;
   bool refuseSaves = false;
 };
 
@@ -281,6 +292,14 @@ bool StemUp(int16_t document, int16_t staff, int16_t measure, EntryBytes e) {
   return lowest + highest < 2 * kMiddleLine;
 }
 
+// Drops the entries of a map keyed by (document, ...) that belong to the document.
+template <typename Map>
+void EraseDocument(Map& map, int16_t document) {
+  for (auto it = map.begin(); it != map.end();) {
+    it = std::get<0>(it->first) == document ? map.erase(it) : std::next(it);
+  }
+}
+
 }  // namespace
 
 void ResetEntries() {
@@ -403,6 +422,21 @@ int32_t LoadEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* me
       auto* record = static_cast<uint8_t*>(metrics);
       std::memset(record, 0, kMetricsHeaderSize);
       SetRecordLong(record, kMetricsStemWord, StemUp(document, staff, measure, e) ? 1 : 0);
+      const int32_t count = NoteCount(e.data());
+      if (GetRecordLong(e.data(), kEntryFlags) & kNoteEntry && count > 0) {
+        int16_t lowest = GetSigned(NoteAt(e.data(), 0), kDisplacement), highest = lowest;
+        for (int32_t j = 1; j < count; ++j) {
+          const int16_t step = GetSigned(NoteAt(e.data(), j), kDisplacement);
+          lowest = std::min(lowest, step);
+          highest = std::max(highest, step);
+        }
+        SetRecordLong(record, kMetricsTop, static_cast<uint32_t>(highest * kStepEvpus));
+        SetRecordLong(record, kMetricsBottom, static_cast<uint32_t>(lowest * kStepEvpus));
+      }
+      auto set = Entries().entryMetrics.find({document, static_cast<uint32_t>(entry)});
+      if (set != Entries().entryMetrics.end()) {
+        for (const auto& [offset, value] : set->second) SetRecordLong(record, offset, static_cast<uint32_t>(value));
+      }
       uint8_t* block = NewBytes(kMetricsHostBlockSize);
       Entries().metricBlocks.insert(block);
       SetPointer(record, kMetricsHostBlock, block);
@@ -419,6 +453,21 @@ void FreeEntryMetrics(void* metrics) {
   delete[] block;
   SetPointer(metrics, kMetricsHostBlock, nullptr);
 }
+
+int16_t LoadMeasureMetrics(int16_t staff, int16_t measure, void* metrics) {
+  if (!metrics || !StaffExists(staff) || !MeasureExists(measure)) return 0;
+  auto* record = static_cast<uint8_t*>(metrics);
+  std::memset(record, 0, kMeasureMetricsSize);
+  SetRecordLong(record, kMeasureScaling, kFullScaling);
+  auto set = Entries().measureMetrics.find({CurrentDocument(), staff, measure});
+  if (set != Entries().measureMetrics.end()) {
+    for (const auto& [offset, value] : set->second) SetRecordLong(record, offset, static_cast<uint32_t>(value));
+  }
+  Entries().measureMetricRecords.insert(metrics);
+  return 1;
+}
+
+void FreeMeasureMetrics(void* metrics) { Entries().measureMetricRecords.erase(metrics); }
 
 int16_t MaxLayers() { return static_cast<int16_t>(Entries().maxLayers); }
 
@@ -440,7 +489,12 @@ void RollbackEntryJournal() {
 
 CellEntryMap DocumentEntries() { return Entries().documents[CurrentDocument()].cells; }
 
-void ClearDocumentEntries() { Entries().documents.erase(CurrentDocument()); }
+void ClearDocumentEntries() {
+  const int16_t document = CurrentDocument();
+  Entries().documents.erase(document);
+  EraseDocument(Entries().measureMetrics, document);
+  EraseDocument(Entries().entryMetrics, document);
+}
 
 uint16_t KeyCodeAt(int16_t staff, int16_t measure) {
   if (const std::optional<uint16_t> own = IndependentKeyCode(staff, measure)) return *own;
@@ -465,6 +519,31 @@ void PutCellEntries(int16_t staff, int16_t measure, int16_t layer, const std::ve
 int OpenFrames() { return static_cast<int>(Entries().frames.size()); }
 int TakeFrameErrors() { return std::exchange(Entries().frameErrors, 0); }
 int OpenEntryMetrics() { return static_cast<int>(Entries().metricBlocks.size()); }
+int OpenMeasureMetrics() { return static_cast<int>(Entries().measureMetricRecords.size()); }
+
+void SetMeasureMetric(int16_t staff, int16_t measure, uint32_t offset, int32_t value) {
+  if (offset + 4 <= kMeasureMetricsSize) Entries().measureMetrics[{CurrentDocument(), staff, measure}][offset] = value;
+}
+
+void SetEntryMetric(uint32_t entryNumber, uint32_t offset, int32_t value) {
+  if (offset + 4 <= kMetricsHeaderSize) Entries().entryMetrics[{CurrentDocument(), entryNumber}][offset] = value;
+}
+
+std::map<std::pair<int16_t, int16_t>, MetricValues> MeasureMetricsSet() {
+  std::map<std::pair<int16_t, int16_t>, MetricValues> out;
+  for (const auto& [key, values] : Entries().measureMetrics) {
+    if (std::get<0>(key) == CurrentDocument()) out[{std::get<1>(key), std::get<2>(key)}] = values;
+  }
+  return out;
+}
+
+std::map<uint32_t, MetricValues> EntryMetricsSet() {
+  std::map<uint32_t, MetricValues> out;
+  for (const auto& [key, values] : Entries().entryMetrics) {
+    if (std::get<0>(key) == CurrentDocument()) out[std::get<1>(key)] = values;
+  }
+  return out;
+}
 void SetMaxLayers(int layers) { Entries().maxLayers = layers; }
 void SetEmptyFrames(bool give) { Entries().emptyFrames = give; }
 

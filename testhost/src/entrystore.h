@@ -32,6 +32,10 @@ void MidiNoteName(int16_t key, char* name, int32_t size);
 // that FreeEntryMetrics releases; 0 when the entry is not in that staff and measure.
 int32_t LoadEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* metrics);
 void FreeEntryMetrics(void* metrics);
+// Fills the 84-byte measure metrics of a cell of the current document and counts the record as
+// handed out until FreeMeasureMetrics; 0 when the staff or the measure does not exist.
+int16_t LoadMeasureMetrics(int16_t staff, int16_t measure, void* metrics);
+void FreeMeasureMetrics(void* metrics);
 int16_t MaxLayers();
 int16_t ShowLayer(int16_t layer);
 

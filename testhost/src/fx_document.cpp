@@ -117,3 +117,18 @@ TH_EXPORT void FX_FreeEntryMetrics(void* metrics, uint32_t version) {
   LogCall("FX_FreeEntryMetrics", version, metrics);
   testhost::FreeEntryMetrics(metrics);
 }
+
+TH_EXPORT int16_t FX_GetMeasureMetrics(int16_t staff, int16_t measure, void* metrics, int16_t recalculate,
+                                       uint32_t version) {
+  LogCall("FX_GetMeasureMetrics", version, staff, measure, metrics, recalculate);
+  const int16_t loaded = testhost::LoadMeasureMetrics(staff, measure, metrics);
+  const int16_t answer = Answer<int16_t>("FX_GetMeasureMetrics", loaded);
+  // A forced failure gives nothing to free.
+  if (loaded && !answer) testhost::FreeMeasureMetrics(metrics);
+  return answer;
+}
+
+TH_EXPORT void FX_FreeMeasureMetrics(void* metrics, uint32_t version) {
+  LogCall("FX_FreeMeasureMetrics", version, metrics);
+  testhost::FreeMeasureMetrics(metrics);
+}

@@ -5,6 +5,7 @@
 #include "frameholds.h"
 #include "recordstore.h"
 #include "scoremodel.h"
+#include "shapedefs.h"
 
 using testhost::Answer;
 using testhost::LogCall;
@@ -62,6 +63,7 @@ TH_EXPORT int16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t siz
 TH_EXPORT int16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
   LogCall("FX_CreateEData", version, tag, key, data, size);
   const int16_t created = testhost::IsFrameHoldTag(tag) ? testhost::CreateFrameHold(tag, key, data, size)
+                          : tag == testhost::kShapeTag   ? testhost::CreateShapeDef(key, data, size)
                           : testhost::IsOlderArticulationDefCall(tag, version)
                               ? testhost::CreateOlderArticulationDef(tag, key, data, size)
                               : testhost::CreateRecord(tag, key, data, size);

@@ -81,6 +81,7 @@ constexpr KeySchema kKeySchemas[] = {
     {0x4F024469, kExact, &kItemIncident},     // percussion layout notes, older hosts
     {0x4F04504C, kExact, &kItem},             // staff playback records
     {Tag("gbcf"), kExact, &kItem},            // clef definitions
+    {Tag("SOSD"), kExact, &kItem},            // shape definitions (creates: shapedefs.h)
     // Preferences and the option records they are made of (item -2 is 0xFFFE).
     {Tag("pf\0\0"), kPrefix, &kItem},
     {Tag("ot\0\0"), kPrefix, &kNumberedItemIncident},

@@ -112,6 +112,8 @@ std::vector<Row> Rows() {
       {"FX_CopyCutMusic", [] { return static_cast<int64_t>(FX_CopyCutMusic(gData)); }, {A(gData), 1}, 0},
       {"FX_InsertMergeMusic", [] { return FX_InsertMergeMusic(7, gData); }, {7, A(gData), 1}, 0},
       {"FX_DisposeFinClipFileToken", [] { return FX_DisposeFinClipFileToken(7); }, {7}, 0},
+      {"FX_GetMeasureMetrics", [] { return FX_GetMeasureMetrics(1, 2, gMetrics, 1); }, {1, 2, A(gMetrics), 1}, 0},
+      {"FX_FreeMeasureMetrics", [] { FX_FreeMeasureMetrics(gMetrics); return 0; }, {A(gMetrics)}, 0},
   };
 }
 

@@ -5,6 +5,8 @@
 #define QV_TESTHOST_ENTRIES_H
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace testhost {
@@ -25,6 +27,22 @@ int OpenFrames();
 int TakeFrameErrors();
 // Entry metrics handed out and not yet freed.
 int OpenEntryMetrics();
+// Measure metrics handed out and not yet freed.
+int OpenMeasureMetrics();
+
+// The 84-byte measure metrics of a cell.
+constexpr uint16_t kMeasureMetricsSize = 84;
+// 32-bit values of a metrics record by byte offset.
+using MetricValues = std::map<uint32_t, int32_t>;
+// Sets a 32-bit value of the measure metrics of a cell (84 bytes) or of an entry's metrics (its
+// 56-byte header, either layout) of the current document, over what the host works out: the
+// staff's scaling 10000 at 18 of a measure, the top and bottom of an entry's notes at 34 and 42.
+// The document's own: loading or clearing the document drops them.
+void SetMeasureMetric(int16_t staff, int16_t measure, uint32_t offset, int32_t value);
+void SetEntryMetric(uint32_t entryNumber, uint32_t offset, int32_t value);
+// The values set in the current document: by (staff, measure), and by entry number.
+std::map<std::pair<int16_t, int16_t>, MetricValues> MeasureMetricsSet();
+std::map<uint32_t, MetricValues> EntryMetricsSet();
 
 // The layer count (4 at first); frames exist for layers 0 to count - 1.
 void SetMaxLayers(int layers);
