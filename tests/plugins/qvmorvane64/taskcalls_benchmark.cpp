@@ -22,6 +22,7 @@
 #include "fcperformancenotationblockhandler.h"
 #include "fcsequencesblockhandler.h"
 #include "fcui.h"
+#include "hostcalls.h"
 #include "hostfixture.h"
 #include "morvanesettings.h"
 #include "numbersettingsprofiles.h"
@@ -45,20 +46,6 @@ std::string Document(int32_t measures, const std::string& odd, const std::string
     for (int32_t m = 1; m <= measures; ++m) text += "  m" + std::to_string(m) + ": " + (m % 2 ? odd : even) + "\n";
   }
   return text;
-}
-
-std::string TagName(uint32_t tag) {
-  std::string name;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    const char c = static_cast<char>(tag >> shift);
-    if (c < 0x20 || c > 0x7E) {
-      char hex[16];
-      std::snprintf(hex, sizeof hex, "0x%08X", tag);
-      return hex;
-    }
-    name += c;
-  }
-  return "'" + name + "'";
 }
 
 size_t Held(uint32_t tag) { return testhost::RecordKeys(tag).size(); }
@@ -122,14 +109,7 @@ class TaskCallsBenchmark : public HostTest {
     const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
 
-    std::map<std::string, int> calls;
-    for (const testhost::Call& call : testhost::Calls()) {
-      std::string key = call.function;
-      if (call.function.find("EData") != std::string::npos && !call.args.empty()) {
-        key += " " + TagName(static_cast<uint32_t>(call.args[0]));
-      }
-      ++calls[key];
-    }
+    const std::map<std::string, int> calls = CountCallsByTag();
     const Floor floor = task.floor(measures);
     const double cells = static_cast<double>(kStaves) * measures;
     std::printf("%s (%d), %d staves x %d measures: %zu host calls (%.1f per cell), floor %lld, %.2f s (%.2f s "
