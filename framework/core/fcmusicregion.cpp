@@ -82,7 +82,12 @@ bool FCMusicRegion::IsMeasurePosInRegion(int32_t measure, int32_t position) cons
 }
 
 bool FCMusicRegion::IsStaffInRegion(int32_t staff) const {
-  const int32_t slot = FX_InstToSlot(static_cast<int16_t>(staff), GetStartContext());
+  if (staff != mKnownStaff || GetStartContext() != mKnownContext) {
+    mKnownSlot = FX_InstToSlot(static_cast<int16_t>(staff), GetStartContext());
+    mKnownStaff = staff;
+    mKnownContext = GetStartContext();
+  }
+  const int32_t slot = mKnownSlot;
   return slot > 0 && slot >= GetStartSlot() && slot <= GetEndSlot();
 }
 

@@ -92,6 +92,11 @@ class FCMusicRegion : public __FCBase {
   void FillClipBlock(uint8_t* block) const;
 
   uint8_t mRecord[kRecordSize] = {};
+  // The slot last found for a staff in a context: a walk asks for the same staff entry after
+  // entry, and staves do not move while a region's work runs.
+  mutable int32_t mKnownStaff = -1;
+  mutable int16_t mKnownContext = 0;
+  mutable int32_t mKnownSlot = 0;
   int16_t mDocumentID = 0;
   uint32_t mClipToken = 0;
 };

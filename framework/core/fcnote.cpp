@@ -36,7 +36,10 @@ int16_t FCNote::CalcMIDIKey() {
 
 bool FCNote::IsIdenticalPitch(FCNote* other) {
   if (!other) return false;
-  if (mEntry && other->mEntry) {
+  // Notes of one cell share its key: only notes of two cells ask the host for their keys.
+  const bool sameCell = mEntry && other->mEntry && mEntry->GetMeasure() == other->mEntry->GetMeasure() &&
+                        mEntry->GetStaff() == other->mEntry->GetStaff();
+  if (mEntry && other->mEntry && !sameCell) {
     FCCell mine(mEntry->GetMeasure(), mEntry->GetStaff());
     FCCell theirs(other->mEntry->GetMeasure(), other->mEntry->GetStaff());
     if (!mine.GetKeySignature()->IsIdentical(theirs.GetKeySignature())) return CalcMIDIKey() == other->CalcMIDIKey();

@@ -34,19 +34,36 @@ int ComparePitch(const FCNote* a, const FCNote* b) {
   return (d > 0) - (d < 0);
 }
 
-// The document's option to beam over rests, read afresh at every use.
+// Holds alive, and the option they keep (-1: not read yet).
+int gBeamOverRestsHolds = 0;
+int gBeamOverRestsKept = -1;
+
+// The document's option to beam over rests, read afresh at every use unless a hold keeps it.
 bool BeamsOverRests() {
+  if (gBeamOverRestsKept >= 0) return gBeamOverRestsKept != 0;
   FCMiscDocPrefs prefs;
-  return prefs.LoadPrefs(1) && (static_cast<const uint8_t*>(prefs.GetDataPtr())[kBeamOverRestsByte] & 1) != 0;
+  const bool on =
+      prefs.LoadPrefs(1) && (static_cast<const uint8_t*>(prefs.GetDataPtr())[kBeamOverRestsByte] & 1) != 0;
+  if (gBeamOverRestsHolds > 0) gBeamOverRestsKept = on ? 1 : 0;
+  return on;
 }
 
 }  // namespace
+
+FCBeamOverRestsHold::FCBeamOverRestsHold() { ++gBeamOverRestsHolds; }
+
+FCBeamOverRestsHold::~FCBeamOverRestsHold() {
+  if (--gBeamOverRestsHolds == 0) gBeamOverRestsKept = -1;
+}
 
 FCNoteEntry::FCNoteEntry(uint8_t* entryRecord, void* frame, FCNoteEntry* previous)
     : mEntryRecord(entryRecord), mFrame(frame), mPrevious(previous) {
   if (frame) {
     mMeasure = GetSigned(frame, kMeasure);
-    mStaff = static_cast<int16_t>(FX_SlotToInst(GetSigned(frame, kSlot), GetSigned(frame, kContext)));
+    // The entries of one frame share its staff: the host is asked once a frame.
+    mStaff = previous && previous->mFrame == frame
+                 ? previous->mStaff
+                 : static_cast<int16_t>(FX_SlotToInst(GetSigned(frame, kSlot), GetSigned(frame, kContext)));
   }
   CreateNotes();
 }
@@ -579,8 +596,12 @@ int32_t FCNoteEntry::AddNotesFrom(FCNotePitches* pitches, bool skipIdentical) {
 
 bool FCNoteEntry::CalcStemUp() {
   if (IsRest()) return false;
-  FCEntryMetrics metrics;
-  return metrics.Load(this) && metrics.IsStemUp();
+  if (!mStemKnown) {
+    FCEntryMetrics metrics;
+    mStemUp = metrics.Load(this) && metrics.IsStemUp();
+    mStemKnown = true;
+  }
+  return mStemUp;
 }
 
 bool FCNoteEntry::CalcUnbeamed() {

@@ -81,7 +81,10 @@ class FCNoteEntry : public __FCCollection {
   // its note type (or its staff position less 8); the first of equal ones. Null elsewhere.
   FCNote* FindLowestPercussionNote();
 
+  // The host's answer is kept for this object: after changed notes of the entry were stored,
+  // ForgetStem makes the next call ask again.
   bool CalcStemUp();
+  void ForgetStem() { mStemKnown = false; }
   bool CalcBeamStart();
   bool CalcRestBeamStart();
   bool CalcRestBeamEnd();
@@ -139,6 +142,18 @@ class FCNoteEntry : public __FCCollection {
   FCNoteEntry* mPrevious;
   FCNoteEntry* mNext = nullptr;
   __FCCollectionEntryDetail* mArticulations = nullptr;
+  bool mStemKnown = false;
+  bool mStemUp = false;
+};
+
+// While one is alive, the beam rules of every entry read the document's beam-over-rests
+// option once and keep it: a walk that changes no preferences holds one around its work.
+class FCBeamOverRestsHold {
+ public:
+  FCBeamOverRestsHold();
+  ~FCBeamOverRestsHold();
+  FCBeamOverRestsHold(const FCBeamOverRestsHold&) = delete;
+  FCBeamOverRestsHold& operator=(const FCBeamOverRestsHold&) = delete;
 };
 
 #endif

@@ -214,15 +214,14 @@ void KeepContinuedTies(FCNoteEntry* chord, FCNoteEntry* last) {
 
 bool IsLocked(const FCNoteEntry* entry) { return tgf::GetSigned(entry->GetFrame(), tgf::kLock) != 0; }
 
-// Saves every loaded frame of the cell the host has not locked; false when the host refused one.
-bool SaveCellFrames(FCNoteEntryCell* cell) {
-  bool saved = true;
-  for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
-    void* frame = cell->GetFrame(layer);
-    if (frame && tgf::GetSigned(frame, tgf::kLock) == 0 && FX_SaveTGF(frame) == 0) saved = false;
-  }
-  return saved;
-}
+// Saves the frame unless the host locked it; false when the host refused it.
+bool SaveFrame(void* frame) { return tgf::GetSigned(frame, tgf::kLock) != 0 || FX_SaveTGF(frame) != 0; }
+
+// A group lies in one frame, the only one its task changes. Articulations and slurs change
+// nothing the rest of the cell's walk reads back from the host, so their frames are stored
+// once the cell is done; the other tasks store a group's frame before the walk asks the host
+// about the next entries (the stems of reordered or merged notes, a chord symbol's scratch).
+bool StoredWhenCellIsDone(int32_t task) { return task == kArticulationsTask || task == kSlursTask; }
 
 }  // namespace
 
@@ -387,6 +386,8 @@ bool FCBeamedGroupsBlockHandler::ProcessBeamedGroups() {
   }
   FCMusicRegion region;
   region.SetCurrentSelection();
+  // No task of the walk changes the document's preferences.
+  FCBeamOverRestsHold beamOverRests;
   bool result = false;
   for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
     const auto staff = static_cast<int16_t>(FX_SlotToInst(slot, region.GetStartContext()));
@@ -395,12 +396,14 @@ bool FCBeamedGroupsBlockHandler::ProcessBeamedGroups() {
       cell.SetLayerMode(FCNoteEntryCell::kShownLayers);
       cell.Load();
       bool changed = false;
-      mScratchSaved = false;
+      bool touched[FCNoteEntryCell::kFrameSlots] = {};
       // Merging deletes entries: the count is read afresh at every step.
       for (int32_t i = 0; i < cell.GetCount(); ++i) {
         FCNoteEntry* entry = cell.GetItemAt(i);
         // A group in a frame the host locked could not be stored: it stays as it is.
         if (!entry || !region.IsEntryInRegion(entry) || IsLocked(entry) || !StartsBeamedGroup(entry)) continue;
+        const int32_t layer = entry->GetLayerIndex();
+        mScratchSaved = false;
         bool done = false;
         switch (mTaskID) {
           case kReorderNotesTask:
@@ -423,10 +426,20 @@ bool FCBeamedGroupsBlockHandler::ProcessBeamedGroups() {
             break;
         }
         if (done) changed = true;
-        // The walk's own frames also put back the music a chord symbol's scratch merge changed.
-        if ((changed || mScratchSaved) && !SaveCellFrames(&cell)) mSaveFailed = true;
-        if (changed) result = true;
+        // The walk's own frame also puts back the music a chord symbol's scratch merge changed.
+        if (!done && !mScratchSaved) continue;
+        void* frame = cell.GetFrame(layer);
+        if (!frame) continue;
+        if (StoredWhenCellIsDone(mTaskID)) {
+          touched[layer] = true;
+        } else if (!SaveFrame(frame)) {
+          mSaveFailed = true;
+        }
       }
+      for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
+        if (touched[layer] && !SaveFrame(cell.GetFrame(layer))) mSaveFailed = true;
+      }
+      if (changed) result = true;
     }
   }
   // Music the host did not take is no success: the run's edit block puts everything back.
@@ -456,6 +469,8 @@ bool FCBeamedGroupsBlockHandler::ReorderGroupNotes(FCMusicRegion* region, FCNote
     tgf::SetSigned(entry->GetEntryRecord(), tgf::kNoteCount, 0);
     entry->AddNotesFrom(pitches.GetItemAt(ReorderSource(style, b, n)), false);
     if (gHostVersion < kNotesAddedBelow) entry->SetEntryFlags2(entry->GetEntryFlags2() | tgf::kNotesAdded);
+    // The walk stores the new notes before it compares stems again.
+    entry->ForgetStem();
   }
   return true;
 }
@@ -532,7 +547,8 @@ bool FCBeamedGroupsBlockHandler::AddGroupChordSymbol(FCMusicRegion* region, FCNo
   const int16_t measure = first->GetMeasure();
   const int16_t staff = first->GetStaff();
   FCNoteEntryCell scratch(measure, staff);
-  scratch.SetLayerMode(FCNoteEntryCell::kShownLayers);
+  // The group and its scratch merge lie in the frame of its own layer alone.
+  scratch.SetLayerMode(first->GetLayerIndex() + 1);
   scratch.Load();
   FCNoteEntry* q = nullptr;
   for (int32_t i = 0; i < scratch.GetCount() && !q; ++i) {
@@ -542,7 +558,7 @@ bool FCBeamedGroupsBlockHandler::AddGroupChordSymbol(FCMusicRegion* region, FCNo
   // moment; the walk's own frames put the group back afterwards.
   if (!q || !MergeGroup(region, q, false)) return false;
   mScratchSaved = true;
-  if (!SaveCellFrames(&scratch)) return false;
+  if (!SaveFrame(q->GetFrame())) return false;
 
   // Analysed first, so that an existing symbol goes only for a new one.
   FCChord chord;

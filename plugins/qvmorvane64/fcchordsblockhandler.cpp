@@ -189,11 +189,13 @@ bool FCChordsBlockHandler::BreakChord(FCNoteEntry* chord, FCNoteEntryLayer* laye
 
   if (share != d) {
     // The sequence cannot fill the chord with plain values: b notes of d in the time of a.
-    FCTupletPrefs prefs;
-    prefs.LoadPrefs(1);
+    if (!mTupletPrefsRead) {
+      mTupletPrefs.LoadPrefs(1);
+      mTupletPrefsRead = true;
+    }
     FCTuplet tuplet;
     tuplet.SetNoteEntry(chord);
-    prefs.CopyToTuplet(&tuplet);
+    mTupletPrefs.CopyToTuplet(&tuplet);
     tuplet.SetRatio(static_cast<int16_t>(b), d, 1, a);
     if (!tuplet.SaveNew()) mSaveFailed = true;
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "fcmorvanetaskblockhandler.h"
+#include "fcprefs.h"
 
 class FCNoteEntry;
 class FCNoteEntryLayer;
@@ -37,6 +38,9 @@ class FCChordsBlockHandler : public FCMorvaneTaskBlockHandler {
  private:
   // Set when the host refused to store a broken chord or its tuplet.
   bool mSaveFailed = false;
+  // The document's tuplet preferences, read once a run when a first chord needs a tuplet.
+  FCTupletPrefs mTupletPrefs;
+  bool mTupletPrefsRead = false;
 };
 
 #endif

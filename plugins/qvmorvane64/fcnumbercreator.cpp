@@ -103,7 +103,6 @@ FCExpression* FCNumberCreator::CreateNumberExpression(int32_t measure, int32_t s
   text.AppendString(&numberText);
 
   auto* definition = new FCTextExpressionDef;
-  if (!definition->SaveNewTextBlock(&text)) mSaveFailed = true;
   FCString description(kNumberDescription);
   definition->SetDescription(&description);
   definition->AssignToCategory(mCategory);
@@ -117,11 +116,12 @@ FCExpression* FCNumberCreator::CreateNumberExpression(int32_t measure, int32_t s
 
   FCString compareText;
   GetCompareText(&text, &compareText);
+  // The text is stored only for a definition that is made: a number found again needs none.
   FCTextExpressionDef* used = FindEqualDefinition(definition, &compareText);
   if (used) {
-    if (!definition->DeleteTextBlock()) mSaveFailed = true;
     delete definition;
   } else {
+    if (!definition->SaveNewTextBlock(&text)) mSaveFailed = true;
     if (!definition->SaveNew()) mSaveFailed = true;
     mDefinitions->Add(definition);
     // The list keeps growing; its compare texts stay aligned by index.

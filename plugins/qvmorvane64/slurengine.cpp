@@ -41,6 +41,10 @@ void MoveEntryMark(uint16_t shape, FCNoteEntry* from, FCNoteEntry* to) {
   moved.SaveNew();
 }
 
+// An entry that ends a shape carries the shape-end flag: without it, no slur is attached there
+// and the measure's shapes need not be loaded to find out.
+bool EndsAShape(const FCNoteEntry* entry) { return (entry->GetEntryFlags2() & tgf::kSmartShapeEnd) != 0; }
+
 }  // namespace
 
 EntryRangeIndex::EntryRangeIndex(FCNoteEntry* first, FCNoteEntry* last) {
@@ -71,6 +75,7 @@ bool AdjustSlursToRange(FCNoteEntry* first, FCNoteEntry* last, bool reattach, bo
   bool changed = false;
   bool reattached = false;
   const EntryRangeIndex range(first, last);
+  if (std::none_of(range.Entries().begin(), range.Entries().end(), EndsAShape)) return false;
   for (int32_t m = first->GetMeasure(); m <= last->GetMeasure(); ++m) {
     FCSmartShapeMeasureMarks marks;
     marks.LoadAllForItem(static_cast<uint16_t>(m));
@@ -110,7 +115,8 @@ bool AdjustSlursToRange(FCNoteEntry* first, FCNoteEntry* last, bool reattach, bo
 bool AddSlur(FCNoteEntry* first, FCNoteEntry* last, bool solid, bool* failed) {
   if (!first || !last) return false;
   FCSmartShapeMeasureMarks marks;
-  marks.LoadAllForItem(static_cast<uint16_t>(first->GetMeasure()));
+  // Only an entry that ends a shape can start the same slur already.
+  if (EndsAShape(first)) marks.LoadAllForItem(static_cast<uint16_t>(first->GetMeasure()));
   for (int32_t i = 0; i < marks.GetCount(); ++i) {
     FCSmartShape shape;
     if (shape.LoadItem(marks.GetItemAt(i)->GetShapeNumber()) && IsEntrySlur(&shape) &&

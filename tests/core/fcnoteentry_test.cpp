@@ -253,10 +253,14 @@ TEST_F(NoteEntries, StemsComeFromTheHostsMetricsInTheHostsLayout) {
   for (const uint32_t version : {0x11000000u, 0x19000000u}) {
     gHostVersion = version;
     testhost::ClearCalls();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(cell->GetItemAt(i)->CalcStemUp(), up[i]) << version << " " << i;
+    for (int i = 0; i < 4; ++i) {
+      cell->GetItemAt(i)->ForgetStem();
+      EXPECT_EQ(cell->GetItemAt(i)->CalcStemUp(), up[i]) << version << " " << i;
+      EXPECT_EQ(cell->GetItemAt(i)->CalcStemUp(), up[i]) << "kept: " << version << " " << i;
+    }
     const char* used = version < 0x12000000 ? "FX_GetEntryMetrics2009a" : "FX_GetEntryMetrics2014";
     const char* unused = version < 0x12000000 ? "FX_GetEntryMetrics2014" : "FX_GetEntryMetrics2009a";
-    EXPECT_EQ(testhost::CallsOf(used).size(), 3u) << "a rest asks nothing";
+    EXPECT_EQ(testhost::CallsOf(used).size(), 3u) << "a rest asks nothing; a note asks once";
     EXPECT_TRUE(testhost::CallsOf(unused).empty());
     EXPECT_EQ(testhost::CallsOf(used).back().args[5], 0) << "after a success the first-call flag is clear";
     EXPECT_EQ(testhost::CallsOf("FX_FreeEntryMetrics").size(), 3u);

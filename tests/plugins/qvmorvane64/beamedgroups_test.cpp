@@ -104,6 +104,28 @@ TEST_F(BeamedGroups, GroupsReachingPastTheSelectionStayAsTheyAre) {
   }
 }
 
+TEST_F(BeamedGroups, AWalkAsksForEachStemOnceAndStoresEachChangedFrameOnce) {
+  // Two groups of one frame; reordering asks again only for the stems of the notes it rewrote.
+  const struct {
+    int32_t task;
+    size_t stems;
+    size_t saves;
+  } cases[] = {{kArticulationsTask, 6, 1}, {kSlursTask, 6, 1}, {kReorderNotesTask, 10, 2}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(DocumentLoads(Score("e E4  e C4  e G4  e E4  q r  e F4  e D4")));
+    SetSettingInt(MorvaneSetting::BeamedGroupsReorderStyle, 0);
+    testhost::ClearCalls();
+    EXPECT_TRUE(Run(c.task)) << c.task;
+    EXPECT_EQ(testhost::CallsOf("FX_GetEntryMetrics2014").size(), c.stems) << c.task;
+    EXPECT_EQ(testhost::CallsOf("FX_SaveTGF").size(), c.saves) << c.task;
+    size_t options = 0;
+    for (const testhost::Call& call : testhost::CallsOf("FX_LoadEData")) {
+      if (static_cast<uint32_t>(call.args[0]) == testhost::Tag("ot41")) ++options;
+    }
+    EXPECT_LE(options, 3u) << "the beam-over-rests preferences read once: " << c.task;
+  }
+}
+
 TEST_F(BeamedGroups, MergingMakesOneChordThatLastsAsLongAsTheGroup) {
   const struct {
     const char* what;

@@ -13,6 +13,7 @@
 #include "documents.h"
 #include "fcmusicregion.h"
 #include "fcperformancenotationblockhandler.h"
+#include "hostcalls.h"
 #include "hostfixture.h"
 #include "morvanesettings.h"
 #include "testhost/records.h"
@@ -39,20 +40,6 @@ std::string PhraseDocument() {
   return text;
 }
 
-std::string TagName(uint32_t tag) {
-  std::string name;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    const char c = static_cast<char>(tag >> shift);
-    if (c < 0x20 || c > 0x7E) {
-      char hex[16];
-      std::snprintf(hex, sizeof hex, "0x%08X", tag);
-      return hex;
-    }
-    name += c;
-  }
-  return "'" + name + "'";
-}
-
 size_t Held(uint32_t tag) { return testhost::RecordKeys(tag).size(); }
 
 // Runs the task over the first `measures` measures of every staff and prints its figures. The
@@ -76,13 +63,8 @@ void RunTask(int32_t task, int32_t measures, const std::string& document) {
   const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
 
   std::map<std::string, int> calls;
-  std::map<std::string, int> recordCalls;
-  for (const testhost::Call& call : testhost::Calls()) {
-    ++calls[call.function];
-    if (call.function.find("EData") != std::string::npos && !call.args.empty()) {
-      ++recordCalls[call.function + " " + TagName(static_cast<uint32_t>(call.args[0]))];
-    }
-  }
+  for (const testhost::Call& call : testhost::Calls()) ++calls[call.function];
+  const std::map<std::string, int> recordCalls = CountCallsByTag();
   // 1301 walks one measure beyond the region on each side, within the document.
   const int32_t walked = task == kPerformanceArticulationsTask ? std::min(measures + 1, kMeasures) : measures;
   const int64_t frames = int64_t{kStaves} * kLayers * walked;
@@ -97,7 +79,9 @@ void RunTask(int32_t task, int32_t measures, const std::string& document) {
               task, measures, kStaves, elapsed, cpu, testhost::Calls().size(), static_cast<long long>(floor),
               static_cast<long long>(frames), static_cast<long long>(changed), static_cast<long long>(made));
   for (const auto& [function, count] : calls) std::printf("  %-28s %d\n", function.c_str(), count);
-  for (const auto& [function, count] : recordCalls) std::printf("  %-28s %d\n", function.c_str(), count);
+  for (const auto& [function, count] : recordCalls) {
+    if (function.find("EData ") != std::string::npos) std::printf("  %-28s %d\n", function.c_str(), count);
+  }
 }
 
 class PerformanceNotationBenchmark : public HostTest {

@@ -1,0 +1,279 @@
+// Not a timed test: run with --gtest_also_run_disabled_tests to print, for nine tasks over 30
+// staves of one layer of music each, the host calls of the task, the least calls its result
+// needs and its time, over 125 measures and over four times that (QV_BENCH_1X skips the
+// larger run).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "documents.h"
+#include "fcentryframe.h"
+#include "fcbeamedgroupsblockhandler.h"
+#include "fcchordsblockhandler.h"
+#include "fcmorvanewindow.h"
+#include "fcmusicregion.h"
+#include "fcperformancenotationblockhandler.h"
+#include "fcsequencesblockhandler.h"
+#include "fcui.h"
+#include "hostcalls.h"
+#include "hostfixture.h"
+#include "morvanesettings.h"
+#include "numbersettingsprofiles.h"
+#include "testhost/records.h"
+#include "testhost/testhost.h"
+
+namespace {
+
+constexpr int32_t kStaves = 30;
+constexpr int32_t kMeasures = 125;
+constexpr int32_t kLayers = 4;
+
+// Every staff holds the same music in each measure (odd and even measures may differ).
+std::string Document(int32_t measures, const std::string& odd, const std::string& even,
+                     const std::string& head = "") {
+  std::string text = "measure 1 time 4/4 key C\n";
+  for (int32_t m = 2; m <= measures; ++m) text += "measure " + std::to_string(m) + "\n";
+  text += head;
+  for (int32_t s = 1; s <= kStaves; ++s) {
+    text += "staff " + std::to_string(s) + "\n";
+    for (int32_t m = 1; m <= measures; ++m) text += "  m" + std::to_string(m) + ": " + (m % 2 ? odd : even) + "\n";
+  }
+  return text;
+}
+
+size_t Held(uint32_t tag) { return testhost::RecordKeys(tag).size(); }
+size_t Held(const char (&tag)[5]) { return Held(testhost::Tag(tag)); }
+
+// What the floor of a task counts, over the cells of the run.
+struct Floor {
+  int64_t frames = 0;   // layer frames looked at: one load and one free each
+  int64_t saved = 0;    // frames changed: one save each
+  // Entries whose stem direction the grouping rules compare: the staff settings at the entry
+  // (a load, which also notes the document) before its metrics, and their free.
+  int64_t stems = 0;
+  int64_t reads = 0;    // other records the task must read once each
+  int64_t written = 0;  // records made, saved or deleted, entries inserted or deleted: one call each
+  int64_t Total() const { return 2 * frames + saved + 4 * stems + reads + written; }
+};
+
+struct Task {
+  const char* name;
+  int32_t id;
+  std::function<std::string(int32_t measures)> document;
+  std::function<void()> settings;
+  // The floor, from the measures of the run and the document after it.
+  std::function<Floor(int32_t measures)> floor;
+};
+
+class TaskCallsBenchmark : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    InitSettings();
+    SetSettingBool(MorvaneSetting::RespaceIfNecessary, false);
+  }
+  void TearDown() override {
+    window.reset();
+    InitSettings();
+    HostTest::TearDown();
+  }
+
+  void Run(const Task& task, int32_t measures) {
+    ASSERT_TRUE(DocumentLoads(task.document(measures)));
+    FCMusicRegion region;
+    region.SetFullDocument();
+    region.SetAsHostSelection();
+    if (task.settings) task.settings();
+    window = std::make_unique<FCMorvaneWindow>(&ui);
+    window->CreateWindowControls();
+    UpdateCategoryDefs(window->GetCategories());
+    auto* profile = new FCNumberSettingsProfile;
+    profile->SetOptions(0);
+    profile->SetStartAt(1);
+    profile->SetSteps(1);
+    window->GetProfiles()->Add(profile);
+    std::unique_ptr<FCMorvaneTaskBlockHandler> handler(window->CreateTaskHandler(task.id));
+    ASSERT_TRUE(handler);
+    testhost::ClearCalls();
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
+    ASSERT_TRUE(handler->Execute());
+    const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+
+    const std::map<std::string, int> calls = CountCallsByTag();
+    const Floor floor = task.floor(measures);
+    const double cells = static_cast<double>(kStaves) * measures;
+    std::printf("%s (%d), %d staves x %d measures: %zu host calls (%.1f per cell), floor %lld, %.2f s (%.2f s "
+                "processor)\n",
+                task.name, task.id, kStaves, measures, testhost::Calls().size(), testhost::Calls().size() / cells,
+                static_cast<long long>(floor.Total()), elapsed, cpu);
+    for (const auto& [function, count] : calls) std::printf("  %-32s %d\n", function.c_str(), count);
+  }
+
+  void Measure(const Task& task) {
+    Run(task, kMeasures);
+    if (!std::getenv("QV_BENCH_1X")) Run(task, 4 * kMeasures);
+  }
+
+  FCUI ui{nullptr};
+  std::unique_ptr<FCMorvaneWindow> window;
+};
+
+// Two beamed groups and a quarter in each measure: E C G E (stems up, a C major chord), a
+// quarter, C B (stems down, no chord).
+const std::string kGroups = "e E4  e C4  e G4  e E4  q G4  e C5  e B4";
+
+// The frames every cell walk looks at: each layer of every cell, one of them with music.
+Floor CellWalk(int32_t measures) {
+  Floor floor;
+  floor.frames = int64_t{kStaves} * kLayers * measures;
+  return floor;
+}
+
+int64_t Cells(int32_t measures) { return int64_t{kStaves} * measures; }
+
+// The beamed-group walk compares the stems of the six eighths of each cell.
+Floor GroupWalk(int32_t measures, bool changes) {
+  Floor floor = CellWalk(measures);
+  floor.stems = 6 * Cells(measures);
+  floor.reads = 1;  // the document's option to beam over rests
+  if (changes) floor.saved = Cells(measures);
+  return floor;
+}
+
+std::string Groups(int32_t measures) { return Document(measures, kGroups, kGroups); }
+
+TEST_F(TaskCallsBenchmark, DISABLED_ReorderNotes) {
+  Measure({"Reorder Notes", kReorderNotesTask, Groups,
+           [] { SetSettingInt(MorvaneSetting::BeamedGroupsReorderStyle, 0); },
+           [](int32_t measures) { return GroupWalk(measures, true); }});
+}
+
+TEST_F(TaskCallsBenchmark, DISABLED_MergeToChord) {
+  Measure({"Merge to Chord", kMergeToChordTask, Groups, nullptr, [](int32_t measures) {
+             Floor floor = GroupWalk(measures, true);
+             // Each of the four merged-away entries of a cell: its details looked for and gone.
+             floor.written = 4 * Cells(measures);
+             return floor;
+           }});
+}
+
+TEST_F(TaskCallsBenchmark, DISABLED_Articulations) {
+  Measure({"Articulations", kArticulationsTask, Groups,
+           [] {
+             SetSettingInt(MorvaneSetting::BeamedGroupsArticPlacement, 0);
+             SetSettingInt(MorvaneSetting::BeamedGroupsArticType, 0);
+             SetSettingBool(MorvaneSetting::BeamedGroupsArticKeep, true);
+           },
+           [](int32_t measures) {
+             Floor floor = GroupWalk(measures, true);
+             // Each note's articulations read once (a load, and a step past a gap); the font,
+             // its preference and the definitions once a run; one articulation made per note,
+             // one definition.
+             floor.reads += 2 * int64_t{kStaves} * 6 * measures + 3;
+             floor.written = static_cast<int64_t>(Held("edIM") + Held(0x4F044958));
+             return floor;
+           }});
+}
+
+TEST_F(TaskCallsBenchmark, DISABLED_Slurs) {
+  Measure({"Slurs", kSlursTask, Groups, [] { SetSettingInt(MorvaneSetting::BeamedGroupsSlurStyle, 0); },
+           [](int32_t measures) {
+             Floor floor = GroupWalk(measures, true);
+             // Each cell's smart-shape marks read once; each slur made with its marks.
+             floor.reads += Cells(measures);
+             floor.written = static_cast<int64_t>(Held(0x4F085378) + Held("otMx") + Held("edEx") + Held(0x44034378));
+             return floor;
+           }});
+}
+
+TEST_F(TaskCallsBenchmark, DISABLED_ChordSymbols) {
+  Measure({"Chord Symbols", kChordSymbolsTask, Groups, nullptr, [](int32_t measures) {
+             Floor floor = GroupWalk(measures, true);
+             // Each group is merged in a second copy of its cell's frame, saved for the host to
+             // analyse, analysed, then put back; the cell's chords read once, one chord made per
+             // group and the measure's chord flag set once.
+             const int64_t groups = int64_t{kStaves} * 2 * measures;
+             floor.frames += groups;
+             floor.saved = groups * 2;
+             floor.reads += groups + Cells(measures) + measures;
+             floor.written = static_cast<int64_t>(Held(0x53444368)) + measures;
+             return floor;
+           }});
+}
+
+TEST_F(TaskCallsBenchmark, DISABLED_Break) {
+  Measure({"Break", kChordsBreakTask,
+           [](int32_t measures) {
+             return Document(measures, "q [C4 E4 G4]  q [D4 F4 A4]  h r", "h [C4 E4 G4]  h r");
+           },
+           nullptr,
+           [](int32_t measures) {
+             // The walk's frames, each changed; the staff settings at each chord read once;
+             // the entries inserted for each chord and the tuplet it makes.
+             Floor floor = CellWalk(measures);
+             floor.saved = Cells(measures);
+             const auto chords = static_cast<int64_t>(Held(tgf::kTupletTag));
+             floor.reads = 2 * chords;
+             floor.written = 2 * chords;
+             return floor;
+           }});
+}
+
+// Two-measure phrases of eighths and quarters, each closed by a quarter rest.
+std::string Phrases(int32_t measures) {
+  return Document(measures, "e C4  e D4  q E4  e F4  e G4  q A4", "q G4  e F4  e E4  q D4  q r");
+}
+
+TEST_F(TaskCallsBenchmark, DISABLED_PerformanceArticulations) {
+  Measure({"Performance Notation Articulations", kPerformanceArticulationsTask, Phrases,
+           [] {
+             SetSettingInt(MorvaneSetting::PerformanceArticPlacementStyle, 0);
+             SetSettingInt(MorvaneSetting::PerformanceArticType, 0);
+           },
+           [](int32_t measures) {
+             // Each note's articulations read once (a load, and a step past a gap).
+             Floor floor = CellWalk(measures);
+             floor.saved = Cells(measures);
+             floor.reads = 2 * static_cast<int64_t>(Held("edIM")) + 3;
+             floor.written = static_cast<int64_t>(Held("edIM") + Held(0x4F044958));
+             return floor;
+           }});
+}
+
+TEST_F(TaskCallsBenchmark, DISABLED_PerformanceSlurs) {
+  Measure({"Performance Notation Slurs", kPerformanceSlursTask, Phrases,
+           [] { SetSettingInt(MorvaneSetting::PerformanceSlurStyle, 0); },
+           [](int32_t measures) {
+             Floor floor = CellWalk(measures);
+             floor.saved = Cells(measures);
+             floor.written = static_cast<int64_t>(Held(0x4F085378) + Held("otMx") + Held("edEx") + Held(0x44034378));
+             return floor;
+           }});
+}
+
+TEST_F(TaskCallsBenchmark, DISABLED_NumberedMeasures) {
+  Measure({"Numbered Measures", FCSequencesBlockHandler::kNumberedMeasures,
+           [](int32_t measures) { return Document(measures, "w C4", "w C4", "category 1 \"Numbers\"\n"); },
+           nullptr,
+           [](int32_t measures) {
+             // One expression per number; one text and definition per number text; each
+             // measure's record read and saved once.
+             Floor floor;
+             floor.written = int64_t{kStaves} * measures + 2 * measures;
+             floor.reads = measures;
+             floor.saved = measures;
+             return floor;
+           }});
+}
+
+}  // namespace
