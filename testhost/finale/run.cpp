@@ -20,6 +20,8 @@
 #include "testhost/dialogs.h"
 #include "testhost/document.h"
 #include "testhost/driver.h"
+#include "testhost/entries.h"
+#include "testhost/records.h"
 #include "testhost/score.h"
 #include "testhost/testhost.h"
 
@@ -248,11 +250,51 @@ bool OneOf(const std::string& text, const char* const (&names)[N]) {
 
 struct RunArguments {
   std::string library;
-  std::string document, selection, settings, options, store, write, writeSettings;
+  std::string document, selection, settings, options, store, write, writeSettings, hostVersion;
+  std::vector<std::string> refusals;
   bool countCalls = false;
   bool invoke = true;
   std::vector<Action> actions;
 };
+
+// A record tag as its four characters ("SOMS") or a number (0x4F044958).
+bool ParseTag(const std::string& text, uint32_t* tag) {
+  if (text.size() == 4 && text.rfind("0x", 0) != 0) {
+    *tag = testhost::Tag({text[0], text[1], text[2], text[3], '\0'});
+    return true;
+  }
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text.c_str(), &end, 0);
+  *tag = static_cast<uint32_t>(value);
+  return !text.empty() && *end == 0 && value <= UINT32_MAX;
+}
+
+// "save", "create" or "insert", with "=<tag>" for the record calls of one tag: the host
+// answers those calls with 0 and changes nothing. "save" alone refuses frame saves as well,
+// "insert" the insertion of entries into frames.
+bool Refuse(const std::string& text, std::string* error) {
+  const size_t equals = text.find('=');
+  const std::string call = text.substr(0, equals);
+  uint32_t tag = 0;
+  const bool oneTag = equals != std::string::npos;
+  if (oneTag && (call == "insert" || !ParseTag(text.substr(equals + 1), &tag))) {
+    return *error = "--refuse: cannot read " + text, false;
+  }
+  if (call == "save" || call == "create") {
+    const testhost::RecordCall which = call == "save" ? testhost::RecordCall::kSave : testhost::RecordCall::kCreate;
+    if (oneTag) {
+      testhost::RefuseRecordCall(which, tag);
+    } else {
+      testhost::RefuseRecordCall(which);
+      if (call == "save") testhost::SetRefuseFrameSaves(true);
+    }
+  } else if (call == "insert") {
+    testhost::SetRefuseEntryInserts(true);
+  } else {
+    return *error = "--refuse: save, create or insert, not " + text, false;
+  }
+  return true;
+}
 
 bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error) {
   if (argc < 3) return *error = "no library given", false;
@@ -260,7 +302,7 @@ bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error
   const std::map<std::string, std::string*> options = {
       {"--document", &run->document}, {"--select", &run->selection},     {"--settings", &run->settings},
       {"--options", &run->options},   {"--write", &run->write},          {"--write-settings", &run->writeSettings},
-      {"--store", &run->store}};
+      {"--store", &run->store},       {"--host-version", &run->hostVersion}};
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto option = options.find(arg);
@@ -268,6 +310,9 @@ bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error
     if (withValue && i + 1 >= argc) return *error = arg + " needs a value", false;
     if (option != options.end()) {
       *option->second = argv[++i];
+    } else if (arg == "--refuse") {
+      if (i + 1 >= argc) return *error = arg + " needs a value", false;
+      run->refusals.push_back(argv[++i]);
     } else if (arg == "--count-calls") {
       run->countCalls = true;
     } else if (arg == "--no-invoke") {
@@ -372,6 +417,15 @@ int RunPlugin(int argc, char** argv) {
     }
   }
   const std::string before = testhost::WriteDocument();
+  if (!run.hostVersion.empty()) {
+    char* end = nullptr;
+    const unsigned long long version = std::strtoull(run.hostVersion.c_str(), &end, 0);
+    if (*end || version > UINT32_MAX) return Fail("--host-version: cannot read " + run.hostVersion);
+    testhost::SetHostVersion(static_cast<uint32_t>(version));
+  }
+  for (const std::string& refusal : run.refusals) {
+    if (!Refuse(refusal, &error)) return Fail(error);
+  }
 
   HMODULE module = LoadLibraryW(Wide(run.library).c_str());
   if (!module) return Fail("cannot load " + run.library);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -57,6 +58,7 @@ struct EntryState {
   std::set<std::tuple<int16_t, CellKey>> locked;
   std::map<std::tuple<int16_t, uint32_t>, bool> stems;
   bool refuseSaves = false;
+  bool refuseInserts = false;
 };
 
 EntryState& Entries() {
@@ -328,7 +330,10 @@ void* LoadFrame(int16_t context, int16_t slot, int16_t measure, int16_t layer) {
 
 int16_t InsertFrameEntries(void* header, int16_t index, int16_t count) {
   Frame* frame = Known(header);
-  if (!frame || index < 0 || index > frame->count || count < 1 || frame->count + count > kMaxFrameEntries) return 0;
+  if (!frame || index < 0 || index > frame->count || count < 1 || frame->count + count > kMaxFrameEntries ||
+      Entries().refuseInserts) {
+    return 0;
+  }
   const int32_t total = frame->count + count;
   uint8_t* entries = NewBytes(total * kEntrySize);
   CopyRecords(entries, 0, frame->entries, 0, index);
@@ -440,7 +445,22 @@ void RollbackEntryJournal() {
 
 CellEntryMap DocumentEntries() { return Entries().documents[CurrentDocument()].cells; }
 
-void ClearDocumentEntries() { Entries().documents.erase(CurrentDocument()); }
+std::set<CellKey> LockedCells() {
+  std::set<CellKey> cells;
+  for (const auto& [document, cell] : Entries().locked) {
+    if (document == CurrentDocument()) cells.insert(cell);
+  }
+  return cells;
+}
+
+void ClearDocumentEntries() {
+  const int16_t document = CurrentDocument();
+  Entries().documents.erase(document);
+  auto& locked = Entries().locked;
+  for (auto it = locked.begin(); it != locked.end();) {
+    it = std::get<0>(*it) == document ? locked.erase(it) : std::next(it);
+  }
+}
 
 uint16_t KeyCodeAt(int16_t staff, int16_t measure) {
   if (const std::optional<uint16_t> own = IndependentKeyCode(staff, measure)) return *own;
@@ -488,5 +508,6 @@ void SetCellLocked(int16_t staff, int16_t measure, int16_t layer, bool locked) {
 void SetStemUp(uint32_t entryNumber, bool up) { Entries().stems[{CurrentDocument(), entryNumber}] = up; }
 
 void SetRefuseFrameSaves(bool refuse) { Entries().refuseSaves = refuse; }
+void SetRefuseEntryInserts(bool refuse) { Entries().refuseInserts = refuse; }
 
 }  // namespace testhost

@@ -24,6 +24,7 @@ struct RecordState {
   bool gaps = false;
   bool createLeavesKey = false;
   std::set<std::pair<RecordCall, uint32_t>> refused;
+  std::set<RecordCall> refusedAll;  // calls refused for every tag
   std::vector<Journal> journals;
 };
 
@@ -155,7 +156,9 @@ RecordBytes CopyIn(const void* data, uint32_t size) {
 
 }  // namespace
 
-bool IsRefused(RecordCall call, uint32_t tag) { return Records().refused.count({call, tag}) != 0; }
+bool IsRefused(RecordCall call, uint32_t tag) {
+  return Records().refused.count({call, tag}) != 0 || Records().refusedAll.count(call) != 0;
+}
 
 int16_t CopyOut(const RecordBytes& bytes, void* data, uint32_t* size) {
   if (!size) return 0;
@@ -347,5 +350,6 @@ RecordSnapshot SnapshotRecords() { return Records().records; }
 void SetIncidentGaps(bool gaps) { Records().gaps = gaps; }
 void SetCreateLeavesKey(bool leave) { Records().createLeavesKey = leave; }
 void RefuseRecordCall(RecordCall call, uint32_t tag) { Records().refused.insert({call, tag}); }
+void RefuseRecordCall(RecordCall call) { Records().refusedAll.insert(call); }
 
 }  // namespace testhost
