@@ -167,8 +167,6 @@ int32_t ReorderSource(int32_t style, int32_t b, int32_t n) {
   }
 }
 
-bool IsLocked(const FCNoteEntry* entry) { return tgf::GetSigned(entry->GetFrame(), tgf::kLock) != 0; }
-
 // Saves every loaded frame of the cell the host has not locked; false when the host refused one.
 bool SaveCellFrames(FCNoteEntryCell* cell) {
   bool saved = true;
@@ -355,7 +353,7 @@ bool FCBeamedGroupsBlockHandler::ProcessBeamedGroups() {
       for (int32_t i = 0; i < cell.GetCount(); ++i) {
         FCNoteEntry* entry = cell.GetItemAt(i);
         // A group in a frame the host locked could not be stored: it stays as it is.
-        if (!entry || !region.IsEntryInRegion(entry) || IsLocked(entry) || !StartsBeamedGroup(entry)) continue;
+        if (!entry || !region.IsEntryInRegion(entry) || entry->IsInLockedFrame() || !StartsBeamedGroup(entry)) continue;
         bool done = false;
         switch (mTaskID) {
           case kReorderNotesTask:

@@ -120,14 +120,16 @@ TEST_F(GroupTasksWindow, SlurControlsFollowTheirStyleAndStoreClampedValues) {
 using RefusedSaves = GroupTasksWindow;
 
 TEST_F(RefusedSaves, ALockedCellKeepsItsMusic) {
-  for (const int64_t task : {1101, 1001, 1002, 1005}) {
+  // Every task that changes entries or what hangs on them.
+  for (const int64_t task : {1101, 1001, 1002, 1003, 1004, 1005, 1301, 1303, 1402}) {
     ASSERT_TRUE(DocumentLoads(kScore));
-    const std::string before = testhost::WriteDocument();
     testhost::SetCellLocked(1, 1, 0, true);
+    const std::string before = testhost::WriteDocument();
+    const testhost::RecordSnapshot records = testhost::SnapshotRecords();
     Apply(task);
     EXPECT_EQ(testhost::WriteDocument(), before) << task;
+    EXPECT_TRUE(testhost::SnapshotRecords() == records) << task;
     EXPECT_EQ(testhost::EndedEditBlocks(), 0) << task;
-    testhost::SetCellLocked(1, 1, 0, false);
   }
 }
 
