@@ -50,13 +50,17 @@ class ProfileEditor : public WindowHostTest {
     InitSettings();
     window = std::make_unique<FCMorvaneWindow>(&ui);
     window->CreateWindowControls();
-    window->FillTaskTree();
+    // The window takes its profiles from the store as it opens, as the user's own.
+    FCNumberSettingsProfiles stored;
     for (const char* name : {"One", "Two", "Three"}) {
       auto* profile = new FCNumberSettingsProfile;
       FCString text(name);
       profile->SetName(&text);
-      window->GetProfiles()->Add(profile);
+      stored.Add(profile);
     }
+    ASSERT_TRUE(stored.SaveToStore());
+    window->OnInit();
+    ASSERT_EQ(window->GetProfiles()->GetCount(), 3);
     FCCtrlTree* tree = window->GetControls().tree;
     ASSERT_TRUE(tree->SelectNode(tree->FindNodeByUserValue(1403, nullptr)));
     window->OnTaskSelectionChanged();

@@ -314,6 +314,28 @@ TEST_F(Sequences, TheWindowsProfilesStartWithADefaultAndLiveInTheStore) {
   EXPECT_EQ(window->GetProfiles()->GetCount(), 2) << "read back from the store";
 }
 
+TEST_F(Sequences, ProfilesTheStoreHeldAtOpeningAreNeverWrittenOver) {
+  // Another program holds the store while the window opens and lets it go before it closes.
+  const std::string store =
+      "<QVPluginSettings><QVMorvane><NumberSettingsProfiles>"
+      "<NumberSettingsProfile Name=\"Bars\" StartAt=\"-2147483648\"/>"
+      "</NumberSettingsProfiles></QVMorvane></QVPluginSettings>";
+  settingsfolder::Write(u"qvpluginstorage.xml", store);
+  ASSERT_TRUE(testhost::HoldSettingsFile(u"qvpluginstorage.xml", testhost::FileHold::kExclusive));
+  window = std::make_unique<FCMorvaneWindow>(&ui);
+  window->CreateWindowControls();
+  window->OnInit();
+  ASSERT_EQ(window->GetProfiles()->GetCount(), 1);
+  testhost::HoldSettingsFile(u"qvpluginstorage.xml", testhost::FileHold::kNone);
+  window->CloseWindow();
+  EXPECT_EQ(settingsfolder::Read(u"qvpluginstorage.xml"), store);
+
+  // Read at the next opening, with the first element as the editor allows it.
+  window->OnInit();
+  ASSERT_EQ(window->GetProfiles()->GetCount(), 1);
+  EXPECT_EQ(window->GetProfiles()->GetItemAt(0)->GetStartAt(), 1);
+}
+
 TEST_F(Sequences, AMissingProfileOrCategoryCreatesNothing) {
   Open(kEightMeasures);
   SetSettingInt(MorvaneSetting::SequencesNumMeasuresProfile, 1);
