@@ -53,6 +53,16 @@ class GroupTasksWindow : public HostTest {
     Show(task);
     window->Apply();
   }
+  // Applies the task and expects it to change nothing: the document, its records and no edit
+  // block ended.
+  void ExpectNoChangeBy(int64_t task) {
+    const std::string before = testhost::WriteDocument();
+    const testhost::RecordSnapshot records = testhost::SnapshotRecords();
+    Apply(task);
+    EXPECT_EQ(testhost::WriteDocument(), before) << task;
+    EXPECT_TRUE(testhost::SnapshotRecords() == records) << task;
+    EXPECT_EQ(testhost::EndedEditBlocks(), 0) << task;
+  }
   // What the window shows after the user changed a control.
   void Refresh() { window->RefreshControlStates(window->GetCurrentTask()); }
   static std::string Text(FCControl* control) {
@@ -124,12 +134,7 @@ TEST_F(RefusedSaves, ALockedCellKeepsItsMusic) {
   for (const int64_t task : {1101, 1001, 1002, 1003, 1004, 1005, 1301, 1303, 1402}) {
     ASSERT_TRUE(DocumentLoads(kScore));
     testhost::SetCellLocked(1, 1, 0, true);
-    const std::string before = testhost::WriteDocument();
-    const testhost::RecordSnapshot records = testhost::SnapshotRecords();
-    Apply(task);
-    EXPECT_EQ(testhost::WriteDocument(), before) << task;
-    EXPECT_TRUE(testhost::SnapshotRecords() == records) << task;
-    EXPECT_EQ(testhost::EndedEditBlocks(), 0) << task;
+    ExpectNoChangeBy(task);
   }
 }
 
@@ -145,12 +150,7 @@ staff 1
 )";
   for (const int64_t task : {1001, 1002, 1003, 1004, 1005, 1101, 1203, 1301, 1303, 1402}) {
     ASSERT_TRUE(DocumentLoads(hidden));
-    const std::string before = testhost::WriteDocument();
-    const testhost::RecordSnapshot records = testhost::SnapshotRecords();
-    Apply(task);
-    EXPECT_EQ(testhost::WriteDocument(), before) << task;
-    EXPECT_TRUE(testhost::SnapshotRecords() == records) << task;
-    EXPECT_EQ(testhost::EndedEditBlocks(), 0) << task;
+    ExpectNoChangeBy(task);
   }
 }
 

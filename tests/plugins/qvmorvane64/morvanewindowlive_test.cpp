@@ -4,36 +4,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <memory>
-#include <string>
-
-#include "fcmorvanewindow.h"
-#include "fcui.h"
-#include "morvanesettings.h"
+#include "livewindow.h"
 #include "morvanetasks.h"
-#include "windowfixture.h"
 
 namespace {
 
 constexpr int kDescription = 122;
 
-class MorvaneWindowLive : public WindowHostTest {
- protected:
-  void SetUp() override {
-    WindowHostTest::SetUp();
-    InitSettings();
-    window = std::make_unique<FCMorvaneWindow>(&ui);
-    window->CreateWindowControls();
-  }
-  void TearDown() override {
-    window.reset();
-    InitSettings();
-    WindowHostTest::TearDown();
-  }
-
-  FCUI ui{testhost::HostWindow()};
-  std::unique_ptr<FCMorvaneWindow> window;
-};
+using MorvaneWindowLive = LiveMorvaneWindow;
 
 // The height the description box's own font and line breaking need for the text, in pixels.
 int NeededHeight(HWND box, const char* text) {
