@@ -79,7 +79,7 @@ bool FitsMeasures(FCTwoStateSequenceCollection* sequence, FCNoteEntryLayer* laye
     if (message) {
       message->SetCStr("A note of the sequence would cross the barline at the end of measure ");
       message->AppendInteger(crossed);
-      message->AppendCStr(". The note counts and the reference notes must fill each measure exactly.");
+      message->AppendCStr(".");
     }
     return false;
   }
