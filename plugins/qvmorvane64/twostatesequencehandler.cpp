@@ -324,7 +324,8 @@ int32_t GetAvailableDuration(FCNoteEntry* b, FCMusicRegion* region) {
 bool IsStartMeasureEmptyBesidePairs(FCMusicRegion* region) {
   if (!region || region->IsEmpty()) return true;
   const int16_t measure = region->GetStartMeasure();
-  // The pairs of the selected staves' layers that lie wholly in the start measure.
+  // The pairs of the selected staves' layers that lie wholly in the start measure; a locked
+  // pair is music the new measure length would not fit.
   std::set<uint32_t> pairs;
   const int32_t layers = FX_GetMaxLayers();
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
@@ -333,7 +334,7 @@ bool IsStartMeasureEmptyBesidePairs(FCMusicRegion* region) {
       FCNoteEntryLayer layer(static_cast<int16_t>(layerIndex), staff, measure, measure);
       FCNoteEntry* b = nullptr;
       FCNoteEntry* a = layer.Load() ? FindReferencePair(&layer, region, &b) : nullptr;
-      if (!a) continue;
+      if (!a || a->IsInLockedFrame() || b->IsInLockedFrame()) continue;
       pairs.insert(a->GetEntryNumber());
       pairs.insert(b->GetEntryNumber());
     }
