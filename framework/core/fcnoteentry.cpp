@@ -524,6 +524,8 @@ FCNote* FCNoteEntry::FindLowestPercussionNote() {
   return lowest;
 }
 
+bool FCNoteEntry::IsInLockedFrame() const { return mFrame && GetSigned(mFrame, kLock) != 0; }
+
 bool FCNoteEntry::IsInFrameGroup() const {
   if (!mFrame) return false;
   const uint32_t number = GetEntryNumber();

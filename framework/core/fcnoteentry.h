@@ -92,6 +92,8 @@ class FCNoteEntry : public __FCCollection {
 
   // Part of a tuplet group of its frame.
   bool IsInFrameGroup() const;
+  // Its frame came from the host locked: the host keeps that frame as it is.
+  bool IsInLockedFrame() const;
   // The index of the record in its frame; -1 when it is not there.
   int32_t GetIndexInFrame() const;
 

@@ -80,18 +80,22 @@ void __FCCollectionTinyXML::LoadItemsFromElement(tinyxml2::XMLElement* element) 
   }
 }
 
-void __FCCollectionTinyXML::LoadFromStore() {
+bool __FCCollectionTinyXML::LoadFromStore() {
   ClearAll();
   StoreStream* stream = CreateStoreStream();
-  if (!stream) return;
+  if (!stream) return false;
   tinyxml2::XMLDocument document;
-  const bool read = stream->OpenRead() && document.LoadFile(stream->GetFile()) == tinyxml2::XML_SUCCESS;
+  const bool opened = stream->OpenRead();
+  const tinyxml2::XMLError error = opened ? document.LoadFile(stream->GetFile()) : tinyxml2::XML_ERROR_FILE_NOT_FOUND;
+  // A missing or empty store holds nothing that saving could lose.
+  const bool nothingHeld = opened ? error == tinyxml2::XML_ERROR_EMPTY_DOCUMENT : !stream->FileMayExist();
   delete stream;
-  if (!read) return;
+  if (error != tinyxml2::XML_SUCCESS) return nothingHeld;
   tinyxml2::XMLElement* root = document.FirstChildElement(kRootElement);
   tinyxml2::XMLElement* plugin = root ? root->FirstChildElement(mPluginElement) : nullptr;
   tinyxml2::XMLElement* collection = plugin ? plugin->FirstChildElement(mCollectionElement) : nullptr;
   if (collection) LoadItemsFromElement(collection);
+  return true;
 }
 
 bool __FCCollectionTinyXML::SaveToStore() {

@@ -36,8 +36,9 @@ class __FCCollectionTinyXML : public __FCCollection {
   void LoadItemsFromElement(tinyxml2::XMLElement* element);
 
   // Clears the collection and loads it from the store; it stays empty when there is no store,
-  // it does not parse, or it lacks one of the elements.
-  void LoadFromStore();
+  // it does not parse, or it lacks one of the elements. True when the store was read, or when
+  // there is none to read: then saving the collection loses nothing the store held.
+  bool LoadFromStore();
   // Replaces this collection's element in the store with the items; everything else in the
   // store is written back as it was read. A store that exists but cannot be read or does not
   // parse is never replaced. The store is written to a temporary file beside it that then

@@ -187,7 +187,16 @@ void FCCtrlTree::PopulateTreeView() {
 
 void FCCtrlTree::ApplyCachedState() {
   FCControl::ApplyCachedState();
+  // A new live tree has not taken the focus yet.
+  mFocusNoticed = false;
   PopulateTreeView();
+}
+
+bool FCCtrlTree::IsSelectionOnFocus(const NMHDR* header) const {
+  // Inside its focus message the tree view has the focus but has not yet said so.
+  const auto* change = reinterpret_cast<const NMTREEVIEWW*>(header);
+  return change->action == TVC_UNKNOWN && !change->itemOld.hItem && !mFocusNoticed &&
+         GetFocus() == header->hwndFrom;
 }
 
 void FCCtrlTree::CacheLiveState() {

@@ -69,6 +69,11 @@ class FCCtrlTree : public FCControl {
   FCTreeNode* FindNodeByUserValue(int64_t value, FCTreeNode* start);
   void DeleteChildren(FCTreeNode* parent);
   void PopulateTreeView();
+  // The tree view told its owner that it took (true) or lost the focus.
+  void SetFocusNoticed(bool noticed) { mFocusNoticed = noticed; }
+  // A selection change the tree view makes by itself as it takes the focus without a
+  // selection: the user has picked nothing, so the owner refuses it.
+  bool IsSelectionOnFocus(const NMHDR* header) const;
 
  private:
   friend class FCTreeNode;
@@ -81,6 +86,7 @@ class FCCtrlTree : public FCControl {
   FCTreeNode* FindNode(FCTreeNode* start, Match match);
 
   FCTreeNode* mRoot;
+  bool mFocusNoticed = false;  // between the live tree's focus and kill-focus notices
 };
 
 #endif

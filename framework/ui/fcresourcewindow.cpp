@@ -4,6 +4,7 @@
 
 #include "fccontrol.h"
 #include "fcctrldatalist.h"
+#include "fcctrltree.h"
 #include "hostbinding.h"
 #include "uitext.h"
 
@@ -95,6 +96,7 @@ bool FCResourceWindow::OnNotify(int32_t controlId, NMHDR* header) {
   FCControl* control = FindControl(controlId);
   if (!control || !header) return false;
   auto* list = control->GetControlType() == kTypeDataList ? dynamic_cast<FCCtrlDataList*>(control) : nullptr;
+  auto* tree = dynamic_cast<FCCtrlTree*>(control);
   switch (header->code) {
     case UDN_DELTAPOS: {
       const auto* change = reinterpret_cast<NMUPDOWN*>(header);
@@ -106,6 +108,18 @@ bool FCResourceWindow::OnNotify(int32_t controlId, NMHDR* header) {
       if (__FCUserWindow* owner = control->GetOwnerWindow()) {
         owner->OnTabChanged(control, static_cast<int32_t>(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0)));
         owner->OnCommand(control);
+      }
+      break;
+    case NM_SETFOCUS:
+    case NM_KILLFOCUS:
+      if (tree) tree->SetFocusNoticed(header->code == NM_SETFOCUS);
+      break;
+    case TVN_SELCHANGINGA:
+    case TVN_SELCHANGINGW:
+      // The tree keeps no selection until the user picks one.
+      if (tree && tree->IsSelectionOnFocus(header)) {
+        SetWindowLongPtrA(GetDialogHandle(), DWLP_MSGRESULT, TRUE);
+        return true;
       }
       break;
     case TVN_SELCHANGEDA:

@@ -43,6 +43,7 @@ HWND GetParent(HWND) { return nullptr; }
 HWND GetActiveWindow() { return nullptr; }
 HWND SetActiveWindow(HWND) { return nullptr; }
 HWND SetFocus(HWND) { return nullptr; }
+HWND GetFocus() { return nullptr; }
 BOOL EnableWindow(HWND, BOOL) { return FALSE; }
 BOOL IsWindowEnabled(HWND) { return FALSE; }
 BOOL ShowWindow(HWND, int) { return FALSE; }
@@ -59,6 +60,7 @@ BOOL EndDeferWindowPos(HDWP) { return FALSE; }
 int GetSystemMetrics(int) { return 0; }
 LONG GetWindowLongA(HWND, int) { return 0; }
 LONG_PTR GetWindowLongPtrA(HWND, int) { return 0; }
+LONG_PTR SetWindowLongPtrA(HWND, int, LONG_PTR) { return 0; }
 BOOL SetWindowTextA(HWND, LPCSTR) { return FALSE; }
 BOOL SetWindowTextW(HWND, LPCWSTR) { return FALSE; }
 

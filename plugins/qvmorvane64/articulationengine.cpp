@@ -242,7 +242,9 @@ bool HasArticulationOfType(FCNoteEntry* entry, int32_t type) {
 
 bool DeleteTypedArticulations(FCNoteEntry* first, FCNoteEntry* last, bool* failed) {
   bool deleted = false;
-  for (FCNoteEntry* e = first; e; e = e->GetNext()) {
+  for (FCNoteEntry* e = first; e; e = e == last ? nullptr : e->GetNext()) {
+    // The host keeps a locked frame as it is, articulation flags included.
+    if (e->IsInLockedFrame()) continue;
     FCArticulations articulations(e);
     articulations.LoadAll();
     bool deletedHere = false;
@@ -256,7 +258,6 @@ bool DeleteTypedArticulations(FCNoteEntry* first, FCNoteEntry* last, bool* faile
       }
     }
     if (deletedHere) ClearFlagIfNoArticulations(e);
-    if (e == last) break;
   }
   return deleted;
 }

@@ -212,8 +212,6 @@ void KeepContinuedTies(FCNoteEntry* chord, FCNoteEntry* last) {
   }
 }
 
-bool IsLocked(const FCNoteEntry* entry) { return tgf::GetSigned(entry->GetFrame(), tgf::kLock) != 0; }
-
 // Saves the frame unless the host locked it; false when the host refused it.
 bool SaveFrame(void* frame) { return tgf::GetSigned(frame, tgf::kLock) != 0 || FX_SaveTGF(frame) != 0; }
 
@@ -401,7 +399,7 @@ bool FCBeamedGroupsBlockHandler::ProcessBeamedGroups() {
       for (int32_t i = 0; i < cell.GetCount(); ++i) {
         FCNoteEntry* entry = cell.GetItemAt(i);
         // A group in a frame the host locked could not be stored: it stays as it is.
-        if (!entry || !region.IsEntryInRegion(entry) || IsLocked(entry) || !StartsBeamedGroup(entry)) continue;
+        if (!entry || !region.IsEntryInRegion(entry) || entry->IsInLockedFrame() || !StartsBeamedGroup(entry)) continue;
         const int32_t layer = entry->GetLayerIndex();
         mScratchSaved = false;
         bool done = false;

@@ -127,7 +127,7 @@ bool FCChordsBlockHandler::BreakChordsInRegion() {
         FCNoteEntry* entry = layer.GetItemAt(i);
         if (!entry || !region.IsEntryInRegion(entry) || !entry->IsNote() || entry->GetNoteCount() < 2) continue;
         // The host would keep a locked frame as it is: its chords stay whole.
-        if (tgf::GetSigned(entry->GetFrame(), tgf::kLock) != 0) continue;
+        if (entry->IsInLockedFrame()) continue;
         FCCurrentStaffSpec spec;
         if (spec.LoadAt(static_cast<uint16_t>(entry->GetStaff()), static_cast<uint16_t>(entry->GetMeasure()),
                         entry->GetMeasurePos()) &&

@@ -211,7 +211,7 @@ void FCMorvaneWindow::SelectSavedTask() {
 void FCMorvaneWindow::OnInit() {
   FCResourceWindow::OnInit();
   mWindowShade = ReadWindowShadeOption();
-  mProfiles.LoadFromStore();
+  mSaveProfiles = mProfiles.LoadFromStore();
   if (mProfiles.GetCount() == 0) {
     auto* profile = new FCNumberSettingsProfile;
     FCString name("Default Profile");
@@ -231,7 +231,8 @@ void FCMorvaneWindow::OnInit() {
 }
 
 void FCMorvaneWindow::CloseWindow() {
-  mProfiles.SaveToStore();
+  // Profiles the store held but could not give are never written over.
+  if (mSaveProfiles) mProfiles.SaveToStore();
   RememberPlacement();
   FCTreeNode* node = mControls.tree ? mControls.tree->GetSelectedNode() : nullptr;
   const auto value = static_cast<int32_t>(node ? node->GetUserValue() : 0);

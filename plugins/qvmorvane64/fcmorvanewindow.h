@@ -113,6 +113,8 @@ class FCMorvaneWindow : public FCResourceWindow {
   bool mWindowShade = false;
   FCCategoryDefs mCategories;
   FCNumberSettingsProfiles mProfiles;
+  // The profiles came from the store, or there was none: closing may write them back.
+  bool mSaveProfiles = false;
   FCMorvaneControls mControls;
   FCUI* mUI;
   int32_t mCurrentTask = 0;

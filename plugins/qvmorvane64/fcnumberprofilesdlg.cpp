@@ -20,8 +20,6 @@ constexpr const char* kAssignments[] = {"Score and Parts", "Score only", "Parts 
 constexpr int32_t kLastPlainFormatting = 3;
 constexpr int32_t kExamplePlaces = 5;
 constexpr const char* kExampleSeparator = ",     ";
-constexpr int32_t kLowestStep = 1;
-constexpr int32_t kHighestStep = 1000;
 constexpr float kOptionColumnWidth = 240;
 
 enum CommandKind : int32_t { kCommandOK = 1, kCommandClose = 2 };
@@ -34,11 +32,6 @@ void FillRows(FCCtrlPopup* popup, const char* const (&rows)[N]) {
     popup->AddItem(&text);
   }
   popup->SetSelectedItem(0);
-}
-
-int32_t LimitStep(int32_t value) {
-  if (value < kLowestStep) return kLowestStep;
-  return value > kHighestStep ? kHighestStep : value;
 }
 
 void TrimmedText(FCControl* control, FCString* out) {
@@ -155,8 +148,8 @@ void FCNumberProfilesDlg::ReadControls() {
   mFormatting = mFormattingPopup->GetSelectedItem();
   mMaxValuePtDiff = mMaxSizePopup->GetSelectedItem();
   mScorePartAssignment = mAssignmentPopup->GetSelectedItem();
-  mSteps = LimitStep(mStepsEdit->GetInteger());
-  mStartAt = LimitStep(mStartAtEdit->GetInteger());
+  mSteps = LimitProfileStep(mStepsEdit->GetInteger());
+  mStartAt = LimitProfileStep(mStartAtEdit->GetInteger());
   TrimmedText(mNameEdit, &mName);
 }
 
@@ -184,8 +177,8 @@ void FCNumberProfilesDlg::UpdateExample() {
   FCNumberSettingsProfile example;
   example.SetNumberStyle(mStylePopup->GetSelectedItem());
   example.SetFormatting(mFormattingPopup->GetSelectedItem());
-  const int32_t steps = LimitStep(mStepsEdit->GetInteger());
-  const int32_t startAt = LimitStep(mStartAtEdit->GetInteger());
+  const int32_t steps = LimitProfileStep(mStepsEdit->GetInteger());
+  const int32_t startAt = LimitProfileStep(mStartAtEdit->GetInteger());
   example.SetSteps(steps);
   example.SetStartAt(startAt);
   example.SetMaxValuePtDiff(0);

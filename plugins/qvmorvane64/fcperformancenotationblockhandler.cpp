@@ -318,7 +318,9 @@ bool FCPerformanceNotationBlockHandler::ArticulateLayer(FCNoteEntryLayer* layer,
   FCNoteEntries list;
   for (int32_t i = 0; i < layer->GetCount(); ++i) {
     FCNoteEntry* entry = layer->GetItemAt(i);
-    if (region->IsEntryInRegion(entry) && entry->IsNote() && !entry->IsGraceNote() && !entry->CalcTiedFromPrevious()) {
+    // The host keeps a locked frame as it is: its entries take no articulations.
+    if (region->IsEntryInRegion(entry) && !entry->IsInLockedFrame() && entry->IsNote() && !entry->IsGraceNote() &&
+        !entry->CalcTiedFromPrevious()) {
       list.Add(entry);
     }
   }
@@ -434,7 +436,7 @@ bool FCPerformanceNotationBlockHandler::SlurLayer(FCNoteEntryLayer* layer, FCMus
   FCNoteEntry* last = nullptr;
   for (int32_t i = 0; i < layer->GetCount(); ++i) {
     FCNoteEntry* entry = layer->GetItemAt(i);
-    if (!region->IsEntryInRegion(entry)) continue;
+    if (!region->IsEntryInRegion(entry) || entry->IsInLockedFrame()) continue;
     if (!first) first = entry;
     last = entry;
   }
@@ -475,7 +477,7 @@ FCNoteEntry* FCPerformanceNotationBlockHandler::FindSlurStart(FCNoteEntry* entry
   const int32_t wanted = GetDurationOfChoice(GetSettingInt(MorvaneSetting::PerformanceSlurDuration));
   const bool articulationBreaks = GetSettingBool(MorvaneSetting::PerformanceSlurArticulation);
   for (FCNoteEntry* c = includeFirst ? entry : entry->GetNext(); c; c = c->GetNext()) {
-    if (c->IsNote() && !c->IsGraceNote() && !(articulationBreaks && HasArticulation(c))) {
+    if (c->IsNote() && !c->IsGraceNote() && !c->IsInLockedFrame() && !(articulationBreaks && HasArticulation(c))) {
       switch (style) {
         case kByMeasures:
           mCounterMeasure += Divisor(digit) * ((c->GetMeasure() - mCounterMeasure) / Divisor(digit));
@@ -515,7 +517,8 @@ FCNoteEntry* FCPerformanceNotationBlockHandler::FindSlurEnd(FCNoteEntry* start, 
   FCNoteEntry* q = start->IsGraceNote() ? nullptr : start;
   for (FCNoteEntry* r = start->GetNext(); r; r = r->GetNext()) {
     // In this order: the break test moves the group counter only when nothing before it stopped.
-    const bool stop = r->IsRest() || (q && r->GetMeasure() - q->GetMeasure() > 1) ||
+    // A locked frame ends the phrase as a rest does: the host would keep no slur end there.
+    const bool stop = r->IsRest() || r->IsInLockedFrame() || (q && r->GetMeasure() - q->GetMeasure() > 1) ||
                       (identicalBreaks && IsIdenticalPitchRepeat(q, r)) || IsSlurBreak(r, start) ||
                       (articulationBreaks && HasArticulation(r));
     if (stop) return q == start ? nullptr : q;
@@ -563,7 +566,7 @@ bool FCPerformanceNotationBlockHandler::SlurGraceNotes(FCNoteEntry* first, FCNot
   bool made = false;
   // The music after the selection's last entry is not the task's to change.
   for (FCNoteEntry* entry = first; entry; entry = entry == last ? nullptr : entry->GetNext()) {
-    if (!entry->IsNote() || entry->IsGraceNote()) continue;
+    if (!entry->IsNote() || entry->IsGraceNote() || entry->IsInLockedFrame()) continue;
     FCNoteEntry* g = nullptr;
     for (FCNoteEntry* before = entry->GetPrevious();
          before && before->IsGraceNote() && before->GetFrame() == entry->GetFrame(); before = before->GetPrevious()) {

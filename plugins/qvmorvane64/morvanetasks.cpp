@@ -15,8 +15,8 @@ constexpr FCTaskRow kTasks[kMorvaneTaskCount] = {
      "Creates chord symbols above the start of each beamed group, based on the beamed group's tonal material."},
     {1101, 2, "Break", "Breaks a chord into a single-note sequence that spans the duration of the chord."},
     {1201, 3, "Carbon Copy",
-     "Copies all dynamics in the region from a source staff to all other selected staves. Their own hairpins that start "
-     "or end in the region are removed, also where they reach beyond it."},
+     "Copies all dynamics in the region from a source staff to all other selected staves, replacing their hairpins "
+     "that touch the region."},
     {1202, 3, "Hairpins",
      "Creates hairpin marking (or hairpin pair) for the width of the selected region. Old hairpins in the region are "
      "removed."},

@@ -55,6 +55,11 @@ void ReadInt(const tinyxml2::XMLElement* element, const char* name, int32_t fall
 
 }  // namespace
 
+int32_t LimitProfileStep(int32_t value) {
+  if (value < kLowestProfileStep) return kLowestProfileStep;
+  return value > kHighestProfileStep ? kHighestProfileStep : value;
+}
+
 FCNumberSettingsProfile::FCNumberSettingsProfile() : mName("Profile Name") {}
 
 void FCNumberSettingsProfile::SetName(const FCString* name) {
@@ -148,6 +153,9 @@ bool FCNumberSettingsProfile::LoadFromXML(tinyxml2::XMLElement* element) {
   ReadInt(element, "ScorePartAssignment", 0, &mScorePartAssignment);
   // A numbering run shows every Steps-th element: below 1 it would never advance.
   if (mSteps < 1) mSteps = 1;
+  // The first numbered element as the editor allows it: never below 1, where nothing would
+  // be numbered, nor so far that counting to it overflows.
+  mStartAt = LimitProfileStep(mStartAt);
   mOptions = 0;
   for (const FCNumberSettingsOption& option : kNumberSettingsOptions) {
     bool set = option.defaultOn;

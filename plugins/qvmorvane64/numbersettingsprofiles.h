@@ -30,6 +30,11 @@ inline constexpr FCNumberSettingsOption kNumberSettingsOptions[] = {
     {"Max value as Italics", 0x80, "MaxItalics", true},
 };
 
+// The range the profile editor gives Steps and StartAt, and a value held to it.
+constexpr int32_t kLowestProfileStep = 1;
+constexpr int32_t kHighestProfileStep = 1000;
+int32_t LimitProfileStep(int32_t value);
+
 class FCNumberSettingsProfile : public __FCBase {
  public:
   enum : int32_t { kStyleDigits = 0, kStyleRoman = 1, kStyleCapitals = 2, kStyleSmallLetters = 3 };

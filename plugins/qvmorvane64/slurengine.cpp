@@ -86,6 +86,8 @@ bool AdjustSlursToRange(FCNoteEntry* first, FCNoteEntry* last, bool reattach, bo
       if (!shape.LoadItem(number) || !IsEntrySlur(&shape)) continue;
       FCNoteEntry* s = range.Find(shape.GetStartSegment()->GetEntryNumber());
       FCNoteEntry* e = range.Find(shape.GetEndSegment()->GetEntryNumber());
+      // An end in a locked frame keeps its mark and flag: the shape stays as it is.
+      if ((s && s->IsInLockedFrame()) || (e && e->IsInLockedFrame())) continue;
       if (s && e) {
         if (s->IsGraceNote() != grace) continue;
         if (shape.DeleteWithMarks()) {

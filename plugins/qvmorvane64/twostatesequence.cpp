@@ -79,9 +79,11 @@ bool FCTwoStateSequenceCollection::MemberMeasures(int16_t* first, int16_t* last)
   return found;
 }
 
-bool FCTwoStateSequenceCollection::PlaceEntries(FCNoteEntryLayer* layer, FCNoteEntry* a, FCNoteEntry* b) {
+bool FCTwoStateSequenceCollection::PlanPlacement(int16_t staff, FCNoteEntry* a, FCNoteEntry* b,
+                                                 std::vector<FCTwoStateSequenceRun>* runs, int32_t* crossed) const {
+  runs->clear();
   const int32_t count = GetCount();
-  if (!layer || !a || !b || count < 2) return true;
+  if (!a || !b || count < 2) return true;
   const bool rebar = GetSettingInt(MorvaneSetting::SequencesTwoStatesGrouping) == kGroupingRebar;
   int32_t measure = b->GetMeasure();
   int32_t position = a->GetMeasurePos() + GetItemAt(0)->GetDuration() + GetItemAt(1)->GetDuration();
@@ -89,40 +91,53 @@ bool FCTwoStateSequenceCollection::PlaceEntries(FCNoteEntryLayer* layer, FCNoteE
     position = 0;
     ++measure;
   }
-  FCNoteEntry* last = b;
-  int32_t next = 2;
-  while (next < count) {
+  for (int32_t next = 2; next < count; ++measure, position = 0) {
     int32_t end = next;
     if (rebar) {
       do {
         ++end;
       } while (end < count && !GetItemAt(end)->GetGroupStart());
     } else {
-      int32_t length = FX_GetMeasureDuration(layer->GetStaff(), static_cast<int16_t>(measure));
+      int32_t length = FX_GetMeasureDuration(staff, static_cast<int16_t>(measure));
       // References that reach the barline: the sequence goes on in the next measure.
       if (position > 0 && position >= length) {
         position = 0;
         ++measure;
-        length = FX_GetMeasureDuration(layer->GetStaff(), static_cast<int16_t>(measure));
+        length = FX_GetMeasureDuration(staff, static_cast<int16_t>(measure));
       }
-      for (int32_t running = position; end < count && running < length; ++end) {
+      int32_t running = position;
+      for (; end < count && running + GetItemAt(end)->GetDuration() <= length; ++end) {
         running += GetItemAt(end)->GetDuration();
       }
+      // A member that does not fit before the barline would overfill the measure.
+      if (end == next || (end < count && running < length)) {
+        *crossed = measure;
+        runs->clear();
+        return false;
+      }
     }
-    const int32_t taken = end - next;
-    if (taken == 0) break;
-    FCNoteEntry* entry = layer->InsertEntriesAfter(last, taken, position == 0);
+    runs->push_back({next, end, measure, position == 0});
+    next = end;
+  }
+  return true;
+}
+
+bool FCTwoStateSequenceCollection::PlaceEntries(FCNoteEntryLayer* layer, FCNoteEntry* a, FCNoteEntry* b) {
+  if (!layer || !a || !b) return true;
+  std::vector<FCTwoStateSequenceRun> runs;
+  int32_t crossed = 0;
+  if (!PlanPlacement(layer->GetStaff(), a, b, &runs, &crossed)) return false;
+  FCNoteEntry* last = b;
+  for (const FCTwoStateSequenceRun& run : runs) {
+    FCNoteEntry* entry = layer->InsertEntriesAfter(last, run.end - run.first, run.atMeasureStart);
     if (!entry) return false;
-    for (int32_t i = next; i < end; ++i, entry = entry->GetNext()) {
+    for (int32_t i = run.first; i < run.end; ++i, entry = entry->GetNext()) {
       FCTwoStateSequenceNode* node = GetItemAt(i);
       node->SetEntry(entry);
       entry->CopyEntryFrom(node->GetReferenceEntry());
       if (gHostVersion < kMarkedBelowHost) entry->SetEntryFlags2(entry->GetEntryFlags2() | kFilledMark);
       last = entry;
     }
-    position = 0;
-    ++measure;
-    next = end;
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #define QV_TWOSTATESEQUENCE_H
 
 #include <cstdint>
+#include <vector>
 
 #include "fccollection.h"
 
@@ -44,6 +45,15 @@ class FCTwoStateSequenceNode : public __FCBase {
   bool mGroupStart;
 };
 
+// A run of members that PlaceEntries puts into one measure: the members first to end - 1, at
+// the start of the measure or right after the members placed before them.
+struct FCTwoStateSequenceRun {
+  int32_t first;
+  int32_t end;
+  int32_t measure;
+  bool atMeasureStart;
+};
+
 class FCTwoStateSequenceCollection : public __FCCollection {
  public:
   const char* ClassName() const override { return "FCTwoStateSequenceCollection"; }
@@ -55,8 +65,15 @@ class FCTwoStateSequenceCollection : public __FCCollection {
   int64_t CalcTotalDuration() const;
   int32_t GetGroupCount() const;
 
-  // Inserts and fills the entries of the members after the two references A and B; false
-  // when the layer refused an insertion (the members left have no entry).
+  // Where the members after the references A and B go in the staff: measure by measure, each
+  // measure filled up to its barline before the next one starts (rebarring: every later group in
+  // a measure of its own). False when a member would cross a barline, or find a measure without
+  // room, with that measure in crossed.
+  bool PlanPlacement(int16_t staff, FCNoteEntry* a, FCNoteEntry* b, std::vector<FCTwoStateSequenceRun>* runs,
+                     int32_t* crossed) const;
+  // Inserts and fills the entries of the members where PlanPlacement puts them; false when the
+  // plan fails (nothing inserted) or the layer refused an insertion (the members left have no
+  // entry).
   bool PlaceEntries(FCNoteEntryLayer* layer, FCNoteEntry* a, FCNoteEntry* b);
   // Makes B a copy of A where the sequence type needs the first group's second member on;
   // false when the type never changes it.

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <set>
+#include <vector>
 
 #include "fcarticulation.h"
 #include "fcdurationstartfinder.h"
+#include "fcentryframe.h"
 #include "fcmeasure.h"
 #include "fcmusicregion.h"
 #include "fcnoteentrylayer.h"
@@ -55,6 +58,42 @@ int64_t LeadingNumber(const char* word, int64_t limit) {
 bool Refuse(bool checking, FCString* message, const char* text) {
   if (checking && message) message->SetCStr(text);
   return false;
+}
+
+// A and B: the first entry at the region's start position in the layer and the entry after
+// it; null when the layer holds no such pair.
+FCNoteEntry* FindReferencePair(FCNoteEntryLayer* layer, FCMusicRegion* region, FCNoteEntry** b) {
+  FCDurationStartFinder finder(region);
+  auto* a = static_cast<FCNoteEntry*>(layer->FindFirst(&finder));
+  *b = a ? a->GetNext() : nullptr;
+  return *b ? a : nullptr;
+}
+
+// Every member fits the measures it is placed in, and none of them lies in a frame the host
+// keeps locked. Otherwise false, with the reason in message when one is given.
+bool FitsMeasures(FCTwoStateSequenceCollection* sequence, FCNoteEntryLayer* layer, FCNoteEntry* a, FCNoteEntry* b,
+                  FCString* message) {
+  std::vector<FCTwoStateSequenceRun> runs;
+  int32_t crossed = 0;
+  if (!sequence->PlanPlacement(layer->GetStaff(), a, b, &runs, &crossed)) {
+    if (message) {
+      message->SetCStr("A note of the sequence would cross the barline at the end of measure ");
+      message->AppendInteger(crossed);
+      message->AppendCStr(".");
+    }
+    return false;
+  }
+  for (const FCTwoStateSequenceRun& run : runs) {
+    const void* frame = layer->GetFrame(run.measure - layer->GetFirstMeasure());
+    if (!frame || tgf::GetSigned(frame, tgf::kLock) == 0) continue;
+    if (message) {
+      message->SetCStr("The sequence reaches measure ");
+      message->AppendInteger(run.measure);
+      message->AppendCStr(", which is locked in a selected staff. Locked music is never changed.");
+    }
+    return false;
+  }
+  return true;
 }
 
 // The region holds the whole sequence: a measure for each group when rebarring, else the
@@ -153,7 +192,10 @@ bool FCTwoStateSequenceHandler::Run(FCMusicRegion* region, bool checking, FCStri
   if (!region || region->IsEmpty()) return checking;
   const int32_t grouping = GetSettingInt(MorvaneSetting::SequencesTwoStatesGrouping);
   const int32_t groups = mGroupCounts->GetCount();
-  if (grouping == kGroupingRebar && !AreMeasuresEmptyInAllStaves(region->GetStartMeasure() + 1, groups - 1)) {
+  // Rebarring changes the start measure and the measures after it in every staff: they hold
+  // nothing but the reference pairs.
+  if (grouping == kGroupingRebar && (!IsStartMeasureEmptyBesidePairs(region) ||
+                                     !AreMeasuresEmptyInAllStaves(region->GetStartMeasure() + 1, groups - 1))) {
     return Refuse(checking, message, kNotEmptyMessage);
   }
   int32_t firstDuration = -1;
@@ -165,11 +207,10 @@ bool FCTwoStateSequenceHandler::Run(FCMusicRegion* region, bool checking, FCStri
     for (int32_t layerIndex = 0; layerIndex < layers; ++layerIndex) {
       FCNoteEntryLayer layer(static_cast<int16_t>(layerIndex), staff, region->GetStartMeasure(),
                              region->GetEndMeasure());
-      if (!layer.Load()) continue;
-      FCDurationStartFinder finder(region);
-      auto* a = static_cast<FCNoteEntry*>(layer.FindFirst(&finder));
-      FCNoteEntry* b = a ? a->GetNext() : nullptr;
-      if (!b) continue;
+      FCNoteEntry* b = nullptr;
+      FCNoteEntry* a = layer.Load() ? FindReferencePair(&layer, region, &b) : nullptr;
+      // A pair the host keeps locked is left alone, as a layer without a pair.
+      if (!a || a->IsInLockedFrame() || b->IsInLockedFrame()) continue;
       if (a->IsInFrameGroup() || b->IsInFrameGroup()) return Refuse(checking, message, kTupletMessage);
       if (a->IsGraceNote() || b->IsGraceNote()) return Refuse(checking, message, kGraceMessage);
       if (checking) {
@@ -183,7 +224,8 @@ bool FCTwoStateSequenceHandler::Run(FCMusicRegion* region, bool checking, FCStri
         secondDuration = b->GetDuration();
       }
       FCTwoStateSequenceCollection* sequence = BuildSequence(a, b);
-      const bool room = HasRoom(sequence, b, region, checking ? message : nullptr);
+      FCString* reason = checking ? message : nullptr;
+      const bool room = HasRoom(sequence, b, region, reason) && FitsMeasures(sequence, &layer, a, b, reason);
       const bool filled = room && (checking || FillLayer(&layer, sequence, a, b));
       delete sequence;
       if (!filled) return false;
@@ -277,6 +319,44 @@ int32_t GetAvailableDuration(FCNoteEntry* b, FCMusicRegion* region) {
   upToNext.SetEndMeasure(next->GetMeasure());
   upToNext.SetEndMeasurePos(next->GetMeasurePos());
   return upToNext.CalcDuration() - 1;
+}
+
+bool IsStartMeasureEmptyBesidePairs(FCMusicRegion* region) {
+  if (!region || region->IsEmpty()) return true;
+  const int16_t measure = region->GetStartMeasure();
+  // The pairs of the selected staves' layers that lie wholly in the start measure; a locked
+  // pair is music the new measure length would not fit.
+  std::set<uint32_t> pairs;
+  const int32_t layers = FX_GetMaxLayers();
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    const auto staff = static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
+    for (int32_t layerIndex = 0; layerIndex < layers; ++layerIndex) {
+      FCNoteEntryLayer layer(static_cast<int16_t>(layerIndex), staff, measure, measure);
+      FCNoteEntry* b = nullptr;
+      FCNoteEntry* a = layer.Load() ? FindReferencePair(&layer, region, &b) : nullptr;
+      if (!a || a->IsInLockedFrame() || b->IsInLockedFrame()) continue;
+      pairs.insert(a->GetEntryNumber());
+      pairs.insert(b->GetEntryNumber());
+    }
+  }
+  FCPart score(0);
+  score.SwitchTo();
+  FCSystemStaves staves;
+  staves.LoadAllForItem(0);
+  bool empty = true;
+  for (int32_t i = 0; i < staves.GetCount() && empty; ++i) {
+    FCNoteEntryCell cell(measure, static_cast<int16_t>(staves.GetItemAt(i)->GetStaff()));
+    cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
+    if (!cell.Load()) continue;
+    for (int32_t k = 0; k < cell.GetCount() && empty; ++k) {
+      const FCNoteEntry* entry = cell.GetItemAt(k);
+      // Grace notes before the pairs stay before them.
+      const bool before = entry->IsGraceNote() && entry->GetMeasurePos() <= region->GetStartMeasurePos();
+      empty = before || pairs.count(entry->GetEntryNumber()) != 0;
+    }
+  }
+  score.SwitchBack();
+  return empty;
 }
 
 bool AreMeasuresEmptyInAllStaves(int32_t first, int32_t count) {

@@ -67,5 +67,9 @@ int32_t GetAvailableDuration(FCNoteEntry* b, FCMusicRegion* region);
 // No staff of the score holds an entry in any layer of the measures; the part in view is put
 // back before it returns.
 bool AreMeasuresEmptyInAllStaves(int32_t first, int32_t count);
+// No staff of the score holds an entry in any layer of the region's start measure but the
+// reference pairs of the selected staves that are not locked (and grace notes before them);
+// the part in view is put back before it returns.
+bool IsStartMeasureEmptyBesidePairs(FCMusicRegion* region);
 
 #endif

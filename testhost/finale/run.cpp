@@ -276,13 +276,53 @@ bool OneOf(const std::string& text, const char* const (&names)[N]) {
 struct RunArguments {
   std::string library;
   std::string document, selection, settings, options, store, noteTypes, write, writeSettings, hostVersion;
-  std::vector<std::string> refusals, refused;
+  std::vector<std::string> refusals;
   // "<map>=<file>:<map name>": the map's name document (copied into the folder) and its name.
   std::vector<std::string> percussionMaps;
   bool countCalls = false;
   bool invoke = true;
   std::vector<Action> actions;
 };
+
+// A record tag as its four characters ("SOMS") or a number (0x4F044958).
+bool ParseTag(const std::string& text, uint32_t* tag) {
+  if (text.size() == 4 && text.rfind("0x", 0) != 0) {
+    *tag = testhost::Tag({text[0], text[1], text[2], text[3], '\0'});
+    return true;
+  }
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text.c_str(), &end, 0);
+  *tag = static_cast<uint32_t>(value);
+  return !text.empty() && *end == 0 && value <= UINT32_MAX;
+}
+
+// "<call>" or "<call>=<tag>": the host answers that record call (for one tag, or for every tag)
+// with 0 and changes nothing. "save" alone refuses frame saves as well, "frames" only those,
+// "insert" the insertion of entries into frames.
+bool Refuse(const std::string& text, std::string* error) {
+  constexpr std::pair<const char*, testhost::RecordCall> kRecordCalls[] = {
+      {"load", testhost::RecordCall::kLoad},     {"save", testhost::RecordCall::kSave},
+      {"create", testhost::RecordCall::kCreate}, {"delete", testhost::RecordCall::kDelete},
+      {"next", testhost::RecordCall::kNext}};
+  const size_t equals = text.find('=');
+  const std::string call = text.substr(0, equals);
+  const bool oneTag = equals != std::string::npos;
+  if (!oneTag && call == "frames") return testhost::SetRefuseFrameSaves(true), true;
+  if (!oneTag && call == "insert") return testhost::SetRefuseEntryInserts(true), true;
+  uint32_t tag = 0;
+  if (oneTag && !ParseTag(text.substr(equals + 1), &tag)) return *error = "--refuse: cannot read " + text, false;
+  for (const auto& [name, which] : kRecordCalls) {
+    if (call != name) continue;
+    if (oneTag) {
+      testhost::RefuseRecordCall(which, tag);
+    } else {
+      testhost::RefuseRecordCall(which);
+      if (which == testhost::RecordCall::kSave) testhost::SetRefuseFrameSaves(true);
+    }
+    return true;
+  }
+  return *error = "--refuse: load, save, create, delete or next[=<tag>], frames or insert, not " + text, false;
+}
 
 bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error) {
   if (argc < 3) return *error = "no library given", false;
@@ -305,12 +345,6 @@ bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error
     } else if (arg == "--percussion-map") {
       if (i + 1 >= argc) return *error = arg + " needs a value", false;
       run->percussionMaps.push_back(argv[++i]);
-    } else if (arg == "--refuse-saves") {
-      if (i + 1 >= argc) return *error = arg + " needs a value", false;
-      run->refused.push_back(argv[++i]);
-      if (run->refused.back() != "frames" && run->refused.back().size() != 4) {
-        return *error = "--refuse-saves: frames or a four-character record tag, not " + run->refused.back(), false;
-      }
     } else if (arg == "--no-invoke") {
       run->invoke = false;
     } else if (OneOf(arg, kActionsWithValue)) {
@@ -322,25 +356,6 @@ bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error
     }
   }
   return true;
-}
-
-// "save:SOMC": the host answers 0 to that call for that tag and changes nothing.
-bool ApplyRefusal(const std::string& text) {
-  constexpr std::pair<const char*, testhost::RecordCall> kCalls[] = {
-      {"load", testhost::RecordCall::kLoad},     {"save", testhost::RecordCall::kSave},
-      {"create", testhost::RecordCall::kCreate}, {"delete", testhost::RecordCall::kDelete},
-      {"next", testhost::RecordCall::kNext}};
-  const size_t colon = text.find(':');
-  if (colon == std::string::npos || text.size() != colon + 5) return false;
-  uint32_t tag = 0;
-  for (size_t i = colon + 1; i < text.size(); ++i) tag = tag << 8 | static_cast<unsigned char>(text[i]);
-  for (const auto& [name, call] : kCalls) {
-    if (text.compare(0, colon, name) == 0) {
-      testhost::RefuseRecordCall(call, tag);
-      return true;
-    }
-  }
-  return false;
 }
 
 // Acts on the plug-in's window; false with the reason when the action cannot be done.
@@ -455,17 +470,6 @@ int RunPlugin(int argc, char** argv) {
       return Fail("cannot put " + source + " into the settings folder");
     }
   }
-  for (const std::string& what : run.refused) {
-    if (what == "frames") {
-      testhost::SetRefuseFrameSaves(true);
-      continue;
-    }
-    const uint32_t tag = static_cast<uint32_t>(static_cast<uint8_t>(what[0])) << 24 |
-                         static_cast<uint32_t>(static_cast<uint8_t>(what[1])) << 16 |
-                         static_cast<uint32_t>(static_cast<uint8_t>(what[2])) << 8 | static_cast<uint8_t>(what[3]);
-    testhost::RefuseRecordCall(testhost::RecordCall::kSave, tag);
-    testhost::RefuseRecordCall(testhost::RecordCall::kCreate, tag);
-  }
   if (!run.noteTypes.empty()) {
     std::string bytes;
     const std::u16string path = testhost::NoteTypeFilePath();
@@ -490,7 +494,7 @@ int RunPlugin(int argc, char** argv) {
   }
   const std::string before = testhost::WriteDocument();
   for (const std::string& refusal : run.refusals) {
-    if (!ApplyRefusal(refusal)) return Fail("--refuse: <load|save|create|delete|next>:<tag>, not " + refusal);
+    if (!Refuse(refusal, &error)) return Fail(error);
   }
   // Answers given before any other action are for message boxes that Invoke itself shows.
   size_t first = 0;

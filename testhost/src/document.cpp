@@ -543,9 +543,13 @@ struct Writer {
   }
 
   void Staves() {
+    // A locked cell is written even when it holds nothing, so that its lock comes back.
+    const std::set<CellKey> locked = LockedCells();
+    CellEntryMap cells = cellEntries;
+    for (const CellKey& cell : locked) cells.try_emplace(cell);
     std::set<int16_t> staves;
     for (const RecordKey& item : RecordKeys(kStaffTag)) staves.insert(static_cast<int16_t>(item[0]));
-    for (const auto& [cell, entries] : cellEntries) staves.insert(std::get<0>(cell));
+    for (const auto& [cell, entries] : cells) staves.insert(std::get<0>(cell));
     for (int16_t staff : staves) {
       out << "\nstaff " << staff;
       const std::optional<RecordBytes> bytes = GetRecord(kStaffTag, {staff});
@@ -554,11 +558,12 @@ struct Writer {
         written.insert({kWholeDocument, kStaffTag, {staff}});
       }
       out << "\n";
-      for (const auto& [cell, entries] : cellEntries) {
+      for (const auto& [cell, entries] : cells) {
         const auto [cellStaff, measure, layer] = cell;
         if (cellStaff != staff) continue;
         out << "  m" << measure;
         if (layer) out << " L" << layer + 1;
+        if (locked.count(cell)) out << " locked";
         out << ":";
         const KeyInfo key = DecodeKey(KeyCodeAt(staff, measure));
         const char* gap = " ";
@@ -987,6 +992,8 @@ struct ParsedChord {
 struct ParsedCell {
   CellKey cell;
   std::vector<ParsedEntry> entries;
+  bool locked = false;  // its frames come with the lock word set
+  int line = 0;
 };
 
 // A whole token as a number: decimal, or hexadecimal after 0x, with an optional sign.
@@ -1981,14 +1988,23 @@ struct Reader {
     int16_t measure;
     if (!Number(head.substr(1), "a measure number", &measure)) return false;
     int16_t layer = 1;
+    bool locked = false;
     size_t i = 1;
-    if (!closed) {
-      const std::string word = i < tokens.size() ? tokens[i++] : "";
-      if (word.size() < 3 || word[0] != 'L' || word.back() != ':') return Fail("expected L<layer>: after " + head);
-      if (!Number(word.substr(1, word.size() - 2), "a layer", &layer)) return false;
-      if (layer < 1) return Fail("layers count from 1");
+    // The head goes on to the word that ends in ':': an optional L<layer>, then "locked".
+    for (bool ended = closed; !ended;) {
+      std::string word = i < tokens.size() ? tokens[i++] : "";
+      ended = !word.empty() && word.back() == ':';
+      if (ended) word.pop_back();
+      if (word == "locked" && !locked) {
+        locked = true;
+      } else if (word.size() >= 2 && word[0] == 'L' && i == 2) {
+        if (!Number(word.substr(1), "a layer", &layer)) return false;
+        if (layer < 1) return Fail("layers count from 1");
+      } else {
+        return Fail("expected [L<layer>] [locked]: after " + head);
+      }
     }
-    cells.push_back({{*staff, measure, static_cast<int16_t>(layer - 1)}, {}});
+    cells.push_back({{*staff, measure, static_cast<int16_t>(layer - 1)}, {}, locked, number});
     return Entries(tokens, i, number, &cells.back().entries);
   }
 
@@ -2127,9 +2143,12 @@ struct Reader {
     for (const ParsedCell& cell : cells) {
       const int16_t measure = std::get<1>(cell.cell);
       const int16_t layer = std::get<2>(cell.cell);
-      if (layer >= layerCount && !cell.entries.empty()) {
-        return FailAt(cell.entries[0].line, "layer " + std::to_string(layer + 1) + " is beyond the host's " +
-                                                std::to_string(layerCount) + " layers");
+      if (layer >= layerCount && (!cell.entries.empty() || cell.locked)) {
+        return FailAt(cell.line, "layer " + std::to_string(layer + 1) + " is beyond the host's " +
+                                     std::to_string(layerCount) + " layers");
+      }
+      if (cell.locked && !made.count({kWholeDocument, kMeasureTag, {measure}})) {
+        return FailAt(cell.line, "measure " + std::to_string(measure) + " does not exist");
       }
       const KeyInfo key = DecodeKey(KeyCodeAt(std::get<0>(cell.cell), measure));
       for (const ParsedEntry& parsed : cell.entries) {
@@ -2451,6 +2470,9 @@ struct Reader {
     PutMade();
     for (const auto& [cell, list] : entries) {
       PutCellEntries(std::get<0>(cell), std::get<1>(cell), std::get<2>(cell), list);
+    }
+    for (const ParsedCell& cell : cells) {
+      if (cell.locked) SetCellLocked(std::get<0>(cell.cell), std::get<1>(cell.cell), std::get<2>(cell.cell), true);
     }
     if (!StoreChords() || !StoreMetrics()) return false;
     MarkMeasures();

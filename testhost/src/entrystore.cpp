@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -68,6 +69,7 @@ struct EntryState {
   std::map<std::tuple<int16_t, uint32_t>, MetricValues> entryMetrics;            // document, entry
   std::set<void*> measureMetricRecords;
   bool refuseSaves = false;
+  bool refuseInserts = false;
 };
 
 EntryState& Entries() {
@@ -347,7 +349,10 @@ void* LoadFrame(int16_t context, int16_t slot, int16_t measure, int16_t layer) {
 
 int16_t InsertFrameEntries(void* header, int16_t index, int16_t count) {
   Frame* frame = Known(header);
-  if (!frame || index < 0 || index > frame->count || count < 1 || frame->count + count > kMaxFrameEntries) return 0;
+  if (!frame || index < 0 || index > frame->count || count < 1 || frame->count + count > kMaxFrameEntries ||
+      Entries().refuseInserts) {
+    return 0;
+  }
   const int32_t total = frame->count + count;
   uint8_t* entries = NewBytes(total * kEntrySize);
   CopyRecords(entries, 0, frame->entries, 0, index);
@@ -489,11 +494,23 @@ void RollbackEntryJournal() {
 
 CellEntryMap DocumentEntries() { return Entries().documents[CurrentDocument()].cells; }
 
+std::set<CellKey> LockedCells() {
+  std::set<CellKey> cells;
+  for (const auto& [document, cell] : Entries().locked) {
+    if (document == CurrentDocument()) cells.insert(cell);
+  }
+  return cells;
+}
+
 void ClearDocumentEntries() {
   const int16_t document = CurrentDocument();
   Entries().documents.erase(document);
   EraseDocument(Entries().measureMetrics, document);
   EraseDocument(Entries().entryMetrics, document);
+  auto& locked = Entries().locked;
+  for (auto it = locked.begin(); it != locked.end();) {
+    it = std::get<0>(*it) == document ? locked.erase(it) : std::next(it);
+  }
 }
 
 uint16_t KeyCodeAt(int16_t staff, int16_t measure) {
@@ -567,5 +584,6 @@ void SetCellLocked(int16_t staff, int16_t measure, int16_t layer, bool locked) {
 void SetStemUp(uint32_t entryNumber, bool up) { Entries().stems[{CurrentDocument(), entryNumber}] = up; }
 
 void SetRefuseFrameSaves(bool refuse) { Entries().refuseSaves = refuse; }
+void SetRefuseEntryInserts(bool refuse) { Entries().refuseInserts = refuse; }
 
 }  // namespace testhost

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -46,7 +47,9 @@ void RollbackEntryJournal();
 
 // The current document's cells that hold entries, in key order.
 CellEntryMap DocumentEntries();
-// Empties the current document's cells and starts its numbering afresh.
+// The current document's cells whose frames come locked, in key order.
+std::set<CellKey> LockedCells();
+// Empties the current document's cells, unlocks them and starts its numbering afresh.
 void ClearDocumentEntries();
 // The key code in force in a cell of the current document: the staff's own where it has one,
 // else the measure's (0 when the measure has none).

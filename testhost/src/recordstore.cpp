@@ -26,6 +26,7 @@ struct RecordState {
   bool loadReportsRecordSize = false;
   std::set<int16_t> linkedParts;  // the parts that keep copies of linked records
   std::set<std::pair<RecordCall, uint32_t>> refused;
+  std::set<RecordCall> refusedAll;  // calls refused for every tag
   std::vector<Journal> journals;
 };
 
@@ -226,7 +227,9 @@ RecordBytes CopyIn(const void* data, uint32_t size) {
 
 }  // namespace
 
-bool IsRefused(RecordCall call, uint32_t tag) { return Records().refused.count({call, tag}) != 0; }
+bool IsRefused(RecordCall call, uint32_t tag) {
+  return Records().refused.count({call, tag}) != 0 || Records().refusedAll.count(call) != 0;
+}
 
 int16_t CopyOut(const RecordBytes& bytes, void* data, uint32_t* size) {
   if (!size) return 0;
@@ -421,5 +424,6 @@ void SetIncidentGaps(bool gaps) { Records().gaps = gaps; }
 void SetCreateLeavesKey(bool leave) { Records().createLeavesKey = leave; }
 void SetLoadReportsRecordSize(bool whole) { Records().loadReportsRecordSize = whole; }
 void RefuseRecordCall(RecordCall call, uint32_t tag) { Records().refused.insert({call, tag}); }
+void RefuseRecordCall(RecordCall call) { Records().refusedAll.insert(call); }
 
 }  // namespace testhost

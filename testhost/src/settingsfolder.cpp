@@ -73,7 +73,9 @@ bool HoldSettingsFile(const std::u16string& fileName, FileHold hold) {
   folder.Release();
   if (hold == FileHold::kNone) return true;
   const std::u16string path = (fs::path(SettingsFolder()) / fs::path(fileName)).u16string();
-  const DWORD share = hold == FileHold::kShareRead ? FILE_SHARE_READ : 0;
+  const DWORD share = hold == FileHold::kShareRead  ? FILE_SHARE_READ
+                      : hold == FileHold::kDenyRead ? FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                                                    : 0;
   const HANDLE handle = CreateFileW(reinterpret_cast<const WCHAR*>(path.c_str()), GENERIC_READ, share, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;

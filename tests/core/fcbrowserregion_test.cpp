@@ -160,7 +160,7 @@ measure 2
 measure 3
 part 0 staves 2 1
 staff 1
-  m1: h [C4 E4]  h [D4 F4]
+  m1 locked: h [C4 E4]  h [D4 F4]
   m1 L2: w C3
   m2: w G4
 staff 2

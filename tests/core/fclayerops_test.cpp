@@ -149,7 +149,7 @@ TEST_P(LayerOperations, ClearRestOnlyMeasuresOutsideLockedFrames) {
   EXPECT_TRUE(layer.ClearRestOnlyMeasures());
   EXPECT_EQ(layer.GetCount(), 10) << "measure 3's rest removed, measure 4's locked";
   const std::string document = testhost::WriteDocument();
-  EXPECT_THAT(document, HasSubstr("  m3 L2: h C3 #10  h D3\n  m4: h r  h r\n"));
+  EXPECT_THAT(document, HasSubstr("  m3 L2: h C3 #10  h D3\n  m4 locked: h r  h r\n"));
   EXPECT_THAT(document, ::testing::Not(HasSubstr("m3: w r")));
 }
 

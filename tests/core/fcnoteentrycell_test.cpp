@@ -152,7 +152,7 @@ staff 1
 measure 1 time 4/4 key C
 staff 1
   m1: q C4  q F4 #4
-  m1 L2: h C3  h D3
+  m1 L2 locked: h C3  h D3
 )"));
 }
 

@@ -112,10 +112,9 @@ staff 1
 }
 
 TEST_F(NoteEntryLayers, SaveReloadsTheFramesThatHeldNewEntries) {
-  auto layer = LoadLayer(kThreeMeasures);
-  testhost::SetCellLocked(1, 3, 0, true);
-  ASSERT_TRUE(DocumentLoads(kThreeMeasures));  // the lock reaches frames loaded from now on
-  layer = std::make_unique<FCNoteEntryLayer>(0, 1, 1, -1);
+  ASSERT_TRUE(DocumentLoads(kThreeMeasures));
+  testhost::SetCellLocked(1, 3, 0, true);  // the lock reaches frames loaded from now on
+  auto layer = std::make_unique<FCNoteEntryLayer>(0, 1, 1, -1);
   ASSERT_TRUE(layer->Load());
   void* const second = layer->GetFrame(1);
   layer->GetItemAt(1)->SetDuration(512);
@@ -137,7 +136,7 @@ staff 1
   m1: q C4  e D4  e E4 #9  q E4 #3  q F4
   m1 L2: w C3
   m2: h G4  h A4
-  m3: w B4
+  m3 locked: w B4
 )"));
 }
 
@@ -215,8 +214,10 @@ TEST_F(NoteEntryLayers, DeleteZeroDurationEntriesWaitsForNumbersAndSkipsLockedFr
   EXPECT_FALSE(layer->DeleteZeroDurationEntries()) << "an entry without a number";
   EXPECT_EQ(layer->GetCount(), 8);
 
+  ASSERT_TRUE(DocumentLoads(kThreeMeasures));
   testhost::SetCellLocked(1, 2, 0, true);
-  layer = LoadLayer(kThreeMeasures);
+  layer = std::make_unique<FCNoteEntryLayer>(0, 1, 1, -1);
+  ASSERT_TRUE(layer->Load());
   layer->GetItemAt(0)->SetDuration(0);
   layer->GetItemAt(4)->SetDuration(0);
   EXPECT_TRUE(layer->DeleteZeroDurationEntries());

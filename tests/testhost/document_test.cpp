@@ -167,6 +167,13 @@ chord s1m2@0 Em/B
 record 0x4F085378 1 = 3 512 0 1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 1 1 1024 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
 record SODY 2,0 = 1 0 0 0 1 0 0 0 0 0 0 0
 )"},
+      {"cells whose frames come locked, with entries or none", R"(measure 1 time 4/4 key C
+measure 2
+
+staff 1
+  m1 locked: w C4
+  m2 L2 locked:
+)"},
       {"records by their entry's place, flag words in hex", R"(measure 1 time 4/4 key C
 
 staff 1
@@ -270,6 +277,9 @@ TEST_F(Documents, SayWhatTheyCannotReadAndLeaveTheDocumentEmpty) {
       {"measure 1\nstaff 1\n  m1: w [C4 D4]\nchord s1m1@0 C", "line 4: the host finds no chord at s1m1@0"},
       {"measure 1 time 3+2", "line 1: a composite time signature ends with its denominator"},
       {"measure 1\nstaff 1\n  m1 L5: q C4", "line 3: layer 5 is beyond the host's 4 layers"},
+      {"measure 1\nstaff 1\n  m2 locked:", "line 3: measure 2 does not exist"},
+      {"measure 1\nstaff 1\n  m1 L2 shut: q C4", "line 3: expected [L<layer>] [locked]: after m1"},
+      {"measure 1\nstaff 1\n  m1 L2", "line 3: expected [L<layer>] [locked]: after m1"},
       {"layers 2 hidden 3", "line 1: no layer 3 of 2"},
       {"font 1 \"A\"\nfont 1 \"B\"", "line 2: font 1 is also named by line 1"},
       {"font 1 Symbols", "line 1: expected a text in double quotes, found 'Symbols'"},

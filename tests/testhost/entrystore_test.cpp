@@ -165,7 +165,18 @@ TEST_F(EntryStore, ALockedFrameIsNeverSaved) {
   SetSigned(EntryAt(frame, 0), kDuration, 512);
   EXPECT_EQ(FX_SaveTGF(frame), 0);
   FX_FreeTGF(frame);
-  EXPECT_TRUE(DocumentIs(kScore));
+  EXPECT_TRUE(DocumentIs(R"(
+measure 1 time 4/4 key C
+measure 2
+staff 1
+  m1 locked: q C4  q D4  h E4
+  m2: w F4
+)"));
+  // A document loaded in its place brings its own locks only.
+  ASSERT_TRUE(DocumentLoads(kScore));
+  frame = Load(1);
+  EXPECT_EQ(GetRecordWord(frame, kLock), 0);
+  FX_FreeTGF(frame);
 }
 
 TEST_F(EntryStore, InsertingAndDeletingAlwaysMoveTheEntryArray) {
@@ -193,6 +204,9 @@ TEST_F(EntryStore, InsertingAndDeletingAlwaysMoveTheEntryArray) {
     EXPECT_EQ(GetPointer(frame, kEntries), array);
     EXPECT_EQ(EntryCount(frame), 3);
   }
+  testhost::SetRefuseEntryInserts(true);
+  EXPECT_EQ(FX_InsertEXENTRY(frame, 1, 1), 0) << "a host that refuses inserts";
+  EXPECT_EQ(EntryCount(frame), 3);
   ASSERT_NE(FX_DeleteEXENTRY(frame, 0, 3), 0);
   EXPECT_EQ(GetPointer(frame, kEntries), nullptr);
   FX_FreeTGF(frame);

@@ -189,6 +189,15 @@ TEST_F(RecordStore, RefusedCallsAndAKeyLeftAsGiven) {
   testhost::RefuseRecordCall(testhost::RecordCall::kCreate, tag);
   EXPECT_EQ(FX_CreateEData(tag, create.bytes, Data(other), 1, 0x19000000), 0);
   EXPECT_EQ(testhost::RecordKeys(tag).size(), 2u);
+
+  // Refused for every tag: saves, and saves under a new key, change nothing anywhere.
+  testhost::RefuseRecordCall(testhost::RecordCall::kSave);
+  EXPECT_EQ(FX_SaveEData(Tag("SOMS"), key.bytes, Data(kBytes), 1, 0x19000000), 0);
+  EXPECT_EQ(testhost::GetRecord(Tag("SOMS"), {1}), other);
+  Key fresh = Key().Word(0, 9);
+  EXPECT_EQ(FX_SaveEData(Tag("SOMS"), fresh.bytes, Data(other), 1, 0x19000000), 0);
+  EXPECT_FALSE(testhost::GetRecord(Tag("SOMS"), {9}));
+  EXPECT_EQ(FX_CreateEData(Tag("SOMS"), fresh.bytes, Data(other), 1, 0x19000000), 1) << "creates are kept";
 }
 
 // Cancelling a block puts back what changed since it opened; ending it hands its changes to

@@ -7,10 +7,14 @@
 
 // Notification codes, counted down from each control's first code.
 #define NM_DBLCLK (0U - 3U)
+#define NM_SETFOCUS (0U - 7U)
+#define NM_KILLFOCUS (0U - 8U)
 #define LVN_ITEMCHANGED (0U - 101U)
 #define LVN_GETDISPINFOA (0U - 150U)
 #define LVN_GETDISPINFOW (0U - 177U)
+#define TVN_SELCHANGINGA (0U - 401U)
 #define TVN_SELCHANGEDA (0U - 402U)
+#define TVN_SELCHANGINGW (0U - 450U)
 #define TVN_SELCHANGEDW (0U - 451U)
 #define TCN_SELCHANGE (0U - 551U)
 #define UDN_DELTAPOS (0U - 722U)
@@ -140,6 +144,7 @@ typedef HTREEITEM__* HTREEITEM;
 #define TVE_COLLAPSE 0x0001
 #define TVE_EXPAND 0x0002
 #define TVGN_CARET 0x0009
+#define TVC_UNKNOWN 0x0000
 
 struct TVITEMW {
   UINT mask;
@@ -152,6 +157,14 @@ struct TVITEMW {
   int iSelectedImage;
   int cChildren;
   LPARAM lParam;
+};
+
+struct NMTREEVIEWW {
+  NMHDR hdr;
+  UINT action;
+  TVITEMW itemOld;
+  TVITEMW itemNew;
+  POINT ptDrag;
 };
 
 struct TVINSERTSTRUCTW {

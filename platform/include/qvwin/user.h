@@ -101,6 +101,7 @@ struct NMHDR {
 #define SM_CYFULLSCREEN 17
 #define GWLP_HINSTANCE (-6)
 #define GWL_STYLE (-16)
+#define DWLP_MSGRESULT 0
 
 // Buttons, combo boxes and list boxes.
 #define BS_DEFPUSHBUTTON 0x00000001u
@@ -127,6 +128,7 @@ HWND GetParent(HWND window);
 HWND GetActiveWindow();
 HWND SetActiveWindow(HWND window);
 HWND SetFocus(HWND window);
+HWND GetFocus();
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
 BOOL ShowWindow(HWND window, int command);
@@ -143,6 +145,7 @@ BOOL EndDeferWindowPos(HDWP batch);
 int GetSystemMetrics(int index);
 LONG GetWindowLongA(HWND window, int index);
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
 BOOL SetWindowTextW(HWND window, LPCWSTR text);
 int GetWindowTextA(HWND window, LPSTR text, int size);

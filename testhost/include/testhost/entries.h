@@ -54,6 +54,8 @@ void SetShowLayer(int layer, bool shown);
 void SetCellLocked(int16_t staff, int16_t measure, int16_t layer, bool locked);
 // FX_SaveTGF answers 0 and keeps nothing of any frame, as a host that refuses the save.
 void SetRefuseFrameSaves(bool refuse);
+// FX_InsertEXENTRY answers 0 and leaves every frame as it was.
+void SetRefuseEntryInserts(bool refuse);
 // The stem direction the host's metrics give for an entry, over its own rule.
 void SetStemUp(uint32_t entryNumber, bool up);
 

@@ -54,6 +54,8 @@ void SetLoadReportsRecordSize(bool whole);
 enum class RecordCall { kLoad, kSave, kCreate, kDelete, kNext };
 // The call answers 0 for the tag and changes nothing.
 void RefuseRecordCall(RecordCall call, uint32_t tag);
+// The same for every tag.
+void RefuseRecordCall(RecordCall call);
 
 }  // namespace testhost
 

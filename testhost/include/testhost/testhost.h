@@ -62,8 +62,9 @@ void SetSettingsFolderName(const std::u16string& name);
 // The temporary settings folder, made on first use.
 std::u16string SettingsFolder();
 // Keeps a file of the settings folder open as another program might: kShareRead lets others
-// read it but neither replace nor delete it; kExclusive lets nobody open it. kNone closes it.
-enum class FileHold { kNone, kShareRead, kExclusive };
+// read it but neither replace nor delete it; kExclusive lets nobody open it; kDenyRead lets
+// others write, replace and delete it but not read it. kNone closes it.
+enum class FileHold { kNone, kShareRead, kExclusive, kDenyRead };
 // False when the file cannot be held (it does not exist, or is held already by someone else).
 bool HoldSettingsFile(const std::u16string& fileName, FileHold hold);
 

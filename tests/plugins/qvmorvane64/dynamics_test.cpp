@@ -227,6 +227,26 @@ TEST_F(Dynamics, ASelectionTooShortForItsPaddingChangesNothing) {
   EXPECT_EQ(testhost::WriteDocument(), before);
 }
 
+TEST_F(Dynamics, AHairpinNeedsMoreThanItsPaddingAndTheMinimumLength) {
+  // 128 EDUs of padding: a single hairpin needs more than 2 x 128 + 512 EDUs, a pair more than
+  // 3 x 128 + 512.
+  const struct {
+    int32_t type;
+    const char* selection;
+    bool runs;
+  } cases[] = {{0, "m1@1000-m1@1767", false}, {0, "m1@1000-m1@1768", true}, {2, "m1@1000-m1@1895", false}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(DocumentLoads(HairpinDocument(c.selection)));
+    const std::string before = testhost::WriteDocument();
+    SetSettingInt(MorvaneSetting::DynamicsHairpinsPadding, 1);
+    SetSettingInt(MorvaneSetting::DynamicsHairpinsType, c.type);
+    EXPECT_EQ(Run(FCDynamicsBlockHandler::kHairpins), c.runs) << c.selection;
+    if (!c.runs) {
+      EXPECT_EQ(testhost::WriteDocument(), before) << c.selection;
+    }
+  }
+}
+
 // ---- swells
 
 // Default settings: "Equal or longer than" a whole note, padding 5 %, focal point 50 %. Region

@@ -53,6 +53,16 @@ class GroupTasksWindow : public HostTest {
     Show(task);
     window->Apply();
   }
+  // Applies the task and expects it to change nothing: the document, its records and no edit
+  // block ended.
+  void ExpectNoChangeBy(int64_t task) {
+    const std::string before = testhost::WriteDocument();
+    const testhost::RecordSnapshot records = testhost::SnapshotRecords();
+    Apply(task);
+    EXPECT_EQ(testhost::WriteDocument(), before) << task;
+    EXPECT_TRUE(testhost::SnapshotRecords() == records) << task;
+    EXPECT_EQ(testhost::EndedEditBlocks(), 0) << task;
+  }
   // What the window shows after the user changed a control.
   void Refresh() { window->RefreshControlStates(window->GetCurrentTask()); }
   static std::string Text(FCControl* control) {
@@ -120,14 +130,27 @@ TEST_F(GroupTasksWindow, SlurControlsFollowTheirStyleAndStoreClampedValues) {
 using RefusedSaves = GroupTasksWindow;
 
 TEST_F(RefusedSaves, ALockedCellKeepsItsMusic) {
-  for (const int64_t task : {1101, 1001, 1002, 1005}) {
+  // Every task that changes entries or what hangs on them.
+  for (const int64_t task : {1101, 1001, 1002, 1003, 1004, 1005, 1301, 1303, 1402}) {
     ASSERT_TRUE(DocumentLoads(kScore));
-    const std::string before = testhost::WriteDocument();
     testhost::SetCellLocked(1, 1, 0, true);
-    Apply(task);
-    EXPECT_EQ(testhost::WriteDocument(), before) << task;
-    EXPECT_EQ(testhost::EndedEditBlocks(), 0) << task;
-    testhost::SetCellLocked(1, 1, 0, false);
+    ExpectNoChangeBy(task);
+  }
+}
+
+TEST_F(RefusedSaves, AHiddenLayerKeepsItsMusic) {
+  // The music of kScore in layer 2, which the host hides; long notes for the swells.
+  const char* const hidden = R"(measure 1 time 4/4 key C
+measure 2
+layers 4 hidden 2
+select slots 1-1 m1-m2
+staff 1
+  m1 L2: q [C4 E4 G4]  e E4  e C4  e G4  e D4  q r
+  m2 L2: w [C4 E4]
+)";
+  for (const int64_t task : {1001, 1002, 1003, 1004, 1005, 1101, 1203, 1301, 1303, 1402}) {
+    ASSERT_TRUE(DocumentLoads(hidden));
+    ExpectNoChangeBy(task);
   }
 }
 

@@ -161,7 +161,11 @@ TEST(NumberSettingsProfile, LoadsMissingValuesAsDefaults) {
       {"<P Name=\"A\"/>", "A style 0 format 0 steps 1 start 1 diff 0 parts 0 options 0x91 font 11"},
       {"<P Name=\"B\" NumberStyle=\"3\" Formatting=\"x\" Steps=\"5\" StartAt=\"-2\" MaxValuePtDiff=\"3\" "
        "ScorePartAssignment=\"1\"/>",
-       "B style 3 format 0 steps 5 start -2 diff 3 parts 1 options 0x91 font 11"},
+       "B style 3 format 0 steps 5 start 1 diff 3 parts 1 options 0x91 font 11"},
+      // the first numbered element within the editor's 1 to 1000
+      {"<P Name=\"F\" StartAt=\"-2147483648\"/>",
+       "F style 0 format 0 steps 1 start 1 diff 0 parts 0 options 0x91 font 11"},
+      {"<P Name=\"G\" StartAt=\"1001\"/>", "G style 0 format 0 steps 1 start 1000 diff 0 parts 0 options 0x91 font 11"},
       // options: "1" sets, "true" and "0" clear, missing ones take their defaults
       {"<P Name=\"C\" AlwaysEndOfRegion=\"true\" AlwaysStartOfSystem=\"1\" RestartRehearsalMark=\"01\" "
        "MaxItalics=\"0\"/>",
@@ -314,6 +318,8 @@ TEST_F(NumberProfileStore, AStoreThatCannotBeReadIsLeftByteForByte) {
       {"does not parse", "<QVPluginSettings><QVZintor>\r\n", testhost::FileHold::kNone},
       {"not XML", "profiles=1\r\n", testhost::FileHold::kNone},
       {"cannot be opened", "<QVPluginSettings/>", testhost::FileHold::kExclusive},
+      // Held so that it could be replaced but not read: what it holds is unknown.
+      {"cannot be opened for reading", "<QVPluginSettings/>", testhost::FileHold::kDenyRead},
   };
   for (const Case& c : cases) {
     testhost::Reset();
@@ -322,7 +328,7 @@ TEST_F(NumberProfileStore, AStoreThatCannotBeReadIsLeftByteForByte) {
       ASSERT_TRUE(testhost::HoldSettingsFile(kStore, c.hold)) << c.what;
     }
     FCNumberSettingsProfiles profiles;
-    profiles.LoadFromStore();
+    EXPECT_FALSE(profiles.LoadFromStore()) << c.what << ": saving would lose what the store holds";
     EXPECT_EQ(profiles.GetCount(), 0) << c.what;
     AddProfile(&profiles, u"Mine");
     EXPECT_FALSE(profiles.SaveToStore()) << c.what;
@@ -375,6 +381,7 @@ TEST_F(NumberProfileStore, AnEmptyOrMissingFileGivesANewStore) {
     testhost::Reset();
     if (exists) folder::Write(kStore, "");
     FCNumberSettingsProfiles profiles;
+    EXPECT_TRUE(profiles.LoadFromStore()) << exists << ": nothing to lose";
     ASSERT_TRUE(profiles.SaveToStore()) << exists;
     EXPECT_EQ(folder::Read(kStore),
               "<QVPluginSettings>\r\n"

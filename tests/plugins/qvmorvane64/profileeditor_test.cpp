@@ -13,9 +13,9 @@
 #include "fcmorvanewindow.h"
 #include "fcnumberprofilesdlg.h"
 #include "fcui.h"
+#include "livewindow.h"
 #include "morvanesettings.h"
 #include "settingsfolder.h"
-#include "windowfixture.h"
 
 namespace {
 
@@ -43,33 +43,26 @@ std::string Name(FCNumberSettingsProfiles* profiles, int index) {
   return name.GetCStr();
 }
 
-class ProfileEditor : public WindowHostTest {
+class ProfileEditor : public LiveMorvaneWindow {
  protected:
   void SetUp() override {
-    WindowHostTest::SetUp();
-    InitSettings();
-    window = std::make_unique<FCMorvaneWindow>(&ui);
-    window->CreateWindowControls();
-    window->FillTaskTree();
+    LiveMorvaneWindow::SetUp();
+    // The window takes its profiles from the store as it opens, as the user's own.
+    FCNumberSettingsProfiles stored;
     for (const char* name : {"One", "Two", "Three"}) {
       auto* profile = new FCNumberSettingsProfile;
       FCString text(name);
       profile->SetName(&text);
-      window->GetProfiles()->Add(profile);
+      stored.Add(profile);
     }
+    ASSERT_TRUE(stored.SaveToStore());
+    window->OnInit();
+    ASSERT_EQ(window->GetProfiles()->GetCount(), 3);
     FCCtrlTree* tree = window->GetControls().tree;
     ASSERT_TRUE(tree->SelectNode(tree->FindNodeByUserValue(1403, nullptr)));
     window->OnTaskSelectionChanged();
   }
-  void TearDown() override {
-    window.reset();
-    InitSettings();
-    WindowHostTest::TearDown();
-  }
   FCCtrlPopup* ProfilePopup() { return window->GetControls().popup2; }
-
-  FCUI ui{testhost::HostWindow()};
-  std::unique_ptr<FCMorvaneWindow> window;
 };
 
 TEST_F(ProfileEditor, EditsAddsDeletesAndUsesTheSelectedProfile) {

@@ -213,6 +213,24 @@ TEST_F(Sequences, ReplacingNumbersReusesTheirDefinitionsAndDeleteRemovesOnlyNumb
   EXPECT_FALSE(Run(FCSequencesBlockHandler::kDeleteNumbers)) << "nothing left to delete";
 }
 
+TEST_F(Sequences, ADefinitionRestyledAwayFromItsCategoryIsNotReused) {
+  Open(kEightMeasures, Profile(0, 1, 4));
+  ASSERT_TRUE(Run(FCSequencesBlockHandler::kNumberedMeasures));
+  const std::vector<std::string> numbers = Numbers();
+  ASSERT_EQ(DefinitionCount(), 2u);
+  // The user gives both definitions a style of their own: they no longer take the category's.
+  FCTextExpressionDefs definitions;
+  definitions.LoadAll();
+  for (int32_t i = 0; i < definitions.GetCount(); ++i) {
+    FCTextExpressionDef* definition = definitions.GetItemAt(i);
+    definition->SetCategoryWord(static_cast<uint16_t>(definition->GetCategoryWord() & ~0x4000));
+    ASSERT_TRUE(definition->Save());
+  }
+  ASSERT_TRUE(Run(FCSequencesBlockHandler::kNumberedMeasures));
+  EXPECT_EQ(Numbers(), numbers);
+  EXPECT_EQ(DefinitionCount(), 4u) << "the replaced numbers take new definitions";
+}
+
 TEST_F(Sequences, OlderHostsGiveEveryNumberItsOwnDefinition) {
   gHostVersion = 0x10000000;
   Open(kEightMeasures, Profile(0, 1, 4));
@@ -314,6 +332,28 @@ TEST_F(Sequences, TheWindowsProfilesStartWithADefaultAndLiveInTheStore) {
   EXPECT_EQ(window->GetProfiles()->GetCount(), 2) << "read back from the store";
 }
 
+TEST_F(Sequences, ProfilesTheStoreHeldAtOpeningAreNeverWrittenOver) {
+  // Another program holds the store while the window opens and lets it go before it closes.
+  const std::string store =
+      "<QVPluginSettings><QVMorvane><NumberSettingsProfiles>"
+      "<NumberSettingsProfile Name=\"Bars\" StartAt=\"-2147483648\"/>"
+      "</NumberSettingsProfiles></QVMorvane></QVPluginSettings>";
+  settingsfolder::Write(u"qvpluginstorage.xml", store);
+  ASSERT_TRUE(testhost::HoldSettingsFile(u"qvpluginstorage.xml", testhost::FileHold::kExclusive));
+  window = std::make_unique<FCMorvaneWindow>(&ui);
+  window->CreateWindowControls();
+  window->OnInit();
+  ASSERT_EQ(window->GetProfiles()->GetCount(), 1);
+  testhost::HoldSettingsFile(u"qvpluginstorage.xml", testhost::FileHold::kNone);
+  window->CloseWindow();
+  EXPECT_EQ(settingsfolder::Read(u"qvpluginstorage.xml"), store);
+
+  // Read at the next opening, with the first element as the editor allows it.
+  window->OnInit();
+  ASSERT_EQ(window->GetProfiles()->GetCount(), 1);
+  EXPECT_EQ(window->GetProfiles()->GetItemAt(0)->GetStartAt(), 1);
+}
+
 TEST_F(Sequences, AMissingProfileOrCategoryCreatesNothing) {
   Open(kEightMeasures);
   SetSettingInt(MorvaneSetting::SequencesNumMeasuresProfile, 1);
@@ -396,17 +436,19 @@ TEST_F(Sequences, ACategoryNameNeverAddsALineToTheSettingsFile) {
 }
 
 TEST_F(Sequences, BeatNumbersNeedACategoryThatCanPlaceThem) {
-  for (int16_t alignment : {0, 3}) {
+  // Negative alignments, 3 and those above 6 can place numbers at beats.
+  for (int16_t alignment : {-1, 0, 3, 6, 7}) {
     SCOPED_TRACE(alignment);
+    const bool accepted = alignment < 0 || alignment == 3 || alignment > 6;
     Fresh();
     Open(kEightMeasures + "category 3 \"Left\" +280=" + std::to_string(alignment) + "\n");
     std::unique_ptr<FCMorvaneTaskBlockHandler> handler(window->CreateTaskHandler(FCSequencesBlockHandler::kNumberedSteps));
     SetSettingInt(MorvaneSetting::SequencesNumStepsCategoryIdx, 2);
     handler->SetupControls();
-    EXPECT_EQ(handler->Validate(), alignment == 3);
+    EXPECT_EQ(handler->Validate(), accepted);
 #ifndef _WIN32
-    ASSERT_EQ(qvplatform::MessageBoxes().size(), alignment == 3 ? 0u : 1u);
-    if (alignment == 0) {
+    ASSERT_EQ(qvplatform::MessageBoxes().size(), accepted ? 0u : 1u);
+    if (!accepted) {
       EXPECT_EQ(qvplatform::MessageBoxes()[0].caption, u"Incompatible Category Setting");
     }
 #endif

@@ -375,6 +375,19 @@ staff 1
   m2: q C4 #5 rewritten beam  h. r rewritten beam
   m3: q C4 #9 rewritten beam  h r rewritten beam
 )"},
+    // A is a rest: the last rest of one group and the first of the next stay apart.
+    {"rests of neighbouring groups stay apart",
+     {"3 3", kTypeOnBothEnds, kGroupingBeamGroups, kRestsToGroups}, 1, 1,
+     R"(
+measure 1 time 4/4 key C
+staff 1
+  m1: e r  e C4
+)",
+     R"(
+measure 1 time 4/4 key C
+staff 1
+  m1: e r beam  e C4  e r rewritten  e r rewritten beam  e C4 rewritten  e r rewritten
+)"},
     {"references up to the barline go on in the next measure",
      {"2 2", kTypeOnFirst, kGroupingBeamGroups, kRestsKeep}, 1, 2,
      R"(
