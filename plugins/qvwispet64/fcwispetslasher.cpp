@@ -258,6 +258,8 @@ bool FCWispetSlasher::Run() {
 
   bool result = false;
   if (!mRegion || mRegion->IsEmpty()) return false;
+  // The run changes no preferences: the beam rules read the beam-over-rests option once.
+  FCBeamOverRestsHold beamOverRests;
   const int32_t layers = FX_GetMaxLayers();
   for (int16_t slot = mRegion->GetStartSlot(); slot <= mRegion->GetEndSlot(); ++slot) {
     const auto staff = static_cast<int16_t>(FX_SlotToInst(slot, mRegion->GetStartContext()));
