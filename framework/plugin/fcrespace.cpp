@@ -13,22 +13,30 @@ constexpr int32_t kRespaceCommand = 12106;
 
 }  // namespace
 
-void RespaceParts() {
+void RespaceRegion(bool allParts, const FCMusicRegion* measures) {
   FCParts parts;
-  parts.LoadAll();
+  if (allParts) {
+    parts.LoadAll();
+  } else {
+    parts.Add(new FCPart(-1));
+  }
   FCMusicRegion selection;
   selection.SetCurrentSelection();
+  if (measures) {
+    selection.SetStartMeasure(measures->IsEmpty() ? 0 : measures->GetStartMeasure());
+    selection.SetEndMeasure(measures->IsEmpty() ? 0 : measures->GetEndMeasure());
+  }
   for (int32_t i = 0; i < parts.GetCount(); ++i) {
     FCPart* part = parts.GetItemAt(i);
     // SwitchTo refuses a part of another document and one switched into already.
-    part->SwitchTo();
+    if (allParts) part->SwitchTo();
     FCMusicRegion region;
     region.SetFullDocument();
     region.SetStartMeasure(selection.GetStartMeasure());
     region.SetEndMeasure(selection.GetEndMeasure());
     region.SetAsHostSelection();
     FX_ExecuteMenuItem(kRespaceCommand);
-    part->SwitchBack();
+    if (allParts) part->SwitchBack();
   }
   selection.SetAsHostSelection();
 }

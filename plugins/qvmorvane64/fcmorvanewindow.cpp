@@ -14,6 +14,7 @@
 #include "fcperformancenotationblockhandler.h"
 #include "fcsequencesblockhandler.h"
 #include "fcrespace.h"
+#include "fctaskwindow.h"
 #include "fcstring.h"
 #include "fcui.h"
 #include "morvanesettings.h"
@@ -35,13 +36,6 @@ enum CommandKind : int32_t { kCommandOK = 1, kCommandClose = 2 };
 bool IsStateControl(int16_t id) {
   for (int16_t stateId : kStateControls) {
     if (stateId == id) return true;
-  }
-  return false;
-}
-
-bool HasPlacement(FCTaskControlInfos* infos, FCControl* control) {
-  for (int32_t i = 0; i < infos->GetCount(); ++i) {
-    if (infos->GetInfoAt(i)->GetControl() == control) return true;
   }
   return false;
 }
@@ -150,28 +144,11 @@ void FCMorvaneWindow::RefreshControlStates(int32_t taskId) {
   }
 }
 
-void FCMorvaneWindow::StartDeferredLayout() {
-  if (!GetDialogHandle()) return;
-  for (int32_t i = 0; i < GetCount(); ++i) GetControlAt(i)->ClearPending();
-  SetDeferLayout(true);
-}
-
 void FCMorvaneWindow::ShowTaskControls(int32_t taskId) {
   RefreshControlStates(taskId);
   FCTaskControlInfos* infos = GetTaskControlInfos(taskId);
   if (!infos || !mControls.line) return;
-  StartDeferredLayout();
-  const auto left = static_cast<int32_t>(mControls.line->GetLeft());
-  const auto top = static_cast<int32_t>(mControls.tasksLabel->GetTop());
-  const auto right = left + static_cast<int32_t>(mControls.line->GetWidth());
-  const auto bottom = static_cast<int32_t>(mControls.line->GetTop() - mControls.tasksLabel->GetHeight());
-  infos->SetTaskArea(left, top, right, bottom);
-  for (int16_t id : kHideOrder) {
-    FCControl* control = FindControl(id);
-    if (control && !HasPlacement(infos, control)) control->SetVisible(false);
-  }
-  infos->LayoutAndShow();
-  ApplyDeferredLayout();
+  LayoutTaskControls(this, infos, mControls.tasksLabel, mControls.line, kHideOrder, kGenericControlCount);
   for (FCCtrlStatic* label : {mControls.label1, mControls.label2, mControls.label3, mControls.label4, mControls.label5}) {
     label->Redraw();
   }
@@ -231,14 +208,6 @@ void FCMorvaneWindow::SelectSavedTask() {
   mControls.respace->SetCheck(GetSettingBool(MorvaneSetting::RespaceIfNecessary) ? 1 : 0);
 }
 
-void FCMorvaneWindow::SetTrackingLimits() {
-  const float measuredWidth = GetMinimumTrackWidth();
-  const float measuredHeight = GetMinimumTrackHeight();
-  const int screenShare = 8 * GetSystemMetrics(SM_CYFULLSCREEN) / 10;
-  const float maxHeight = measuredHeight > screenShare ? measuredHeight : static_cast<float>(screenShare);
-  SetMaximumTrackSize(static_cast<float>(static_cast<int32_t>(measuredWidth * 12 / 10)), maxHeight);
-}
-
 void FCMorvaneWindow::OnInit() {
   FCResourceWindow::OnInit();
   mWindowShade = ReadWindowShadeOption();
@@ -256,7 +225,7 @@ void FCMorvaneWindow::OnInit() {
   FCTreeNode* selected = mControls.tree->GetSelectedNode();
   RefreshControlStates(static_cast<int32_t>(selected ? selected->GetUserValue() : 0));
   OnTaskSelectionChanged();
-  SetTrackingLimits();
+  SetTaskWindowTrackingLimits(this);
   RestorePlacement();
   if (HWND dialog = GetDialogHandle()) SetTimer(dialog, kCategoryTimer, kCategoryTimerMilliseconds, nullptr);
 }
@@ -329,7 +298,7 @@ void FCMorvaneWindow::OnActivate(bool active) {
 void FCMorvaneWindow::OnResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth, int32_t oldHeight) {
   const auto dx = static_cast<float>(newWidth - oldWidth);
   const auto dy = static_cast<float>(newHeight - oldHeight);
-  StartDeferredLayout();
+  StartDeferredLayout(this);
   FCMorvaneControls& c = mControls;
   c.apply->MoveBy(dx, dy);
   c.close->MoveBy(dx, dy);

@@ -109,8 +109,6 @@ class FCMorvaneWindow : public FCResourceWindow {
   // Selects the saved task's node, or its folder's, with every folder collapsed.
   void SelectSavedTask();
   void SetDescription(const char* text);
-  void StartDeferredLayout();
-  void SetTrackingLimits();
 
   bool mWindowShade = false;
   FCCategoryDefs mCategories;

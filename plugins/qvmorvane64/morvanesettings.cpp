@@ -5,6 +5,7 @@
 #include "fcsettings.h"
 #include "fcstring.h"
 #include "fcuserwindow.h"
+#include "fcwindowsettings.h"
 
 namespace {
 
@@ -92,12 +93,8 @@ constexpr bool RowsFollowTheEnum() {
 }
 static_assert(RowsFollowTheEnum(), "row i holds setting i");
 
-// The window's placement, written before the table's keys; -1 marks a placement not saved.
-constexpr const char* kWindowLeftKey = "QVMV_WINDOWX";
-constexpr const char* kWindowTopKey = "QVMV_WINDOWY";
-constexpr const char* kWindowWidthKey = "QVMV_WINDOWWIDTH";
-constexpr const char* kWindowHeightKey = "QVMV_WINDOWHEIGHT";
-constexpr int32_t kNoPlacement = -1;
+// The window's placement, written before the table's keys.
+constexpr FCPlacementKeys kPlacementKeys = {"QVMV_WINDOWX", "QVMV_WINDOWY", "QVMV_WINDOWWIDTH", "QVMV_WINDOWHEIGHT"};
 
 constexpr const char* kWindowShadeKey = "QVMORVANE_WINDOWSHADE";
 
@@ -157,20 +154,7 @@ void InitSettings() {
 void LoadSettings(__FCUserWindow* window) {
   FCSettingsPairs* pairs = LoadSettingsFile(true);
   if (!pairs) return;
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-  if (window && pairs->GetInt(kWindowLeftKey, &left) && pairs->GetInt(kWindowTopKey, &top) &&
-      pairs->GetInt(kWindowWidthKey, &width) && pairs->GetInt(kWindowHeightKey, &height)) {
-    // The marker of a placement not saved is not a window at (-1, -1) or of size -1 x -1.
-    if (left != kNoPlacement || top != kNoPlacement) {
-      window->SetSavedPosition(static_cast<float>(left), static_cast<float>(top));
-    }
-    if (width != kNoPlacement || height != kNoPlacement) {
-      window->SetSavedSize(static_cast<float>(width), static_cast<float>(height));
-    }
-  }
+  LoadWindowPlacement(pairs, window, kPlacementKeys);
   for (const SettingRow& row : kSettingRows) {
     SettingValue& value = ValueOf(&row);
     switch (row.type) {
@@ -193,12 +177,7 @@ void LoadSettings(__FCUserWindow* window) {
 void SaveSettings(const __FCUserWindow* window) {
   FCSettingsPairs* pairs = LoadSettingsFile(true);
   if (!pairs) pairs = new FCSettingsPairs;
-  const bool position = window && window->IsSavedPositionValid();
-  const bool size = window && window->IsSavedSizeValid();
-  pairs->SetInt(kWindowLeftKey, position ? static_cast<int32_t>(window->GetSavedLeft()) : kNoPlacement);
-  pairs->SetInt(kWindowTopKey, position ? static_cast<int32_t>(window->GetSavedTop()) : kNoPlacement);
-  pairs->SetInt(kWindowWidthKey, size ? static_cast<int32_t>(window->GetSavedWidth()) : kNoPlacement);
-  pairs->SetInt(kWindowHeightKey, size ? static_cast<int32_t>(window->GetSavedHeight()) : kNoPlacement);
+  SaveWindowPlacement(pairs, window, kPlacementKeys);
   for (const SettingRow& row : kSettingRows) {
     SettingValue& value = ValueOf(&row);
     switch (row.type) {
@@ -218,11 +197,4 @@ void SaveSettings(const __FCUserWindow* window) {
   delete pairs;
 }
 
-bool ReadWindowShadeOption() {
-  FCSettingsPairs* pairs = LoadSettingsFile(false);
-  if (!pairs) return false;
-  bool shaded = false;
-  pairs->GetBool(kWindowShadeKey, &shaded);
-  delete pairs;
-  return shaded;
-}
+bool ReadWindowShadeOption() { return ReadOptionsFlag(kWindowShadeKey); }
