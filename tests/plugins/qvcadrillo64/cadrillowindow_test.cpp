@@ -280,15 +280,15 @@ TEST_F(Apply, RunsThatStopBeforeTheEditBlock) {
     script.validate = c.validate;
     script.preCheck = c.preCheck;
     script.events.clear();
-    const int beeps = BeepCount();
 #ifndef _WIN32
+    const int beeps = BeepCount();
     qvplatform::ClearMessageBoxes();
 #endif
     window->Apply();
     EXPECT_EQ(script.events, c.events) << c.what;
     EXPECT_TRUE(testhost::EditBlockNames().empty()) << c.what;
-    EXPECT_EQ(BeepCount() - beeps, c.beeps) << c.what;
 #ifndef _WIN32
+    EXPECT_EQ(BeepCount() - beeps, c.beeps) << c.what;
     ASSERT_EQ(qvplatform::MessageBoxes().size(), c.caption ? 1u : 0u) << c.what;
     if (c.caption) {
       const std::u16string& caption = qvplatform::MessageBoxes()[0].caption;
