@@ -39,6 +39,15 @@ void LayoutTaskControls(__FCUserWindow* window, FCTaskControlInfos* infos, FCCon
   window->ApplyDeferredLayout();
 }
 
+void FollowWindowShade(__FCUserWindow* window, bool windowShade, bool active) {
+  if (windowShade) {
+    window->SetShaded(!active);
+  } else if (window->IsShaded()) {
+    // SetShaded leaves the window as it is while a message box is open or without a dialog.
+    window->SetShaded(false);
+  }
+}
+
 void SetTaskWindowTrackingLimits(__FCUserWindow* window) {
   const float measuredWidth = window->GetMinimumTrackWidth();
   const float measuredHeight = window->GetMinimumTrackHeight();

@@ -19,6 +19,10 @@ void StartDeferredLayout(__FCUserWindow* window);
 void LayoutTaskControls(__FCUserWindow* window, FCTaskControlInfos* infos, FCControl* tasksLabel, FCControl* line,
                         const int16_t* hideOrder, int32_t hideCount);
 
+// With window shade on, the window folds to its caption while it is inactive; with it off, a
+// window still folded opens again.
+void FollowWindowShade(__FCUserWindow* window, bool windowShade, bool active);
+
 // The measured size is the least; the window may grow to 120 % of its width and to 80 % of the
 // screen's full-screen height, or its measured height when that is larger.
 void SetTaskWindowTrackingLimits(__FCUserWindow* window);

@@ -228,12 +228,7 @@ void FCCadrilloWindow::OnActivate(bool active) {
   } else {
     mControls.apply->SetEnabled(false);
   }
-  if (mWindowShade) {
-    SetShaded(!active);
-  } else if (IsShaded()) {
-    // SetShaded leaves the window as it is while a message box is open or without a dialog.
-    SetShaded(false);
-  }
+  FollowWindowShade(this, mWindowShade, active);
 }
 
 void FCCadrilloWindow::OnResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth, int32_t oldHeight) {
