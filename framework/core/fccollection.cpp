@@ -94,6 +94,15 @@ __FCBase* __FCCollection::FindFirst(FCIteratorHandler* handler) {
   return nullptr;
 }
 
+int32_t __FCCollection::MoveAllFrom(__FCCollection* source) {
+  if (!source || source == this) return 0;
+  const int32_t count = source->GetCount();
+  ReserveExtra(count);
+  for (int32_t i = 0; i < count; ++i) Add(source->GetItemAt(i));
+  source->DetachAll();
+  return count;
+}
+
 bool __FCCollection::Sort(FCIteratorHandler* handler) {
   bool moved = false;
   for (int32_t i = 0; i + 1 < mCount; ++i) {
@@ -142,4 +151,10 @@ void FCNumbers::AddFloat(float x) {
   else if (x == x) whole = static_cast<int32_t>(x);
   number->SetInt(whole);
   Add(number);
+}
+
+FCString* FCStrings::Join() const {
+  auto* joined = new FCString;
+  for (int32_t i = 0; i < GetCount(); ++i) joined->AppendString(GetItemAt(i));
+  return joined;
 }

@@ -65,6 +65,9 @@ class __FCCollection : public __FCIteratorBase {
   bool DeleteItemAt(int32_t index);
   void ClearAll();
   bool Sort(FCIteratorHandler* handler);
+  // Moves every item of the source, in order, to the end of this collection, which owns them
+  // from then on; the source ends empty. The number moved.
+  int32_t MoveAllFrom(__FCCollection* source);
 
  protected:
   // Forget items without deleting them, for collections that do not own their items.
@@ -83,6 +86,8 @@ class FCStrings : public __FCCollection {
   FCString* GetItemAt(int32_t index) const;
   // Appends a copy of the string; nothing for null.
   void AddCopy(const FCString* string);
+  // A new text of every item in order; the caller owns it.
+  FCString* Join() const;
   // One pair per line with "=" after its first unit: the key before the first "=", the value
   // after it. The caller owns the result. (Defined with the settings files.)
   FCSettingsPairs* CreateSettingsPairs() const;

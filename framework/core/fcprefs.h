@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "fcbasedata.h"
+#include "fcbytes.h"
 
 class FCFontInfo;
 class FCTuplet;
@@ -29,6 +30,18 @@ class FCMiscDocPrefs : public __FCPrefsRecord<98> {
   const char* ClassName() const override { return "FCMiscDocPrefs"; }
   __FCBaseData* NewInstance() override { return new FCMiscDocPrefs; }
   uint32_t GetEDataTag() override { return 0x70664D49; }  // 'pfMI'
+};
+
+// The document's distance preferences; the words at 50 and 52 are spaces that concealing
+// barlines cancels.
+class FCDistancePrefs : public __FCPrefsRecord<76> {
+ public:
+  int ClassID() const override { return 24; }
+  const char* ClassName() const override { return "FCDistancePrefs"; }
+  __FCBaseData* NewInstance() override { return new FCDistancePrefs; }
+  uint32_t GetEDataTag() override { return 0x70664450; }  // 'pfDP'
+  int16_t GetWord50() const { return static_cast<int16_t>(GetRecordWord(mRecord, 50)); }
+  int16_t GetWord52() const { return static_cast<int16_t>(GetRecordWord(mRecord, 52)); }
 };
 
 // The 30-byte record and, after it in the object, 8 bytes gathered from option records.

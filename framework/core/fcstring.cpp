@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -385,6 +386,68 @@ bool FCString::DeleteLeadingChars(uint64_t count) {
   mLength -= count;
   Terminate();
   return true;
+}
+
+bool FCString::DeleteCharacters(uint64_t position, uint64_t count) {
+  if (count == 0 || count > mLength) return false;
+  if (position > mLength - count) position = mLength - count;
+  std::memmove(mBuffer + position, mBuffer + position + count, (mLength - position - count) * sizeof(char16_t));
+  mLength -= count;
+  Terminate();
+  return true;
+}
+
+void FCString::InsertCStr(const char* text, uint64_t position) {
+  const size_t count = text ? std::strlen(text) : 0;
+  if (position > mLength) {
+    EnsureCapacity(position);
+    std::fill(mBuffer + mLength, mBuffer + position, u'\0');
+    mLength = position;
+  }
+  EnsureCapacity(mLength + count);
+  std::memmove(mBuffer + position + count, mBuffer + position, (mLength - position) * sizeof(char16_t));
+  for (size_t i = 0; i < count; ++i) mBuffer[position + i] = static_cast<unsigned char>(text[i]);
+  mLength += count;
+  Terminate();
+}
+
+bool FCString::StartsWithCommand() const {
+  return mLength > 0 && mBuffer[0] == u'^' && (mLength == 1 || mBuffer[1] != u'^');
+}
+
+FCStrings* FCString::SplitAtCommands(bool) const {
+  auto* pieces = new FCStrings;
+  FCString* current = nullptr;
+  bool inCommand = false;
+  int32_t depth = 0;
+  for (uint64_t i = 0; i < mLength; ++i) {
+    const char16_t unit = mBuffer[i];
+    if (inCommand) {
+      current->AppendCharacter(unit);
+      if (unit == u'(') ++depth;
+      if (unit == u')' && depth-- == 1) {
+        inCommand = false;
+        current = nullptr;
+      }
+      continue;
+    }
+    if (unit == u'^' && i + 1 < mLength && mBuffer[i + 1] == u'^') {
+      pieces->Add(new FCString("^^"));
+      current = nullptr;
+      ++i;
+      continue;
+    }
+    if (unit == u'^' || !current) {
+      current = new FCString;
+      pieces->Add(current);
+    }
+    current->AppendCharacter(unit);
+    if (unit == u'^') {
+      inCommand = true;
+      depth = 0;
+    }
+  }
+  return pieces;
 }
 
 bool FCString::SetToHostPath14() {

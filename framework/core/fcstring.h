@@ -96,6 +96,19 @@ class FCString : public __FCBase {
   const char16_t* SetUTF16Text(const char16_t* text);
   // Removes the first count units; false (nothing changed) for 0 or more than the length.
   bool DeleteLeadingChars(uint64_t count);
+  // Removes count units from the position; false (nothing changed) for 0 or more than the
+  // length. Fewer than count units after the position: the last count units go.
+  bool DeleteCharacters(uint64_t position, uint64_t count);
+  // Inserts the 8-bit text (each byte the unit of its value) at the position; a position past
+  // the end first pads the text with zero units.
+  void InsertCStr(const char* text, uint64_t position);
+
+  // The text in pieces, in order: plain runs, "^^" on its own, and inline commands (a caret, a
+  // name and an argument list whose parentheses may nest). The flag is not read. The caller
+  // owns the result.
+  FCStrings* SplitAtCommands(bool flag) const;
+  // The text starts with a command: a caret not followed by a second caret.
+  bool StartsWithCommand() const;
   // The host's path of kind 14 (its percussion note-type file, file name included); false,
   // with the text unchanged, when the host fails or is older than 0x19000000.
   bool SetToHostPath14();

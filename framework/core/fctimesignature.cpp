@@ -57,6 +57,78 @@ bool IsCompoundBeat(int32_t duration) {
 
 }  // namespace
 
+namespace {
+
+// The entries of every group, each as a signed 16-bit value, folded from the start value.
+template <typename Groups, typename Pick>
+int16_t FoldGroupValues(Groups* groups, int32_t start, Pick pick) {
+  int32_t result = start;
+  bool grouped = false;
+  for (int32_t i = 0; i < groups->GetPackedCount(); ++i) {
+    grouped = grouped || groups->IsPackedGroupStart(i);
+    if (grouped) result = pick(result, static_cast<int16_t>(groups->GetPackedValue(i)));
+  }
+  delete groups;
+  return static_cast<int16_t>(result);
+}
+
+int32_t Larger(int32_t a, int32_t b) { return b > a ? b : a; }
+int32_t Smaller(int32_t a, int32_t b) { return b < a ? b : a; }
+
+// The search's start value for the shortest duration.
+constexpr int32_t kNoShortest = 100000;
+
+// Creates a placeholder record under a new number, then saves the groups under that number.
+// On failure nothing of it stays in the document.
+template <typename Element, typename Groups>
+int32_t SaveUnderNewNumber(Groups* groups) {
+  if (!groups) return 0;
+  Element placeholder;
+  SetRecordWord(placeholder.GetKey(), 0, 0xFFFF);
+  SetRecordWord(placeholder.GetKey(), __FCInciOther::kIncidentOffset, 0xFFFF);
+  if (FX_CreateEData(placeholder.GetEDataTag(), placeholder.GetKey(), placeholder.GetDataPtr(), Element::kRecordSize,
+                     placeholder.GetEDataVersion()) == 0) {
+    return 0;
+  }
+  const uint16_t number = placeholder.GetItemNo();
+  if (groups->SaveAllForItem(number)) return number;
+  groups->DeleteAllForItem(number);
+  return 0;
+}
+
+}  // namespace
+
+int16_t FCTimeSignature::GetLargestBeatCount() {
+  if (!GetCompositeTop()) return GetBeats();
+  return FoldGroupValues(CreateCompositeTop(), 0, Larger);
+}
+
+int16_t FCTimeSignature::GetShortestBeatDuration() {
+  if (!GetCompositeBottom()) return GetBeatDuration();
+  return FoldGroupValues(CreateCompositeBottom(), kNoShortest, Smaller);
+}
+
+int16_t FCTimeSignature::GetLongestBeatDuration() {
+  if (!GetCompositeBottom()) return GetBeatDuration();
+  return FoldGroupValues(CreateCompositeBottom(), 0, Larger);
+}
+
+bool FCTimeSignature::SaveNewCompositeTop(FCCompositeTimeSigTop* top) {
+  const int32_t number = SaveUnderNewNumber<__FCCompositeTimeSigTopElement>(top);
+  if (number == 0) return false;
+  SetCompositeTop(true);
+  SetBeats(static_cast<int16_t>(number));
+  return true;
+}
+
+bool FCTimeSignature::SaveNewCompositeBottom(FCCompositeTimeSigBottom* bottom) {
+  const int32_t number = SaveUnderNewNumber<__FCCompositeTimeSigBottomElement>(bottom);
+  if (number == 0) return false;
+  SetCompositeBottom(true);
+  SetBeatDuration(static_cast<int16_t>(number));
+  return true;
+}
+
 bool FCTimeSignature::IsCompound() {
   if (!GetCompositeBottom()) return IsCompoundBeat(GetBeatDuration());
   FCCompositeTimeSigBottom* bottom = CreateCompositeBottom();
@@ -226,17 +298,29 @@ bool __FCCompositeTimeSigGroups::IsPackedGroupStart(int32_t index) const {
   return index >= 0 && index < GetPackedCount() && mPacked[index].groupStart != 0;
 }
 
-int32_t __FCCompositeTimeSigGroups::GetGroupEntry(int32_t group, int32_t index) const {
+__FCCompositeTimeSigGroups::Entry* __FCCompositeTimeSigGroups::GetGroupEntry(int32_t group, int32_t index) {
   int32_t current = -1;
   int32_t inGroup = 0;
-  for (const Entry& entry : mPacked) {
+  for (Entry& entry : mPacked) {
     if (entry.groupStart != 0) {
       ++current;
       inGroup = 0;
     }
-    if (current == group && inGroup++ == index) return entry.value;
+    if (current > group) return nullptr;
+    if (current == group && inGroup++ == index) return &entry;
   }
-  return 0;
+  return nullptr;
+}
+
+const __FCCompositeTimeSigGroups::Entry* __FCCompositeTimeSigGroups::GetGroupEntry(int32_t group,
+                                                                                  int32_t index) const {
+  return const_cast<__FCCompositeTimeSigGroups*>(this)->GetGroupEntry(group, index);
+}
+
+int32_t FCCompositeTimeSigTop::AddGroup(int32_t count) {
+  if (count < 1 || count > kMaxGroupEntries) return -1;
+  for (int32_t i = 0; i < count; ++i) AppendPacked({1, static_cast<uint16_t>(i == 0 ? 1 : 0)});
+  return GetGroupCount() - 1;
 }
 
 bool __FCCompositeTimeSigGroups::SaveAll() {

@@ -63,6 +63,20 @@ class FCTimeSignature : public __FCBaseData {
   FCCompositeTimeSigTop* CreateCompositeTop();
   FCCompositeTimeSigBottom* CreateCompositeBottom();
 
+  // Extreme values, each compared as a signed 16-bit number: the beats word, or the largest
+  // composite beat count (0 without groups); the beat duration, or the shortest composite
+  // duration (the search's start value 100000 cut to 16 bits without groups) and the longest
+  // (0 without groups).
+  int16_t GetLargestBeatCount();
+  int16_t GetShortestBeatDuration();
+  int16_t GetLongestBeatDuration();
+
+  // Saves the packed groups under a number the host assigns, then makes this signature's top
+  // (bottom) composite with that number. A failed save leaves the signature and the document
+  // as they were.
+  bool SaveNewCompositeTop(FCCompositeTimeSigTop* top);
+  bool SaveNewCompositeBottom(FCCompositeTimeSigBottom* bottom);
+
   static constexpr uint32_t kRecordSize = 7;
 
  private:
@@ -148,13 +162,18 @@ class __FCCompositeTimeSigGroups : public __FCCollectionInciOther {
   bool SaveAll() override;
   bool SaveAllForItem(uint16_t item) override;
 
- protected:
+  // A packed entry: a beat count (its upper half the top's second word) or a duration.
   struct Entry {
     int32_t value;
     uint16_t groupStart;
   };
-  // The value of the index-th entry of a group, from 0; 0 when there is none.
-  int32_t GetGroupEntry(int32_t group, int32_t index) const;
+  // The index-th entry of a group (both from 0), for reading or writing in place; null when
+  // the group has no such entry. Appending entries may move them.
+  Entry* GetGroupEntry(int32_t group, int32_t index);
+  const Entry* GetGroupEntry(int32_t group, int32_t index) const;
+
+ protected:
+  void AppendPacked(const Entry& entry) { mPacked.push_back(entry); }
 
  private:
   virtual int EntriesPerElement() const = 0;
@@ -166,8 +185,14 @@ class __FCCompositeTimeSigGroups : public __FCCollectionInciOther {
 
 class FCCompositeTimeSigTop : public __FCCompositeTimeSigGroups {
  public:
+  static constexpr int32_t kMaxGroupEntries = 10;
+
   const char* ClassName() const override { return "FCCompositeTimeSigTop"; }
   __FCBaseData* NewElement() override { return new __FCCompositeTimeSigTopElement; }
+
+  // Appends a group of count beat counts of 1; the new group's index, or -1 for a count
+  // outside 1 to kMaxGroupEntries.
+  int32_t AddGroup(int32_t count);
 
  private:
   int EntriesPerElement() const override { return __FCCompositeTimeSigTopElement::kPairs; }
@@ -181,7 +206,10 @@ class FCCompositeTimeSigBottom : public __FCCompositeTimeSigGroups {
   __FCBaseData* NewElement() override { return new __FCCompositeTimeSigBottomElement; }
 
   // The duration of the index-th entry of a group (both from 0); 0 when there is none.
-  int32_t GetBeatDuration(int32_t group, int32_t index) const { return GetGroupEntry(group, index); }
+  int32_t GetBeatDuration(int32_t group, int32_t index) const {
+    const Entry* entry = GetGroupEntry(group, index);
+    return entry ? entry->value : 0;
+  }
 
  private:
   int EntriesPerElement() const override { return __FCCompositeTimeSigBottomElement::kEntries; }

@@ -12,12 +12,12 @@ namespace {
 // The host's menu command that respaces the selected measures of the part in view.
 constexpr int32_t kRespaceCommand = 12106;
 
-// Respaces the selection's measures over every staff of the part in view.
-void RespaceInView(const FCMusicRegion& selection) {
+// Respaces the span's measures over every staff of the part in view.
+void RespaceInView(const FCMusicRegion& span) {
   FCMusicRegion region;
   region.SetFullDocument();
-  region.SetStartMeasure(selection.GetStartMeasure());
-  region.SetEndMeasure(selection.GetEndMeasure());
+  region.SetStartMeasure(span.GetStartMeasure());
+  region.SetEndMeasure(span.GetEndMeasure());
   region.SetAsHostSelection();
   FX_ExecuteMenuItem(kRespaceCommand);
 }
@@ -35,26 +35,36 @@ bool ShowsMarkedStaff(const FCNumbers* staves) {
   return false;
 }
 
-// For every part of the document: respaces the selection's measures when staves is null or
-// a staff it marks shows in the part.
-void RespaceEachPart(const FCNumbers* staves) {
+// Respaces the selection's measures, or those of measures (0 and 0 when it is empty), in every
+// part of the document (allParts) or in the part in view, where staves is null or a staff it
+// marks shows in that part.
+void RespaceEachPart(const FCNumbers* staves, bool allParts, const FCMusicRegion* measures) {
   FCParts parts;
-  parts.LoadAll();
+  if (allParts) {
+    parts.LoadAll();
+  } else {
+    parts.Add(new FCPart(-1));
+  }
   FCMusicRegion selection;
   selection.SetCurrentSelection();
+  FCMusicRegion span;
+  span.SetStartMeasure(measures ? (measures->IsEmpty() ? 0 : measures->GetStartMeasure()) : selection.GetStartMeasure());
+  span.SetEndMeasure(measures ? (measures->IsEmpty() ? 0 : measures->GetEndMeasure()) : selection.GetEndMeasure());
   for (int32_t i = 0; i < parts.GetCount(); ++i) {
     FCPart* part = parts.GetItemAt(i);
     // SwitchTo refuses a part of another document and one switched into already.
-    part->SwitchTo();
-    if (!staves || ShowsMarkedStaff(staves)) RespaceInView(selection);
-    part->SwitchBack();
+    if (allParts) part->SwitchTo();
+    if (!staves || ShowsMarkedStaff(staves)) RespaceInView(span);
+    if (allParts) part->SwitchBack();
   }
   selection.SetAsHostSelection();
 }
 
 }  // namespace
 
-void RespaceParts() { RespaceEachPart(nullptr); }
+void RespaceRegion(bool allParts, const FCMusicRegion* measures) { RespaceEachPart(nullptr, allParts, measures); }
+
+void RespaceParts() { RespaceEachPart(nullptr, true, nullptr); }
 
 void RespaceSelectedMeasures() {
   FCMusicRegion selection;
@@ -63,7 +73,7 @@ void RespaceSelectedMeasures() {
   selection.SetAsHostSelection();
 }
 
-void RespacePartsWithStaves(const FCNumbers* staves) { RespaceEachPart(staves); }
+void RespacePartsWithStaves(const FCNumbers* staves) { RespaceEachPart(staves, true, nullptr); }
 
 void WarningBeep() {
   if (!MessageBeep(MB_ICONEXCLAMATION)) MessageBeep(0xFFFFFFFF);

@@ -3,8 +3,15 @@
 #ifndef QV_FCRESPACE_H
 #define QV_FCRESPACE_H
 
-// Runs the host's respacing command once per linked part over the measures of the current
-// selection, then gives the selection and the part in view back.
+class FCMusicRegion;
+
+// Runs the host's respacing command over the measures of the current selection, once per
+// linked part (allParts) or in the part in view only, then gives the selection and the part in
+// view back. A measures region replaces the selection's first and last measure (0 and 0 when
+// it is empty); the selection keeps its staves and positions.
+void RespaceRegion(bool allParts, const FCMusicRegion* measures);
+
+// Every linked part over the selected measures.
 void RespaceParts();
 
 // Runs the host's respacing command once over the selected measures of every staff of the

@@ -1,39 +1,12 @@
 #include "fcsettingstable.h"
 
 #include "fcsettings.h"
+#include "fcwindowsettings.h"
 #include "fcuserwindow.h"
 
 namespace {
 
-constexpr int32_t kNoPlacement = -1;
 const FCString gNoText;
-
-void LoadWindowPlacement(const FCSettingsPairs* pairs, __FCUserWindow* window, const FCPlacementKeys& keys) {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-  if (!window || !pairs->GetInt(keys.left, &left) || !pairs->GetInt(keys.top, &top) ||
-      !pairs->GetInt(keys.width, &width) || !pairs->GetInt(keys.height, &height)) {
-    return;
-  }
-  // The marker of a placement not saved is not a window at (-1, -1) or of size -1 x -1.
-  if (left != kNoPlacement || top != kNoPlacement) {
-    window->SetSavedPosition(static_cast<float>(left), static_cast<float>(top));
-  }
-  if (width != kNoPlacement || height != kNoPlacement) {
-    window->SetSavedSize(static_cast<float>(width), static_cast<float>(height));
-  }
-}
-
-void StoreWindowPlacement(FCSettingsPairs* pairs, const __FCUserWindow* window, const FCPlacementKeys& keys) {
-  const bool position = window && window->IsSavedPositionValid();
-  const bool size = window && window->IsSavedSizeValid();
-  pairs->SetInt(keys.left, position ? static_cast<int32_t>(window->GetSavedLeft()) : kNoPlacement);
-  pairs->SetInt(keys.top, position ? static_cast<int32_t>(window->GetSavedTop()) : kNoPlacement);
-  pairs->SetInt(keys.width, size ? static_cast<int32_t>(window->GetSavedWidth()) : kNoPlacement);
-  pairs->SetInt(keys.height, size ? static_cast<int32_t>(window->GetSavedHeight()) : kNoPlacement);
-}
 
 }  // namespace
 
@@ -131,7 +104,7 @@ void SaveSettingsToFile(const FCSettingsTable& table, const __FCUserWindow* wind
                         bool trimTexts) {
   FCSettingsPairs* pairs = LoadSettingsFile(true);
   if (!pairs) pairs = new FCSettingsPairs;
-  StoreWindowPlacement(pairs, window, keys);
+  SaveWindowPlacement(pairs, window, keys);
   table.Store(pairs, trimTexts);
   pairs->SaveToPrefsFile();
   delete pairs;

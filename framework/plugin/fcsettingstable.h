@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "fcstring.h"
+#include "fcwindowsettings.h"
 
 class FCSettingsPairs;
 class __FCUserWindow;
@@ -58,14 +59,6 @@ class FCSettingsTable {
   int32_t mRowCount;
   FCSettingValue* mValues;
   int32_t mValueCount;
-};
-
-// The four keys of a window's placement: left, top, width and height.
-struct FCPlacementKeys {
-  const char* left;
-  const char* top;
-  const char* width;
-  const char* height;
 };
 
 // Reads "qvpluginprefs.txt" into the window's placement and the table; nothing without a file.

@@ -11,12 +11,16 @@ class FCCtrlTree;
 class FCTreeNode;
 
 // One task: its id (also the tree node's value), its category, its name (also the name of the
-// edit block of a run) and the description shown under the tree.
+// edit block of a run), the description shown under the tree, and for windows that show them
+// an example and what the run needs of the view and the selection.
 struct FCTaskRow {
   int32_t id;
   int32_t category;
   const char* name;
   const char* description;
+  const char* example = "";
+  bool needsScoreView = false;
+  bool needsFullMeasures = false;
 };
 
 // One folder of the tree; the category number is also the folder node's value.

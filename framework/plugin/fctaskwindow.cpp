@@ -58,6 +58,15 @@ void MoveControlsBy(FCControl* const* controls, int32_t count, float dx, float d
   }
 }
 
+void FollowWindowShade(__FCUserWindow* window, bool windowShade, bool active) {
+  if (windowShade) {
+    window->SetShaded(!active);
+  } else if (window->IsShaded()) {
+    // SetShaded leaves the window as it is while a message box is open or without a dialog.
+    window->SetShaded(false);
+  }
+}
+
 void SetTaskWindowTrackingLimits(__FCUserWindow* window) {
   const float measuredWidth = window->GetMinimumTrackWidth();
   const float measuredHeight = window->GetMinimumTrackHeight();

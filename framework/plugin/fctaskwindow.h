@@ -26,6 +26,10 @@ void SetControlsEnabled(FCControl* const* controls, int32_t count, bool enabled)
 void SetControlsVisible(FCControl* const* controls, int32_t count, bool visible);
 void MoveControlsBy(FCControl* const* controls, int32_t count, float dx, float dy);
 
+// With window shade on, the window folds to its caption while it is inactive; with it off, a
+// window still folded opens again.
+void FollowWindowShade(__FCUserWindow* window, bool windowShade, bool active);
+
 // The window may grow to 120% of its measured width and to 80% of the screen's height, never
 // below its measured size.
 void SetTaskWindowTrackingLimits(__FCUserWindow* window);

@@ -287,14 +287,7 @@ bool FCMorvaneWindow::OnCommand(FCControl* control) {
   return false;
 }
 
-void FCMorvaneWindow::OnActivate(bool active) {
-  if (mWindowShade) {
-    SetShaded(!active);
-  } else if (IsShaded()) {
-    // SetShaded leaves the window as it is while a message box is open or without a dialog.
-    SetShaded(false);
-  }
-}
+void FCMorvaneWindow::OnActivate(bool active) { FollowWindowShade(this, mWindowShade, active); }
 
 void FCMorvaneWindow::OnResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth, int32_t oldHeight) {
   const auto dx = static_cast<float>(newWidth - oldWidth);

@@ -107,11 +107,4 @@ void LoadSettings(__FCUserWindow* window) { LoadSettingsFromFile(&gTable, window
 
 void SaveSettings(const __FCUserWindow* window) { SaveSettingsToFile(gTable, window, kPlacementKeys, false); }
 
-bool ReadWindowShadeOption() {
-  FCSettingsPairs* pairs = LoadSettingsFile(false);
-  if (!pairs) return false;
-  bool shaded = false;
-  pairs->GetBool(kWindowShadeKey, &shaded);
-  delete pairs;
-  return shaded;
-}
+bool ReadWindowShadeOption() { return ReadOptionsFlag(kWindowShadeKey); }

@@ -387,12 +387,7 @@ bool FCTrelliqWindow::OnCommand(FCControl* control) {
 }
 
 void FCTrelliqWindow::OnActivate(bool active) {
-  if (mWindowShade) {
-    SetShaded(!active);
-  } else if (IsShaded()) {
-    // SetShaded leaves the window as it is while a message box is open or without a dialog.
-    SetShaded(false);
-  }
+  FollowWindowShade(this, mWindowShade, active);
   if (active && !IsPercussionTask(mCurrentTask)) mPercussionListStale = true;
 }
 

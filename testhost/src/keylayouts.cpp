@@ -52,6 +52,12 @@ constexpr KeySchema kKeySchemas[] = {
     {Tag("SDGF"), kExact, &kCellIncident},    // frame holds (stored form: frameholds.h)
     {Tag("otTU"), kExact, &kNumberedItemIncident},  // composite time signature tops
     {Tag("otTL"), kExact, &kNumberedItemIncident},  // composite time signature bottoms
+    {Tag("otAC"), kExact, &kItemIncident},    // tempo changes of a measure
+    {Tag("otBC"), kExact, &kItemIncident},    // beat chart of a measure: header, then beats
+    {Tag("SOMN"), kExact, &kItem},            // measure number regions
+    {Tag("dtmt"), kExact, &kCellIncident},    // measure texts
+    {Tag("dtME"), kExact, &kCellIncident},    // MIDI expressions
+    {0x4F025379, kExact, &kItemIncident},     // staff style assignments of a staff
     // Texts and expressions.
     {Tag("tx\0\0"), kPrefix, &kItem},         // raw texts, 'tx' + text type
     {Tag("SOTX"), kExact, &kItem},            // text blocks
