@@ -37,7 +37,7 @@ bool ShowsMarkedStaff(const FCNumbers* staves) {
 
 // Respaces the selection's measures, or those of measures (0 and 0 when it is empty), in every
 // part of the document (allParts) or in the part in view, where staves is null or a staff it
-// marks shows in that part.
+// marks shows in that part; the selection is given back over the measures respaced.
 void RespaceEachPart(const FCNumbers* staves, bool allParts, const FCMusicRegion* measures) {
   FCParts parts;
   if (allParts) {
@@ -47,14 +47,15 @@ void RespaceEachPart(const FCNumbers* staves, bool allParts, const FCMusicRegion
   }
   FCMusicRegion selection;
   selection.SetCurrentSelection();
-  FCMusicRegion span;
-  span.SetStartMeasure(measures ? (measures->IsEmpty() ? 0 : measures->GetStartMeasure()) : selection.GetStartMeasure());
-  span.SetEndMeasure(measures ? (measures->IsEmpty() ? 0 : measures->GetEndMeasure()) : selection.GetEndMeasure());
+  if (measures) {
+    selection.SetStartMeasure(measures->IsEmpty() ? 0 : measures->GetStartMeasure());
+    selection.SetEndMeasure(measures->IsEmpty() ? 0 : measures->GetEndMeasure());
+  }
   for (int32_t i = 0; i < parts.GetCount(); ++i) {
     FCPart* part = parts.GetItemAt(i);
     // SwitchTo refuses a part of another document and one switched into already.
     if (allParts) part->SwitchTo();
-    if (!staves || ShowsMarkedStaff(staves)) RespaceInView(span);
+    if (!staves || ShowsMarkedStaff(staves)) RespaceInView(selection);
     if (allParts) part->SwitchBack();
   }
   selection.SetAsHostSelection();
