@@ -417,6 +417,8 @@ bool FCLayerToolkit::CopyEntrySmartShapes(FCNoteEntryLayer* source, FCNoteEntryL
     return -1;
   };
   for (int32_t i = 0; i < source->GetCount(); ++i) {
+    // Only an entry flagged as a shape end has marks to look at.
+    if (!(source->GetItemAt(i)->GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2)) continue;
     FCSmartShapeEntryMarks marks(source->GetItemAt(i));
     marks.LoadAll();
     for (int32_t k = 0; k < marks.GetCount(); ++k) {
@@ -450,28 +452,36 @@ void FCLayerToolkit::GatherBeamAndStemMods(FCNoteEntryLayer* source, FCNoteEntry
     FCNoteEntry* from = source->GetItemAt(i);
     FCNoteEntry* to = destination->GetItemAt(i);
     if (!from->IsNote()) continue;
-    for (uint32_t tag : kStemTags) GatherRecord<FCStemMod>(&mStems, &mStemEntries, tag, from, to);
-    for (uint32_t tag : kCustomStemTags) GatherRecord<FCCustomStemMod>(&mCustomStems, &mCustomStemEntries, tag, from, to);
-    const bool up = from->CalcStemUp();
-    auto* primary = new FCBeamMod(false);
-    primary->SetCustomTag(up ? FCBeamMod::kPrimaryUpTag : FCBeamMod::kPrimaryDownTag);
-    if (primary->LoadEntryInci(from->GetEntryNumber(), 0)) {
-      mPrimaryBeams.Add(primary);
-      mPrimaryBeamEntries.push_back(to);
-    } else {
-      delete primary;
+    // Only the kinds the entry's flags announce are looked for: the others would only be probed.
+    const uint32_t flags = from->GetEntryFlags();
+    if (flags & tgf::kStemDetails) GatherStemDetails(from, to);
+    if (flags & tgf::kSecondaryBeamBreak) {
+      GatherRecord<FCSecondaryBeamBreakMod>(&mSecondaryBeamBreaks, &mSecondaryBeamBreakEntries, 0, from, to);
     }
-    FCSecondaryBeamMods secondary(from);
-    secondary.SetCustomTag(up ? FCBeamMod::kSecondaryUpTag : FCBeamMod::kSecondaryDownTag);
-    secondary.LoadAll();
-    if (secondary.GetCount() > 0) {
-      auto* set = new FCSecondaryBeamMods(to);
-      for (int32_t k = 0; k < secondary.GetCount(); ++k) set->Add(secondary.GetItemAt(k)->Clone());
-      mSecondaryBeamSets.Add(set);
-    }
-    GatherRecord<FCBrokenBeamMod>(&mBrokenBeams, &mBrokenBeamEntries, 0, from, to);
-    GatherRecord<FCSecondaryBeamBreakMod>(&mSecondaryBeamBreaks, &mSecondaryBeamBreakEntries, 0, from, to);
   }
+}
+
+void FCLayerToolkit::GatherStemDetails(FCNoteEntry* from, FCNoteEntry* to) {
+  for (uint32_t tag : kStemTags) GatherRecord<FCStemMod>(&mStems, &mStemEntries, tag, from, to);
+  for (uint32_t tag : kCustomStemTags) GatherRecord<FCCustomStemMod>(&mCustomStems, &mCustomStemEntries, tag, from, to);
+  const bool up = from->CalcStemUp();
+  auto* primary = new FCBeamMod(false);
+  primary->SetCustomTag(up ? FCBeamMod::kPrimaryUpTag : FCBeamMod::kPrimaryDownTag);
+  if (primary->LoadEntryInci(from->GetEntryNumber(), 0)) {
+    mPrimaryBeams.Add(primary);
+    mPrimaryBeamEntries.push_back(to);
+  } else {
+    delete primary;
+  }
+  FCSecondaryBeamMods secondary(from);
+  secondary.SetCustomTag(up ? FCBeamMod::kSecondaryUpTag : FCBeamMod::kSecondaryDownTag);
+  secondary.LoadAll();
+  if (secondary.GetCount() > 0) {
+    auto* set = new FCSecondaryBeamMods(to);
+    for (int32_t k = 0; k < secondary.GetCount(); ++k) set->Add(secondary.GetItemAt(k)->Clone());
+    mSecondaryBeamSets.Add(set);
+  }
+  GatherRecord<FCBrokenBeamMod>(&mBrokenBeams, &mBrokenBeamEntries, 0, from, to);
 }
 
 bool FCLayerToolkit::SaveGatheredMods(FCNoteEntryLayer* destination) {
