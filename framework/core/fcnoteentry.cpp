@@ -459,8 +459,11 @@ bool OnPercussionStaff(const FCNoteEntry* entry) {
 
 void FCNoteEntry::CopyDetailsFrom(FCNoteEntry* source) {
   if (!source || GetEntryNumber() == 0 || source->GetEntryNumber() == 0) return;
-  CopyAllDetails<FCArticulations>(source, this);
-  CopyAllDetails<FCTuplets>(source, this);
+  // Only the kinds the source's flags say it may have: the others would only be probed.
+  const uint32_t flags = source->GetEntryFlags();
+  if (flags & kArticulations) CopyAllDetails<FCArticulations>(source, this);
+  if (flags & kTupletStart) CopyAllDetails<FCTuplets>(source, this);
+  if (!(flags & kNoteMods)) return;
   FCEntryAlterMod alter;
   alter.SetNoteEntry(source);
   if (alter.LoadEntryInci(source->GetEntryNumber(), 0)) {
@@ -493,7 +496,7 @@ bool FCNoteEntry::DeleteDetails() {
 
 void FCNoteEntry::CopyPercussionNoteModsFrom(FCNoteEntry* source) {
   if (!source || GetEntryNumber() == 0 || source->GetEntryNumber() == 0) return;
-  if (source->GetNoteCount() != GetNoteCount()) return;
+  if (!(source->GetEntryFlags() & kNoteMods) || source->GetNoteCount() != GetNoteCount()) return;
   if (!OnPercussionStaff(source) || !OnPercussionStaff(this)) return;
   CopyAllDetails<FCPercussionNoteMods>(source, this);
 }

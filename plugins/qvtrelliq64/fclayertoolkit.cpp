@@ -1,5 +1,7 @@
 #include "fclayertoolkit.h"
 
+#include <memory>
+
 #include "fcbytes.h"
 #include "fcentrymetrics.h"
 #include "fcexpression.h"
@@ -66,12 +68,32 @@ bool AnyEntries(int32_t layer, int16_t staff, int16_t first, int16_t last) {
   return probe.Load() && probe.GetCount() > 0;
 }
 
-// Gives every entry duration 0 and purges them; true when there were any.
+// Marks the entry for the zero-duration purge after deleting what hangs on it, which the host
+// keeps when an entry goes: its detail records and the entry-attached smart shapes it anchors,
+// with their marks (a copied shape was made anew between the copied entries). False when the
+// host refused a delete.
+bool ReleaseEntry(FCNoteEntry* entry) {
+  bool ok = true;
+  if (entry->GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2) {
+    FCSmartShapeEntryMarks marks(entry);
+    marks.LoadAll();
+    for (int32_t k = marks.GetCount() - 1; k >= 0; --k) {
+      // A shape with both ends on this entry loads only for its first mark.
+      std::unique_ptr<FCSmartShape> shape(marks.GetItemAt(k)->CreateSmartShape());
+      if (shape && shape->IsEntryAttached()) ok &= shape->DeleteWithMarks();
+    }
+  }
+  ok &= entry->DeleteDetails();
+  entry->SetDuration(0);
+  return ok;
+}
+
+// Deletes every entry of the layer with what hangs on it; false when the host refused a delete.
 bool DeleteAllEntries(FCNoteEntryLayer* layer) {
-  if (layer->GetCount() == 0) return false;
-  for (int32_t i = 0; i < layer->GetCount(); ++i) layer->GetItemAt(i)->SetDuration(0);
-  layer->DeleteZeroDurationEntries();
-  return true;
+  if (layer->GetCount() == 0) return true;
+  bool ok = true;
+  for (int32_t i = 0; i < layer->GetCount(); ++i) ok &= ReleaseEntry(layer->GetItemAt(i));
+  return layer->DeleteZeroDurationEntries() && ok;
 }
 
 bool SameEntryCount(FCNoteEntryLayer* source, FCNoteEntryLayer* destination) {
@@ -179,8 +201,7 @@ bool FCLayerToolkit::CopyOrMoveStaff(const FCMusicRegion* region, bool move, int
     destinationLayer.Load();
   }
   if (!overwrite && destinationLayer.GetCount() > 0) return true;
-  bool ok = true;
-  DeleteAllEntries(&destinationLayer);
+  bool ok = DeleteAllEntries(&destinationLayer);
   bool unused = false;
   ok &= DeleteLayerExpressions(region, destinationStaff, destination, &unused);
   FCNoteEntryLayer* copy = sourceLayer.CreateCopyAt(static_cast<int16_t>(destination - 1), destinationStaff, first);
@@ -193,7 +214,7 @@ bool FCLayerToolkit::CopyOrMoveStaff(const FCMusicRegion* region, bool move, int
   }
   ok &= CopyEntryDetails(&sourceLayer, copy);
   ok &= CopyEntrySmartShapes(&sourceLayer, copy);
-  if (move) DeleteAllEntries(&sourceLayer);
+  if (move) ok &= DeleteAllEntries(&sourceLayer);
   EntryMetricsRecalcFlag = true;
   ok &= SaveGatheredMods(copy);
   delete copy;
@@ -245,7 +266,7 @@ bool FCLayerToolkit::RemoveLayers(const FCMusicRegion* region, int32_t mask, boo
         FCNoteEntry* entry = cell.GetItemAt(i);
         const int16_t layer = entry->GetLayerIndex();
         if (layer < 31 && (mask >> layer & 1) && region->IsEntryInRegion(entry)) {
-          entry->SetDuration(0);
+          ok &= ReleaseEntry(entry);
           any = true;
         }
       }
@@ -396,6 +417,8 @@ bool FCLayerToolkit::CopyEntrySmartShapes(FCNoteEntryLayer* source, FCNoteEntryL
     return -1;
   };
   for (int32_t i = 0; i < source->GetCount(); ++i) {
+    // Only an entry flagged as a shape end has marks to look at.
+    if (!(source->GetItemAt(i)->GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2)) continue;
     FCSmartShapeEntryMarks marks(source->GetItemAt(i));
     marks.LoadAll();
     for (int32_t k = 0; k < marks.GetCount(); ++k) {
@@ -429,28 +452,36 @@ void FCLayerToolkit::GatherBeamAndStemMods(FCNoteEntryLayer* source, FCNoteEntry
     FCNoteEntry* from = source->GetItemAt(i);
     FCNoteEntry* to = destination->GetItemAt(i);
     if (!from->IsNote()) continue;
-    for (uint32_t tag : kStemTags) GatherRecord<FCStemMod>(&mStems, &mStemEntries, tag, from, to);
-    for (uint32_t tag : kCustomStemTags) GatherRecord<FCCustomStemMod>(&mCustomStems, &mCustomStemEntries, tag, from, to);
-    const bool up = from->CalcStemUp();
-    auto* primary = new FCBeamMod(false);
-    primary->SetCustomTag(up ? FCBeamMod::kPrimaryUpTag : FCBeamMod::kPrimaryDownTag);
-    if (primary->LoadEntryInci(from->GetEntryNumber(), 0)) {
-      mPrimaryBeams.Add(primary);
-      mPrimaryBeamEntries.push_back(to);
-    } else {
-      delete primary;
+    // Only the kinds the entry's flags announce are looked for: the others would only be probed.
+    const uint32_t flags = from->GetEntryFlags();
+    if (flags & tgf::kStemDetails) GatherStemDetails(from, to);
+    if (flags & tgf::kSecondaryBeamBreak) {
+      GatherRecord<FCSecondaryBeamBreakMod>(&mSecondaryBeamBreaks, &mSecondaryBeamBreakEntries, 0, from, to);
     }
-    FCSecondaryBeamMods secondary(from);
-    secondary.SetCustomTag(up ? FCBeamMod::kSecondaryUpTag : FCBeamMod::kSecondaryDownTag);
-    secondary.LoadAll();
-    if (secondary.GetCount() > 0) {
-      auto* set = new FCSecondaryBeamMods(to);
-      for (int32_t k = 0; k < secondary.GetCount(); ++k) set->Add(secondary.GetItemAt(k)->Clone());
-      mSecondaryBeamSets.Add(set);
-    }
-    GatherRecord<FCBrokenBeamMod>(&mBrokenBeams, &mBrokenBeamEntries, 0, from, to);
-    GatherRecord<FCSecondaryBeamBreakMod>(&mSecondaryBeamBreaks, &mSecondaryBeamBreakEntries, 0, from, to);
   }
+}
+
+void FCLayerToolkit::GatherStemDetails(FCNoteEntry* from, FCNoteEntry* to) {
+  for (uint32_t tag : kStemTags) GatherRecord<FCStemMod>(&mStems, &mStemEntries, tag, from, to);
+  for (uint32_t tag : kCustomStemTags) GatherRecord<FCCustomStemMod>(&mCustomStems, &mCustomStemEntries, tag, from, to);
+  const bool up = from->CalcStemUp();
+  auto* primary = new FCBeamMod(false);
+  primary->SetCustomTag(up ? FCBeamMod::kPrimaryUpTag : FCBeamMod::kPrimaryDownTag);
+  if (primary->LoadEntryInci(from->GetEntryNumber(), 0)) {
+    mPrimaryBeams.Add(primary);
+    mPrimaryBeamEntries.push_back(to);
+  } else {
+    delete primary;
+  }
+  FCSecondaryBeamMods secondary(from);
+  secondary.SetCustomTag(up ? FCBeamMod::kSecondaryUpTag : FCBeamMod::kSecondaryDownTag);
+  secondary.LoadAll();
+  if (secondary.GetCount() > 0) {
+    auto* set = new FCSecondaryBeamMods(to);
+    for (int32_t k = 0; k < secondary.GetCount(); ++k) set->Add(secondary.GetItemAt(k)->Clone());
+    mSecondaryBeamSets.Add(set);
+  }
+  GatherRecord<FCBrokenBeamMod>(&mBrokenBeams, &mBrokenBeamEntries, 0, from, to);
 }
 
 bool FCLayerToolkit::SaveGatheredMods(FCNoteEntryLayer* destination) {

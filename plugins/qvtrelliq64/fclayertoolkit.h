@@ -68,6 +68,8 @@ class FCLayerToolkit : public __FCBase {
   bool CopyOrMoveStaff(const FCMusicRegion* region, bool move, int32_t source, int32_t destination, bool overwrite,
                        bool copyExpressions, int16_t staff, int16_t destinationStaff, bool* done);
   void ClearGathered();
+  // The stem, custom stem and beam modifiers of a note entry flagged with stem details.
+  void GatherStemDetails(FCNoteEntry* from, FCNoteEntry* to);
 
   // The gathered copies, each with the destination entry it goes to.
   FCPrimaryBeamMods mPrimaryBeams;

@@ -18,6 +18,7 @@
 #include "hostbinding.h"
 #include "hostfixture.h"
 #include "testhost/records.h"
+#include "testhost/testhost.h"
 #include "testrecords.h"
 
 namespace {
@@ -307,9 +308,14 @@ articulation 1 '>'
   ASSERT_TRUE(cell.Load());
   const uint32_t noteTags[] = {0x4502636E, 0x45024168, Tag("edac"), FCTieMod::kStartTag, FCTieMod::kEndTag};
   const uint32_t entryTags[] = {Tag("eddo"), Tag("edAS"), Tag("edIM"), 0x45035450};
-  // Every kind of detail on the chord (entry 1) and on the rest (entry 4).
+  // Every kind of detail on the chord (entry 1) and on the rest (entry 4), announced by their
+  // flags as a host does.
+  constexpr uint32_t kAnnounced =
+      tgf::kArticulations | tgf::kTupletStart | kNoteDetails | tgf::kDotTieDetails | tgf::kPerformanceDetails;
   for (int source : {0, 3}) {
-    const uint32_t number = cell.GetItemAt(source)->GetEntryNumber();
+    FCNoteEntry* entry = cell.GetItemAt(source);
+    entry->SetEntryFlags(entry->GetEntryFlags() | kAnnounced);
+    const uint32_t number = entry->GetEntryNumber();
     for (uint32_t tag : noteTags) ASSERT_TRUE(testhost::PutRecord(tag, {number, 0}, RecordBytes(SizeOf(tag), 1)));
     for (uint32_t tag : entryTags) {
       if (!testhost::GetRecord(tag, {number, 0})) {
@@ -336,6 +342,12 @@ articulation 1 '>'
     EXPECT_TRUE(target->GetEntryFlags() & 0x1000);
     EXPECT_EQ((target->GetEntryFlags() & 0x20000) != 0, c.noteLevel);
   }
+  // Kinds the source's flags do not announce are never asked for.
+  FCNoteEntry* chord = cell.GetItemAt(0);
+  chord->SetEntryFlags(chord->GetEntryFlags() & ~kAnnounced);
+  testhost::ClearCalls();
+  cell.GetItemAt(1)->CopyDetailsFrom(chord);
+  for (const testhost::Call& call : testhost::Calls()) EXPECT_NE(call.function, "FX_LoadEData");
   // An entry without a number takes nothing and gives nothing.
   FCNoteEntry unnumbered(nullptr, nullptr, nullptr);
   unnumbered.CopyDetailsFrom(cell.GetItemAt(0));

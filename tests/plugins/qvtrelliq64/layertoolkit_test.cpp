@@ -1,5 +1,6 @@
 // The layer toolkit's steps that no layers task shows on its own: the staves tasks' layer
-// queries and layer-1 clean-ups, and Remove over a partial region.
+// queries and layer-1 clean-ups, Remove over a partial region, and what a removed entry takes
+// with it.
 #include "fclayertoolkit.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "documents.h"
 #include "fcmusicregion.h"
 #include "hostfixture.h"
+#include "testhost/records.h"
 
 namespace {
 
@@ -59,6 +61,28 @@ TEST_F(LayerToolkit, RemoveTakesOnlyTheEntriesInsideAPartialRegion) {
   EXPECT_TRUE(DocumentIs(
       "measure 1 time 4/4 key C\nselect slots 1-1 m1@1024-m1@2048\n\npart 0 staves 1\n\nstaff 1\n"
       "  m1: q C4  q F4 #4\n"));
+}
+
+// Layer 1 carries an articulation, a stem modifier, a tuplet and a slur; layer 2 an articulation
+// of its own.
+const char* const kDetailed =
+    "measure 1 time 4/4 key C\nselect slots 1-1 m1-m1\n\npart 0 staves 1\n\narticulation 1 '>'\n\nstaff 1\n"
+    "  m1: q C5 art='>' stemdetails  3e:1q e D5  e E5  e F5  h G5\n  m1 L2: w C4 art='>'\n\n"
+    "slur s1m1.2 s1m1.4\n\nrecord edST s1m1.1,0 = 10 20 30 0 0\n";
+
+TEST_F(LayerToolkit, RemovedEntriesTakeTheirDetailsAndShapes) {
+  ASSERT_TRUE(DocumentLoads(kDetailed));
+  EXPECT_TRUE(FCLayerToolkit::RemoveLayers(Selection(), 1, false));
+  // The measure keeps its has-smart-shapes flag, as deleting a shape leaves it.
+  EXPECT_TRUE(DocumentIs(
+      "measure 1 time 4/4 key C +12=0x2000\nselect slots 1-1 m1-m1\n\npart 0 staves 1\n\narticulation 1 '>'\n\n"
+      "staff 1\n  m1 L2: w C4 #6 art='>'\n"));
+}
+
+TEST_F(LayerToolkit, ARefusedDetailDeleteFailsTheRemove) {
+  ASSERT_TRUE(DocumentLoads(kDetailed));
+  testhost::RefuseRecordCall(testhost::RecordCall::kDelete, 0x6564494D);  // 'edIM' articulations
+  EXPECT_FALSE(FCLayerToolkit::RemoveLayers(Selection(), 1, false));
 }
 
 }  // namespace
