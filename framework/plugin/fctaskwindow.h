@@ -4,6 +4,7 @@
 #ifndef QV_FCTASKWINDOW_H
 #define QV_FCTASKWINDOW_H
 
+#include <cstddef>
 #include <cstdint>
 
 class FCControl;
@@ -20,6 +21,16 @@ void StartDeferredLayout(__FCUserWindow* window);
 // placed ones laid out and shown, in one batch.
 void LayoutTaskArea(__FCUserWindow* window, FCTaskControlInfos* infos, FCControl* tasksLabel, FCControl* areaLine,
                     FCControl* const* controls, int32_t count);
+
+// True when id is one of the control ids of the list (a window's controls whose changes
+// refresh the task's control states, say).
+template <size_t N>
+bool IsControlIdIn(const int16_t (&ids)[N], int16_t id) {
+  for (int16_t each : ids) {
+    if (each == id) return true;
+  }
+  return false;
+}
 
 // Null controls are skipped.
 void SetControlsEnabled(FCControl* const* controls, int32_t count, bool enabled);

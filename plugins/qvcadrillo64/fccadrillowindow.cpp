@@ -26,13 +26,6 @@ constexpr int32_t kEndOfMeasure = 0x7FFFFFFF;
 
 enum CommandKind : int32_t { kCommandOK = 1, kCommandClose = 2 };
 
-bool IsStateControl(int16_t id) {
-  for (int16_t stateId : kStateControls) {
-    if (stateId == id) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 FCCadrilloWindow::FCCadrilloWindow(FCUI* ui) : FCResourceWindow(kResourceID), mUI(ui) { LoadSettings(this); }
@@ -219,7 +212,7 @@ bool FCCadrilloWindow::OnCommand(FCControl* control) {
     OnTaskSelected();
     return true;
   }
-  if (IsStateControl(id)) RefreshApplyState();
+  if (IsControlIdIn(kStateControls, id)) RefreshApplyState();
   return false;
 }
 

@@ -33,13 +33,6 @@ constexpr int16_t kTree = 102;
 
 enum CommandKind : int32_t { kCommandOK = 1, kCommandClose = 2 };
 
-bool IsStateControl(int16_t id) {
-  for (int16_t stateId : kStateControls) {
-    if (stateId == id) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 FCMorvaneWindow::FCMorvaneWindow(FCUI* ui) : FCResourceWindow(kResourceID), mUI(ui) {
@@ -263,7 +256,7 @@ void FCMorvaneWindow::OpenNumberProfileEditor(int32_t selectedIndex) {
 bool FCMorvaneWindow::OnCommand(FCControl* control) {
   if (!control) return false;
   const int16_t id = control->GetControlID();
-  if (IsStateControl(id)) {
+  if (IsControlIdIn(kStateControls, id)) {
     RefreshControlStates(mCurrentTask);
     return true;
   }

@@ -27,13 +27,6 @@ constexpr float kNoteColumnWidth = 120;
 
 enum CommandKind : int32_t { kCommandNone = 0, kCommandOK = 1, kCommandClose = 2 };
 
-bool IsStateControl(int16_t id) {
-  for (int16_t stateId : kStateControls) {
-    if (stateId == id) return true;
-  }
-  return false;
-}
-
 bool IsPercussionTask(int32_t taskId) { return taskId >= 1301 && taskId <= 1303; }
 
 }  // namespace
@@ -362,7 +355,7 @@ void FCTrelliqWindow::OnOK() {
 bool FCTrelliqWindow::OnCommand(FCControl* control) {
   if (!control) return false;
   const int16_t id = control->GetControlID();
-  if (IsStateControl(id)) {
+  if (IsControlIdIn(kStateControls, id)) {
     RefreshControlStates(mCurrentTask);
     return true;
   }
