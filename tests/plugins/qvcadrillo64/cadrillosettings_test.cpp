@@ -6,6 +6,7 @@
 
 #include "fcuserwindow.h"
 #include "hostfixture.h"
+#include "savedplacement.h"
 #include "settingsfolder.h"
 
 namespace {
@@ -14,11 +15,6 @@ namespace folder = settingsfolder;
 
 const std::u16string kPrefs = u"qvpluginprefs.txt";
 const std::u16string kOptions = u"qvpluginoptions.txt";
-
-class PlainWindow : public __FCUserWindow {
- public:
-  void CloseWindow() override {}
-};
 
 // The file the defaults write, with no placement saved: every key in its order and spelling.
 const char* const kDefaultFile =

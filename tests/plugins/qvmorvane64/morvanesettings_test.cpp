@@ -8,6 +8,7 @@
 #include "fcstring.h"
 #include "fcuserwindow.h"
 #include "hostfixture.h"
+#include "savedplacement.h"
 #include "settingsfolder.h"
 
 namespace {
@@ -16,11 +17,6 @@ namespace folder = settingsfolder;
 
 const std::u16string kPrefs = u"qvpluginprefs.txt";
 const std::u16string kOptions = u"qvpluginoptions.txt";
-
-class PlainWindow : public __FCUserWindow {
- public:
-  void CloseWindow() override {}
-};
 
 // Every value as text, in the order of the settings.
 std::vector<std::string> Values() {
@@ -89,21 +85,15 @@ TEST_F(MorvaneSettings, DefaultsAreWrittenAsTheKeysTable) {
 TEST_F(MorvaneSettings, SettingsFileCases) {
   InitSettings();
   const std::vector<std::string> defaults = Values();
-  struct Placement {
-    bool position;
-    float left, top;
-    bool size;
-    float width, height;
-  };
   struct Case {
     const char* what;
     const char* file;  // null: no file
     uint32_t hostVersion;
-    Placement placement;
+    SavedPlacement placement;
     MorvaneSetting changed;  // Count: nothing changes
     const char* value;       // the changed setting's value as Values() shows it
   };
-  const Placement none{false, 0, 0, false, 0, 0};
+  const SavedPlacement none{false, 0, 0, false, 0, 0};
   const Case cases[] = {
       {"no file", nullptr, 0x19000000, none, MorvaneSetting::Count, ""},
       {"a host below 0x19000000 reads nothing", "QVMV_TASK=1201\nQVMV_WINDOWX=1\nQVMV_WINDOWY=2\n"
@@ -142,16 +132,7 @@ TEST_F(MorvaneSettings, SettingsFileCases) {
     std::vector<std::string> expected = defaults;
     if (c.changed != MorvaneSetting::Count) expected[static_cast<size_t>(c.changed)] = c.value;
     EXPECT_EQ(Values(), expected) << c.what;
-    EXPECT_EQ(window.IsSavedPositionValid(), c.placement.position) << c.what;
-    EXPECT_EQ(window.IsSavedSizeValid(), c.placement.size) << c.what;
-    if (c.placement.position) {
-      EXPECT_EQ(window.GetSavedLeft(), c.placement.left) << c.what;
-      EXPECT_EQ(window.GetSavedTop(), c.placement.top) << c.what;
-    }
-    if (c.placement.size) {
-      EXPECT_EQ(window.GetSavedWidth(), c.placement.width) << c.what;
-      EXPECT_EQ(window.GetSavedHeight(), c.placement.height) << c.what;
-    }
+    ExpectSavedPlacement(window, c.placement, c.what);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "fcstring.h"
 #include "fcuserwindow.h"
 #include "hostfixture.h"
+#include "savedplacement.h"
 #include "settingsfolder.h"
 
 namespace {
@@ -18,11 +19,6 @@ namespace folder = settingsfolder;
 
 const std::u16string kPrefs = u"qvpluginprefs.txt";
 const std::u16string kOptions = u"qvpluginoptions.txt";
-
-class PlainWindow : public __FCUserWindow {
- public:
-  void CloseWindow() override {}
-};
 
 // Every value as text, in the order of the settings.
 std::vector<std::string> Values() {
@@ -89,12 +85,6 @@ TEST_F(TrelliqSettings, DefaultsAreWrittenAsTheKeysTable) {
 
 TEST_F(TrelliqSettings, SettingsFileCases) {
   const std::vector<std::string> defaults = Values();
-  struct Placement {
-    bool position;
-    float left, top;
-    bool size;
-    float width, height;
-  };
   struct Change {
     TrelliqSetting setting;  // Count: nothing changes
     const char* value;       // as Values() shows it
@@ -103,10 +93,10 @@ TEST_F(TrelliqSettings, SettingsFileCases) {
     const char* what;
     const char* file;  // null: no file
     uint32_t hostVersion;
-    Placement placement;
+    SavedPlacement placement;
     Change change;
   };
-  const Placement none{false, 0, 0, false, 0, 0};
+  const SavedPlacement none{false, 0, 0, false, 0, 0};
   const Change nothing{TrelliqSetting::Count, ""};
   const Case cases[] = {
       {"no file", nullptr, 0x19000000, none, nothing},
@@ -149,16 +139,7 @@ TEST_F(TrelliqSettings, SettingsFileCases) {
     std::vector<std::string> expected = defaults;
     if (c.change.setting != TrelliqSetting::Count) expected[static_cast<size_t>(c.change.setting)] = c.change.value;
     EXPECT_EQ(Values(), expected) << c.what;
-    EXPECT_EQ(window.IsSavedPositionValid(), c.placement.position) << c.what;
-    EXPECT_EQ(window.IsSavedSizeValid(), c.placement.size) << c.what;
-    if (c.placement.position) {
-      EXPECT_EQ(window.GetSavedLeft(), c.placement.left) << c.what;
-      EXPECT_EQ(window.GetSavedTop(), c.placement.top) << c.what;
-    }
-    if (c.placement.size) {
-      EXPECT_EQ(window.GetSavedWidth(), c.placement.width) << c.what;
-      EXPECT_EQ(window.GetSavedHeight(), c.placement.height) << c.what;
-    }
+    ExpectSavedPlacement(window, c.placement, c.what);
   }
 }
 
