@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "beeps.h"
 #include "cadrillosettings.h"
 #include "fccadrillowindow.h"
 #include "fcctrlcheckbox.h"
@@ -77,14 +78,6 @@ class TestWindow : public FCCadrilloWindow {
     return gScript->preCheck;
   }
 };
-
-int BeepCount() {
-#ifndef _WIN32
-  return static_cast<int>(qvplatform::Beeps().size());
-#else
-  return 0;
-#endif
-}
 
 class CadrilloWindow : public HostTest {
  protected:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "beeps.h"
 #include "documents.h"
 #include "fcbytes.h"
 #include "fcctrlcheckbox.h"
@@ -85,14 +86,6 @@ class TestWindow : public FCMorvaneWindow {
     return new TestHandler(taskId, GetUI(), this);
   }
 };
-
-int BeepCount() {
-#ifndef _WIN32
-  return static_cast<int>(qvplatform::Beeps().size());
-#else
-  return 0;
-#endif
-}
 
 class MorvaneWindow : public HostTest {
  protected:
