@@ -6,10 +6,10 @@
 
 #include "fcbytes.h"
 #include "fcentrydetailmods.h"
+#include "fclayertoolkit.h"
 #include "fcmergelayersprocessor.h"
 #include "fcmusicregion.h"
 #include "fcnoteentrylayer.h"
-#include "fcnoteentrylayers.h"
 #include "fcprefs.h"
 #include "fcrestformatter.h"
 #include "fcsmartshape.h"
@@ -104,19 +104,17 @@ FCSplitLayerProcessor::FCSplitLayerProcessor(FCMusicRegion* region)
 void FCSplitLayerProcessor::SplitStaff(int16_t staff) {
   const int16_t first = mRegion->GetStartMeasure();
   const int16_t last = mRegion->GetEndMeasure();
-  FCNoteEntryLayers layers(staff, first, last, true);
-  layers.LoadAll();
-  if (layers.GetCount() < kFewestLayers || layers.GetItemAt(0)->GetCount() == 0) return;
-  for (int32_t i = 1; i < layers.GetCount(); ++i) {
-    if (layers.GetItemAt(i)->GetCount() > 0) return;
-  }
-  FCNoteEntryLayer* source = layers.GetItemAt(0);
+  FCNoteEntryLayer layer1(0, staff, first, last);
+  if (!layer1.Load() || layer1.GetCount() == 0) return;
+  // Hidden layers too: a hidden layer holding music would be written over.
+  if (!FCLayerToolkit::HasOnlyLayer1Contents(staff, first, last)) return;
+  FCNoteEntryLayer* source = &layer1;
   int32_t n = 0;
   for (int32_t i = 0; i < source->GetCount(); ++i) {
     FCNoteEntry* entry = source->GetItemAt(i);
     if (entry->IsNote() && entry->GetNoteCount() > n) n = entry->GetNoteCount();
   }
-  if (n < kFewestLayers || n > kMostLayers || n > layers.GetCount()) return;
+  if (n < kFewestLayers || n > kMostLayers || n > FX_GetMaxLayers()) return;
   mSource = source;
   std::vector<std::unique_ptr<FCNoteEntryLayer>> targets;
   for (int32_t t = n; t >= kFewestLayers; --t) {

@@ -6,7 +6,7 @@
 #include "fclayertoolkit.h"
 #include "fcmusicregion.h"
 #include "fcnoteentrylayer.h"
-#include "fcnoteentrylayers.h"
+#include "hostbinding.h"
 #include "fcrestformatter.h"
 #include "fcsplitlayerprocessor.h"
 #include "fcstemdirection.h"
@@ -34,13 +34,11 @@ void FCSplitVoicesProcessor::SplitStaff(int16_t staff) {
   FCStemDirections firstVoice;
   FCStemDirections secondVoice;
   {
-    FCNoteEntryLayers layers(staff, first, last, true);
-    layers.LoadAll();
-    if (layers.GetCount() <= kLayer2 || layers.GetItemAt(0)->GetCount() == 0) return;
-    for (int32_t i = 1; i < layers.GetCount(); ++i) {
-      if (layers.GetItemAt(i)->GetCount() > 0) return;
-    }
-    FCNoteEntryLayer* source = layers.GetItemAt(0);
+    FCNoteEntryLayer layer1(0, staff, first, last);
+    if (FX_GetMaxLayers() <= kLayer2 || !layer1.Load() || layer1.GetCount() == 0) return;
+    // Hidden layers too: a hidden layer 2 holding music would be written over.
+    if (!FCLayerToolkit::HasOnlyLayer1Contents(staff, first, last)) return;
+    FCNoteEntryLayer* source = &layer1;
     bool voice2 = false;
     for (int32_t i = 0; i < source->GetCount() && !voice2; ++i) voice2 = IsVoice2(source->GetItemAt(i));
     if (!voice2) return;
