@@ -1,5 +1,7 @@
 #include "fcmergelayersprocessor.h"
 
+#include <vector>
+
 #include "fcbytes.h"
 #include "fcentrydetailmods.h"
 #include "fclayertoolkit.h"
@@ -70,12 +72,15 @@ bool FCMergeLayersProcessor::IsSkippedUnison(FCNoteEntry* target, FCNote* note, 
   return target->FindPitch(note) != nullptr;
 }
 
-int16_t FCMergeLayersProcessor::FindOverfullMeasure(FCNoteEntryLayer* a, FCNoteEntryLayer* b) {
+int16_t FCMergeLayersProcessor::FindOverfullMeasure(FCNoteEntryLayer* a, FCNoteEntryLayer* b,
+                                                    std::vector<uint16_t>* notationFlags) {
+  notationFlags->assign(static_cast<size_t>(a->GetCount()), 0);
   for (int32_t i = 0; i < a->GetCount(); ++i) {
     FCNoteEntry* target = a->GetItemAt(i);
     FCNoteEntry* source = b->GetItemAt(i);
     if (!target->IsNote() || !source->IsNote()) continue;
     const uint16_t flags = NotationFlags(source);
+    (*notationFlags)[static_cast<size_t>(i)] = flags;
     int32_t notes = target->GetNoteCount();
     for (int32_t n = 0; n < source->GetCount(); ++n) {
       if (!IsSkippedUnison(target, source->GetItemAt(n), flags)) ++notes;
@@ -88,14 +93,15 @@ int16_t FCMergeLayersProcessor::FindOverfullMeasure(FCNoteEntryLayer* a, FCNoteE
 bool FCMergeLayersProcessor::MergeLayers(FCNoteEntryLayer* a, FCNoteEntryLayer* b) {
   if (!HaveSameRhythm(a, b)) return false;
   // Checked before anything changes: a chord cut short would lose the notes left over.
-  mOverfullMeasure = FindOverfullMeasure(a, b);
+  std::vector<uint16_t> notationFlags;
+  mOverfullMeasure = FindOverfullMeasure(a, b, &notationFlags);
   if (mOverfullMeasure != 0) return false;
   bool ok = true;
   for (int32_t i = 0; i < a->GetCount(); ++i) {
     FCNoteEntry* target = a->GetItemAt(i);
     FCNoteEntry* source = b->GetItemAt(i);
     if (!target->IsNote() || !source->IsNote()) continue;
-    const uint16_t flags = NotationFlags(source);
+    const uint16_t flags = notationFlags[static_cast<size_t>(i)];
     for (int32_t n = 0; n < source->GetCount(); ++n) {
       FCNote* note = source->GetItemAt(n);
       if (IsSkippedUnison(target, note, flags)) continue;

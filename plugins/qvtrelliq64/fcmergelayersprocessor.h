@@ -4,6 +4,7 @@
 #define QV_FCMERGELAYERSPROCESSOR_H
 
 #include <cstdint>
+#include <vector>
 
 #include "fcbase.h"
 
@@ -45,8 +46,9 @@ class FCMergeLayersProcessor : public __FCBase {
  private:
   // Whether the source note is left out of the target chord as a unison.
   bool IsSkippedUnison(FCNoteEntry* target, FCNote* note, uint16_t notationFlags);
-  // The first pair of entries whose merged chord would hold too many notes; 0 when none.
-  int16_t FindOverfullMeasure(FCNoteEntryLayer* a, FCNoteEntryLayer* b);
+  // The measure of the first pair of entries whose merged chord would hold too many notes; 0
+  // when none. Keeps the notation flags of the staff at each pair of note entries.
+  int16_t FindOverfullMeasure(FCNoteEntryLayer* a, FCNoteEntryLayer* b, std::vector<uint16_t>* notationFlags);
   // Puts the rests of the region's measures of the staff that use one layer only at the
   // middle staff position; false when the host refused a save.
   bool CenterOneLayerRests(int16_t staff);
