@@ -108,6 +108,20 @@ TEST_F(RestFormatter, LeavesGraceArticulatedAndUnselectedRestsAlone) {
   EXPECT_EQ(Layer1(), "1024r 1024r 2048r");
 }
 
+TEST_F(RestFormatter, SimplifiesEveryShownLayerOfEverySelectedStaff) {
+  ASSERT_TRUE(DocumentLoads(
+      "measure 1 time 4/4 key C\nlayers 4 hidden 3\nselect slots 1-2 m1-m1\n\npart 0 staves 1 2 3\n\n"
+      "staff 1\n  m1: q r  q r  q r  q r\n  m1 L2: q C4  q r  q r  q r\n  m1 L3: q r  q r  q r  q r\n\n"
+      "staff 2\n  m1: q r  q r  q r  q r\n\nstaff 3\n  m1: q r  q r  q r  q r\n"));
+  mRegion.SetCurrentSelection();
+  FCRestFormatter formatter(true);
+  EXPECT_TRUE(formatter.SimplifyRegion(&mRegion));
+  EXPECT_TRUE(DocumentIs(
+      "measure 1 time 4/4 key C\nlayers 4 hidden 3\nselect slots 1-2 m1-m1\n\npart 0 staves 1 2 3\n\n"
+      "staff 1\n  m1: w r\n  m1 L2: q C4 #5  q r  h r\n  m1 L3: q r #9  q r  q r  q r\n\n"
+      "staff 2\n  m1: w r #13\n\nstaff 3\n  m1: q r #17  q r  q r  q r\n"));
+}
+
 TEST_F(RestFormatter, ARefusedInsertionFailsTheFormatter) {
   LoadMeasure("4/4", "h. r  q C4");
   testhost::SetRefuseEntryInserts(true);
