@@ -104,25 +104,26 @@ FCSplitLayerProcessor::FCSplitLayerProcessor(FCMusicRegion* region)
 void FCSplitLayerProcessor::SplitStaff(int16_t staff) {
   const int16_t first = mRegion->GetStartMeasure();
   const int16_t last = mRegion->GetEndMeasure();
-  FCNoteEntryLayer layer1(0, staff, first, last);
-  if (!layer1.Load() || layer1.GetCount() == 0) return;
+  FCNoteEntryLayer source(0, staff, first, last);
+  if (!source.Load() || source.GetCount() == 0) return;
   // Hidden layers too: a hidden layer holding music would be written over.
   if (!FCLayerToolkit::HasOnlyLayer1Contents(staff, first, last)) return;
-  FCNoteEntryLayer* source = &layer1;
   int32_t n = 0;
-  for (int32_t i = 0; i < source->GetCount(); ++i) {
-    FCNoteEntry* entry = source->GetItemAt(i);
+  for (int32_t i = 0; i < source.GetCount(); ++i) {
+    FCNoteEntry* entry = source.GetItemAt(i);
     if (entry->IsNote() && entry->GetNoteCount() > n) n = entry->GetNoteCount();
   }
   if (n < kFewestLayers || n > kMostLayers || n > FX_GetMaxLayers()) return;
-  mSource = source;
+  mSource = &source;
   std::vector<std::unique_ptr<FCNoteEntryLayer>> targets;
   for (int32_t t = n; t >= kFewestLayers; --t) {
-    targets.emplace_back(source->CreateCopyAt(static_cast<int16_t>(t - 1), staff, first));
+    targets.emplace_back(source.CreateCopyAt(static_cast<int16_t>(t - 1), staff, first));
     FCNoteEntryLayer* target = targets.back().get();
     if (!target->Save()) {
+      // The task fails; its edit block takes back what this staff got so far.
       mFailed = true;
-      continue;
+      mSource = nullptr;
+      return;
     }
     FillSplitLayer(target);
     if (mSimplifyRests) {
@@ -133,10 +134,10 @@ void FCSplitLayerProcessor::SplitStaff(int16_t staff) {
   }
   if (mCenterRests) {
     for (auto& target : targets) PositionRests(target.get());
-    PositionRests(source);
+    PositionRests(&source);
   }
   for (auto& target : targets) mFailed |= !target->Save();
-  mFailed |= !source->Save();
+  mFailed |= !source.Save();
   mSource = nullptr;
 }
 

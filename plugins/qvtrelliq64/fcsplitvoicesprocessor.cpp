@@ -34,27 +34,26 @@ void FCSplitVoicesProcessor::SplitStaff(int16_t staff) {
   FCStemDirections firstVoice;
   FCStemDirections secondVoice;
   {
-    FCNoteEntryLayer layer1(0, staff, first, last);
-    if (FX_GetMaxLayers() <= kLayer2 || !layer1.Load() || layer1.GetCount() == 0) return;
+    FCNoteEntryLayer source(0, staff, first, last);
+    if (FX_GetMaxLayers() <= kLayer2 || !source.Load() || source.GetCount() == 0) return;
     // Hidden layers too: a hidden layer 2 holding music would be written over.
     if (!FCLayerToolkit::HasOnlyLayer1Contents(staff, first, last)) return;
-    FCNoteEntryLayer* source = &layer1;
     bool voice2 = false;
-    for (int32_t i = 0; i < source->GetCount() && !voice2; ++i) voice2 = IsVoice2(source->GetItemAt(i));
+    for (int32_t i = 0; i < source.GetCount() && !voice2; ++i) voice2 = IsVoice2(source.GetItemAt(i));
     if (!voice2) return;
     if (mKeepStemDirection) {
-      RecordStemDirections(&firstVoice, source, true);
-      RecordStemDirections(&secondVoice, source, false);
+      RecordStemDirections(&firstVoice, &source, true);
+      RecordStemDirections(&secondVoice, &source, false);
     }
-    mSource = source;
-    std::unique_ptr<FCNoteEntryLayer> target(source->CreateCopyAt(kLayer2, staff, first));
+    mSource = &source;
+    std::unique_ptr<FCNoteEntryLayer> target(source.CreateCopyAt(kLayer2, staff, first));
     if (target->Save()) {
       FillFromVoice2(target.get());
       mFailed |= !target->Save();
     } else {
       mFailed = true;
     }
-    mFailed |= !source->Save();
+    mFailed |= !source.Save();
     mSource = nullptr;
   }
   if (!mKeepStemDirection) return;
