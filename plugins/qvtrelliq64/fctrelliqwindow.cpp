@@ -5,6 +5,7 @@
 #include "fcctrledit.h"
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
+#include "fcchordlinesblockhandler.h"
 #include "fcctrltree.h"
 #include "fclayersblockhandler.h"
 #include "fcmusicregion.h"
@@ -82,6 +83,9 @@ FCTrelliqTaskBlockHandler* FCTrelliqWindow::CreateTaskHandler(int32_t taskId) {
   switch (row->category) {
     case 1:
       handler = new FCLayersBlockHandler(taskId, mUI);
+      break;
+    case 3:
+      handler = new FCChordLinesBlockHandler(taskId, mUI);
       break;
     default:
       return nullptr;
