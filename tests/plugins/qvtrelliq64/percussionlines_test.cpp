@@ -8,8 +8,11 @@
 #include <utility>
 
 #include "documents.h"
+#include "fcctrldatalist.h"
 #include "fcpercussionlinesblockhandler.h"
 #include "fcpercussionnotetype.h"
+#include "fctrelliqwindow.h"
+#include "fcui.h"
 #include "hostfixture.h"
 #include "settingsfolder.h"
 #include "testhost/percussion.h"
@@ -137,6 +140,44 @@ TEST_F(PercussionLines, ANoteThatCannotBeFinishedOrARefusedDeleteFailsTheRun) {
   testhost::RefuseRecordCall(testhost::RecordCall::kDelete);
   FCPercussionLinesBlockHandler remove(1302, nullptr);
   EXPECT_FALSE(remove.Execute());
+}
+
+}  // namespace
+
+namespace {
+
+// The window rebuilds the note list of a percussion task on show when the score may have
+// changed, and on each activation while the task is on show; the choices on show are kept by
+// note type across the rebuild. Staff 3 is a percussion staff whose layout 4 has the kick and
+// the snare, in that order.
+TEST_F(PercussionLines, TheWindowRebuildsTheNoteListOnActivation) {
+  std::string body = kBody;
+  body.replace(body.find("staves 1 2"), 10, "staves 1 2 3");
+  body.replace(body.find("record otDS"), 0,
+               "staff 3 +90=0x4453 +92=8 +10=0x2000\n\nrecord otDS 8,0 = 4 0 0 0 0 0\n"
+               "record SODi 4,0 = 31 -3 0 0 0 0 0 0 0 0\nrecord SODi 4,1 = 12 1 0 0 0 0 0 0 0 0\n");
+  ASSERT_TRUE(DocumentLoads(kHead + "select slots 1-2 m1-m2\n" + body));
+  SetSettingInt(TrelliqSetting::Task, 1302);
+  FCUI ui(nullptr);
+  FCTrelliqWindow window(&ui);
+  window.CreateWindowControls();
+  window.OnInit();
+  FCCtrlDataList* notes = window.GetControls().task.noteList;
+  ASSERT_EQ(window.GetCurrentTask(), 1302);
+  window.OnActivate(true);
+  ASSERT_EQ(notes->GetRowCount(), 3);
+  notes->GetRow(2)->SetChecked(true);
+
+  ASSERT_TRUE(DocumentLoads(kHead + "select slots 3-3 m1-m2\n" + body));
+  window.OnActivate(true);
+  ASSERT_EQ(notes->GetRowCount(), 2);
+  EXPECT_EQ(Names(), "Kick drum=31;Snare=12;");
+  EXPECT_TRUE(notes->GetRow(0)->GetChecked()) << "the kick stays checked in its new row";
+  EXPECT_FALSE(notes->GetRow(1)->GetChecked());
+  ASSERT_TRUE(DocumentLoads(kHead + "select slots 2-2 m1-m2\n" + body));
+  window.OnActivate(true);
+  EXPECT_EQ(notes->GetRowCount(), 0) << "an ordinary staff";
+  SetCurrentPercussionNoteTypes(nullptr);
 }
 
 }  // namespace
