@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "benchmarkscore.h"
 #include "documents.h"
 #include "fcchordlinesblockhandler.h"
 #include "hostfixture.h"
@@ -19,16 +20,7 @@ namespace {
 
 // Layer 1 of every staff holds a single note and two chords a measure.
 void Measure(int32_t taskId, int32_t measures, int32_t staves) {
-  std::string document = "measure 1 time 4/4 key C\n";
-  for (int32_t m = 2; m <= measures; ++m) document += "measure " + std::to_string(m) + "\n";
-  document += "select slots 1-" + std::to_string(staves) + " m1-m" + std::to_string(measures) + "\n\npart 0 staves";
-  for (int32_t s = 1; s <= staves; ++s) document += " " + std::to_string(s);
-  document += "\n";
-  for (int32_t s = 1; s <= staves; ++s) {
-    document += "\nstaff " + std::to_string(s) + "\n";
-    for (int32_t m = 1; m <= measures; ++m) document += "  m" + std::to_string(m) + ": q C4  q [C4 E4]  h [C4 E4 G4]\n";
-  }
-  ASSERT_TRUE(DocumentLoads(document));
+  ASSERT_TRUE(DocumentLoads(BenchmarkScore(measures, staves, "q C4  q [C4 E4]  h [C4 E4 G4]")));
   InitSettings();
   SetSettingBool(TrelliqSetting::RespaceIfNecessary, false);
   testhost::ClearCalls();
@@ -38,8 +30,7 @@ void Measure(int32_t taskId, int32_t measures, int32_t staves) {
   ASSERT_TRUE(handler.Execute());
   const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  std::map<std::string, int> calls;
-  for (const testhost::Call& call : testhost::Calls()) ++calls[call.function];
+  std::map<std::string, int> calls = PrintHostCalls();
   // Each cell's layer-1 frame is loaded and saved once at the least, and each changed entry's
   // staff is asked once whether it is a percussion staff.
   const int64_t cells = static_cast<int64_t>(measures) * staves;
@@ -49,7 +40,6 @@ void Measure(int32_t taskId, int32_t measures, int32_t staves) {
               taskId == 1201 ? "Add" : "Transpose", measures, staves, elapsed, testhost::Calls().size(),
               calls["FX_LoadTGF"] + calls["FX_SaveTGF"], static_cast<long long>(least), calls["FX_LoadEData"],
               static_cast<long long>(taskId == 1201 ? 3 * cells : 2 * cells));
-  for (const auto& [function, count] : calls) std::printf("  %-28s %d\n", function.c_str(), count);
 }
 
 class ChordLinesBenchmark : public HostTest {};

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "benchmarkscore.h"
 #include "documents.h"
 #include "fclayersblockhandler.h"
 #include "hostfixture.h"
@@ -18,16 +19,7 @@ namespace {
 
 // Layer 1 of every staff holds three notes a measure; layer 2 is empty.
 void Measure(int32_t taskId, int32_t measures, int32_t staves) {
-  std::string document = "measure 1 time 4/4 key C\n";
-  for (int32_t m = 2; m <= measures; ++m) document += "measure " + std::to_string(m) + "\n";
-  document += "select slots 1-" + std::to_string(staves) + " m1-m" + std::to_string(measures) + "\n\npart 0 staves";
-  for (int32_t s = 1; s <= staves; ++s) document += " " + std::to_string(s);
-  document += "\n";
-  for (int32_t s = 1; s <= staves; ++s) {
-    document += "\nstaff " + std::to_string(s) + "\n";
-    for (int32_t m = 1; m <= measures; ++m) document += "  m" + std::to_string(m) + ": q C4  q E4  h G4\n";
-  }
-  ASSERT_TRUE(DocumentLoads(document));
+  ASSERT_TRUE(DocumentLoads(BenchmarkScore(measures, staves, "q C4  q E4  h G4")));
   InitSettings();
   testhost::ClearCalls();
 
@@ -36,8 +28,7 @@ void Measure(int32_t taskId, int32_t measures, int32_t staves) {
   ASSERT_TRUE(handler.Execute());
   const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  std::map<std::string, int> calls;
-  for (const testhost::Call& call : testhost::Calls()) ++calls[call.function];
+  std::map<std::string, int> calls = PrintHostCalls();
   // Each changed frame (layer 2, and for a move layer 1 too) is loaded and saved once at the
   // least, and the source frames of a copy are loaded once.
   const int64_t frames = static_cast<int64_t>(measures) * staves;
@@ -45,7 +36,6 @@ void Measure(int32_t taskId, int32_t measures, int32_t staves) {
   std::printf("%s, %d measures x %d staves: %.2f s, %zu host calls, %d frame loads and saves (least %lld)\n",
               taskId == 1001 ? "Copy" : "Move", measures, staves, elapsed, testhost::Calls().size(),
               calls["FX_LoadTGF"] + calls["FX_SaveTGF"], static_cast<long long>(least));
-  for (const auto& [function, count] : calls) std::printf("  %-28s %d\n", function.c_str(), count);
 }
 
 class LayersBenchmark : public HostTest {};
