@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "benchmarkscore.h"
 #include "documents.h"
 #include "fclayersblockhandler.h"
 #include "hostfixture.h"
@@ -34,19 +35,7 @@ constexpr BenchmarkTask kMerge{1005, "Merge", "q C4  q E4  h G4", "q E4  q G4  h
 constexpr BenchmarkTask kSplit{1006, "Split", "q [C4 E4]  q [E4 G4]  h [G4 C5]", nullptr, 6};
 
 void Measure(const BenchmarkTask& task, int32_t measures, int32_t staves) {
-  std::string document = "measure 1 time 4/4 key C\n";
-  for (int32_t m = 2; m <= measures; ++m) document += "measure " + std::to_string(m) + "\n";
-  document += "select slots 1-" + std::to_string(staves) + " m1-m" + std::to_string(measures) + "\n\npart 0 staves";
-  for (int32_t s = 1; s <= staves; ++s) document += " " + std::to_string(s);
-  document += "\n";
-  for (int32_t s = 1; s <= staves; ++s) {
-    document += "\nstaff " + std::to_string(s) + "\n";
-    for (int32_t m = 1; m <= measures; ++m) {
-      document += "  m" + std::to_string(m) + ": " + task.layer1 + "\n";
-      if (task.layer2) document += "  m" + std::to_string(m) + " L2: " + task.layer2 + "\n";
-    }
-  }
-  ASSERT_TRUE(DocumentLoads(document));
+  ASSERT_TRUE(DocumentLoads(BenchmarkScore(measures, staves, task.layer1, task.layer2 ? task.layer2 : "")));
   InitSettings();
   testhost::ClearCalls();
 
@@ -55,13 +44,11 @@ void Measure(const BenchmarkTask& task, int32_t measures, int32_t staves) {
   ASSERT_TRUE(handler.Execute());
   const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  std::map<std::string, int> calls;
-  for (const testhost::Call& call : testhost::Calls()) ++calls[call.function];
+  std::map<std::string, int> calls = PrintHostCalls();
   const int64_t frames = static_cast<int64_t>(measures) * staves;
   std::printf("%s, %d measures x %d staves: %.2f s, %zu host calls, %d frame loads and saves (least %lld)\n",
               task.name, measures, staves, elapsed, testhost::Calls().size(),
               calls["FX_LoadTGF"] + calls["FX_SaveTGF"], static_cast<long long>(task.leastPerCell * frames));
-  for (const auto& [function, count] : calls) std::printf("  %-28s %d\n", function.c_str(), count);
 }
 
 class LayersBenchmark : public HostTest {};
