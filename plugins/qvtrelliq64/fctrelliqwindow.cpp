@@ -9,6 +9,7 @@
 #include "fclayersblockhandler.h"
 #include "fcmusicregion.h"
 #include "fcrespace.h"
+#include "fcstavesblockhandler.h"
 #include "fctaskwindow.h"
 #include "fcstring.h"
 #include "fcui.h"
@@ -82,6 +83,9 @@ FCTrelliqTaskBlockHandler* FCTrelliqWindow::CreateTaskHandler(int32_t taskId) {
   switch (row->category) {
     case 1:
       handler = new FCLayersBlockHandler(taskId, mUI);
+      break;
+    case 2:
+      handler = new FCStavesBlockHandler(taskId, mUI);
       break;
     default:
       return nullptr;
