@@ -3,15 +3,14 @@
 #include <vector>
 
 #include "fcbytes.h"
-#include "fccellframehold.h"
 #include "fcentryframe.h"
 #include "fclayertoolkit.h"
 #include "fcnoteentry.h"
 #include "fcnoteentrylayer.h"
 #include "fcnoteentrylayers.h"
-#include "fcstaff.h"
 #include "fctuplet.h"
 #include "hostbinding.h"
+#include "stafftools.h"
 #include "startup.h"
 #include "trelliqsettings.h"
 
@@ -59,14 +58,6 @@ void CopyWithBits(FCNoteEntry* to, FCNoteEntry* from) {
   to->CopyEntryFrom(from);
   constexpr uint32_t kKept = tgf::kGrace | tgf::kBeamStart;
   to->SetEntryFlags((to->GetEntryFlags() & ~kKept) | (from->GetEntryFlags() & kKept));
-}
-
-// The staff's own clef at the start of the measure: the low byte of its default clef word.
-int16_t OwnClef(int16_t staff, int16_t measure) {
-  FCCurrentStaffSpec spec;
-  if (!spec.LoadAt(static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0)) return -1;
-  const uint16_t* clef = spec.GetDefaultClefPtr();
-  return clef ? static_cast<int16_t>(*clef & 0xFF) : -1;
 }
 
 int16_t SlotOf(int16_t staff, const FCMusicRegion& region) {
@@ -177,24 +168,14 @@ void FCMergeStavesHandler::PasteCellIntoEmptyStaff(int16_t measure, int16_t sour
   cell.SetRegion(&mRegion);
   cell.SetStartMeasure(measure);
   cell.SetEndMeasure(measure);
-  cell.SetStartSlot(SlotOf(source, mRegion));
-  cell.SetEndSlot(SlotOf(source, mRegion));
+  NarrowToSlot(&cell, SlotOf(source, mRegion));
   if (!cell.CopyMusic()) mRefused = true;
-  cell.SetStartSlot(SlotOf(destination, mRegion));
-  cell.SetEndSlot(SlotOf(destination, mRegion));
+  NarrowToSlot(&cell, SlotOf(destination, mRegion));
   if (cell.GetClipToken() != 0 && !cell.InsertMusic()) mRefused = true;
   // The pasted music brings the source's clef; the destination keeps its own unless a hold
   // says the clef stays.
-  const int16_t clef = OwnClef(destination, measure);
-  FCCellFrameHolds holds;
-  holds.LoadAllInRegion(&cell);
-  for (int32_t i = 0; i < holds.GetCount() && clef >= 0; ++i) {
-    FCCellFrameHold* hold = holds.GetItemAt(i);
-    if ((hold->GetFlags() & FCCellFrameHold::kKeepClef) || hold->GetClefIndex() == clef) continue;
-    hold->SetClefIndex(clef);
-    if (!hold->Save()) mRefused = true;
-  }
-  if (cell.GetClipToken() != 0 && FX_DisposeFinClipFileToken(cell.GetClipToken()) != 0) cell.SetClipToken(0);
+  if (!GiveHoldsClef(&cell, GetOwnClef(destination, measure))) mRefused = true;
+  DisposeClip(&cell);
   const bool layer1Only = GetSettingBool(TrelliqSetting::StavesMergeLayer1Source);
   if (layer1Only && !RemoveCellEntries(measure, destination, false, true)) mRefused = true;
   if (GetSettingBool(TrelliqSetting::StavesMergeRemoveSource) &&

@@ -6,6 +6,8 @@
 #include "fcmergestaveshandler.h"
 #include "fcmusicregion.h"
 #include "fcrespace.h"
+#include "fcstavesswapper.h"
+#include "fcstavestolayershandler.h"
 #include "fcstring.h"
 #include "fctaskcontrolinfo.h"
 #include "fctaskwindow.h"
@@ -211,8 +213,6 @@ bool FCStavesBlockHandler::Validate() {
       return ConfirmPartWork(mUI, "merge", "Merge in a Part?");
     case kSplit:
     case kSplitFromLayers:
-    case kMergeToLayers:
-    case kSwap:
     case kAutoSplit:
     case kSplitFromVoices:
       // Their engines are still to come; until then Apply stops as for a task without a handler.
@@ -232,6 +232,16 @@ bool FCStavesBlockHandler::Execute() {
       }
       if (GetSettingBool(TrelliqSetting::RespaceIfNecessary)) RespaceSelectedMeasures();
       return true;
+    }
+    case kMergeToLayers: {
+      FCStavesToLayersHandler toLayers;
+      if (toLayers.Run()) return true;
+      ShowFailure(mUI, toLayers.GetMessage(), toLayers.GetCaption());
+      return false;
+    }
+    case kSwap: {
+      FCStavesSwapper swapper;
+      return swapper.Swap();
     }
     default:
       return false;
