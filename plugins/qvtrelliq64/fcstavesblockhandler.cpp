@@ -6,6 +6,8 @@
 #include "fcmergestaveshandler.h"
 #include "fcmusicregion.h"
 #include "fcrespace.h"
+#include "fcstavesfromlayershandler.h"
+#include "fcstavesfromvoiceshandler.h"
 #include "fcstavesswapper.h"
 #include "fcstavestolayershandler.h"
 #include "fcstring.h"
@@ -212,9 +214,7 @@ bool FCStavesBlockHandler::Validate() {
     case kMerge:
       return ConfirmPartWork(mUI, "merge", "Merge in a Part?");
     case kSplit:
-    case kSplitFromLayers:
     case kAutoSplit:
-    case kSplitFromVoices:
       // Their engines are still to come; until then Apply stops as for a task without a handler.
       return false;
     default:
@@ -223,6 +223,8 @@ bool FCStavesBlockHandler::Validate() {
 }
 
 bool FCStavesBlockHandler::Execute() {
+  FCMusicRegion region;
+  region.SetCurrentSelection();
   switch (mTaskID) {
     case kMerge: {
       FCMergeStavesHandler merge;
@@ -232,6 +234,24 @@ bool FCStavesBlockHandler::Execute() {
       }
       if (GetSettingBool(TrelliqSetting::RespaceIfNecessary)) RespaceSelectedMeasures();
       return true;
+    }
+    case kSplitFromLayers: {
+      FCStavesFromLayersHandler fromLayers;
+      if (fromLayers.Run(&region)) return true;
+      ShowFailure(mUI, fromLayers.GetMessage(), fromLayers.GetCaption());
+      return false;
+    }
+    case kSplitFromVoices: {
+      FCStavesFromVoicesHandler fromVoices;
+      if (!fromVoices.Check(&region)) {
+        ShowFailure(mUI, fromVoices.GetMessage(), fromVoices.GetCaption());
+        return false;
+      }
+      bool ok = fromVoices.CopyToPartner(&region);
+      ok = ok && fromVoices.KeepVoiceOne(&region);
+      ok = ok && fromVoices.KeepVoiceTwo(&region);
+      region.SetAsHostSelection();
+      return ok;
     }
     case kMergeToLayers: {
       FCStavesToLayersHandler toLayers;

@@ -1,6 +1,7 @@
 #include "stafftools.h"
 
 #include "fccellframehold.h"
+#include "fclayertoolkit.h"
 #include "fcmusicregion.h"
 #include "fcnoteentrylayer.h"
 #include "fcstaff.h"
@@ -49,6 +50,19 @@ bool CopyStaffToOffset(const FCMusicRegion* region, int16_t staff, int32_t offse
   const bool inserted = clip.InsertMusic();
   DisposeClip(&clip);
   return inserted;
+}
+
+bool ClearHiddenLayers(const FCMusicRegion* region, int16_t staff) {
+  bool ok = true;
+  for (int16_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+    FCNoteEntryCell cell(m, staff);
+    cell.SetLayerMode(FCNoteEntryCell::kHiddenLayers);
+    cell.Load();
+    if (cell.GetCount() == 0) continue;
+    for (int32_t i = 0; i < cell.GetCount(); ++i) ok &= FCLayerToolkit::ReleaseEntry(cell.GetItemAt(i));
+    ok &= cell.DeleteZeroDurationEntries();
+  }
+  return ok;
 }
 
 bool IsStaffEmptyInRegion(const FCMusicRegion* region, int16_t staff) {

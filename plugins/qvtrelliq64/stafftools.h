@@ -18,6 +18,10 @@ bool GiveHoldsClef(FCMusicRegion* region, int16_t clef);
 // below (downward) or above it, with the clefs the music brings; the clip is disposed of.
 // Offset 0 does nothing. False when the host refused the copy or the insert.
 bool CopyStaffToOffset(const FCMusicRegion* region, int16_t staff, int32_t offset, bool downward);
+// Removes the entries of the staff's hidden layers in the region's measures, with what hangs on
+// them: a staff copy brings the source's hidden music, which no destination is to receive.
+// False when the host refused a change.
+bool ClearHiddenLayers(const FCMusicRegion* region, int16_t staff);
 // No cell of the staff in the region's measures holds an entry in any layer, hidden ones too.
 bool IsStaffEmptyInRegion(const FCMusicRegion* region, int16_t staff);
 // The last slot that holds a staff, asking slot 1, 2, ... until one holds none.
