@@ -126,22 +126,6 @@ bool ChangeLayer1NoteEntries(const FCMusicRegion* region, Change change) {
 
 }  // namespace
 
-bool FCLayerToolkit::ReleaseEntry(FCNoteEntry* entry) {
-  bool ok = true;
-  if (entry->GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2) {
-    FCSmartShapeEntryMarks marks(entry);
-    marks.LoadAll();
-    for (int32_t k = marks.GetCount() - 1; k >= 0; --k) {
-      // A shape with both ends on this entry loads only for its first mark.
-      std::unique_ptr<FCSmartShape> shape(marks.GetItemAt(k)->CreateSmartShape());
-      if (shape && shape->IsEntryAttached()) ok &= shape->DeleteWithMarks();
-    }
-  }
-  ok &= entry->DeleteDetails();
-  entry->SetDuration(0);
-  return ok;
-}
-
 FCLayerToolkit::FCLayerToolkit()
     : mPrimaryBeams(nullptr),
       mBrokenBeams(nullptr),
@@ -495,6 +479,22 @@ bool FCLayerToolkit::SaveGatheredMods(FCNoteEntryLayer* destination) {
   ok &= SaveGathered(&mSecondaryBeamBreaks, mSecondaryBeamBreakEntries);
   ok &= destination->Save();
   ClearGathered();
+  return ok;
+}
+
+bool FCLayerToolkit::ReleaseEntry(FCNoteEntry* entry) {
+  bool ok = true;
+  if (entry->GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2) {
+    FCSmartShapeEntryMarks marks(entry);
+    marks.LoadAll();
+    for (int32_t k = marks.GetCount() - 1; k >= 0; --k) {
+      // A shape with both ends on this entry loads only for its first mark.
+      std::unique_ptr<FCSmartShape> shape(marks.GetItemAt(k)->CreateSmartShape());
+      if (shape && shape->IsEntryAttached()) ok &= shape->DeleteWithMarks();
+    }
+  }
+  ok &= entry->DeleteDetails();
+  entry->SetDuration(0);
   return ok;
 }
 

@@ -58,10 +58,9 @@ class FCLayerToolkit : public __FCBase {
   void GatherBeamAndStemMods(FCNoteEntryLayer* source, FCNoteEntryLayer* destination);
   bool SaveGatheredMods(FCNoteEntryLayer* destination);
 
-  // Marks the entry for the zero-duration purge after deleting what hangs on it, which the host
-  // keeps when an entry goes: its detail records and the entry-attached smart shapes it anchors,
-  // with their marks (a copied shape was made anew between the copied entries). False when the
-  // host refused a delete.
+  // Marks the entry for the zero-duration purge after deleting its detail records and the
+  // entry-attached smart shapes it anchors, which the host keeps when an entry goes. False
+  // when the host refused a delete.
   static bool ReleaseEntry(FCNoteEntry* entry);
 
   // For the staves tasks.
