@@ -11,7 +11,6 @@
 #include "fctuplet.h"
 #include "hostbinding.h"
 #include "stafftools.h"
-#include "startup.h"
 #include "trelliqsettings.h"
 
 namespace {

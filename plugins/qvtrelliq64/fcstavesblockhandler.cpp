@@ -6,6 +6,8 @@
 #include "fcmergestaveshandler.h"
 #include "fcmusicregion.h"
 #include "fcrespace.h"
+#include "fcsplitstaveshandler.h"
+#include "fcstaffautosplitter.h"
 #include "fcstavesfromlayershandler.h"
 #include "fcstavesfromvoiceshandler.h"
 #include "fcstavesswapper.h"
@@ -213,10 +215,17 @@ bool FCStavesBlockHandler::Validate() {
   switch (mTaskID) {
     case kMerge:
       return ConfirmPartWork(mUI, "merge", "Merge in a Part?");
-    case kSplit:
-    case kAutoSplit:
-      // Their engines are still to come; until then Apply stops as for a task without a handler.
+    case kSplit: {
+      if (!ConfirmPartWork(mUI, "split", "Split in a Part?")) return false;
+      // The choices shown, not yet stored.
+      const FCTrelliqTaskControls& c = mControls;
+      FCSplitStavesHandler split(GetPopupTableValue(c.popup1, kSplitModeRows), IsBoxChecked(c.check1),
+                                 GetPopupTableValue(c.popup2, kSplitDirectionRows),
+                                 GetPopupTableValue(c.popup3, kSimplificationRows));
+      if (split.Check(&region, true, mUI)) return true;
+      ShowFailure(mUI, split.GetMessage(), split.GetCaption());
       return false;
+    }
     default:
       return true;
   }
@@ -234,6 +243,19 @@ bool FCStavesBlockHandler::Execute() {
       }
       if (GetSettingBool(TrelliqSetting::RespaceIfNecessary)) RespaceSelectedMeasures();
       return true;
+    }
+    case kSplit: {
+      FCSplitStavesHandler split(GetSettingInt(TrelliqSetting::StavesSplitMode),
+                                 GetSettingBool(TrelliqSetting::StavesSplitSingleUnisons),
+                                 GetSettingInt(TrelliqSetting::StavesSplitDirection),
+                                 GetSettingInt(TrelliqSetting::StavesSplitSimplification));
+      return split.Check(&region, false, mUI) && split.Split(&region);
+    }
+    case kAutoSplit: {
+      FCStaffAutoSplitter splitter;
+      if (splitter.Run(&region)) return true;
+      ShowFailure(mUI, splitter.GetMessage(), splitter.GetCaption());
+      return false;
     }
     case kSplitFromLayers: {
       FCStavesFromLayersHandler fromLayers;
