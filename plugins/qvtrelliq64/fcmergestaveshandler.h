@@ -59,7 +59,7 @@ class FCMergeStavesHandler : public __FCBase {
   // count copies of the source entries from firstSource on, right after the entry.
   static bool AppendEntryCopies(FCNoteEntry* after, FCNoteEntry* firstSource, int32_t count, FCNoteEntryLayer* layer);
 
-  FCString* GetMessage() { return &mMessage; }
+  FCString* GetMessageText() { return &mMessage; }
   FCString* GetCaption() { return &mCaption; }
 
  private:

@@ -25,7 +25,7 @@ class FCSplitNoteEntryProcessingHandler : public FCIteratorHandler {
   bool GetError() const { return mError; }
   bool GetKeepSingleNotes() const { return mKeepSingleNotes; }
   void SetKeepSingleNotes(bool on) { mKeepSingleNotes = on; }
-  FCString* GetMessage() { return &mMessage; }
+  FCString* GetMessageText() { return &mMessage; }
   FCString* GetCaption() { return &mCaption; }
 
  private:

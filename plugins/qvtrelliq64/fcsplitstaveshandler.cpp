@@ -62,7 +62,7 @@ bool FCSplitStavesHandler::Check(FCMusicRegion* region, bool ask, FCUI* ui) {
   browser.SetLayerMode(FCNoteEntryCell::kAllLayers);
   browser.ForEachCellInRegion(&statistics, region);
   if (statistics.GetError()) {
-    SetMessage(statistics.GetMessage(), statistics.GetCaption());
+    SetMessage(statistics.GetMessageText(), statistics.GetCaption());
     return false;
   }
   return EvaluateChords(&statistics, ask, ui) && CheckDestinationStaves(region, ask, ui);

@@ -60,7 +60,7 @@ class FCSplitStavesHandler : public __FCBase {
   int32_t GetExtraStaves() const { return mExtraStaves; }
   int32_t GetLargestChord() const { return mLargest; }
   int32_t GetSmallestChord() const { return mSmallest; }
-  FCString* GetMessage() { return &mMessage; }
+  FCString* GetMessageText() { return &mMessage; }
   FCString* GetCaption() { return &mCaption; }
 
  private:

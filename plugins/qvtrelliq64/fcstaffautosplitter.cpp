@@ -26,7 +26,7 @@ bool FCStaffAutoSplitter::Run(const FCMusicRegion* region) {
     if (cell.GetCount() >= 2 && !oneLayer) {
       FCStavesFromLayersHandler layers;
       if (layers.Run(&measure)) continue;
-      mMessage.SetString(layers.GetMessage());
+      mMessage.SetString(layers.GetMessageText());
       mCaption.SetString(layers.GetCaption());
       return false;
     }
@@ -35,7 +35,7 @@ bool FCStaffAutoSplitter::Run(const FCMusicRegion* region) {
                                 GetSettingInt(TrelliqSetting::StavesSplitDirection),
                                 GetSettingInt(TrelliqSetting::StavesSplitSimplification));
     if (chords.Check(&measure, false, nullptr) && chords.Split(&measure)) continue;
-    mMessage.SetString(chords.GetMessage());
+    mMessage.SetString(chords.GetMessageText());
     mCaption.SetString(chords.GetCaption());
     return false;
   }

@@ -15,7 +15,7 @@ class FCStaffAutoSplitter : public __FCBase {
   // False, with the failing split's message and caption, at the first measure that fails.
   bool Run(const FCMusicRegion* region);
 
-  FCString* GetMessage() { return &mMessage; }
+  FCString* GetMessageText() { return &mMessage; }
   FCString* GetCaption() { return &mCaption; }
 
  private:

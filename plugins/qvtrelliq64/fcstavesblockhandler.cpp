@@ -223,7 +223,7 @@ bool FCStavesBlockHandler::Validate() {
                                  GetPopupTableValue(c.popup2, kSplitDirectionRows),
                                  GetPopupTableValue(c.popup3, kSimplificationRows));
       if (split.Check(&region, true, mUI)) return true;
-      ShowFailure(mUI, split.GetMessage(), split.GetCaption());
+      ShowFailure(mUI, split.GetMessageText(), split.GetCaption());
       return false;
     }
     default:
@@ -238,7 +238,7 @@ bool FCStavesBlockHandler::Execute() {
     case kMerge: {
       FCMergeStavesHandler merge;
       if (!merge.Merge()) {
-        ShowFailure(mUI, merge.GetMessage(), merge.GetCaption());
+        ShowFailure(mUI, merge.GetMessageText(), merge.GetCaption());
         return false;
       }
       if (GetSettingBool(TrelliqSetting::RespaceIfNecessary)) RespaceSelectedMeasures();
@@ -254,19 +254,19 @@ bool FCStavesBlockHandler::Execute() {
     case kAutoSplit: {
       FCStaffAutoSplitter splitter;
       if (splitter.Run(&region)) return true;
-      ShowFailure(mUI, splitter.GetMessage(), splitter.GetCaption());
+      ShowFailure(mUI, splitter.GetMessageText(), splitter.GetCaption());
       return false;
     }
     case kSplitFromLayers: {
       FCStavesFromLayersHandler fromLayers;
       if (fromLayers.Run(&region)) return true;
-      ShowFailure(mUI, fromLayers.GetMessage(), fromLayers.GetCaption());
+      ShowFailure(mUI, fromLayers.GetMessageText(), fromLayers.GetCaption());
       return false;
     }
     case kSplitFromVoices: {
       FCStavesFromVoicesHandler fromVoices;
       if (!fromVoices.Check(&region)) {
-        ShowFailure(mUI, fromVoices.GetMessage(), fromVoices.GetCaption());
+        ShowFailure(mUI, fromVoices.GetMessageText(), fromVoices.GetCaption());
         return false;
       }
       bool ok = fromVoices.CopyToPartner(&region);
@@ -278,7 +278,7 @@ bool FCStavesBlockHandler::Execute() {
     case kMergeToLayers: {
       FCStavesToLayersHandler toLayers;
       if (toLayers.Run()) return true;
-      ShowFailure(mUI, toLayers.GetMessage(), toLayers.GetCaption());
+      ShowFailure(mUI, toLayers.GetMessageText(), toLayers.GetCaption());
       return false;
     }
     case kSwap: {

@@ -24,7 +24,7 @@ class FCStavesFromLayersHandler : public __FCBase {
 
   int32_t GetUsedLayerCount() const { return mUsedLayers; }
   int32_t GetHighestUsedLayer() const { return mHighestLayer; }
-  FCString* GetMessage() { return &mMessage; }
+  FCString* GetMessageText() { return &mMessage; }
   FCString* GetCaption() { return &mCaption; }
 
   // "Down, keep original staff" or "Up, keep original staff".

@@ -28,7 +28,7 @@ class FCStavesFromVoicesHandler : public __FCBase {
   bool KeepVoiceTwo(const FCMusicRegion* region);
 
   int32_t GetVoiceCount() const { return mVoices; }
-  FCString* GetMessage() { return &mMessage; }
+  FCString* GetMessageText() { return &mMessage; }
   FCString* GetCaption() { return &mCaption; }
 
  private:

@@ -18,7 +18,7 @@ class FCStavesToLayersHandler : public __FCBase {
   // Check, then the moves; false when the check failed or the host refused a change.
   bool Run();
 
-  FCString* GetMessage() { return &mMessage; }
+  FCString* GetMessageText() { return &mMessage; }
   FCString* GetCaption() { return &mCaption; }
 
  private:

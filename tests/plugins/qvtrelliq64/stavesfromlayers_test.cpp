@@ -84,7 +84,7 @@ TEST_F(StavesFromLayers, RefusalsNameTheMissingRoom) {
     SetSettingInt(TrelliqSetting::StavesFromLayerDirection, c.direction);
     FCStavesFromLayersHandler handler;
     EXPECT_FALSE(handler.Run(Selection()));
-    EXPECT_EQ(std::string(handler.GetMessage()->GetCStr()), c.message);
+    EXPECT_EQ(std::string(handler.GetMessageText()->GetCStr()), c.message);
     EXPECT_EQ(std::string(handler.GetCaption()->GetCStr()), "Layer to Staves Error");
   }
 }
@@ -129,7 +129,7 @@ TEST_F(StavesFromLayers, VoicesAreRefusedWithoutThem) {
     ASSERT_TRUE(DocumentLoads(kVoices + c.staves));
     FCStavesFromVoicesHandler handler;
     EXPECT_FALSE(handler.Check(Selection()));
-    EXPECT_EQ(std::string(handler.GetMessage()->GetCStr()), c.message);
+    EXPECT_EQ(std::string(handler.GetMessageText()->GetCStr()), c.message);
     EXPECT_EQ(std::string(handler.GetCaption()->GetCStr()), "Voices to Staves Error");
   }
 }

@@ -37,7 +37,7 @@ class StavesMerge : public HostTest {
     SetSettingBool(TrelliqSetting::StavesMergeSortLayers, sort);
     return mHandler.Merge();
   }
-  std::string Message() { return mHandler.GetMessage()->GetCStr(); }
+  std::string Message() { return mHandler.GetMessageText()->GetCStr(); }
   FCMergeStavesHandler mHandler;
 };
 
@@ -124,7 +124,7 @@ TEST_F(StavesMerge, RefusalsNameTheirCause) {
     FCMergeStavesHandler handler;
     SetSettingInt(TrelliqSetting::StavesMergeMode, c.mode);
     EXPECT_FALSE(handler.Merge()) << c.message;
-    EXPECT_EQ(std::string(handler.GetMessage()->GetCStr()), c.message);
+    EXPECT_EQ(std::string(handler.GetMessageText()->GetCStr()), c.message);
     EXPECT_EQ(std::string(handler.GetCaption()->GetCStr()), "Merge Error");
   }
 }

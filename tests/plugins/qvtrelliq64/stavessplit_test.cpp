@@ -34,7 +34,7 @@ class StavesSplit : public HostTest {
     region.SetCurrentSelection();
     FCSplitStavesHandler handler(mode, unisons, direction, simplification);
     const bool ok = handler.Check(&region, false, nullptr) && handler.Split(&region);
-    mMessage = handler.GetMessage()->GetCStr();
+    mMessage = handler.GetMessageText()->GetCStr();
     mCaption = handler.GetCaption()->GetCStr();
     return ok;
   }

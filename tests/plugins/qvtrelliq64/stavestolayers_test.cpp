@@ -52,7 +52,7 @@ TEST_F(StavesToLayers, RefusalsLeaveTheStavesAlone) {
     const std::string before = testhost::WriteDocument();
     FCStavesToLayersHandler handler;
     EXPECT_FALSE(handler.Run());
-    EXPECT_EQ(std::string(handler.GetMessage()->GetCStr()), c.message);
+    EXPECT_EQ(std::string(handler.GetMessageText()->GetCStr()), c.message);
     EXPECT_EQ(std::string(handler.GetCaption()->GetCStr()), "Staves to Layers Error");
     EXPECT_EQ(testhost::WriteDocument(), before);
   }
