@@ -31,11 +31,7 @@ constexpr uint8_t kMainIsShape = 0x02;
 // Main symbols an articulation may keep on a rest (fermatas, breath marks and the like).
 constexpr uint32_t kRestSymbols[] = {'"', ',', 'U', 'u'};
 
-int16_t SlotStaff(const FCMusicRegion* region, int32_t slot) {
-  return static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
-}
-
-int16_t FirstStaff(const FCMusicRegion* region) { return SlotStaff(region, region->GetStartSlot()); }
+int16_t FirstStaff(const FCMusicRegion* region) { return GetSlotStaff(region, region->GetStartSlot()); }
 
 bool KeptOnRest(FCArticulation* articulation) {
   std::unique_ptr<FCArticulationDef> definition(articulation->CreateArticulationDef());
@@ -97,7 +93,7 @@ bool FCSplitStavesHandler::CheckDestinationStaves(FCMusicRegion* region, bool as
   const int32_t s = region->GetStartSlot();
   const int32_t e = mExtraStaves;
   const int32_t last = mDownward ? s + e : s - e;
-  if (last <= 0 || SlotStaff(region, last) < 1) {
+  if (last <= 0 || GetSlotStaff(region, last) < 1) {
     mMessage.SetCStr("There are not enough extra staves to proceed with the music explode.\n\n");
     mMessage.AppendInteger(e);
     mMessage.AppendCStr(" staves ");
@@ -109,7 +105,7 @@ bool FCSplitStavesHandler::CheckDestinationStaves(FCMusicRegion* region, bool as
   if (e < 1) return true;
   const int32_t first = mDownward ? s + 1 : s - e;
   for (int32_t slot = first; slot < first + e; ++slot) {
-    if (IsStaffEmptyInRegion(region, SlotStaff(region, slot))) continue;
+    if (IsStaffEmptyInRegion(region, GetSlotStaff(region, slot))) continue;
     if (!ask || !ui) return true;
     return ui->AskYesNoC("The destination staves contain music entries.\n\nDo you want to continue anyway?",
                          "Overwrite Existing Music?") != 3;
@@ -152,7 +148,7 @@ bool FCSplitStavesHandler::Split(FCMusicRegion* region) {
     for (int32_t i = 0; i < e && ok; ++i) {
       const int16_t slot = static_cast<int16_t>(mDownward ? s + 1 + i : s - e + i);
       NarrowToSlot(&clip, slot);
-      ok = clip.InsertMusic() && GiveHoldsClef(&clip, GetOwnClef(SlotStaff(region, slot), region->GetStartMeasure()));
+      ok = clip.InsertMusic() && GiveHoldsClef(&clip, GetOwnClef(GetSlotStaff(region, slot), region->GetStartMeasure()));
     }
     DisposeClip(&clip);
     selection.SetAsHostSelection();

@@ -15,10 +15,6 @@ constexpr int32_t kKeepOriginal = 0x02;
 
 bool Downward() { return !(GetSettingInt(TrelliqSetting::StavesFromLayerDirection) & kUpward); }
 
-int16_t SlotStaff(const FCMusicRegion* region, int32_t slot) {
-  return static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
-}
-
 }  // namespace
 
 bool FCStavesFromLayersHandler::IsKeepOriginalStaff() {
@@ -33,7 +29,7 @@ bool FCStavesFromLayersHandler::Fail(const char* message) {
 
 bool FCStavesFromLayersHandler::Check(const FCMusicRegion* region) {
   const int16_t slot = region->GetStartSlot();
-  const int16_t staff = SlotStaff(region, slot);
+  const int16_t staff = GetSlotStaff(region, slot);
   mUsedLayers = 0;
   mHighestLayer = 0;
   for (int32_t layer = 1; layer <= FX_GetMaxLayers(); ++layer) {
@@ -51,7 +47,7 @@ bool FCStavesFromLayersHandler::Check(const FCMusicRegion* region) {
     return Fail("There are not enough destination staves below the selected source staff.");
   }
   for (int32_t s = first; s <= last; ++s) {
-    if (s != slot && !IsStaffEmptyInRegion(region, SlotStaff(region, s))) return Fail("Destination staves are not empty.");
+    if (s != slot && !IsStaffEmptyInRegion(region, GetSlotStaff(region, s))) return Fail("Destination staves are not empty.");
   }
   return true;
 }
@@ -61,12 +57,12 @@ bool FCStavesFromLayersHandler::Run(const FCMusicRegion* region) {
   const bool downward = Downward();
   const bool keepOriginal = IsKeepOriginalStaff();
   const int16_t slot = region->GetStartSlot();
-  const int16_t source = SlotStaff(region, slot);
+  const int16_t source = GetSlotStaff(region, slot);
   const int32_t u = mHighestLayer;
   bool ok = true;
   for (int32_t k = 1; k < u && ok; ++k) {
     ok = CopyStaffToOffset(region, source, k, downward);
-    ok = ok && ClearHiddenLayers(region, SlotStaff(region, downward ? slot + k : slot - k));
+    ok = ok && ClearHiddenLayers(region, GetSlotStaff(region, downward ? slot + k : slot - k));
   }
   const int32_t first = downward ? slot : slot - u + 1;
   const int32_t allLayers = (1 << FX_GetMaxLayers()) - 1;

@@ -15,10 +15,6 @@ constexpr uint32_t kVoicedEntry = 0x20000000;
 
 bool Downward() { return GetSettingInt(TrelliqSetting::StavesFromVoicesDirection) == 0; }
 
-int16_t SlotStaff(const FCMusicRegion* region, int32_t slot) {
-  return static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
-}
-
 // The pair's upper (first) or lower slot.
 int16_t PairSlot(const FCMusicRegion* region, bool upper) {
   const int16_t slot = region->GetStartSlot();
@@ -30,7 +26,7 @@ int16_t PairSlot(const FCMusicRegion* region, bool upper) {
 // gave duration 0 with what hangs on them, saves, and frees layer 1's stems.
 template <typename Change>
 bool KeepVoice(const FCMusicRegion* region, int16_t slot, Change change) {
-  FCNoteEntryLayer layer(0, SlotStaff(region, slot), region->GetStartMeasure(), region->GetEndMeasure());
+  FCNoteEntryLayer layer(0, GetSlotStaff(region, slot), region->GetStartMeasure(), region->GetEndMeasure());
   layer.Load();
   bool ok = true;
   for (int32_t i = 0; i < layer.GetCount(); ++i) {
@@ -57,7 +53,7 @@ bool FCStavesFromVoicesHandler::Fail(const char* message) {
 
 bool FCStavesFromVoicesHandler::Check(const FCMusicRegion* region) {
   const int16_t slot = region->GetStartSlot();
-  const int16_t staff = SlotStaff(region, slot);
+  const int16_t staff = GetSlotStaff(region, slot);
   mVoices = 0;
   for (int32_t layer = 1; layer <= FX_GetMaxLayers(); ++layer) {
     FCNoteEntryLayer entries(static_cast<int16_t>(layer - 1), staff, region->GetStartMeasure(), region->GetEndMeasure());
@@ -75,15 +71,15 @@ bool FCStavesFromVoicesHandler::Check(const FCMusicRegion* region) {
   if (partner > GetLastStaffSlot(region->GetStartContext())) {
     return Fail("There are not enough destination staves below the selected source staff.");
   }
-  if (!IsStaffEmptyInRegion(region, SlotStaff(region, partner))) return Fail("Destination staves are not empty.");
+  if (!IsStaffEmptyInRegion(region, GetSlotStaff(region, partner))) return Fail("Destination staves are not empty.");
   return true;
 }
 
 bool FCStavesFromVoicesHandler::CopyToPartner(const FCMusicRegion* region) {
   const int16_t slot = region->GetStartSlot();
   const bool downward = Downward();
-  return CopyStaffToOffset(region, SlotStaff(region, slot), 1, downward) &&
-         ClearHiddenLayers(region, SlotStaff(region, downward ? slot + 1 : slot - 1));
+  return CopyStaffToOffset(region, GetSlotStaff(region, slot), 1, downward) &&
+         ClearHiddenLayers(region, GetSlotStaff(region, downward ? slot + 1 : slot - 1));
 }
 
 bool FCStavesFromVoicesHandler::KeepVoiceOne(const FCMusicRegion* region) {

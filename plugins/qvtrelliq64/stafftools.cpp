@@ -75,6 +75,10 @@ bool IsStaffEmptyInRegion(const FCMusicRegion* region, int16_t staff) {
   return true;
 }
 
+int16_t GetSlotStaff(const FCMusicRegion* region, int32_t slot) {
+  return static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
+}
+
 int16_t GetLastStaffSlot(int16_t context) {
   int16_t slot = 0;
   while (slot < 0x7FFF && FX_SlotToInst(static_cast<int16_t>(slot + 1), context) > 0) ++slot;

@@ -24,6 +24,8 @@ bool CopyStaffToOffset(const FCMusicRegion* region, int16_t staff, int32_t offse
 bool ClearHiddenLayers(const FCMusicRegion* region, int16_t staff);
 // No cell of the staff in the region's measures holds an entry in any layer, hidden ones too.
 bool IsStaffEmptyInRegion(const FCMusicRegion* region, int16_t staff);
+// The staff of the slot in the region's start context; below 1 for a slot without one.
+int16_t GetSlotStaff(const FCMusicRegion* region, int32_t slot);
 // The last slot that holds a staff, asking slot 1, 2, ... until one holds none.
 int16_t GetLastStaffSlot(int16_t context);
 // Disposes of the region's clip file; the token is cleared when the host took it back.

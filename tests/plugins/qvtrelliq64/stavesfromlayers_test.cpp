@@ -8,24 +8,14 @@
 #include "fcmusicregion.h"
 #include "fcstavesfromlayershandler.h"
 #include "fcstavesfromvoiceshandler.h"
-#include "hostfixture.h"
-#include "testhost/clipboard.h"
+#include "stavesfixture.h"
 #include "testhost/testhost.h"
 #include "trelliqsettings.h"
 
 namespace {
 
-class StavesFromLayers : public HostTest {
+class StavesFromLayers : public StavesTest {
  protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    InitSettings();
-  }
-  void TearDown() override {
-    EXPECT_EQ(testhost::OpenClipFiles(), 0) << "clip files not disposed";
-    InitSettings();
-    HostTest::TearDown();
-  }
   const FCMusicRegion* Selection() {
     mRegion.SetCurrentSelection();
     return &mRegion;

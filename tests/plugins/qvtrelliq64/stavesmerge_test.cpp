@@ -10,25 +10,15 @@
 #include "documents.h"
 #include "fcnoteentrylayer.h"
 #include "fcnoteentrylayers.h"
-#include "hostfixture.h"
-#include "testhost/clipboard.h"
+#include "stavesfixture.h"
 #include "testhost/entries.h"
 #include "testhost/testhost.h"
 #include "trelliqsettings.h"
 
 namespace {
 
-class StavesMerge : public HostTest {
+class StavesMerge : public StavesTest {
  protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    InitSettings();
-  }
-  void TearDown() override {
-    EXPECT_EQ(testhost::OpenClipFiles(), 0) << "clip files not disposed";
-    InitSettings();
-    HostTest::TearDown();
-  }
   // Merges with the options; the document must stay as it was when the merge fails.
   bool Merge(int32_t mode, int32_t destination, bool layer1Only = false, bool sort = true) {
     SetSettingInt(TrelliqSetting::StavesMergeMode, mode);

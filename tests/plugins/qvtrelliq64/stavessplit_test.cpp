@@ -10,24 +10,14 @@
 #include "documents.h"
 #include "fcmusicregion.h"
 #include "fcstaffautosplitter.h"
-#include "hostfixture.h"
-#include "testhost/clipboard.h"
+#include "stavesfixture.h"
 #include "testhost/testhost.h"
 #include "trelliqsettings.h"
 
 namespace {
 
-class StavesSplit : public HostTest {
+class StavesSplit : public StavesTest {
  protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    InitSettings();
-  }
-  void TearDown() override {
-    EXPECT_EQ(testhost::OpenClipFiles(), 0) << "clip files not disposed";
-    InitSettings();
-    HostTest::TearDown();
-  }
   // Check without questions, then Split, on the selection.
   bool Split(int32_t mode, bool unisons, int32_t direction, int32_t simplification = 0) {
     FCMusicRegion region;

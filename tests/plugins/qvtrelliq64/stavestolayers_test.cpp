@@ -6,25 +6,13 @@
 #include "documents.h"
 #include "fcstavesswapper.h"
 #include "fcstavestolayershandler.h"
-#include "hostfixture.h"
-#include "testhost/clipboard.h"
+#include "stavesfixture.h"
 #include "testhost/testhost.h"
 #include "trelliqsettings.h"
 
 namespace {
 
-class StavesToLayers : public HostTest {
- protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    InitSettings();
-  }
-  void TearDown() override {
-    EXPECT_EQ(testhost::OpenClipFiles(), 0) << "clip files not disposed";
-    InitSettings();
-    HostTest::TearDown();
-  }
-};
+using StavesToLayers = StavesTest;
 
 const std::string kThree = "measure 1 time 4/4 key C\nselect slots 1-3 m1-m1\n\npart 0 staves 1 2 3\n\n";
 
