@@ -11,6 +11,7 @@
 #include "fcmusicregion.h"
 #include "fcpercussionlinesblockhandler.h"
 #include "fcrespace.h"
+#include "fcstavesblockhandler.h"
 #include "fctaskwindow.h"
 #include "fcstring.h"
 #include "fcui.h"
@@ -80,10 +81,12 @@ FCTrelliqTaskBlockHandler* FCTrelliqWindow::CreateTaskHandler(int32_t taskId) {
   const FCTaskRow* row = kTrelliqTasks.FindTask(taskId);
   if (!row) return nullptr;
   FCTrelliqTaskBlockHandler* handler = nullptr;
-  // Each category's handler joins here as it is written; until then its tasks have none.
   switch (row->category) {
     case 1:
       handler = new FCLayersBlockHandler(taskId, mUI);
+      break;
+    case 2:
+      handler = new FCStavesBlockHandler(taskId, mUI);
       break;
     case 3:
       handler = new FCChordLinesBlockHandler(taskId, mUI);
