@@ -19,6 +19,7 @@
 #include "documentrecords.h"
 #include "entrystore.h"
 #include "fcentryframe.h"
+#include "measurelines.h"
 #include "pitch.h"
 #include "recordstore.h"
 #include "scorelayout.h"
@@ -836,6 +837,15 @@ struct Writer {
       }
     }
     Section(lines);
+  }
+
+  void MeasureLines() {
+    for (const MeasureLineFamily& family : MeasureLineFamilies()) {
+      std::vector<std::string> lines;
+      family.write(&lines, &written);
+      if (!lines.empty()) out << "\n";
+      for (const std::string& line : lines) out << line << "\n";
+    }
   }
 
   void Records() {
@@ -1960,6 +1970,22 @@ struct Reader {
     return true;
   }
 
+  bool FamilyLine(const MeasureLineFamily& family, const std::vector<std::string>& tokens) {
+    RecordSet records;
+    std::string problem;
+    if (!family.read(tokens, familyMade, &records, &problem)) return Fail(problem);
+    familyMade.insert(records.begin(), records.end());
+    familyLines.emplace_back(line, std::move(records));
+    return true;
+  }
+
+  bool StoreFamilyLines() {
+    for (const auto& [at, records] : familyLines) {
+      if (!MakeAll(at, records)) return false;
+    }
+    return true;
+  }
+
   bool Chord(const std::vector<std::string>& tokens) {
     ParsedChord chord;
     chord.line = line;
@@ -2030,6 +2056,9 @@ struct Reader {
     if (word == "category") return CategoryDef(tokens);
     if (word == "expression") return Expression(tokens);
     if (word == "chord") return Chord(tokens);
+    for (const MeasureLineFamily& family : MeasureLineFamilies()) {
+      if (word == family.word) return FamilyLine(family, tokens);
+    }
     for (const ShapeTypeName& name : kShapeTypes) {
       if (word == name.name) return SmartShape(tokens, name.type, 1);
     }
@@ -2087,6 +2116,9 @@ struct Reader {
 
   RecordSet made;
   std::map<RecordId, int> madeBy;  // the line that made each record
+  // The records of the measure-kept lines, by line, and all of them for their incidents.
+  std::vector<std::pair<int, RecordSet>> familyLines;
+  RecordSet familyMade;
   std::map<std::string, std::pair<CellKey, size_t>> labels;
   std::map<CellKey, std::vector<EntryBytes>> entries;
   std::map<uint32_t, std::pair<CellKey, size_t>> numbered;  // entry number -> its cell and index
@@ -2462,7 +2494,7 @@ struct Reader {
         PutRecord(record.tag, record.key, record.bytes);
       }
     }
-    if (!StoreEntries() || !StoreRecordLines() || !StoreDefinitions() || !StoreShapes() || !StoreExpressions() ||
+    if (!StoreEntries() || !StoreFamilyLines() || !StoreRecordLines() || !StoreDefinitions() || !StoreShapes() || !StoreExpressions() ||
         !StoreArticulations() || !StoreSmartShapes() || !CheckMarks()) {
       return false;
     }
@@ -2531,6 +2563,7 @@ std::string WriteDocument() {
   writer.Expressions();
   writer.SmartShapes();
   writer.Chords();
+  writer.MeasureLines();
   writer.Metrics();
   writer.Records();
   return writer.out.str();
