@@ -222,7 +222,7 @@ TEST_F(Documents, SayWhatTheyCannotReadAndLeaveTheDocumentEmpty) {
     const char* text;
     const char* error;
   } cases[] = {
-      {"measure 1\ntempo 3", "line 2: unknown line 'tempo'"},
+      {"measure 1\nmarker 3", "line 2: unknown line 'marker'"},
       {"  m1: q C4", "line 1: entries outside a staff"},
       {"measure 1\nstaff 1\n  m2: q C4", "line 3: measure 2 does not exist"},
       {"measure 1\nstaff 1\n  m1: q H4", "line 3: expected a pitch, found 'H4'"},
