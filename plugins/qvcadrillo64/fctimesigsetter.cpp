@@ -14,8 +14,6 @@ constexpr int32_t kWholeNote = 4096;
 constexpr int32_t kMaxBeatsWord = 32767;
 constexpr int32_t kMaxBeatNumber = 64;
 constexpr int32_t kDenominators[] = {1, 2, 4, 8, 16, 32, 64, 128};
-// Flags C of the measure record: the measure shows its display signature.
-constexpr uint16_t kUseDisplaySignature = 0x0004;
 
 bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
 
@@ -381,9 +379,9 @@ bool FCTimeSigSetter::ApplyToRegion(FCMusicRegion* region) {
     FCString* text = mTimeSignatures.GetItemAt(i);
     const bool composite = mCompositeBeaming && text->ContainsCStr("+");
     const uint16_t flags = measure.GetFlagsC();
-    if (((flags & kUseDisplaySignature) != 0) != composite) {
+    if (((flags & FCMeasure::kUsesDisplaySignature) != 0) != composite) {
       if (!composite) measure.SetDisplayTimeSignature(nullptr);
-      measure.SetFlagsC(static_cast<uint16_t>(composite ? flags | kUseDisplaySignature : flags & ~kUseDisplaySignature));
+      measure.SetFlagsC(static_cast<uint16_t>(composite ? flags | FCMeasure::kUsesDisplaySignature : flags & ~FCMeasure::kUsesDisplaySignature));
     }
     if (SetTimeSignature(measure.GetTimeSignature(), measure.GetDisplayTimeSignature(), text)) measure.Save();
   }

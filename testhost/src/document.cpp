@@ -2392,8 +2392,11 @@ struct Reader {
           PutWord(bytes, kImpliedFlagWords[k], WordAt(bytes, kImpliedFlagWords[k]) | flags->second[k]);
         }
       }
+      // A part's copy of a measure goes back to that part.
+      SetCurrentPart(id.part == kWholeDocument ? 0 : id.part);
       PutRecord(id.tag, id.key, bytes);
     }
+    SetCurrentPart(0);
   }
 
   bool StoreShapes() {
