@@ -91,6 +91,16 @@ int32_t GetContentsDuration(int16_t measure, int16_t staff) {
   return largest;
 }
 
+std::vector<ContentsCell> GetContentsCells(const ContentsStaves& staves, int16_t measure) {
+  std::vector<ContentsCell> cells;
+  for (int16_t slot = staves.firstSlot; slot <= staves.lastSlot; ++slot) {
+    const int16_t staff = staves.StaffAt(slot);
+    const int32_t duration = GetContentsDuration(measure, staff);
+    if (duration > 0) cells.push_back({staff, duration, FCCell(measure, staff).HasIndependentSignatureDetail()});
+  }
+  return cells;
+}
+
 int32_t GetContentsBeatUnit(int32_t duration) { return LongestDividingUnit(kContentsBeatUnits, duration); }
 
 void SetContentsSignature(FCTimeSignature* signature, int32_t duration, int32_t unit) {
@@ -194,21 +204,18 @@ bool CreateTimeSignaturesFromContents() {
   for (int16_t m = selection.GetStartMeasure(); m >= 1 && m <= selection.GetEndMeasure(); ++m) {
     FCBeamBeatInfos measureLists;
     int32_t largest = 0;
-    for (int16_t slot = staves.firstSlot; slot <= staves.lastSlot; ++slot) {
-      const int16_t staff = staves.StaffAt(slot);
-      const int32_t duration = GetContentsDuration(m, staff);
-      if (duration == 0) continue;
-      FCCell cell(m, staff);
-      if (cell.HasIndependentSignatureDetail()) {
+    for (const ContentsCell& c : GetContentsCells(staves, m)) {
+      if (c.ownSignature) {
         FCBeamBeatInfos cellLists;
-        if (analyze) CollectLayerBeamGroups(m, staff, &cellLists);
-        if (const int32_t unit = ContentsUnit(&cellLists, duration)) {
-          SetContentsSignature(cell.GetCachedTimeSignature(), duration, unit);
+        if (analyze) CollectLayerBeamGroups(m, c.staff, &cellLists);
+        if (const int32_t unit = ContentsUnit(&cellLists, c.duration)) {
+          FCCell cell(m, c.staff);
+          SetContentsSignature(cell.GetCachedTimeSignature(), c.duration, unit);
           written = cell.SaveIndependentSignatures() || written;
         }
       } else {
-        if (analyze) CollectLayerBeamGroups(m, staff, &measureLists);
-        largest = std::max(largest, duration);
+        if (analyze) CollectLayerBeamGroups(m, c.staff, &measureLists);
+        largest = std::max(largest, c.duration);
       }
     }
     FCMeasure measure;

@@ -5,6 +5,7 @@
 #define QV_CONTENTSTASKS_H
 
 #include <cstdint>
+#include <vector>
 
 class FCBeamBeatInfo;
 class FCBeamBeatInfoElement;
@@ -35,6 +36,14 @@ struct ContentsStaves {
 ContentsStaves GetContentsStaves(const FCMusicRegion& selection, bool wholeStack);
 // The longest of the cell's layers in EDUs; 0 when no layer holds anything.
 int32_t GetContentsDuration(int16_t measure, int16_t staff);
+// A cell of the range that holds something, and whether its staff gives it a signature of its
+// own.
+struct ContentsCell {
+  int16_t staff;
+  int32_t duration;
+  bool ownSignature;
+};
+std::vector<ContentsCell> GetContentsCells(const ContentsStaves& staves, int16_t measure);
 // The first of the usual beat units that divides the duration; 0 for none.
 int32_t GetContentsBeatUnit(int32_t duration);
 // The signature becomes the duration in beats of the unit, neither part composite.

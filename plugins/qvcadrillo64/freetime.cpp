@@ -53,18 +53,15 @@ bool SetFreeTime() {
   const ContentsStaves staves = GetContentsStaves(selection, gCadrilloOptions.contentsCreateProcessMode == 1);
   for (int16_t m = selection.GetStartMeasure(); m >= 1 && m <= selection.GetEndMeasure(); ++m) {
     int32_t largest = 0;
-    for (int16_t slot = staves.firstSlot; slot <= staves.lastSlot; ++slot) {
-      const int16_t staff = staves.StaffAt(slot);
-      const int32_t duration = GetContentsDuration(m, staff);
-      if (duration == 0) continue;
-      FCCell cell(m, staff);
-      if (!cell.HasIndependentSignatureDetail()) {
-        largest = std::max(largest, duration);
+    for (const ContentsCell& c : GetContentsCells(staves, m)) {
+      if (!c.ownSignature) {
+        largest = std::max(largest, c.duration);
         continue;
       }
-      const int32_t unit = GetContentsBeatUnit(duration);
-      if (duration != FX_GetMeasureDuration(staff, m) && unit) {
-        SetContentsSignature(cell.GetCachedTimeSignature(), duration, unit);
+      const int32_t unit = GetContentsBeatUnit(c.duration);
+      if (c.duration != FX_GetMeasureDuration(c.staff, m) && unit) {
+        FCCell cell(m, c.staff);
+        SetContentsSignature(cell.GetCachedTimeSignature(), c.duration, unit);
         cell.SaveIndependentSignatures();
       }
     }
