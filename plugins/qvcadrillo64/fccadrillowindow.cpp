@@ -6,6 +6,7 @@
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
 #include "fcctrltree.h"
+#include "fcmeasuregroupsblockhandler.h"
 #include "fcmusicregion.h"
 #include "fcpart.h"
 #include "fcrespace.h"
@@ -73,7 +74,10 @@ int32_t FCCadrilloWindow::GenericControls(FCControl** controls) const {
 
 FCMeterTaskBlockHandler* FCCadrilloWindow::NewGroupHandler(int32_t group, int32_t taskId) {
   // Each group's handler class joins here as it is written.
-  return nullptr;
+  switch (group) {
+    case 5: return new FCMeasureGroupsBlockHandler(taskId, mUI, mControls.generic);
+    default: return nullptr;
+  }
 }
 
 FCMeterTaskBlockHandler* FCCadrilloWindow::CreateTaskHandler(int32_t taskId) {
