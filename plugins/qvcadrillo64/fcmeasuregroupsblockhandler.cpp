@@ -5,7 +5,7 @@
 #include "fcctrledit.h"
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
-#include "fcentryframe.h"
+#include "fckeysignature.h"
 #include "fcmeasure.h"
 #include "fcmeasuremerger.h"
 #include "fcmusicregion.h"
@@ -41,12 +41,10 @@ void SetCaption(FCControl* control, const char* text) {
   control->SetText(&string);
 }
 
-// A copy of the region over every staff of the document.
-FCMusicRegion WidenedCopy(const FCMusicRegion* region) {
-  FCMusicRegion copy;
-  copy.SetRegion(region);
-  WidenToAllStaves(&copy);
-  return copy;
+// The copy becomes the region over every staff of the document.
+void WidenedCopy(const FCMusicRegion* region, FCMusicRegion* copy) {
+  copy->SetRegion(region);
+  WidenToAllStaves(copy);
 }
 
 void ShowErrorIf(FCUI* ui, const char* message, const char* caption) {
@@ -168,7 +166,8 @@ void FCMeasureGroupsBlockHandler::StoreControls() {
 }
 
 bool FCMeasureGroupsBlockHandler::CheckMergeRegion(const FCMusicRegion* region, FCUI* ui) {
-  const FCMusicRegion copy = WidenedCopy(region);
+  FCMusicRegion copy;
+  WidenedCopy(region, &copy);
   uint16_t key = 0;
   for (int32_t m = copy.GetStartMeasure(); m <= copy.GetEndMeasure(); ++m) {
     FCMeasure measure;
@@ -202,7 +201,8 @@ bool FCMeasureGroupsBlockHandler::CheckMergeRegion(const FCMusicRegion* region, 
 
 bool FCMeasureGroupsBlockHandler::MergeSelection(FCMusicRegion* region) {
   if (region->IsEmpty() || region->GetMeasureCount() > FCMeasureMerger::kMaxMeasures) return false;
-  FCMusicRegion copy = WidenedCopy(region);
+  FCMusicRegion copy;
+  WidenedCopy(region, &copy);
   if (copy.GetMeasureCount() < 2) return false;
   bool merged = false;
   {
@@ -263,8 +263,9 @@ bool FCMeasureGroupsBlockHandler::SetTimeSignatures(FCMusicRegion* region) {
                          o.measGroupSetCompositeBeaming);
   const bool set = setter.ApplyToRegion(region);
   if (set && o.measGroupSetRebeam) {
-    FCMusicRegion copy = WidenedCopy(region);
-    FX_RebeamRegion(copy.GetRecord(), 0);
+    FCMusicRegion copy;
+    WidenedCopy(region, &copy);
+    FX_RebeamRegion(copy.GetRecord());
     if (IsCurrentDocument(region)) region->SetAsHostSelection();
   }
   return set;
@@ -302,7 +303,7 @@ bool FCMeasureGroupsBlockHandler::Validate() {
       FCTimeSigSetter setter(&pattern, kValidationDenominator, false);
       if (!setter.ValidatePattern(GetUI())) return false;
       const int32_t measures = selection.IsEmpty() ? 0 : selection.GetMeasureCount();
-      if (c.check108->GetCheck() != 0 && setter.GetTimeSignatureCount() > measures) {
+      if (c.check108->GetCheck() != 0 && setter.GetTimeSignatures()->GetCount() > measures) {
         WarningBeep();
         return false;
       }
