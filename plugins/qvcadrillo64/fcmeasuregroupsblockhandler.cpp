@@ -55,7 +55,8 @@ void ShowErrorIf(FCUI* ui, const char* message, const char* caption) {
 int32_t LongestLayer(int16_t staff, int32_t measure) {
   int32_t longest = 0;
   const int16_t slot = static_cast<int16_t>(FX_InstToSlot(staff, 0));
-  for (int32_t layer = 0; layer < FX_GetMaxLayers(); ++layer) {
+  const int32_t layers = FX_GetMaxLayers();
+  for (int32_t layer = 0; layer < layers; ++layer) {
     void* frame = FX_LoadTGF(0, slot, static_cast<int16_t>(measure), static_cast<int16_t>(layer), 1);
     if (!frame) continue;
     const int32_t duration = FX_GetTGFDuration(frame);
