@@ -41,6 +41,19 @@ void SetCaption(FCControl* control, const char* text) {
   control->SetText(&string);
 }
 
+// A labelled popup filled from its table, the option's row selected.
+template <size_t N>
+void SetupPopup(FCControl* label, const char* caption, FCCtrlPopup* popup, const FCPopupTableRow (&rows)[N],
+                int32_t current) {
+  SetCaption(label, caption);
+  FillPopupFromTable(popup, rows, current);
+}
+
+void SetupCheck(FCCtrlCheckbox* check, const char* caption, bool on) {
+  SetCaption(check, caption);
+  check->SetCheck(on ? 1 : 0);
+}
+
 // The copy becomes the region over every staff of the document.
 void WidenedCopy(const FCMusicRegion* region, FCMusicRegion* copy) {
   copy->SetRegion(region);
@@ -108,30 +121,20 @@ void FCMeasureGroupsBlockHandler::SetupControls() {
   const CadrilloOptions& o = gCadrilloOptions;
   switch (GetTaskID()) {
     case kMerge:
-      SetCaption(c.static103, "Time Signature Style:");
-      FillPopupFromTable(c.popup104, kTimeSigStyleRows, o.measGroupMergeTimeSig);
-      SetCaption(c.check106, "Preserve Stem Directions");
-      c.check106->SetCheck(o.measGroupMergePreserveStems ? 1 : 0);
+      SetupPopup(c.static103, "Time Signature Style:", c.popup104, kTimeSigStyleRows, o.measGroupMergeTimeSig);
+      SetupCheck(c.check106, "Preserve Stem Directions", o.measGroupMergePreserveStems);
       break;
     case kRepeatedMerge:
-      SetCaption(c.static103, "Group by:");
-      FillPopupFromTable(c.popup104, kGroupSizeRows, o.measGroupRepeatedMergeCount);
-      SetCaption(c.static105, "Time Signature Style:");
-      FillPopupFromTable(c.popup110, kTimeSigStyleRows, o.measGroupMergeTimeSig);
-      SetCaption(c.static111, "Mismatched Groups:");
-      FillPopupFromTable(c.popup112, kMismatchRows, o.measGroupRepeatedMergeMismatchActions);
-      SetCaption(c.check106, "Preserve Stem Directions");
-      c.check106->SetCheck(o.measGroupMergePreserveStems ? 1 : 0);
+      SetupPopup(c.static103, "Group by:", c.popup104, kGroupSizeRows, o.measGroupRepeatedMergeCount);
+      SetupPopup(c.static105, "Time Signature Style:", c.popup110, kTimeSigStyleRows, o.measGroupMergeTimeSig);
+      SetupPopup(c.static111, "Mismatched Groups:", c.popup112, kMismatchRows, o.measGroupRepeatedMergeMismatchActions);
+      SetupCheck(c.check106, "Preserve Stem Directions", o.measGroupMergePreserveStems);
       break;
     case kSetTimeSignature:
-      SetCaption(c.static103, "Default Denominator:");
-      FillPopupFromTable(c.popup104, kDenominatorRows, o.measGroupSetDefaultDenominator);
-      SetCaption(c.check106, "Composite = Beaming");
-      c.check106->SetCheck(o.measGroupSetCompositeBeaming ? 1 : 0);
-      SetCaption(c.check107, "Rebeam Existing Notes");
-      c.check107->SetCheck(o.measGroupSetRebeam ? 1 : 0);
-      SetCaption(c.check108, "Process Only if Region is Wide Enough");
-      c.check108->SetCheck(o.measGroupSetOnlyOnFit ? 1 : 0);
+      SetupPopup(c.static103, "Default Denominator:", c.popup104, kDenominatorRows, o.measGroupSetDefaultDenominator);
+      SetupCheck(c.check106, "Composite = Beaming", o.measGroupSetCompositeBeaming);
+      SetupCheck(c.check107, "Rebeam Existing Notes", o.measGroupSetRebeam);
+      SetupCheck(c.check108, "Process Only if Region is Wide Enough", o.measGroupSetOnlyOnFit);
       SetCaption(c.static105, "Time Signature Pattern:");
       c.edit115->SetText(&o.measGroupSetPattern);
       break;

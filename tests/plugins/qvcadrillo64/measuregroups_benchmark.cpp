@@ -18,24 +18,11 @@
 
 namespace {
 
-// Measures of 2/4, every staff's layer 1 holding two quarters a measure, all selected.
-std::string Score(int32_t measures, int32_t staves) {
-  std::string document = "measure 1 time 2/4 key C\n";
-  for (int32_t m = 2; m <= measures; ++m) document += "measure " + std::to_string(m) + "\n";
-  document += "select slots 1-" + std::to_string(staves) + " m1-m" + std::to_string(measures) + "\n\npart 0 staves";
-  for (int32_t s = 1; s <= staves; ++s) document += " " + std::to_string(s);
-  document += "\n";
-  for (int32_t s = 1; s <= staves; ++s) {
-    document += "\nstaff " + std::to_string(s) + "\n";
-    for (int32_t m = 1; m <= measures; ++m) document += "  m" + std::to_string(m) + ": q C4  q E4\n";
-  }
-  return document;
-}
-
 // Runs the task over the selection and prints its host calls against the least it needs.
 void Measure(int32_t taskId, const char* what, int32_t measures, int32_t staves, int64_t least,
              const char* leastMeaning) {
-  ASSERT_TRUE(DocumentLoads(Score(measures, staves)));
+  // Measures of 2/4, each staff's layer 1 holding two quarters a measure.
+  ASSERT_TRUE(DocumentLoads(UniformScore(measures, staves, "2/4", "q C4  q E4")));
   testhost::ClearCalls();
   const auto start = std::chrono::steady_clock::now();
   FCMeterTaskControls controls;

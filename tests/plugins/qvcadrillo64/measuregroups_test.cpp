@@ -16,9 +16,7 @@
 #include "fcmusicregion.h"
 #include "fcui.h"
 #include "hostfixture.h"
-#ifndef _WIN32
-#include "qvplatform.h"
-#endif
+#include "messageboxes.h"
 
 namespace {
 
@@ -100,14 +98,8 @@ TEST_F(MeasureGroups, EachRefusalShowsItsMessage) {
     controls.edit115.SetText(&pattern);
     const std::string what = std::to_string(c.task) + " " + c.document;
     EXPECT_EQ(handler.Validate(), c.valid) << what;
-    if (!c.caption) {
-      EXPECT_TRUE(qvplatform::MessageBoxes().empty()) << what;
-      continue;
-    }
-    ASSERT_EQ(qvplatform::MessageBoxes().size(), 1u) << what;
-    EXPECT_EQ(qvplatform::MessageBoxes()[0].caption, c.caption) << what;
+    EXPECT_TRUE(ShowedOnly(c.caption)) << what;
   }
-  qvplatform::ClearMessageBoxes();
 }
 
 // A pattern of more signatures than the selection has measures is refused with a beep only
@@ -126,7 +118,7 @@ TEST_F(MeasureGroups, APatternWiderThanTheSelection) {
     controls.edit115.SetText(&pattern);
     EXPECT_EQ(handler.Validate(), !onlyOnFit);
     EXPECT_EQ(BeepCount(), onlyOnFit ? 1 : 0);
-    EXPECT_TRUE(qvplatform::MessageBoxes().empty());
+    EXPECT_TRUE(ShowedOnly(nullptr));
   }
 }
 #endif

@@ -18,16 +18,7 @@ namespace {
 
 // Layer 1 of every staff holds three notes a measure; layer 2 is empty.
 void Measure(int32_t taskId, int32_t measures, int32_t staves) {
-  std::string document = "measure 1 time 4/4 key C\n";
-  for (int32_t m = 2; m <= measures; ++m) document += "measure " + std::to_string(m) + "\n";
-  document += "select slots 1-" + std::to_string(staves) + " m1-m" + std::to_string(measures) + "\n\npart 0 staves";
-  for (int32_t s = 1; s <= staves; ++s) document += " " + std::to_string(s);
-  document += "\n";
-  for (int32_t s = 1; s <= staves; ++s) {
-    document += "\nstaff " + std::to_string(s) + "\n";
-    for (int32_t m = 1; m <= measures; ++m) document += "  m" + std::to_string(m) + ": q C4  q E4  h G4\n";
-  }
-  ASSERT_TRUE(DocumentLoads(document));
+  ASSERT_TRUE(DocumentLoads(UniformScore(measures, staves, "4/4", "q C4  q E4  h G4")));
   InitSettings();
   testhost::ClearCalls();
 
