@@ -1,7 +1,6 @@
 #include "fcmeasuremerger.h"
 
 #include <cstring>
-#include <set>
 
 #include "cadrillosettings.h"
 #include "fcbeatchart.h"
@@ -321,24 +320,17 @@ void FCMeasureMerger::ResolveFillerRests(FCNoteEntryCell* cell) {
 void FCMeasureMerger::MergeMeasureNumberRegions(FCMusicRegion* region) {
   const int32_t first = region->GetStartMeasure();
   const int32_t last = region->GetEndMeasure();
-  const int32_t gone = last - first;
   FCMeasureNumberRegions regions;
   regions.LoadAll();
+  // Ends in the later measures close on the merged measure; the host's deletion of the later
+  // measures moves down what lies after them.
   for (int32_t i = 0; i < regions.GetCount(); ++i) {
     FCMeasureNumberRegion* numbers = regions.GetItemAt(i);
     const int32_t start = numbers->GetStartMeasure();
-    if (start > first && start <= last) {
-      numbers->SetStartMeasure(static_cast<int16_t>(first));
-    } else if (start > last) {
-      numbers->SetStartMeasure(static_cast<int16_t>(start - gone));
-    }
+    if (start > first && start <= last) numbers->SetStartMeasure(static_cast<int16_t>(first));
     // Stored one past the region's last measure.
     const int32_t end = numbers->GetEndMeasure();
-    if (end - 1 > first && end - 1 <= last) {
-      numbers->SetEndMeasure(static_cast<int16_t>(first + 1));
-    } else if (end - 1 > last) {
-      numbers->SetEndMeasure(static_cast<int16_t>(end - gone));
-    }
+    if (end - 1 > first && end - 1 <= last) numbers->SetEndMeasure(static_cast<int16_t>(first + 1));
     numbers->Save();
   }
 }
@@ -348,8 +340,6 @@ void FCMeasureMerger::MergeSmartShapes(FCMusicRegion* region) {
   const int32_t last = region->GetEndMeasure();
   const int32_t gone = last - first;
   const std::vector<int32_t> offsets = MeasureOffsets(region);
-  // A shape with marks in several later measures is moved once, at the first of them.
-  std::set<uint16_t> moved;
   bool anyMark = false;
   for (int32_t m = first + 1; m <= last; ++m) {
     FCSmartShapeMeasureMarks marks;
@@ -358,10 +348,8 @@ void FCMeasureMerger::MergeSmartShapes(FCMusicRegion* region) {
     for (int32_t i = marks.GetCount() - 1; i >= 0; --i) {
       FCSmartShapeMeasureMark* mark = marks.GetItemAt(i);
       const uint16_t number = mark->GetShapeNumber();
-      if (moved.count(number)) continue;
       FCSmartShape* shape = mark->CreateSmartShape(true);
       if (!shape) continue;
-      moved.insert(number);
       bool changed = false;
       FCSmartShapeSegment* start = shape->GetStartSegment();
       if (start->GetMeasure() > first) {
@@ -371,14 +359,14 @@ void FCMeasureMerger::MergeSmartShapes(FCMusicRegion* region) {
         start->SetMeasure(static_cast<uint16_t>(first));
         changed = true;
       }
+      // An end after the run keeps its measure: the host's deletion of the later measures moves
+      // it down, once, however many later measures hold the shape's marks.
       FCSmartShapeSegment* end = shape->GetEndSegment();
       if (end->GetMeasure() <= last) {
         if (!shape->IsEntryAttached()) {
           end->SetMeasurePos(end->GetMeasurePos() + OffsetOf(offsets, region, end->GetMeasure()));
         }
         end->SetMeasure(static_cast<uint16_t>(first));
-      } else {
-        end->SetMeasure(static_cast<uint16_t>(end->GetMeasure() - gone));
       }
       const int32_t newEnd = end->GetMeasure();
       for (int32_t k = newEnd + 1; k <= newEnd + gone; ++k) {

@@ -214,7 +214,8 @@ TEST_F(MeasureMerger, BeatChartsAndMeasureFields) {
 }
 
 // Measures 10 to 12 of 4/4 merged into 10 (the later ones not yet deleted): each record kind of
-// the later measures moves to measure 10 at its old position plus its measure's offset.
+// the later measures moves to measure 10 at its old position plus its measure's offset; what
+// lies after the run stays for the host's deletion to move.
 TEST_F(MeasureMerger, RecordsOfTheLaterMeasures) {
   std::string document = "measure 1 time 4/4 key C\n";
   for (int m = 2; m <= 14; ++m) document += "measure " + std::to_string(m) + "\n";
@@ -253,14 +254,15 @@ TEST_F(MeasureMerger, RecordsOfTheLaterMeasures) {
 
   FCMeasureNumberRegions regions;
   ASSERT_EQ(regions.LoadAll(), 3);
-  const int16_t ranges[3][2] = {{10, 19}, {1, 11}, {1, 9}};
+  // What lies after the run is left for the host's deletion of the later measures to move down.
+  const int16_t ranges[3][2] = {{10, 21}, {1, 11}, {1, 9}};
   for (int32_t i = 0; i < 3; ++i) {
     EXPECT_EQ(regions.GetItemAt(i)->GetStartMeasure(), ranges[i][0]) << "region " << i;
     EXPECT_EQ(regions.GetItemAt(i)->GetEndMeasure(), ranges[i][1]) << "region " << i;
   }
 
-  // The hairpin lies in measure 10 now; the shape that ends after the run keeps its length, cut
-  // only once though it has marks in both later measures.
+  // The hairpin lies in measure 10 now; the shape that ends after the run starts in measure 10
+  // and keeps its end, though both later measures hold its marks.
   FCSmartShape hairpin, longShape;
   ASSERT_TRUE(hairpin.LoadItem(1));
   EXPECT_EQ(hairpin.GetStartSegment()->GetMeasure(), 10);
@@ -270,7 +272,7 @@ TEST_F(MeasureMerger, RecordsOfTheLaterMeasures) {
   ASSERT_TRUE(longShape.LoadItem(2));
   EXPECT_EQ(longShape.GetStartSegment()->GetMeasure(), 10);
   EXPECT_EQ(longShape.GetStartSegment()->GetMeasurePos(), 4096);
-  EXPECT_EQ(longShape.GetEndSegment()->GetMeasure(), 12);
+  EXPECT_EQ(longShape.GetEndSegment()->GetMeasure(), 14);
   EXPECT_EQ(longShape.GetEndSegment()->GetMeasurePos(), 0);
   FCMeasure merged;
   ASSERT_TRUE(merged.LoadItem(10));
