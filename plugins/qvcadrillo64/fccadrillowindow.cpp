@@ -1,6 +1,7 @@
 #include "fccadrillowindow.h"
 
 #include "cadrillosettings.h"
+#include "fccontentsblockhandler.h"
 #include "fcctrlcheckbox.h"
 #include "fcctrledit.h"
 #include "fcctrlpopup.h"
@@ -75,6 +76,7 @@ int32_t FCCadrilloWindow::GenericControls(FCControl** controls) const {
 FCMeterTaskBlockHandler* FCCadrilloWindow::NewGroupHandler(int32_t group, int32_t taskId) {
   // Each group's handler class joins here as it is written.
   switch (group) {
+    case 3: return new FCContentsBlockHandler(taskId, mUI, mControls.generic);
     case 5: return new FCMeasureGroupsBlockHandler(taskId, mUI, mControls.generic);
     default: return nullptr;
   }

@@ -14,8 +14,28 @@ constexpr int32_t kWholeNote = 4096;
 constexpr int32_t kMaxBeatsWord = 32767;
 constexpr int32_t kMaxBeatNumber = 64;
 constexpr int32_t kDenominators[] = {1, 2, 4, 8, 16, 32, 64, 128};
-// Flags C of the measure record: the measure shows its display signature.
-constexpr uint16_t kUseDisplaySignature = 0x0004;
+
+// Where a "+" or "/" stands among the parts of a composite text.
+enum SignMark : int32_t { kFirstPart, kLastPart, kAfterPlus, kAfterSlash, kAfterDenominator, kSignMarkCount };
+
+// The faults of a sign, tested in this order.
+struct SignCheck {
+  char16_t sign;
+  SignMark mark;
+  const char* message;
+};
+constexpr SignCheck kSignChecks[] = {
+    {u'+', kFirstPart, "Composite time signature starts with a '+' sign."},
+    {u'+', kLastPart, "Composite time signature ends with a '+' sign."},
+    {u'+', kAfterSlash, "'+' can't appear directly after a '/' in a composite time signature."},
+    {u'+', kAfterPlus, "Multiple '+' appearing in succession in a composite time signature."},
+    {u'/', kFirstPart, "Composite time signature starts with a '/' sign."},
+    {u'/', kLastPart, "Composite time signature ends with a '/' sign."},
+    {u'/', kAfterPlus, "'/' can't appear directly after a '+' in a composite time signature."},
+    {u'/', kAfterSlash, "Multiple '/' appearing in succession in a composite time signature."},
+    // 3+2/8/4: a second denominator would give the bottom a group the top lacks.
+    {u'/', kAfterDenominator, "'/' can't follow a denominator in a composite time signature."},
+};
 
 bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
 
@@ -172,46 +192,36 @@ bool FCTimeSigSetter::CheckCompositeToken(FCString* token) {
   FCStrings parts;
   SplitComposite(token, &parts);
   const int32_t count = parts.GetCount();
-  bool afterSlash = false;
-  bool afterPlus = false;
-  bool afterDenominator = false;
+  bool marks[kSignMarkCount] = {};
   int32_t groupNumbers = 0;
   for (int32_t i = 0; i < count; ++i) {
     FCString* part = parts.GetItemAt(i);
-    const bool first = i == 0;
-    const bool last = i == count - 1;
-    if (IsText(part, "+")) {
-      if (first) return Fail("Composite time signature starts with a '+' sign.");
-      if (last) return Fail("Composite time signature ends with a '+' sign.");
-      if (afterSlash) return Fail("'+' can't appear directly after a '/' in a composite time signature.");
-      if (afterPlus) return Fail("Multiple '+' appearing in succession in a composite time signature.");
-      afterPlus = true;
-      afterDenominator = false;
-    } else if (IsText(part, "/")) {
-      if (first) return Fail("Composite time signature starts with a '/' sign.");
-      if (last) return Fail("Composite time signature ends with a '/' sign.");
-      if (afterPlus) return Fail("'/' can't appear directly after a '+' in a composite time signature.");
-      if (afterSlash) return Fail("Multiple '/' appearing in succession in a composite time signature.");
-      // 3+2/8/4: a second denominator would give the bottom a group the top lacks.
-      if (afterDenominator) return Fail("'/' can't follow a denominator in a composite time signature.");
-      afterSlash = true;
-      afterPlus = false;
-    } else {
-      const int32_t value = DecimalValue(part);
-      if (afterSlash) {
-        if (!IsDenominator(value)) return Fail("Illegal number in composite time signature denominator.");
-        groupNumbers = 0;
-      } else {
-        if (value < 1 || value > kMaxBeatNumber) return Fail("Illegal beat number in composite time signature.");
-        // A top group holds at most ten beat numbers.
-        if (++groupNumbers > FCCompositeTimeSigTop::kMaxGroupEntries) {
-          return Fail("More than ten numbers in one group of a composite time signature.");
-        }
+    marks[kFirstPart] = i == 0;
+    marks[kLastPart] = i == count - 1;
+    const char16_t sign = part->GetCharacterAt(0);
+    if (sign == u'+' || sign == u'/') {
+      for (const SignCheck& check : kSignChecks) {
+        if (check.sign == sign && marks[check.mark]) return Fail(check.message);
       }
-      afterDenominator = afterSlash;
-      afterSlash = false;
-      afterPlus = false;
+      marks[kAfterPlus] = sign == u'+';
+      marks[kAfterSlash] = sign == u'/';
+      marks[kAfterDenominator] = false;
+      continue;
     }
+    const int32_t value = DecimalValue(part);
+    if (marks[kAfterSlash]) {
+      if (!IsDenominator(value)) return Fail("Illegal number in composite time signature denominator.");
+      groupNumbers = 0;
+    } else {
+      if (value < 1 || value > kMaxBeatNumber) return Fail("Illegal beat number in composite time signature.");
+      // A top group holds at most ten beat numbers.
+      if (++groupNumbers > FCCompositeTimeSigTop::kMaxGroupEntries) {
+        return Fail("More than ten numbers in one group of a composite time signature.");
+      }
+    }
+    marks[kAfterDenominator] = marks[kAfterSlash];
+    marks[kAfterSlash] = false;
+    marks[kAfterPlus] = false;
   }
   return true;
 }
@@ -381,9 +391,9 @@ bool FCTimeSigSetter::ApplyToRegion(FCMusicRegion* region) {
     FCString* text = mTimeSignatures.GetItemAt(i);
     const bool composite = mCompositeBeaming && text->ContainsCStr("+");
     const uint16_t flags = measure.GetFlagsC();
-    if (((flags & kUseDisplaySignature) != 0) != composite) {
+    if (((flags & FCMeasure::kUsesDisplaySignature) != 0) != composite) {
       if (!composite) measure.SetDisplayTimeSignature(nullptr);
-      measure.SetFlagsC(static_cast<uint16_t>(composite ? flags | kUseDisplaySignature : flags & ~kUseDisplaySignature));
+      measure.SetFlagsC(static_cast<uint16_t>(composite ? flags | FCMeasure::kUsesDisplaySignature : flags & ~FCMeasure::kUsesDisplaySignature));
     }
     if (SetTimeSignature(measure.GetTimeSignature(), measure.GetDisplayTimeSignature(), text)) measure.Save();
   }

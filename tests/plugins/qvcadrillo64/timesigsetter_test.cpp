@@ -105,7 +105,7 @@ std::string Describe(int16_t number) {
 }
 
 TEST_F(TimeSigSetter, CompositeTextsBuildGroupsAndShowTheirSimpleEquivalent) {
-  for (const bool compositeBeaming : {false}) {
+  for (const bool compositeBeaming : {false, true}) {
     SCOPED_TRACE(compositeBeaming);
     testhost::Reset();
     ASSERT_TRUE(DocumentLoads("measure 1 time 4/4 +20=0x4 +16=4 +18=1024\nmeasure 2\nmeasure 3\nmeasure 4\nmeasure 5 time 4/4 +20=0x4 +16=4 +18=1024\n"));
