@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "benchmarkscore.h"
 #include "cadrillosettings.h"
 #include "documents.h"
 #include "fcmeasuregroupsblockhandler.h"
@@ -18,11 +19,11 @@
 
 namespace {
 
-// Runs the task over the selection and prints its host calls against the least it needs.
+// Runs the task over measures of 4/4 whose layer 1 holds two halves, every staff and measure
+// selected, and prints its host calls against the least it needs.
 void Measure(int32_t taskId, const char* what, int32_t measures, int32_t staves, int64_t least,
              const char* leastMeaning) {
-  // Measures of 2/4, each staff's layer 1 holding two quarters a measure.
-  ASSERT_TRUE(DocumentLoads(UniformScore(measures, staves, "2/4", "q C4  q E4")));
+  ASSERT_TRUE(DocumentLoads(BenchmarkScore(measures, staves, "h C4  h E4")));
   testhost::ClearCalls();
   const auto start = std::chrono::steady_clock::now();
   FCMeterTaskControls controls;
@@ -31,13 +32,11 @@ void Measure(int32_t taskId, const char* what, int32_t measures, int32_t staves,
   ASSERT_TRUE(handler.Execute());
   const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  std::map<std::string, int> calls;
-  for (const testhost::Call& call : testhost::Calls()) ++calls[call.function];
+  std::map<std::string, int> calls = PrintHostCalls();
   std::printf("%s, %d measures x %d staves: %.2f s, %zu host calls, %d frame loads and saves, "
               "%d record loads and saves (least: %lld %s)\n",
               what, measures, staves, elapsed, testhost::Calls().size(), calls["FX_LoadTGF"] + calls["FX_SaveTGF"],
               calls["FX_LoadEData"] + calls["FX_SaveEData"], static_cast<long long>(least), leastMeaning);
-  for (const auto& [function, count] : calls) std::printf("  %-28s %d\n", function.c_str(), count);
 }
 
 class MeasureGroupsBenchmark : public HostTest {
