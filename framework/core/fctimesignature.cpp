@@ -323,9 +323,22 @@ int32_t FCCompositeTimeSigTop::AddGroup(int32_t count) {
   return GetGroupCount() - 1;
 }
 
+int32_t FCCompositeTimeSigTop::CalcGroupTotal(int32_t group) const {
+  int32_t total = 0;
+  for (int32_t i = 0; const Entry* entry = GetGroupEntry(group, i); ++i) total += static_cast<int16_t>(entry->value);
+  return total;
+}
+
 int32_t FCCompositeTimeSigBottom::AddGroup() {
   AppendPacked({1024, 1});
   return GetGroupCount() - 1;
+}
+
+bool FCCompositeTimeSigBottom::RemoveGroup(int32_t group) {
+  if (group < 0 || group >= GetPackedCount()) return false;
+  for (int32_t i = group; i + 1 < GetPackedCount(); ++i) GetPackedEntry(i)->value = GetPackedEntry(i + 1)->value;
+  RemoveLastPacked();
+  return true;
 }
 
 bool __FCCompositeTimeSigGroups::SaveAll() {

@@ -174,6 +174,9 @@ class __FCCompositeTimeSigGroups : public __FCCollectionInciOther {
 
  protected:
   void AppendPacked(const Entry& entry) { mPacked.push_back(entry); }
+  // The index-th packed entry; null outside the entries.
+  Entry* GetPackedEntry(int32_t index) { return index >= 0 && index < GetPackedCount() ? &mPacked[index] : nullptr; }
+  void RemoveLastPacked() { mPacked.pop_back(); }
 
  private:
   virtual int EntriesPerElement() const = 0;
@@ -193,6 +196,9 @@ class FCCompositeTimeSigTop : public __FCCompositeTimeSigGroups {
   // Appends a group of count beat counts of 1; the new group's index, or -1 for a count
   // outside 1 to kMaxGroupEntries.
   int32_t AddGroup(int32_t count);
+  // The sum of the group's beat counts (each read as its signed low 16 bits); 0 for a group
+  // without entries.
+  int32_t CalcGroupTotal(int32_t group) const;
 
  private:
   int EntriesPerElement() const override { return __FCCompositeTimeSigTopElement::kPairs; }
@@ -213,6 +219,9 @@ class FCCompositeTimeSigBottom : public __FCCompositeTimeSigGroups {
     const Entry* entry = GetGroupEntry(group, index);
     return entry ? entry->value : 0;
   }
+  // For a bottom of one entry per group: removes the group, the later groups' durations moving
+  // one group down; false for an index outside the entries.
+  bool RemoveGroup(int32_t group);
 
  private:
   int EntriesPerElement() const override { return __FCCompositeTimeSigBottomElement::kEntries; }

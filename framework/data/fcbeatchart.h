@@ -39,6 +39,9 @@ class FCBeatChartElement : public __FCInciOther {
   // Beat: the horizontal end of the beat.
   int16_t GetHorizEnd() const { return static_cast<int16_t>(GetRecordWord(mRecord, 6)); }
   void SetHorizEnd(int16_t position) { SetRecordWord(mRecord, 6, static_cast<uint16_t>(position)); }
+  // The host's word at offset 8; a merge of measures sets it to 1 on the beats it copies.
+  uint16_t GetOffset8Word() const { return GetRecordWord(mRecord, 8); }
+  void SetOffset8Word(uint16_t word) { SetRecordWord(mRecord, 8, word); }
   // Not 0 on the header, 0 on every beat.
   uint16_t GetHeaderWord() const { return GetRecordWord(mRecord, kHeaderWord); }
   void SetHeaderWord(uint16_t word) { SetRecordWord(mRecord, kHeaderWord, word); }

@@ -7,6 +7,7 @@
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
 #include "fcctrltree.h"
+#include "fcmeasuregroupsblockhandler.h"
 #include "fcmusicregion.h"
 #include "fcpart.h"
 #include "fcrespace.h"
@@ -76,6 +77,7 @@ FCMeterTaskBlockHandler* FCCadrilloWindow::NewGroupHandler(int32_t group, int32_
   // Each group's handler class joins here as it is written.
   switch (group) {
     case 3: return new FCContentsBlockHandler(taskId, mUI, mControls.generic);
+    case 5: return new FCMeasureGroupsBlockHandler(taskId, mUI, mControls.generic);
     default: return nullptr;
   }
 }

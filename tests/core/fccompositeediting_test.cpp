@@ -54,6 +54,31 @@ TEST_F(CompositeEditing, GroupsAreAppendedAndTheirEntriesFoundInPlace) {
   EXPECT_EQ(bottom.GetGroupCount(), 0);
 }
 
+// A top group's total reads each count as its signed low 16 bits; a bottom of one entry per
+// group loses a group by moving the later durations down.
+TEST_F(CompositeEditing, GroupTotalsAndOneEntryBottomGroups) {
+  FCCompositeTimeSigTop top;
+  top.AddGroup(3);
+  top.GetGroupEntry(0, 0)->value = 0x10002;
+  top.GetGroupEntry(0, 1)->value = 0xFFFF;
+  EXPECT_EQ(top.CalcGroupTotal(0), 2 - 1 + 1);
+  EXPECT_EQ(top.CalcGroupTotal(1), 0) << "no such group";
+
+  FCCompositeTimeSigBottom bottom;
+  EXPECT_EQ(bottom.AddGroup(), 0);
+  EXPECT_EQ(bottom.AddGroup(), 1);
+  EXPECT_EQ(bottom.AddGroup(), 2);
+  EXPECT_EQ(Packed(bottom), (std::vector<std::pair<int32_t, bool>>{{1024, true}, {1024, true}, {1024, true}}));
+  bottom.GetGroupEntry(0, 0)->value = 512;
+  bottom.GetGroupEntry(2, 0)->value = 1536;
+  EXPECT_FALSE(bottom.RemoveGroup(-1));
+  EXPECT_FALSE(bottom.RemoveGroup(3));
+  EXPECT_TRUE(bottom.RemoveGroup(0));
+  EXPECT_EQ(Packed(bottom), (std::vector<std::pair<int32_t, bool>>{{1024, true}, {1536, true}}));
+  EXPECT_TRUE(bottom.RemoveGroup(1));
+  EXPECT_EQ(Packed(bottom), (std::vector<std::pair<int32_t, bool>>{{1024, true}}));
+}
+
 TEST_F(CompositeEditing, ExtremeBeatValues) {
   scorebuilder::PutTopGroup(1, {3, 2});
   scorebuilder::PutTopGroup(1, {3}, 1);

@@ -9,10 +9,8 @@
 #include "fclayersblockhandler.h"
 #include "fcui.h"
 #include "hostfixture.h"
+#include "messageboxes.h"
 #include "testhost/testhost.h"
-#ifndef _WIN32
-#include "qvplatform.h"
-#endif
 
 namespace {
 
@@ -69,14 +67,8 @@ TEST_F(LayersValidation, EachRefusalShowsItsMessage) {
     handler.SetControls(controls);
     const std::string what = std::to_string(c.task) + " " + c.selection + std::to_string(c.checked);
     EXPECT_EQ(handler.Validate(), c.valid) << what;
-    if (!c.caption) {
-      EXPECT_TRUE(qvplatform::MessageBoxes().empty()) << what;
-      continue;
-    }
-    ASSERT_EQ(qvplatform::MessageBoxes().size(), 1u) << what;
-    EXPECT_EQ(qvplatform::MessageBoxes()[0].caption, c.caption) << what;
+    EXPECT_TRUE(ShowedOnly(c.caption)) << what;
   }
-  qvplatform::ClearMessageBoxes();
 }
 #endif
 

@@ -1,6 +1,6 @@
 // The benchmarks' score and their count of host calls.
-#ifndef QV_TESTS_TRELLIQ_BENCHMARKSCORE_H
-#define QV_TESTS_TRELLIQ_BENCHMARKSCORE_H
+#ifndef QV_TESTS_BENCHMARKSCORE_H
+#define QV_TESTS_BENCHMARKSCORE_H
 
 #include <cstdint>
 #include <cstdio>

@@ -1,0 +1,636 @@
+#include "fcmeasuremerger.h"
+
+#include <cstring>
+
+#include "cadrillosettings.h"
+#include "fcbeatchart.h"
+#include "fccell.h"
+#include "fcentryframe.h"
+#include "fcentrymetrics.h"
+#include "fcexpression.h"
+#include "fcmeasure.h"
+#include "fcmeasurenumberregion.h"
+#include "fcmeasuretext.h"
+#include "fcmidiexpression.h"
+#include "fcmusicregion.h"
+#include "fcnoteentry.h"
+#include "fcnoteentrylayer.h"
+#include "fcsmartshape.h"
+#include "fcsmartshapemark.h"
+#include "fcstaffstyleassign.h"
+#include "fctempoelement.h"
+#include "fctimesignature.h"
+#include "hostbinding.h"
+
+using namespace tgf;
+
+namespace {
+
+// Set on every entry the merger creates.
+constexpr uint32_t kCreatedEntry = 0x80000000;
+// Marks a filler rest appended to a layer that was empty.
+constexpr uint32_t kFillerMark = 0x8000;
+constexpr int32_t kLargestFiller = 4096;
+// Flags A of a measure without a usable beat chart: bits 0 and 1 cleared, bit 2 set.
+constexpr uint16_t kChartBits = 0x0007;
+constexpr uint16_t kNoChart = 0x0004;
+
+enum TimeSigStyle : int32_t { kTraditional = 0, kCompositeGrouped = 1, kCompositeUngrouped = 2 };
+
+// The dotted beat durations of compound meters: 96 x 2^k for k = 0 to 6.
+constexpr int32_t kDottedBeats[] = {96, 192, 384, 768, 1536, 3072, 6144};
+// Common beat candidates, longest first.
+constexpr int32_t kBeatCandidates[] = {4096, 2048, 1024, 512, 256, 128, 64};
+
+bool IsLockedFrame(const void* frame) { return GetRecordWord(frame, kLock) != 0; }
+
+int16_t SlotStaff(int32_t slot, const FCMusicRegion* region) {
+  return static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
+}
+
+int32_t MeasureDuration(int32_t measure) { return FX_GetMeasureDuration(0, static_cast<int16_t>(measure)); }
+
+// The offset of each measure S to E inside the merged measure: element i belongs to S + i.
+std::vector<int32_t> MeasureOffsets(const FCMusicRegion* region) {
+  std::vector<int32_t> offsets;
+  int32_t sum = 0;
+  for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+    offsets.push_back(sum);
+    sum += MeasureDuration(m);
+  }
+  return offsets;
+}
+
+// The offset of a measure of the run; 0 outside it.
+int32_t OffsetOf(const std::vector<int32_t>& offsets, const FCMusicRegion* region, int32_t measure) {
+  const int32_t index = measure - region->GetStartMeasure();
+  return index >= 0 && index < static_cast<int32_t>(offsets.size()) ? offsets[index] : 0;
+}
+
+// A cell of all layers whose frames are loaded as they are.
+class MergeCell {
+ public:
+  MergeCell(int32_t measure, int16_t staff) : mCell(static_cast<int16_t>(measure), staff) {
+    mCell.SetLayerMode(FCNoteEntryCell::kAllLayers);
+    mCell.SetLoadFlag(true);
+  }
+  FCNoteEntryCell* operator->() { return &mCell; }
+  FCNoteEntryCell* Get() { return &mCell; }
+  // Saves every frame whose lock word is 0.
+  void Save() {
+    for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
+      void* frame = mCell.GetFrame(layer);
+      if (frame && !IsLockedFrame(frame)) FX_SaveTGF(frame);
+    }
+  }
+
+ private:
+  FCNoteEntryCell mCell;
+};
+
+// The entries of one layer (1-based) of a cell, in order.
+std::vector<FCNoteEntry*> LayerEntries(FCNoteEntryCell* cell, int32_t layer) {
+  std::vector<FCNoteEntry*> entries;
+  for (int32_t i = 0; i < cell->GetCount(); ++i) {
+    FCNoteEntry* entry = cell->GetItemAt(i);
+    if (entry->GetLayerIndex() + 1 == layer) entries.push_back(entry);
+  }
+  return entries;
+}
+
+bool IsFillerRest(const FCNoteEntry* entry) { return entry->IsRest() && (entry->GetEntryFlags() & kFillerMark) != 0; }
+
+// Sets or adds to the measure's flags and saves it.
+template <typename Change>
+void ChangeMeasure(int32_t measure, Change change) {
+  FCMeasure record;
+  if (!record.LoadItem(static_cast<uint16_t>(measure))) return;
+  change(&record);
+  record.Save();
+}
+
+// The measure texts or MIDI expressions of the later measures, on every staff.
+template <typename Details>
+void LoadLaterCellDetails(Details* details, const FCMusicRegion* region) {
+  FCMusicRegion later;
+  later.SetRegion(region);
+  later.SetStartMeasure(static_cast<int16_t>(region->GetStartMeasure() + 1));
+  WidenToAllStaves(&later);
+  details->LoadAllInRegion(&later);
+}
+
+// Moves a cell detail to the same staff in measure S as a new incident there.
+void SaveInMergedCell(__FCCellDetail* detail, const FCMusicRegion* region) {
+  FCCell cell(region->GetStartMeasure(), detail->GetStaff());
+  detail->SetCell(&cell);
+  detail->SaveNew();
+  detail->SetCell(nullptr);
+}
+
+}  // namespace
+
+FCStemDirectionStorage* FCStemDirectionCollection::Find(uint32_t entryNumber) const {
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    if (GetItemAt(i)->GetEntryNumber() == entryNumber) return GetItemAt(i);
+  }
+  return nullptr;
+}
+
+void WidenToAllStaves(FCMusicRegion* region) {
+  if (region->IsEmpty() || FX_SlotToInst(1, region->GetStartContext()) < 1) return;
+  int32_t last = 1;
+  while (FX_SlotToInst(static_cast<int16_t>(last + 1), region->GetStartContext()) >= 1) ++last;
+  region->SetStartSlot(1);
+  region->SetEndSlot(static_cast<int16_t>(last));
+}
+
+bool FCMeasureMerger::Merge(FCMusicRegion* region) {
+  const int32_t first = region->GetStartMeasure();
+  const int32_t last = region->GetEndMeasure();
+  if (last - first + 1 > kMaxMeasures) return false;
+  // Nothing is changed unless every entry can move, and nothing is deleted unless every one did.
+  if (!CanMoveEntries(region)) return false;
+  const bool keepStems = gCadrilloOptions.measGroupMergePreserveStems;
+  if (keepStems) StoreStemDirections(region);
+  if (!MergeEntries(region)) return false;
+  if (keepStems) RestoreStemDirections(region);
+  MergeMeasureNumberRegions(region);
+  MergeSmartShapes(region);
+  MergeExpressions(region);
+  MergeMeasureTexts(region);
+  MergeTempoElements(region);
+  MergeMidiExpressions(region);
+  MergeStaffStyles(region);
+  MergeBeatCharts(region);
+  MergeTimeSignatures(region);
+  if (last > first) FX_DeleteMeasures(static_cast<int16_t>(first + 1), static_cast<int16_t>(last - first));
+  return true;
+}
+
+bool FCMeasureMerger::CanMoveEntries(FCMusicRegion* region) {
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    const int16_t staff = SlotStaff(slot, region);
+    for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+      MergeCell cell(m, staff);
+      if (!cell->Load()) return false;
+      for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
+        const void* frame = cell->GetFrame(layer);
+        if (frame && IsLockedFrame(frame)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+void FCMeasureMerger::StoreStemDirections(FCMusicRegion* region) {
+  for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+    for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+      MergeCell cell(m, SlotStaff(slot, region));
+      cell->Load();
+      for (int32_t i = 0; i < cell->GetCount(); ++i) {
+        FCNoteEntry* entry = cell->GetItemAt(i);
+        if (entry->IsNote() && entry->CalcBeamStart()) {
+          mStemDirections.Add(new FCStemDirectionStorage(entry->GetEntryNumber(), entry->CalcStemUp()));
+        }
+      }
+    }
+  }
+}
+
+void FCMeasureMerger::RestoreStemDirections(FCMusicRegion* region) {
+  EntryMetricsRecalcFlag = true;
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    MergeCell cell(region->GetStartMeasure(), SlotStaff(slot, region));
+    cell->Load();
+    bool changed = false;
+    for (int32_t i = 0; i < cell->GetCount(); ++i) {
+      FCNoteEntry* entry = cell->GetItemAt(i);
+      if (!entry->IsNote() || !entry->CalcBeamStart()) continue;
+      const FCStemDirectionStorage* recorded = mStemDirections.Find(entry->GetEntryNumber());
+      if (!recorded || entry->CalcStemUp() == recorded->GetStemUp()) continue;
+      uint32_t flags = entry->GetEntryFlags() | kFrozenStem;
+      flags = recorded->GetStemUp() ? flags | kFrozenStemUp : flags & ~kFrozenStemUp;
+      entry->SetEntryFlags(flags);
+      changed = true;
+    }
+    if (changed) cell.Save();
+  }
+}
+
+bool FCMeasureMerger::MergeEntries(FCMusicRegion* region) {
+  bool allMoved = true;
+  const int32_t first = region->GetStartMeasure();
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    const int16_t staff = SlotStaff(slot, region);
+    MergeCell target(first, staff);
+    target->Load();
+    FillLayersToDuration(target.Get(), MeasureDuration(first));
+    for (int32_t m = first + 1; m <= region->GetEndMeasure() && allMoved; ++m) {
+      MergeCell source(m, staff);
+      source->Load();
+      FillLayersToDuration(source.Get(), MeasureDuration(m));
+      // The host numbers the new filler rests when their frames are saved; an entry without
+      // a number cannot move.
+      source.Save();
+      source->Load();
+      const int32_t count = source->GetCount();
+      for (int32_t i = 0; i < count; ++i) {
+        FCNoteEntry* entry = source->GetItemAt(0);
+        const uint32_t number = entry ? entry->GetEntryNumber() : 0;
+        const int32_t layer = entry ? entry->GetLayerIndex() + 1 : 0;
+        void* frame = layer >= 1 ? target->GetFrame(layer - 1) : nullptr;
+        if (number == 0 || !frame) break;
+        const int32_t end = EntryCount(frame);
+        if (!FX_InsertEXENTRY(frame, static_cast<int16_t>(end), 1)) break;
+        target->RebuildEntries();
+        std::memcpy(EntryAt(frame, end), entry->GetEntryRecord(), kEntrySize);
+        SetRecordLong(entry->GetEntryRecord(), kEntryNumber, 0);
+        if (!source->DeleteEntry(entry)) break;
+      }
+      // A source measure still holding music would lose it when the measure is deleted.
+      if (source->GetCount() > 0) allMoved = false;
+      source.Save();
+    }
+    RemoveFillerOnlyLayers(target.Get());
+    target.Save();
+    target->Load();
+    ResolveFillerRests(target.Get());
+    target.Save();
+  }
+  return allMoved;
+}
+
+void FCMeasureMerger::FillLayersToDuration(FCNoteEntryCell* cell, int32_t duration) {
+  const int32_t layers = FX_GetMaxLayers();
+  for (int32_t layer = 1; layer <= layers; ++layer) {
+    void* frame = cell->GetFrame(layer - 1);
+    if (!frame) continue;
+    const int32_t have = FX_GetTGFDuration(frame);
+    if (have == -1 || have >= duration) continue;
+    int32_t deficit = duration - have;
+    const bool wasEmpty = have == 0;
+    for (int32_t size = kLargestFiller; size >= 1 && deficit > 0; size /= 2) {
+      while (deficit / size >= 1) {
+        if (FCNoteEntry* rest = cell->AppendEntry(layer)) {
+          rest->MakeRest();
+          const uint32_t flags = rest->GetEntryFlags() | kCreatedEntry;
+          rest->SetEntryFlags(wasEmpty ? flags | kFillerMark : flags & ~kFillerMark);
+          rest->SetDuration(static_cast<int16_t>(size));
+        }
+        deficit -= size;
+      }
+    }
+  }
+}
+
+void FCMeasureMerger::RemoveFillerOnlyLayers(FCNoteEntryCell* cell) {
+  bool removed = false;
+  const int32_t layers = FX_GetMaxLayers();
+  for (int32_t layer = 1; layer <= layers; ++layer) {
+    const std::vector<FCNoteEntry*> entries = LayerEntries(cell, layer);
+    bool fillerOnly = !entries.empty();
+    for (const FCNoteEntry* entry : entries) fillerOnly = fillerOnly && IsFillerRest(entry);
+    if (!fillerOnly) continue;
+    for (FCNoteEntry* entry : entries) entry->SetDuration(0);
+    removed = true;
+  }
+  if (removed) cell->DeleteZeroDurationEntries();
+}
+
+void FCMeasureMerger::ResolveFillerRests(FCNoteEntryCell* cell) {
+  const int32_t layers = FX_GetMaxLayers();
+  for (int32_t layer = 1; layer <= layers; ++layer) {
+    for (FCNoteEntry* rest : LayerEntries(cell, layer)) {
+      if (!IsFillerRest(rest)) continue;
+      const int32_t start = rest->GetMeasurePos();
+      bool keep = false;
+      for (int32_t other = 1; other <= layers && !keep; ++other) {
+        if (other == layer) continue;
+        for (const FCNoteEntry* entry : LayerEntries(cell, other)) {
+          if (entry->GetMeasurePos() > start || start > entry->GetMeasurePos() + entry->GetActualDuration()) continue;
+          keep = (entry->GetEntryFlags() & kFillerMark) == 0;
+          break;
+        }
+      }
+      if (!keep) rest->SetEntryFlags(rest->GetEntryFlags() & ~kFillerMark);
+    }
+  }
+}
+
+void FCMeasureMerger::MergeMeasureNumberRegions(FCMusicRegion* region) {
+  const int32_t first = region->GetStartMeasure();
+  const int32_t last = region->GetEndMeasure();
+  FCMeasureNumberRegions regions;
+  regions.LoadAll();
+  // Ends in the later measures close on the merged measure; the host's deletion of the later
+  // measures moves down what lies after them.
+  for (int32_t i = 0; i < regions.GetCount(); ++i) {
+    FCMeasureNumberRegion* numbers = regions.GetItemAt(i);
+    const int32_t start = numbers->GetStartMeasure();
+    if (start > first && start <= last) numbers->SetStartMeasure(static_cast<int16_t>(first));
+    // Stored one past the region's last measure.
+    const int32_t end = numbers->GetEndMeasure();
+    if (end - 1 > first && end - 1 <= last) numbers->SetEndMeasure(static_cast<int16_t>(first + 1));
+    numbers->Save();
+  }
+}
+
+void FCMeasureMerger::MergeSmartShapes(FCMusicRegion* region) {
+  const int32_t first = region->GetStartMeasure();
+  const int32_t last = region->GetEndMeasure();
+  const int32_t gone = last - first;
+  const std::vector<int32_t> offsets = MeasureOffsets(region);
+  bool anyMark = false;
+  for (int32_t m = first + 1; m <= last; ++m) {
+    FCSmartShapeMeasureMarks marks;
+    marks.LoadAllForItem(static_cast<uint16_t>(m));
+    anyMark = anyMark || marks.GetCount() > 0;
+    for (int32_t i = marks.GetCount() - 1; i >= 0; --i) {
+      FCSmartShapeMeasureMark* mark = marks.GetItemAt(i);
+      const uint16_t number = mark->GetShapeNumber();
+      FCSmartShape* shape = mark->CreateSmartShape(true);
+      if (!shape) continue;
+      bool changed = false;
+      FCSmartShapeSegment* start = shape->GetStartSegment();
+      if (start->GetMeasure() > first) {
+        if (!shape->IsEntryAttached()) {
+          start->SetMeasurePos(start->GetMeasurePos() + OffsetOf(offsets, region, start->GetMeasure()));
+        }
+        start->SetMeasure(static_cast<uint16_t>(first));
+        changed = true;
+      }
+      // An end after the run keeps its measure: the host's deletion of the later measures moves
+      // it down, once, however many later measures hold the shape's marks.
+      FCSmartShapeSegment* end = shape->GetEndSegment();
+      if (end->GetMeasure() <= last) {
+        if (!shape->IsEntryAttached()) {
+          end->SetMeasurePos(end->GetMeasurePos() + OffsetOf(offsets, region, end->GetMeasure()));
+        }
+        end->SetMeasure(static_cast<uint16_t>(first));
+      }
+      const int32_t newEnd = end->GetMeasure();
+      for (int32_t k = newEnd + 1; k <= newEnd + gone; ++k) {
+        FCSmartShapeMeasureMarks others;
+        others.LoadAllForItem(static_cast<uint16_t>(k));
+        for (int32_t j = others.GetCount() - 1; j >= 0; --j) {
+          if (others.GetItemAt(j)->GetShapeNumber() == number) others.GetItemAt(j)->DeleteData();
+        }
+      }
+      if (changed) {
+        mark->SaveNewInci(static_cast<uint16_t>(first));
+        for (int32_t k = first + 1; k <= newEnd; ++k) {
+          FCSmartShapeMeasureMarks others;
+          others.LoadAllForItem(static_cast<uint16_t>(k));
+          bool has = false;
+          for (int32_t j = 0; j < others.GetCount() && !has; ++j) has = others.GetItemAt(j)->GetShapeNumber() == number;
+          if (!has) mark->SaveNewInci(static_cast<uint16_t>(k));
+        }
+      }
+      shape->Save();
+      delete shape;
+    }
+  }
+  if (anyMark) ChangeMeasure(first, [](FCMeasure* measure) { measure->SetHasSmartShapes(true); });
+}
+
+void FCMeasureMerger::MergeExpressions(FCMusicRegion* region) {
+  const int32_t first = region->GetStartMeasure();
+  int32_t offset = 0;
+  bool moved = false;
+  for (int32_t m = first; m <= region->GetEndMeasure(); ++m) {
+    if (m > first) {
+      FCExpressions expressions;
+      expressions.LoadAllForItem(static_cast<uint16_t>(m));
+      for (int32_t i = expressions.GetCount() - 1; i >= 0; --i) {
+        FCExpression* expression = expressions.GetItemAt(i);
+        expression->SetMeasurePos(expression->GetMeasurePos() + offset);
+        expression->DeleteData();
+        expression->SaveNewInci(static_cast<uint16_t>(first));
+        moved = true;
+      }
+    }
+    offset += MeasureDuration(m);
+  }
+  if (moved) ChangeMeasure(first, [](FCMeasure* measure) { measure->SetHasExpressions(true); });
+}
+
+void FCMeasureMerger::MergeMeasureTexts(FCMusicRegion* region) {
+  const std::vector<int32_t> offsets = MeasureOffsets(region);
+  FCMeasureTexts texts;
+  LoadLaterCellDetails(&texts, region);
+  for (int32_t i = texts.GetCount() - 1; i >= 0; --i) {
+    FCMeasureText* text = texts.GetItemAt(i);
+    // The record keeps 16 bits: a position past its range stays at the latest it can hold.
+    const int32_t position = text->GetMeasurePos() + OffsetOf(offsets, region, text->GetMeasure());
+    text->SetMeasurePos(static_cast<int16_t>(position > INT16_MAX ? INT16_MAX : position));
+    text->DeleteData();
+    SaveInMergedCell(text, region);
+  }
+  if (texts.GetCount() > 0) {
+    ChangeMeasure(region->GetStartMeasure(), [](FCMeasure* measure) { measure->SetHasMeasureTexts(true); });
+  }
+}
+
+void FCMeasureMerger::MergeTempoElements(FCMusicRegion* region) {
+  const int32_t first = region->GetStartMeasure();
+  int32_t offset = 0;
+  for (int32_t m = first; m <= region->GetEndMeasure(); ++m) {
+    if (m > first) {
+      FCTempoElements tempos;
+      tempos.LoadAllForItem(static_cast<uint16_t>(m));
+      for (int32_t i = 0; i < tempos.GetCount(); ++i) {
+        FCTempoElement* tempo = tempos.GetItemAt(i);
+        tempo->SetMeasurePos(tempo->GetMeasurePos() + offset);
+        tempo->SaveNewInci(static_cast<uint16_t>(first));
+      }
+    }
+    offset += MeasureDuration(m);
+  }
+}
+
+void FCMeasureMerger::MergeMidiExpressions(FCMusicRegion* region) {
+  const std::vector<int32_t> offsets = MeasureOffsets(region);
+  FCMidiExpressions expressions;
+  LoadLaterCellDetails(&expressions, region);
+  for (int32_t i = expressions.GetCount() - 1; i >= 0; --i) {
+    FCMidiExpression* expression = expressions.GetItemAt(i);
+    expression->SetMeasurePos(expression->GetMeasurePos() + OffsetOf(offsets, region, expression->GetMeasure()));
+    SaveInMergedCell(expression, region);
+  }
+}
+
+void FCMeasureMerger::MergeStaffStyles(FCMusicRegion* region) {
+  const int32_t first = region->GetStartMeasure();
+  const int32_t last = region->GetEndMeasure();
+  const std::vector<int32_t> offsets = MeasureOffsets(region);
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    FCStaffStyleAssigns styles;
+    styles.LoadAllForItem(static_cast<uint16_t>(SlotStaff(slot, region)));
+    for (int32_t i = 0; i < styles.GetCount(); ++i) {
+      FCStaffStyleAssign* style = styles.GetItemAt(i);
+      if (!style->IsInRegion(region)) continue;
+      bool changed = false;
+      const int32_t start = style->GetStartMeasure();
+      if (start > first && start <= last) {
+        style->SetStartMeasurePos(style->GetStartMeasurePos() + OffsetOf(offsets, region, start));
+        style->SetStartMeasure(static_cast<int16_t>(first));
+        changed = true;
+      }
+      const int32_t end = style->GetEndMeasure();
+      if (end > first && end <= last) {
+        style->SetEndMeasurePos(style->GetEndMeasurePos() + OffsetOf(offsets, region, end));
+        style->SetEndMeasure(static_cast<int16_t>(first));
+        changed = true;
+      }
+      if (changed) style->Save();
+    }
+  }
+}
+
+void FCMeasureMerger::MergeBeatCharts(FCMusicRegion* region) {
+  const uint16_t first = static_cast<uint16_t>(region->GetStartMeasure());
+  FCBeatChartElements chart;
+  chart.LoadAllForItem(first);
+  FCBeatChartElement* header = chart.GetCount() > 0 ? chart.GetItemAt(0) : nullptr;
+  int32_t valueOffset = header ? header->GetHorizPos() : 0;
+  int32_t timeOffset = header ? header->GetTimePos() : 0;
+  FCMeasure merged;
+  merged.LoadItem(first);
+  uint32_t width = merged.GetWidth();
+  int32_t barline = merged.GetBarlineStyle();
+  uint16_t word18 = merged.GetOffset18Word();
+  bool chartMissing = false;
+  for (int32_t m = first + 1; m <= region->GetEndMeasure(); ++m) {
+    if (header) {
+      FCBeatChartElements later;
+      later.LoadAllForItem(static_cast<uint16_t>(m));
+      chartMissing = chartMissing || later.GetCount() == 0;
+      for (int32_t i = 0; i < later.GetCount(); ++i) {
+        FCBeatChartElement* element = later.GetItemAt(i);
+        if (i == 0) {
+          header->SetTimePos(header->GetTimePos() + element->GetTimePos());
+          if (header->GetHeaderWord() != 0) {
+            header->SetHorizPos(static_cast<int16_t>(header->GetChartEnd() + element->GetChartEnd()));
+          }
+          continue;
+        }
+        auto* copy = static_cast<FCBeatChartElement*>(element->Clone());
+        chart.Add(copy);
+        const bool beat = copy->GetHeaderWord() == 0;
+        const int32_t span = copy->GetHorizEnd() - copy->GetHorizPos();
+        if (beat) copy->SetHorizPos(static_cast<int16_t>(copy->GetHorizPos() + valueOffset));
+        copy->SetTimePos(copy->GetTimePos() + timeOffset);
+        copy->SetOffset8Word(1);
+        if (beat) copy->SetHorizEnd(static_cast<int16_t>(copy->GetHorizPos() + span));
+        copy->SaveNewInci(first);
+      }
+      if (later.GetCount() > 0) {
+        valueOffset += later.GetItemAt(0)->GetHorizPos();
+        timeOffset += later.GetItemAt(0)->GetTimePos();
+      }
+    }
+    FCMeasure measure;
+    measure.LoadItem(static_cast<uint16_t>(m));
+    barline = measure.GetBarlineStyle();
+    word18 = measure.GetOffset18Word();
+    width += measure.GetWidth();
+  }
+  if (header && !chartMissing) {
+    header->Save();
+    FCBeatChartElements joined;
+    joined.LoadAllForItem(first);
+    for (int32_t i = joined.GetCount() - 2; i >= 1; --i) {
+      FCBeatChartElement* beat = joined.GetItemAt(i);
+      if (beat->GetHeaderWord() == 0) beat->SetHorizEnd(joined.GetItemAt(i + 1)->GetHorizPos());
+    }
+    joined.SaveAll();
+  } else {
+    merged.SetFlagsA(static_cast<uint16_t>((merged.GetFlagsA() & ~kChartBits) | kNoChart));
+  }
+  merged.SetWidth(static_cast<uint16_t>(width));
+  merged.SetBarlineStyle(barline);
+  merged.SetOffset18Word(word18);
+  merged.Save();
+}
+
+void FCMeasureMerger::MergeTimeSignatures(FCMusicRegion* region) {
+  FCMeasure merged;
+  if (!merged.LoadItem(static_cast<uint16_t>(region->GetStartMeasure()))) return;
+  FCTimeSignature* signature = merged.GetTimeSignature();
+  FCCompositeTimeSigTop* top = signature->CreateCompositeTop();
+  FCCompositeTimeSigBottom* bottom = signature->CreateCompositeBottom();
+  auto addGroups = [top, bottom](const FCTimeSignature* measureSig) {
+    top->AddGroup(1);
+    top->GetGroupEntry(top->GetGroupCount() - 1, 0)->value = measureSig->GetBeats();
+    bottom->GetGroupEntry(bottom->AddGroup(), 0)->value = measureSig->GetBeatDuration();
+  };
+  addGroups(signature);
+  for (int32_t m = region->GetStartMeasure() + 1; m <= region->GetEndMeasure(); ++m) {
+    FCMeasure measure;
+    if (measure.LoadItem(static_cast<uint16_t>(m))) addGroups(measure.GetTimeSignature());
+  }
+  const int32_t style = gCadrilloOptions.measGroupMergeTimeSig;
+  if (style != kCompositeUngrouped) JoinEqualBeatGroups(top, bottom);
+  if (style == kCompositeGrouped || style == kCompositeUngrouped) {
+    signature->SaveNewCompositeTop(top);
+    if (bottom->GetGroupCount() == 1) {
+      signature->SetCompositeBottom(false);
+    } else {
+      signature->SaveNewCompositeBottom(bottom);
+    }
+  } else {
+    int32_t common = bottom->GetBeatDuration(0, 0);
+    for (int32_t g = 1; g < bottom->GetGroupCount(); ++g) {
+      const int32_t value = bottom->GetBeatDuration(g, 0);
+      if (value != common) common = CalcCommonBeatDuration(common, value);
+    }
+    // A beat of no duration has no common beat: the signature stays as it was.
+    if (common > 0) {
+      int32_t total = 0;
+      for (int32_t g = 0; g < bottom->GetGroupCount(); ++g) {
+        total += top->CalcGroupTotal(g) * (bottom->GetBeatDuration(g, 0) / common);
+      }
+      signature->SetCompositeTop(false);
+      signature->SetCompositeBottom(false);
+      signature->SetBeats(static_cast<int16_t>(total));
+      signature->SetBeatDuration(static_cast<int16_t>(common));
+    }
+  }
+  merged.Save();
+  delete top;
+  delete bottom;
+}
+
+void FCMeasureMerger::JoinEqualBeatGroups(FCCompositeTimeSigTop* top, FCCompositeTimeSigBottom* bottom) {
+  if (bottom->GetGroupCount() < 2) return;
+  int32_t g = 1;
+  while (g < bottom->GetGroupCount()) {
+    if (bottom->GetBeatDuration(g, 0) != bottom->GetBeatDuration(g - 1, 0)) {
+      ++g;
+      continue;
+    }
+    if (auto* opening = top->GetGroupEntry(g, 0)) opening->groupStart = 0;
+    bottom->RemoveGroup(g - 1);
+  }
+}
+
+int32_t FCMeasureMerger::CalcCommonBeatDuration(int32_t a, int32_t b) {
+  const int32_t smaller = a < b ? a : b;
+  const int32_t larger = a < b ? b : a;
+  // A beat of no duration has no common beat with any other.
+  if (smaller <= 0) return 0;
+  if (larger % smaller == 0) return smaller;
+  auto dotted = [](int32_t value) {
+    for (int32_t beat : kDottedBeats) {
+      if (beat == value) return true;
+    }
+    return false;
+  };
+  const bool bothDotted = dotted(a) && dotted(b);
+  for (int32_t c : kBeatCandidates) {
+    if (a % c == 0 && b % c == 0) return c;
+    const int32_t dottedC = c * 3 / 2;
+    if (bothDotted && a % dottedC == 0 && b % dottedC == 0) return dottedC;
+  }
+  return 1024;
+}

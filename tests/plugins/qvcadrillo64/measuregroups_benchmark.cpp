@@ -1,0 +1,74 @@
+// Not a timed test: run with --gtest_also_run_disabled_tests to print the host calls and the
+// time of Repeated Merge (groups of 2 over 30 staves of 128 measures) and of Set Time Signature
+// (a pattern over 500 measures); with QV_BENCH_4X set, also of four times as many measures.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "benchmarkscore.h"
+#include "cadrillosettings.h"
+#include "documents.h"
+#include "fcmeasuregroupsblockhandler.h"
+#include "fcui.h"
+#include "hostfixture.h"
+#include "testhost/testhost.h"
+
+namespace {
+
+// Runs the task over measures of 4/4 whose layer 1 holds two halves, every staff and measure
+// selected, and prints its host calls against the least it needs.
+void Measure(int32_t taskId, const char* what, int32_t measures, int32_t staves, int64_t least,
+             const char* leastMeaning) {
+  ASSERT_TRUE(DocumentLoads(BenchmarkScore(measures, staves, "h C4  h E4")));
+  testhost::ClearCalls();
+  const auto start = std::chrono::steady_clock::now();
+  FCMeterTaskControls controls;
+  FCUI ui(nullptr);
+  FCMeasureGroupsBlockHandler handler(taskId, &ui, controls);
+  ASSERT_TRUE(handler.Execute());
+  const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  std::map<std::string, int> calls = PrintHostCalls();
+  std::printf("%s, %d measures x %d staves: %.2f s, %zu host calls, %d frame loads and saves, "
+              "%d record loads and saves (least: %lld %s)\n",
+              what, measures, staves, elapsed, testhost::Calls().size(), calls["FX_LoadTGF"] + calls["FX_SaveTGF"],
+              calls["FX_LoadEData"] + calls["FX_SaveEData"], static_cast<long long>(least), leastMeaning);
+}
+
+class MeasureGroupsBenchmark : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    InitSettings();
+    gCadrilloOptions.respaceIfNecessary = false;
+  }
+};
+
+// Each group's two cells of every staff are loaded layer by layer and the merged one saved.
+void RepeatedMerge(int32_t measures, int32_t staves) {
+  const int64_t least = static_cast<int64_t>(measures / 2) * staves * 4 * 3;
+  Measure(1402, "Repeated Merge of 2", measures, staves, least, "frame loads and saves");
+}
+
+TEST_F(MeasureGroupsBenchmark, DISABLED_RepeatedMergeOfThirtyStavesOf128Measures) {
+  RepeatedMerge(128, 30);
+  if (std::getenv("QV_BENCH_4X")) RepeatedMerge(512, 30);
+}
+
+// Each measure's record is loaded and saved once.
+void SetTimeSignature(int32_t measures) {
+  gCadrilloOptions.measGroupSetPattern.SetCStr("(3/4 2/4*2 3+2/8)*1000");
+  gCadrilloOptions.measGroupSetRebeam = true;
+  Measure(1403, "Set Time Signature", measures, 1, 2 * static_cast<int64_t>(measures), "measure loads and saves");
+}
+
+TEST_F(MeasureGroupsBenchmark, DISABLED_SetTimeSignatureOver500Measures) {
+  SetTimeSignature(500);
+  if (std::getenv("QV_BENCH_4X")) SetTimeSignature(2000);
+}
+
+}  // namespace
