@@ -9,8 +9,10 @@
 #include "fcmusicregion.h"
 #include "fcpart.h"
 #include "fcrespace.h"
+#include "fcrhythmblockhandler.h"
 #include "fcstring.h"
 #include "fctaskwindow.h"
+#include "fctupletsblockhandler.h"
 #include "fcui.h"
 
 namespace {
@@ -23,6 +25,10 @@ constexpr int16_t kTree = 102;
 constexpr int16_t kStateControls[] = {104, 106, 107, 108, 109};
 // The host's end position of a selection that reaches the end of its last measure.
 constexpr int32_t kEndOfMeasure = 0x7FFFFFFF;
+
+// Task groups with a handler of their own.
+constexpr int32_t kRhythmGroup = 4;
+constexpr int32_t kTupletsGroup = 6;
 
 enum CommandKind : int32_t { kCommandOK = 1, kCommandClose = 2 };
 
@@ -73,7 +79,11 @@ int32_t FCCadrilloWindow::GenericControls(FCControl** controls) const {
 
 FCMeterTaskBlockHandler* FCCadrilloWindow::NewGroupHandler(int32_t group, int32_t taskId) {
   // Each group's handler class joins here as it is written.
-  return nullptr;
+  switch (group) {
+    case kRhythmGroup: return new FCRhythmBlockHandler(taskId, mUI, mControls.generic);
+    case kTupletsGroup: return new FCTupletsBlockHandler(taskId, mUI, mControls.generic);
+    default: return nullptr;
+  }
 }
 
 FCMeterTaskBlockHandler* FCCadrilloWindow::CreateTaskHandler(int32_t taskId) {
