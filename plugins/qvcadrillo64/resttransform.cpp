@@ -289,8 +289,11 @@ bool ReshapeRestRun(RestPass& pass, FCNoteEntry* rest, int32_t count, int32_t fi
     rest->SetDuration(static_cast<int16_t>(first));
     return true;
   }
+  FCNoteEntry* next = rest->GetNext();
+  // Two rests already of those values: nothing to change, and nothing is reported changed.
+  if (count == 2 && rest->GetDuration() == first && next->GetDuration() == second) return false;
   rest->SetDuration(static_cast<int16_t>(first));
-  rest->GetNext()->SetDuration(static_cast<int16_t>(second));
+  next->SetDuration(static_cast<int16_t>(second));
   if (count == 2) return true;
   ZeroFollowing(rest->GetNext(), count - 2);
   Compact(pass);
