@@ -9,6 +9,7 @@
 class FCMusicRegion;
 class FCNoteEntry;
 class FCNoteEntryLayer;
+class FCTimeSignature;
 
 // The notated durations of count entries from first (following the entry links) add up to a
 // plain or single-dotted value from 1 to 12288 EDUs.
@@ -18,13 +19,16 @@ bool IsNotatableDuration(FCNoteEntry* first, int32_t count);
 bool EntryHasArticulations(FCNoteEntry* entry);
 
 // Combines the rest with the longest notatable run of rests that follow it in its beat (to
-// the end of the measure from the last beat). On true the layer was saved and loaded again:
-// every entry object of it is new, the rest included.
-bool CombineRestsInBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region);
+// the end of the measure from the last beat). On true the rest's measure was saved and
+// loaded again: every entry object of the layer is new, the rest included.
+// A caller that knows the time signature of the rest's measure passes it (null: read it).
+bool CombineRestsInBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region,
+                        FCTimeSignature* signature = nullptr);
 
 // In a plain measure of four units, combines the rest that starts at start with the rests
-// after it into one rest of exactly value EDUs. On true the layer was saved and loaded again.
+// after it into one rest of exactly value EDUs. On true the rest's measure was saved and
+// loaded again.
 bool CombineRestsToValue(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region, int32_t unit,
-                         int32_t start, int32_t value);
+                         int32_t start, int32_t value, FCTimeSignature* signature = nullptr);
 
 #endif

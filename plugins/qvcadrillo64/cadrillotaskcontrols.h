@@ -37,6 +37,20 @@ struct FCTaskControlRow {
   bool CadrilloOptions::*flag;
 };
 
+constexpr FCPopupTable kNoPopup = {nullptr, 0};
+
+constexpr FCTaskControlRow TaskLabel(int32_t task, int16_t id, const char* text, int32_t x, int32_t width, int32_t y) {
+  return {task, id, text, kNoPopup, x, width, y, nullptr, nullptr};
+}
+constexpr FCTaskControlRow TaskPopup(int32_t task, int16_t id, FCPopupTable rows, int32_t x, int32_t width, int32_t y,
+                                     int32_t CadrilloOptions::*option) {
+  return {task, id, nullptr, rows, x, width, y, option, nullptr};
+}
+constexpr FCTaskControlRow TaskCheck(int32_t task, int16_t id, const char* text, int32_t x, int32_t width, int32_t y,
+                                     bool CadrilloOptions::*option) {
+  return {task, id, text, kNoPopup, x, width, y, nullptr, option};
+}
+
 // The task's rows in table order into its placement list.
 void RegisterTaskControls(const FCTaskControlRow* rows, int32_t count, int32_t task,
                           const FCMeterTaskControls& controls, FCTaskControlInfos* infos);

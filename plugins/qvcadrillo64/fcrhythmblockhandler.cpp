@@ -39,48 +39,34 @@ constexpr FCPopupTableRow kSubBeatRows[] = {{0, "Leave Alone"}, {1, "Merged"}, {
 
 constexpr int32_t kBelow = FCTaskControlInfo::kNextRow;
 constexpr int32_t kBeside = FCTaskControlInfo::kSameRow;
-constexpr FCPopupTable kNoPopup = {nullptr, 0};
-
 using O = CadrilloOptions;
 
-constexpr FCTaskControlRow Label(int32_t task, int16_t id, const char* text, int32_t x, int32_t width, int32_t y) {
-  return {task, id, text, kNoPopup, x, width, y, nullptr, nullptr};
-}
-constexpr FCTaskControlRow Popup(int32_t task, int16_t id, FCPopupTable rows, int32_t x, int32_t width, int32_t y,
-                                 int32_t O::*option) {
-  return {task, id, nullptr, rows, x, width, y, option, nullptr};
-}
-constexpr FCTaskControlRow Check(int32_t task, int16_t id, const char* text, int32_t x, int32_t width, int32_t y,
-                                 bool O::*option) {
-  return {task, id, text, kNoPopup, x, width, y, nullptr, option};
-}
-
 constexpr FCTaskControlRow kControls[] = {
-    Label(kNotatedSwing, 103, "Swing Base Value:", 0, 50, 5),
-    Popup(kNotatedSwing, 104, PopupTable(kSwingBaseRows), 0, 50, kBelow, &O::notatedSwingValue),
-    Check(kNotatedSwing, 106, "Swing Rest+Note", 0, 70, 45, &O::notatedSwingRestStart),
-    Check(kNotatedSwing, 107, "Swing Note+Rest", 0, 70, 60, &O::notatedSwingRestEnd),
-    Check(kNotatedSwing, 108, "Hidden Tuplets", 0, 70, 85, &O::notatedSwingHideTuplets),
-    Label(kRemoveNotatedSwing, 103, "Swung base value to remove:", 0, 70, 10),
-    Popup(kRemoveNotatedSwing, 104, PopupTable(kSwingRemoveRows), 0, 50, kBelow, &O::removeNotatedSwingValue),
-    Label(kDottedPattern, 103, "Dotted Base Value:", 0, 50, 5),
-    Popup(kDottedPattern, 104, PopupTable(kDottedBaseRows), 0, 50, kBelow, &O::dottedPatternValue),
-    Check(kDottedPattern, 106, "Process Rest+Note(s)", 0, 70, 45, &O::dottedPatternRestStart),
-    Check(kDottedPattern, 107, "Process Note+Rest(s)", 0, 70, 60, &O::dottedPatternRestEnd),
-    Check(kDottedPattern, 108, "Allow Multiple End Notes", 0, 70, 75, &O::dottedPatternMultipleEnds),
-    Label(kReshapeDottedPattern, 103, "Dotted Base Value:", 0, 50, 10),
-    Popup(kReshapeDottedPattern, 104, PopupTable(kReshapeBaseRows), 0, 50, kBelow, &O::dottedReshapeValue),
-    Label(kReshapeDottedPattern, 105, "Rhythm Mode:", 0, 50, 50),
-    Popup(kReshapeDottedPattern, 110, PopupTable(kReshapeModeRows), 0, 50, kBelow, &O::dottedReshapeMode),
-    Label(kRests, 103, "Mode:", 0, 100, 0),
-    Popup(kRests, 104, PopupTable(kRestsModeRows), 0, 100, kBelow, &O::restsMode),
-    Check(kRests, 106, "Allow Half Measure Rests", 0, 100, 30, &O::restsTimeSigHalfMeasure),
-    Label(kRests, 105, "Full beat rests:", 0, 50, 50),
-    Popup(kRests, 110, PopupTable(kFullBeatRows), 50, 50, kBeside, &O::restsFullCompoundStyle),
-    Label(kRests, 111, "First 2 sub beats:", 0, 50, 68),
-    Popup(kRests, 112, PopupTable(kSubBeatRows), 50, 50, kBeside, &O::restsFirst2CompoundStyle),
-    Label(kRests, 113, "Last 2 sub beats:", 0, 50, 87),
-    Popup(kRests, 114, PopupTable(kSubBeatRows), 50, 50, kBeside, &O::restsLast2CompoundStyle),
+    TaskLabel(kNotatedSwing, 103, "Swing Base Value:", 0, 50, 5),
+    TaskPopup(kNotatedSwing, 104, PopupTable(kSwingBaseRows), 0, 50, kBelow, &O::notatedSwingValue),
+    TaskCheck(kNotatedSwing, 106, "Swing Rest+Note", 0, 70, 45, &O::notatedSwingRestStart),
+    TaskCheck(kNotatedSwing, 107, "Swing Note+Rest", 0, 70, 60, &O::notatedSwingRestEnd),
+    TaskCheck(kNotatedSwing, 108, "Hidden Tuplets", 0, 70, 85, &O::notatedSwingHideTuplets),
+    TaskLabel(kRemoveNotatedSwing, 103, "Swung base value to remove:", 0, 70, 10),
+    TaskPopup(kRemoveNotatedSwing, 104, PopupTable(kSwingRemoveRows), 0, 50, kBelow, &O::removeNotatedSwingValue),
+    TaskLabel(kDottedPattern, 103, "Dotted Base Value:", 0, 50, 5),
+    TaskPopup(kDottedPattern, 104, PopupTable(kDottedBaseRows), 0, 50, kBelow, &O::dottedPatternValue),
+    TaskCheck(kDottedPattern, 106, "Process Rest+Note(s)", 0, 70, 45, &O::dottedPatternRestStart),
+    TaskCheck(kDottedPattern, 107, "Process Note+Rest(s)", 0, 70, 60, &O::dottedPatternRestEnd),
+    TaskCheck(kDottedPattern, 108, "Allow Multiple End Notes", 0, 70, 75, &O::dottedPatternMultipleEnds),
+    TaskLabel(kReshapeDottedPattern, 103, "Dotted Base Value:", 0, 50, 10),
+    TaskPopup(kReshapeDottedPattern, 104, PopupTable(kReshapeBaseRows), 0, 50, kBelow, &O::dottedReshapeValue),
+    TaskLabel(kReshapeDottedPattern, 105, "Rhythm Mode:", 0, 50, 50),
+    TaskPopup(kReshapeDottedPattern, 110, PopupTable(kReshapeModeRows), 0, 50, kBelow, &O::dottedReshapeMode),
+    TaskLabel(kRests, 103, "Mode:", 0, 100, 0),
+    TaskPopup(kRests, 104, PopupTable(kRestsModeRows), 0, 100, kBelow, &O::restsMode),
+    TaskCheck(kRests, 106, "Allow Half Measure Rests", 0, 100, 30, &O::restsTimeSigHalfMeasure),
+    TaskLabel(kRests, 105, "Full beat rests:", 0, 50, 50),
+    TaskPopup(kRests, 110, PopupTable(kFullBeatRows), 50, 50, kBeside, &O::restsFullCompoundStyle),
+    TaskLabel(kRests, 111, "First 2 sub beats:", 0, 50, 68),
+    TaskPopup(kRests, 112, PopupTable(kSubBeatRows), 50, 50, kBeside, &O::restsFirst2CompoundStyle),
+    TaskLabel(kRests, 113, "Last 2 sub beats:", 0, 50, 87),
+    TaskPopup(kRests, 114, PopupTable(kSubBeatRows), 50, 50, kBeside, &O::restsLast2CompoundStyle),
 };
 constexpr int32_t kControlCount = static_cast<int32_t>(sizeof kControls / sizeof kControls[0]);
 

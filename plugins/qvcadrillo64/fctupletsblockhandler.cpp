@@ -35,22 +35,21 @@ constexpr FCPopupTableRow kRestsModeRows[] = {{0, "Merge Adjacent"}};
 
 constexpr int32_t kBelow = FCTaskControlInfo::kNextRow;
 constexpr int32_t kBeside = FCTaskControlInfo::kSameRow;
-constexpr FCPopupTable kNoPopup = {nullptr, 0};
 
 using O = CadrilloOptions;
 
 constexpr FCTaskControlRow kControls[] = {
-    {kMerge, 103, "Join:", kNoPopup, 0, 25, 5, nullptr, nullptr},
-    {kMerge, 104, nullptr, PopupTable(kMergeCountRows), 25, 60, kBeside, &O::tupletsMergeCount, nullptr},
-    {kMerge, 106, "Start Only on Beats", kNoPopup, 0, 100, 30, nullptr, &O::tupletsMergeBeatsOnly},
-    {kMerge, 107, "Rebeam Result", kNoPopup, 0, 100, 45, nullptr, &O::tupletsMergeBeam},
-    {kMerge, 108, "Keep Secondary Beaming", kNoPopup, 0, 100, 60, nullptr, &O::tupletsMergeKeepSecondary},
-    {kSplit, 103, "Tuplets to Split:", kNoPopup, 0, 70, 5, nullptr, nullptr},
-    {kSplit, 104, nullptr, PopupTable(kSplitTypeRows), 0, 70, kBelow, &O::tupletsSplitType, nullptr},
-    {kSplit, 105, "Break Beam Method:", kNoPopup, 0, 80, 40, nullptr, nullptr},
-    {kSplit, 110, nullptr, PopupTable(kBreakRows), 0, 80, kBelow, &O::tupletsSplitBreak, nullptr},
-    {kRests, 103, "Mode:", kNoPopup, 0, 60, 5, nullptr, nullptr},
-    {kRests, 104, nullptr, PopupTable(kRestsModeRows), 0, 60, kBelow, &O::tupletsRestsMode, nullptr},
+    TaskLabel(kMerge, 103, "Join:", 0, 25, 5),
+    TaskPopup(kMerge, 104, PopupTable(kMergeCountRows), 25, 60, kBeside, &O::tupletsMergeCount),
+    TaskCheck(kMerge, 106, "Start Only on Beats", 0, 100, 30, &O::tupletsMergeBeatsOnly),
+    TaskCheck(kMerge, 107, "Rebeam Result", 0, 100, 45, &O::tupletsMergeBeam),
+    TaskCheck(kMerge, 108, "Keep Secondary Beaming", 0, 100, 60, &O::tupletsMergeKeepSecondary),
+    TaskLabel(kSplit, 103, "Tuplets to Split:", 0, 70, 5),
+    TaskPopup(kSplit, 104, PopupTable(kSplitTypeRows), 0, 70, kBelow, &O::tupletsSplitType),
+    TaskLabel(kSplit, 105, "Break Beam Method:", 0, 80, 40),
+    TaskPopup(kSplit, 110, PopupTable(kBreakRows), 0, 80, kBelow, &O::tupletsSplitBreak),
+    TaskLabel(kRests, 103, "Mode:", 0, 60, 5),
+    TaskPopup(kRests, 104, PopupTable(kRestsModeRows), 0, 60, kBelow, &O::tupletsRestsMode),
 };
 constexpr int32_t kControlCount = static_cast<int32_t>(sizeof kControls / sizeof kControls[0]);
 

@@ -57,17 +57,23 @@ void ZeroFollowing(FCNoteEntry* first, int32_t count) {
   for (int32_t k = 0; k < count && entry; ++k, entry = entry->GetNext()) entry->SetDuration(0);
 }
 
-// Removes the layer's zero-duration entries, saves and reloads it. Entries inserted in this
-// pass have no numbers yet, which the removal needs: a save gives them theirs first.
-void Compact(RestPass& pass) {
+// Removes the layer's zero-duration entries, saves the rest's frame and loads it again for the
+// positions the host works out (a run lies in the rest's measure). The removal makes every
+// entry object of the layer new, so the frame is taken first. Entries inserted in this pass
+// have no numbers yet, which the removal needs: a save of the layer gives them theirs first.
+void Compact(RestPass& pass, FCNoteEntry* rest) {
   FCNoteEntryLayer* layer = pass.GetLayer();
   RunState* state = pass.GetState();
+  const bool locked = rest->IsInLockedFrame();
+  void* frame = rest->GetFrame();
   if (!layer->DeleteZeroDurationEntries()) {
     state->Took(layer->SaveFrames());
+    frame = rest->GetFrame();
     state->Took(layer->DeleteZeroDurationEntries());
   }
-  state->Took(layer->SaveFrames());
-  if (layer->GetLastMeasure() >= 1) layer->Load();
+  if (locked) return;
+  state->Took(FX_SaveTGF(frame) != 0);
+  state->Took(layer->ReloadFrame(frame) != nullptr);
 }
 
 // A blank entry right after the rest, made a rest of the given place and duration; null when
@@ -119,16 +125,14 @@ bool FormatTwoThirds(RestPass& pass, FCNoteEntry* rest, int32_t style, int32_t k
 }  // namespace
 
 RestPass::~RestPass() {
-  delete mCell;
+  for (auto& cell : mCells) delete cell.second;
   delete mMeasure;
 }
 
 FCCell* RestPass::CellOf(FCNoteEntry* entry) {
-  if (!mCell || mCell->GetMeasure() != entry->GetMeasure() || mCell->GetStaff() != entry->GetStaff()) {
-    delete mCell;
-    mCell = new FCCell(entry->GetMeasure(), entry->GetStaff());
-  }
-  return mCell;
+  FCCell*& cell = mCells[entry->GetMeasure()];
+  if (!cell) cell = new FCCell(entry->GetMeasure(), entry->GetStaff());
+  return cell;
 }
 
 FCMeasure* RestPass::MeasureOf(FCNoteEntry* entry) {
@@ -144,32 +148,24 @@ bool TransformRests() {
   const int32_t mode = gCadrilloOptions.restsMode;
   if (mode < 0 || mode >= kModeCount) return false;
   const RestOperation* passes = kPasses[mode];
-  FCMusicRegion region;
-  region.SetCurrentSelection();
-  RunState state;
-  const int32_t layers = MaxLayers();
-  for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot() && !region.IsEmpty(); ++slot) {
-    const auto staff = static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region.GetStartContext()));
-    for (int32_t index = 0; index < layers; ++index) {
-      FCNoteEntryLayer layer(static_cast<int16_t>(index), staff, region.GetStartMeasure(), region.GetEndMeasure());
-      if (layer.GetLastMeasure() < 1 || !layer.Load()) continue;
-      RestPass pass(&layer, &region, &state);
-      for (int32_t p = 0; p < kPassCount; ++p) {
-        if (!passes[p]) continue;
-        bool changed = false;
-        // Operations insert and remove entries: the count is read again at every step.
-        for (int32_t i = 0; i < layer.GetCount(); ++i) {
-          FCNoteEntry* entry = layer.GetItemAt(i);
-          if (IsPlainRest(entry, &region) && passes[p](pass, entry)) changed = true;
-        }
-        if (!changed) continue;
-        state.changed = true;
-        state.Took(layer.SaveFrames());
-        if (p + 1 < kPassCount && layer.GetLastMeasure() >= 1) layer.Load();
-      }
-    }
-  }
-  return state.Succeeded();
+  return ForEachSelectedLayer([&](LayerVisit& visit) {
+           FCNoteEntryLayer* layer = visit.layer;
+           RestPass pass(layer, visit.region, visit.state);
+           for (int32_t p = 0; p < kPassCount; ++p) {
+             if (!passes[p]) continue;
+             bool changed = false;
+             // Operations insert and remove entries: the count is read again at every step.
+             for (int32_t i = 0; i < layer->GetCount(); ++i) {
+               FCNoteEntry* entry = layer->GetItemAt(i);
+               if (IsPlainRest(entry, visit.region) && passes[p](pass, entry)) changed = true;
+             }
+             if (!changed) continue;
+             visit.state->changed = true;
+             visit.state->Took(layer->SaveFrames());
+             if (p + 1 < kPassCount && layer->GetLastMeasure() >= 1) layer->Load();
+           }
+         })
+      .Succeeded();
 }
 
 bool SplitRestAtBeatGroups(RestPass& pass, FCNoteEntry* rest, bool compoundOnly) {
@@ -185,6 +181,8 @@ bool SplitRestAtBeatGroups(RestPass& pass, FCNoteEntry* rest, bool compoundOnly)
   const int32_t last = beats.FindBeatIndex(position + duration - 1);
   if (first < 0 || last < 0 || first == last) return false;
   const int32_t split = beats.GetItemAt(first + 1)->GetStart();
+  // A rest without duration, or beat starts out of order, give no split inside the rest.
+  if (split <= position || split >= position + duration) return false;
   const int32_t head = split - position;
   if (!InsertRestAfter(pass, rest, split, duration - head)) return false;
   rest->SetDuration(static_cast<int16_t>(head));
@@ -192,8 +190,9 @@ bool SplitRestAtBeatGroups(RestPass& pass, FCNoteEntry* rest, bool compoundOnly)
 }
 
 bool MergeRestsInBeatGroup(RestPass& pass, FCNoteEntry* rest, bool compoundOnly) {
-  if (compoundOnly && !pass.CellOf(rest)->GetCachedTimeSignature()->IsCompound()) return false;
-  return CombineRestsInBeat(pass.GetLayer(), rest, pass.GetRegion());
+  FCTimeSignature* signature = pass.CellOf(rest)->GetCachedTimeSignature();
+  if (compoundOnly && !signature->IsCompound()) return false;
+  return CombineRestsInBeat(pass.GetLayer(), rest, pass.GetRegion(), signature);
 }
 
 bool MergeAdjacentRests(RestPass& pass, FCNoteEntry* rest) {
@@ -221,7 +220,8 @@ bool MergeAdjacentRests(RestPass& pass, FCNoteEntry* rest) {
 }
 
 bool MergeRestsToSpan(RestPass& pass, FCNoteEntry* rest, int32_t unit, int32_t start, int32_t span) {
-  return CombineRestsToValue(pass.GetLayer(), rest, pass.GetRegion(), unit, start, span);
+  return CombineRestsToValue(pass.GetLayer(), rest, pass.GetRegion(), unit, start, span,
+                             pass.CellOf(rest)->GetCachedTimeSignature());
 }
 
 bool MergeMeasureRests(RestPass& pass, FCNoteEntry* rest) {
@@ -255,7 +255,7 @@ bool ReplaceRestTuplet(RestPass& pass, FCNoteEntry* rest) {
   ZeroFollowing(rest, count - 1);
   DeleteTuplet(&tuplet, rest);
   rest->SetDuration(static_cast<int16_t>(duration));
-  Compact(pass);
+  Compact(pass, rest);
   return true;
 }
 
@@ -279,7 +279,7 @@ bool MergeRestRun(RestPass& pass, FCNoteEntry* rest, int32_t count, int32_t dura
   if (count <= 1) return false;
   rest->SetDuration(static_cast<int16_t>(duration));
   ZeroFollowing(rest, count - 1);
-  Compact(pass);
+  Compact(pass, rest);
   return true;
 }
 
@@ -296,7 +296,7 @@ bool ReshapeRestRun(RestPass& pass, FCNoteEntry* rest, int32_t count, int32_t fi
   next->SetDuration(static_cast<int16_t>(second));
   if (count == 2) return true;
   ZeroFollowing(rest->GetNext(), count - 2);
-  Compact(pass);
+  Compact(pass, rest);
   return true;
 }
 

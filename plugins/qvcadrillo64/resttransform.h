@@ -5,6 +5,7 @@
 #define QV_RESTTRANSFORM_H
 
 #include <cstdint>
+#include <map>
 
 class FCCell;
 class FCMeasure;
@@ -16,8 +17,8 @@ namespace rhythm {
 
 struct RunState;
 
-// The layer a pass works on, with the cell and measure of the last rest asked about, kept so
-// that a measure's signature is read once per run of rests.
+// The layer the passes work on, with the cells of its measures and the measure of the last
+// rest asked about, kept so that a measure's signature is read once for all passes.
 class RestPass {
  public:
   RestPass(FCNoteEntryLayer* layer, FCMusicRegion* region, RunState* state)
@@ -38,7 +39,7 @@ class RestPass {
   FCNoteEntryLayer* mLayer;
   FCMusicRegion* mRegion;
   RunState* mState;
-  FCCell* mCell = nullptr;
+  std::map<int32_t, FCCell*> mCells;  // by measure; one staff
   FCMeasure* mMeasure = nullptr;
   bool mMeasureLoaded = false;
 };

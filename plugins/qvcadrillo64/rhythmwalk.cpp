@@ -19,7 +19,7 @@ int32_t MaxLayers() {
   return layers > 0 ? layers : kLayersWithoutHost;
 }
 
-bool WalkSelectedLayers(const std::function<bool(LayerVisit&)>& visit, bool purgeZeroDurations) {
+RunState ForEachSelectedLayer(const std::function<void(LayerVisit&)>& visit) {
   FCMusicRegion region;
   region.SetCurrentSelection();
   RunState state;
@@ -30,13 +30,22 @@ bool WalkSelectedLayers(const std::function<bool(LayerVisit&)>& visit, bool purg
       FCNoteEntryLayer layer(static_cast<int16_t>(index), staff, region.GetStartMeasure(), region.GetEndMeasure());
       if (layer.GetLastMeasure() < 1 || !layer.Load()) continue;
       LayerVisit layerVisit{&layer, &region, &state};
-      if (!visit(layerVisit)) continue;
-      state.changed = true;
-      if (purgeZeroDurations) state.Took(layer.DeleteZeroDurationEntries());
-      if (layer.GetFrameCount() > 0) state.Took(layer.SaveFrames());
+      visit(layerVisit);
     }
   }
-  return state.Succeeded();
+  return state;
+}
+
+bool WalkSelectedLayers(const std::function<bool(LayerVisit&)>& visit, bool purgeZeroDurations) {
+  return ForEachSelectedLayer([&](LayerVisit& layerVisit) {
+           if (!visit(layerVisit)) return;
+           RunState* state = layerVisit.state;
+           FCNoteEntryLayer* layer = layerVisit.layer;
+           state->changed = true;
+           if (purgeZeroDurations) state->Took(layer->DeleteZeroDurationEntries());
+           if (layer->GetFrameCount() > 0) state->Took(layer->SaveFrames());
+         })
+      .Succeeded();
 }
 
 bool IsPlainValue(int32_t duration) {

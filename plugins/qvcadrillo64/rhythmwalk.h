@@ -36,9 +36,11 @@ struct LayerVisit {
 };
 
 // Calls visit for every layer index of every staff slot of the current selection, the layer
-// loaded over the selected measures (a layer without measures is skipped); visit answers
-// whether it changed the layer. A changed layer loses its zero-duration entries when asked and
-// has its frames saved. The run's result.
+// loaded over the selected measures (a layer without measures is skipped). The run's state.
+RunState ForEachSelectedLayer(const std::function<void(LayerVisit&)>& visit);
+
+// ForEachSelectedLayer where visit answers whether it changed the layer: a changed layer
+// loses its zero-duration entries when asked and has its frames saved. The run's result.
 bool WalkSelectedLayers(const std::function<bool(LayerVisit&)>& visit, bool purgeZeroDurations);
 
 // The number of layers the host offers: 4 when it does not say.
