@@ -38,9 +38,12 @@ class FCBrowserNoteEntries : public __FCBrowserRegionBase {
   // The layers of each cell, as FCNoteEntryCell's layer mode.
   int32_t GetLayerMode() const { return mLayerMode; }
   void SetLayerMode(int32_t mode) { mLayerMode = mode; }
+  // Whether the host refused to save any frame since the browser was made.
+  bool GetFrameSaveRefused() const { return mFrameSaveRefused; }
 
  private:
   bool mDeleteZeroDuration = false;
+  bool mFrameSaveRefused = false;
   int32_t mLayerMode = 0;
 };
 

@@ -5,9 +5,11 @@
 #include "fcctrledit.h"
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
+#include "fcchordlinesblockhandler.h"
 #include "fcctrltree.h"
 #include "fclayersblockhandler.h"
 #include "fcmusicregion.h"
+#include "fcpercussionlinesblockhandler.h"
 #include "fcrespace.h"
 #include "fctaskwindow.h"
 #include "fcstring.h"
@@ -82,6 +84,14 @@ FCTrelliqTaskBlockHandler* FCTrelliqWindow::CreateTaskHandler(int32_t taskId) {
   switch (row->category) {
     case 1:
       handler = new FCLayersBlockHandler(taskId, mUI);
+      break;
+    case 3:
+      handler = new FCChordLinesBlockHandler(taskId, mUI);
+      break;
+    case 4:
+      // The percussion tasks name note types through the window's list.
+      SetCurrentPercussionNoteTypes(&mNoteTypes);
+      handler = new FCPercussionLinesBlockHandler(taskId, mUI);
       break;
     default:
       return nullptr;
@@ -272,9 +282,10 @@ void FCTrelliqWindow::ShowSelectedTask() {
     return;
   }
   const FCTaskRow& task = kTrelliqTasks.tasks[index];
-  // The percussion note list is rebuilt by the percussion-lines handler, which has not landed
-  // yet; the flag waits for it.
-  if (mPercussionListStale && IsPercussionTask(task.id)) mPercussionListStale = false;
+  if (mPercussionListStale && IsPercussionTask(task.id)) {
+    RefreshPercussionNoteDescriptions();
+    mPercussionListStale = false;
+  }
   if (FCTrelliqTaskBlockHandler* handler = CreateTaskHandler(task.id)) {
     handler->SetupControls();
     delete handler;
@@ -381,7 +392,22 @@ bool FCTrelliqWindow::OnCommand(FCControl* control) {
 
 void FCTrelliqWindow::OnActivate(bool active) {
   FollowWindowShade(this, mWindowShade, active);
-  if (active && !IsPercussionTask(mCurrentTask)) mPercussionListStale = true;
+  if (!active) return;
+  if (!IsPercussionTask(mCurrentTask)) {
+    mPercussionListStale = true;
+    return;
+  }
+  // The rows on show still match the old list: the task's choices are stored against it before
+  // the list changes, and shown again from the new one.
+  if (FCTrelliqTaskBlockHandler* handler = CreateTaskHandler(mCurrentTask)) {
+    handler->StoreControls();
+    delete handler;
+  }
+  if (RefreshPercussionNoteDescriptions()) {
+    mCurrentTask = 0;
+    ShowSelectedTask();
+  }
+  mPercussionListStale = false;
 }
 
 void FCTrelliqWindow::OnResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth, int32_t oldHeight) {
