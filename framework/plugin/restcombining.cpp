@@ -133,11 +133,11 @@ bool CombineRestsToValue(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegi
   return total == value && following > 0 && Absorb(layer, rest, following);
 }
 
-bool SplitRestAtBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, bool* refused) {
+bool SplitRestAtBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, bool* refused, FCTimeSignature* signature) {
   if (!layer || !rest || rest->IsInFrameGroup()) return false;
   FCCell cell(rest->GetMeasure(), rest->GetStaff());
   FCBeamBeatInfo beats;
-  beats.FillFromTimeSignature(cell.GetTimeSignature());
+  beats.FillFromTimeSignature(signature ? signature : cell.GetTimeSignature());
   const int32_t position = rest->GetMeasurePos();
   const int32_t duration = rest->GetDuration();
   if (duration <= 0) return false;

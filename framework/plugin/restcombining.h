@@ -34,11 +34,13 @@ bool CombineRestsToValue(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegi
 
 // Cuts the rest at the first beat start it crosses; the new rest follows it in the layer. True
 // when cut; refused (when given) is set when the host would not make room for the new rest.
-bool SplitRestAtBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, bool* refused = nullptr);
+// A caller that knows the time signature of the rest's measure passes it (null: read it).
+bool SplitRestAtBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, bool* refused = nullptr,
+                     FCTimeSignature* signature = nullptr);
 
 // Joins the rests from the rest on into a whole measure of four quarters, or, with
-// halfMeasures, into the first or second half of a measure of four beats. On true the layer
-// was saved and loaded again.
+// halfMeasures, into the first or second half of a measure of four beats. On true the rest's
+// measure was saved and loaded again.
 bool CombineRestsToMeasure(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region, bool halfMeasures);
 
 // The three passes over the layer's rests inside the region that are no grace notes and

@@ -169,24 +169,12 @@ bool TransformRests() {
 }
 
 bool SplitRestAtBeatGroups(RestPass& pass, FCNoteEntry* rest, bool compoundOnly) {
-  if (InTupletGroup(rest)) return false;
   FCTimeSignature* signature = pass.CellOf(rest)->GetCachedTimeSignature();
   if (compoundOnly && !signature->IsCompound()) return false;
-  FCBeamBeatInfo beats;
-  beats.FillFromTimeSignature(signature);
-  if (beats.GetCount() == 0) return false;
-  const int32_t position = rest->GetMeasurePos();
-  const int32_t duration = rest->GetDuration();
-  const int32_t first = beats.FindBeatIndex(position);
-  const int32_t last = beats.FindBeatIndex(position + duration - 1);
-  if (first < 0 || last < 0 || first == last) return false;
-  const int32_t split = beats.GetItemAt(first + 1)->GetStart();
-  // A rest without duration, or beat starts out of order, give no split inside the rest.
-  if (split <= position || split >= position + duration) return false;
-  const int32_t head = split - position;
-  if (!InsertRestAfter(pass, rest, split, duration - head)) return false;
-  rest->SetDuration(static_cast<int16_t>(head));
-  return true;
+  bool refused = false;
+  const bool split = SplitRestAtBeat(pass.GetLayer(), rest, &refused, signature);
+  pass.GetState()->Took(!refused);
+  return split;
 }
 
 bool MergeRestsInBeatGroup(RestPass& pass, FCNoteEntry* rest, bool compoundOnly) {
