@@ -63,10 +63,13 @@ FCNoteEntry::FCNoteEntry(uint8_t* entryRecord, void* frame, FCNoteEntry* previou
     : mEntryRecord(entryRecord), mFrame(frame), mPrevious(previous) {
   if (frame) {
     mMeasure = GetSigned(frame, kMeasure);
-    // The entries of one frame share its staff: the host is asked once a frame.
-    mStaff = previous && previous->mFrame == frame
-                 ? previous->mStaff
-                 : static_cast<int16_t>(FX_SlotToInst(GetSigned(frame, kSlot), GetSigned(frame, kContext)));
+    // The entries of one frame share its staff, and so do the frames of one slot in a chain of
+    // entries (a layer's measures): the host is asked once a chain.
+    const bool sameSlot = previous && previous->mFrame &&
+                          (previous->mFrame == frame || (GetSigned(previous->mFrame, kSlot) == GetSigned(frame, kSlot) &&
+                                                         GetSigned(previous->mFrame, kContext) == GetSigned(frame, kContext)));
+    mStaff = sameSlot ? previous->mStaff
+                      : static_cast<int16_t>(FX_SlotToInst(GetSigned(frame, kSlot), GetSigned(frame, kContext)));
   }
   CreateNotes();
 }

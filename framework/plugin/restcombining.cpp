@@ -26,8 +26,10 @@ bool CanJoin(FCNoteEntry* rest, FCNoteEntry* entry, FCMusicRegion* region) {
 }
 
 // The rest takes the durations of the count entries after it, which are then removed; the
-// layer is saved and loaded again. False, with every duration as it was, when the layer cannot
-// remove them (an entry without a number yet).
+// removal saves the rest's frame and makes every entry object of the layer new; the frame is
+// loaded again for the positions the host works out (every entry lies in the rest's measure).
+// False, with every duration as it was, when the layer cannot remove them (an entry without a
+// number yet).
 bool Absorb(FCNoteEntryLayer* layer, FCNoteEntry* rest, int32_t count) {
   std::vector<int16_t> durations;
   int32_t total = rest->GetDuration();
@@ -38,6 +40,7 @@ bool Absorb(FCNoteEntryLayer* layer, FCNoteEntry* rest, int32_t count) {
   }
   if (static_cast<int32_t>(durations.size()) != count) return false;
   const int16_t own = rest->GetDuration();
+  void* frame = rest->GetFrame();
   rest->SetDuration(static_cast<int16_t>(total));
   entry = rest->GetNext();
   for (int32_t i = 0; i < count; ++i, entry = entry->GetNext()) entry->SetDuration(0);
@@ -47,8 +50,7 @@ bool Absorb(FCNoteEntryLayer* layer, FCNoteEntry* rest, int32_t count) {
     for (int32_t i = 0; i < count; ++i, entry = entry->GetNext()) entry->SetDuration(durations[i]);
     return false;
   }
-  layer->Save();
-  layer->Load();
+  layer->ReloadFrame(frame);
   return true;
 }
 
@@ -93,11 +95,12 @@ bool EntryHasArticulations(FCNoteEntry* entry) {
   return articulations.LoadAll() > 0;
 }
 
-bool CombineRestsInBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region) {
+bool CombineRestsInBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region,
+                        FCTimeSignature* signature) {
   if (!layer || !rest || !region || rest->IsInFrameGroup()) return false;
   FCCell cell(rest->GetMeasure(), rest->GetStaff());
   FCBeamBeatInfo beats;
-  beats.FillFromTimeSignature(cell.GetTimeSignature());
+  beats.FillFromTimeSignature(signature ? signature : cell.GetTimeSignature());
   if (beats.GetCount() == 0) return false;
   const int32_t beat = beats.FindBeatIndex(rest->GetMeasurePos());
   const bool lastBeat = beat == beats.GetCount() - 1;
@@ -113,10 +116,10 @@ bool CombineRestsInBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegio
 }
 
 bool CombineRestsToValue(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region, int32_t unit,
-                         int32_t start, int32_t value) {
+                         int32_t start, int32_t value, FCTimeSignature* signature) {
   if (!layer || !rest || !region) return false;
   FCCell cell(rest->GetMeasure(), rest->GetStaff());
-  FCTimeSignature* signature = cell.GetTimeSignature();
+  if (!signature) signature = cell.GetTimeSignature();
   if (signature->GetCompositeTop() || signature->GetCompositeBottom()) return false;
   if (rest->GetMeasurePos() != start || rest->GetDuration() == value) return false;
   if (4 * unit != signature->GetBeats() * signature->GetBeatDuration()) return false;
@@ -130,11 +133,11 @@ bool CombineRestsToValue(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegi
   return total == value && following > 0 && Absorb(layer, rest, following);
 }
 
-bool SplitRestAtBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, bool* refused) {
+bool SplitRestAtBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, bool* refused, FCTimeSignature* signature) {
   if (!layer || !rest || rest->IsInFrameGroup()) return false;
   FCCell cell(rest->GetMeasure(), rest->GetStaff());
   FCBeamBeatInfo beats;
-  beats.FillFromTimeSignature(cell.GetTimeSignature());
+  beats.FillFromTimeSignature(signature ? signature : cell.GetTimeSignature());
   const int32_t position = rest->GetMeasurePos();
   const int32_t duration = rest->GetDuration();
   if (duration <= 0) return false;

@@ -10,6 +10,7 @@
 class FCMusicRegion;
 class FCNoteEntry;
 class FCNoteEntryLayer;
+class FCTimeSignature;
 
 // The notated durations of count entries from first (following the entry links) add up to a
 // plain or single-dotted value from 1 to 12288 EDUs.
@@ -19,22 +20,27 @@ bool IsNotatableDuration(FCNoteEntry* first, int32_t count);
 bool EntryHasArticulations(FCNoteEntry* entry);
 
 // Combines the rest with the longest notatable run of rests that follow it in its beat (to
-// the end of the measure from the last beat). On true the layer was saved and loaded again:
-// every entry object of it is new, the rest included.
-bool CombineRestsInBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region);
+// the end of the measure from the last beat). On true the rest's measure was saved and
+// loaded again: every entry object of the layer is new, the rest included.
+// A caller that knows the time signature of the rest's measure passes it (null: read it).
+bool CombineRestsInBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region,
+                        FCTimeSignature* signature = nullptr);
 
 // In a plain measure of four units, combines the rest that starts at start with the rests
-// after it into one rest of exactly value EDUs. On true the layer was saved and loaded again.
+// after it into one rest of exactly value EDUs. On true the rest's measure was saved and
+// loaded again.
 bool CombineRestsToValue(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region, int32_t unit,
-                         int32_t start, int32_t value);
+                         int32_t start, int32_t value, FCTimeSignature* signature = nullptr);
 
 // Cuts the rest at the first beat start it crosses; the new rest follows it in the layer. True
 // when cut; refused (when given) is set when the host would not make room for the new rest.
-bool SplitRestAtBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, bool* refused = nullptr);
+// A caller that knows the time signature of the rest's measure passes it (null: read it).
+bool SplitRestAtBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, bool* refused = nullptr,
+                     FCTimeSignature* signature = nullptr);
 
 // Joins the rests from the rest on into a whole measure of four quarters, or, with
-// halfMeasures, into the first or second half of a measure of four beats. On true the layer
-// was saved and loaded again.
+// halfMeasures, into the first or second half of a measure of four beats. On true the rest's
+// measure was saved and loaded again.
 bool CombineRestsToMeasure(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region, bool halfMeasures);
 
 // The three passes over the layer's rests inside the region that are no grace notes and

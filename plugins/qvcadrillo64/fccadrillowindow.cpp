@@ -11,8 +11,10 @@
 #include "fcmusicregion.h"
 #include "fcpart.h"
 #include "fcrespace.h"
+#include "fcrhythmblockhandler.h"
 #include "fcstring.h"
 #include "fctaskwindow.h"
+#include "fctupletsblockhandler.h"
 #include "fcui.h"
 
 namespace {
@@ -25,6 +27,12 @@ constexpr int16_t kTree = 102;
 constexpr int16_t kStateControls[] = {104, 106, 107, 108, 109};
 // The host's end position of a selection that reaches the end of its last measure.
 constexpr int32_t kEndOfMeasure = 0x7FFFFFFF;
+
+// The task groups, each with a handler class of its own.
+constexpr int32_t kContentsGroup = 3;
+constexpr int32_t kRhythmGroup = 4;
+constexpr int32_t kMeasureGroupsGroup = 5;
+constexpr int32_t kTupletsGroup = 6;
 
 enum CommandKind : int32_t { kCommandOK = 1, kCommandClose = 2 };
 
@@ -76,8 +84,10 @@ int32_t FCCadrilloWindow::GenericControls(FCControl** controls) const {
 FCMeterTaskBlockHandler* FCCadrilloWindow::NewGroupHandler(int32_t group, int32_t taskId) {
   // Each group's handler class joins here as it is written.
   switch (group) {
-    case 3: return new FCContentsBlockHandler(taskId, mUI, mControls.generic);
-    case 5: return new FCMeasureGroupsBlockHandler(taskId, mUI, mControls.generic);
+    case kContentsGroup: return new FCContentsBlockHandler(taskId, mUI, mControls.generic);
+    case kRhythmGroup: return new FCRhythmBlockHandler(taskId, mUI, mControls.generic);
+    case kMeasureGroupsGroup: return new FCMeasureGroupsBlockHandler(taskId, mUI, mControls.generic);
+    case kTupletsGroup: return new FCTupletsBlockHandler(taskId, mUI, mControls.generic);
     default: return nullptr;
   }
 }
