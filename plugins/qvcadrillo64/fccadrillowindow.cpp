@@ -11,6 +11,7 @@
 #include "fcrespace.h"
 #include "fcstring.h"
 #include "fctaskwindow.h"
+#include "fctransformmeterblockhandler.h"
 #include "fcui.h"
 
 namespace {
@@ -73,7 +74,11 @@ int32_t FCCadrilloWindow::GenericControls(FCControl** controls) const {
 
 FCMeterTaskBlockHandler* FCCadrilloWindow::NewGroupHandler(int32_t group, int32_t taskId) {
   // Each group's handler class joins here as it is written.
-  return nullptr;
+  switch (group) {
+    case 1:
+    case 2: return new FCTransformMeterBlockHandler(taskId, mUI, mControls.generic);
+    default: return nullptr;
+  }
 }
 
 FCMeterTaskBlockHandler* FCCadrilloWindow::CreateTaskHandler(int32_t taskId) {
@@ -277,7 +282,7 @@ void FCCadrilloWindow::Apply() {
   if (CheckViewAndSelection(*task) && handler->Validate()) {
     handler->StoreControls();
     const bool meterTask = task->category == 1 || task->category == 2;
-    if (!meterTask || RunConversionPreCheck(*task)) {
+    if (!meterTask || ConfirmMeterConversion(*task)) {
       gCadrilloOptions.respaceIfNecessary = mControls.respace->GetCheck() != 0;
       FCString name;
       name.SetCStr(task->name);
@@ -290,4 +295,35 @@ void FCCadrilloWindow::Apply() {
     }
   }
   delete handler;
+}
+
+bool FCCadrilloWindow::ConfirmMeterConversion(const FCTaskRow& task) {
+  FCTransformMeterBlockHandler handler(task.id, mUI, FCMeterTaskControls());
+  handler.SetCheckOnly(true);
+  FCString name;
+  name.SetCStr(task.name);
+  StoreEditBlockName(&name);
+  RunCheckInEditBlock(&handler, &name);
+  const int32_t tried = handler.GetMeasuresTried();
+  const int32_t passed = handler.GetMeasuresPassed();
+  if (passed >= tried) return true;
+  FCString reasons;
+  handler.GetFailureText(&reasons);
+  FCString text;
+  FCString caption;
+  if (passed == 0) {
+    text.SetCStr("None of the measures in the selected region could be converted for the following reason(s):\n");
+    text.AppendString(&reasons);
+    caption.SetCStr("Can't Convert Time Signatures");
+    mUI->ShowInfo(&text, &caption);
+    return false;
+  }
+  text.SetInteger(tried - passed);
+  text.AppendCStr(" of ");
+  text.AppendInteger(tried);
+  text.AppendCStr(" measures can't be converted for the following reason(s):\n");
+  text.AppendString(&reasons);
+  text.AppendCStr("\n\nDo you want to convert the remaining measures?");
+  caption.SetCStr("Convert Anyway?");
+  return mUI->AskYesNo(&text, &caption) != FCUI::kAnswerNo;
 }
