@@ -21,6 +21,7 @@ bool NewLayout() { return gHostVersion >= kNewLayoutHost; }
 FCCell::~FCCell() {
   delete mKeySig;
   delete mTimeSig;
+  delete mCachedTimeSig;
 }
 
 FCNoteEntryCell* FCCell::CreateNoteEntryCell(int32_t layerMode) {
@@ -43,12 +44,41 @@ FCKeySignature* FCCell::GetKeySignature() {
   return mKeySig;
 }
 
+void FCCell::FillTimeSignature(FCTimeSignature* signature) {
+  if (!((StaffFlags() & kIndependentTimes) && LoadIndependentTimeSignature(signature))) {
+    LoadMeasureTimeSignature(signature);
+  }
+}
+
 FCTimeSignature* FCCell::GetTimeSignature() {
   if (!mTimeSig) mTimeSig = new FCTimeSignature;
-  if (!((StaffFlags() & kIndependentTimes) && LoadIndependentTimeSignature(mTimeSig))) {
-    LoadMeasureTimeSignature(mTimeSig);
-  }
+  FillTimeSignature(mTimeSig);
   return mTimeSig;
+}
+
+FCTimeSignature* FCCell::GetCachedTimeSignature() {
+  if (!mCachedTimeSig) {
+    mCachedTimeSig = new FCTimeSignature;
+    FillTimeSignature(mCachedTimeSig);
+  }
+  return mCachedTimeSig;
+}
+
+bool FCCell::HasIndependentSignatureDetail() {
+  if (!(StaffFlags() & kIndependentTimes)) return false;
+  FCIndependentCellDetail detail;
+  detail.SetCell(this);
+  return detail.LoadFirst();
+}
+
+bool FCCell::SaveIndependentSignatures() {
+  FCIndependentCellDetail detail;
+  detail.SetCell(this);
+  // Without a record the flags are 0: nothing is independent, nothing to write.
+  if (!detail.LoadFirst()) return true;
+  if (detail.HasIndependentKey() && mKeySig) detail.SetKeyCode(mKeySig->GetKeyCode());
+  if (detail.HasIndependentTime() && mCachedTimeSig) detail.SetTimeSignature(mCachedTimeSig);
+  return detail.Save();
 }
 
 bool FCCell::LoadIndependentKey(FCKeySignature* key) {
@@ -99,6 +129,20 @@ void FCIndependentCellDetail::CopyDataFrom(__FCBaseData* other) {
 }
 
 uint16_t FCIndependentCellDetail::GetKeyCode() { return GetRecordWord(GetDataPtr(), NewLayout() ? 14 : 0); }
+void FCIndependentCellDetail::SetKeyCode(uint16_t key) { SetRecordWord(GetDataPtr(), NewLayout() ? 14 : 0, key); }
+
+void FCIndependentCellDetail::SetFlag(uint16_t bit, bool on) {
+  const uint16_t flags = GetFlags();
+  SetRecordWord(GetDataPtr(), 8, on ? flags | bit : flags & static_cast<uint16_t>(~bit));
+}
+
+void FCIndependentCellDetail::SetTimeSignature(FCTimeSignature* signature) {
+  if (!signature) return;
+  SetFlag(0x0080, signature->GetCompositeTop());
+  SetFlag(0x0040, signature->GetCompositeBottom());
+  SetRecordWord(GetDataPtr(), 2, static_cast<uint16_t>(signature->GetBeats()));
+  SetRecordWord(GetDataPtr(), 4, static_cast<uint16_t>(signature->GetBeatDuration()));
+}
 int16_t FCIndependentCellDetail::GetBeats() { return static_cast<int16_t>(GetRecordWord(GetDataPtr(), 2)); }
 int16_t FCIndependentCellDetail::GetBeatDuration() { return static_cast<int16_t>(GetRecordWord(GetDataPtr(), 4)); }
 uint16_t FCIndependentCellDetail::GetFlags() { return GetRecordWord(GetDataPtr(), 8); }

@@ -35,10 +35,22 @@ class FCCell : public __FCBase {
   // does not load.
   bool LoadMeasureTimeSignature(FCTimeSignature* signature);
 
+  // The time signature in force, read on the first call only: later calls give the same
+  // object as it was found (and as the caller changed it). Owned by the cell.
+  FCTimeSignature* GetCachedTimeSignature();
+  // The staff allows its own signatures and has a record of them in this cell.
+  bool HasIndependentSignatureDetail();
+  // Writes the cell's key signature and cached time signature into the cell's record of the
+  // staff's own signatures, each only where the record marks it independent; true when there
+  // is no record or the host saved it.
+  bool SaveIndependentSignatures();
+
  private:
   // The staff flags word of the settings in force at the cell's start (0 when they do not
   // load).
   uint16_t StaffFlags();
+  // The staff's own time signature where it may and does have one, else the measure's.
+  void FillTimeSignature(FCTimeSignature* signature);
   bool LoadIndependentKey(FCKeySignature* key);
   bool LoadMeasureKey(FCKeySignature* key);
 
@@ -46,6 +58,7 @@ class FCCell : public __FCBase {
   int32_t mStaff;
   FCKeySignature* mKeySig = nullptr;
   FCTimeSignature* mTimeSig = nullptr;
+  FCTimeSignature* mCachedTimeSig = nullptr;
 };
 
 // The staff's own key and time signature in one cell: key (staff, measure, 0) from the bound
@@ -65,6 +78,9 @@ class FCIndependentCellDetail : public __FCNoInciCellDetail {
   void CopyDataFrom(__FCBaseData* other) override;
 
   uint16_t GetKeyCode();
+  void SetKeyCode(uint16_t key);
+  // Beats, beat duration and the two composite flags; the independent-time flag stays.
+  void SetTimeSignature(FCTimeSignature* signature);
   int16_t GetBeats();
   int16_t GetBeatDuration();
   uint16_t GetFlags();
@@ -76,6 +92,8 @@ class FCIndependentCellDetail : public __FCNoInciCellDetail {
   static constexpr uint32_t kRecordSize = 20;
 
  private:
+  void SetFlag(uint16_t bit, bool on);
+
   uint8_t mOldRecord[kRecordSize] = {};
   uint8_t mNewRecord[kRecordSize] = {};
 };

@@ -4,8 +4,10 @@
 
 #include "fccell.h"
 #include "fcmeasure.h"
+#include "fcmusicregion.h"
 #include "fcnoteentry.h"
 #include "fcstaff.h"
+#include "hostbinding.h"
 
 __FCBaseData* __FCCollectionData::NewTaggedElement() {
   __FCBaseData* element = NewElement();
@@ -122,6 +124,19 @@ void __FCCollectionCellDetail::AppendAllInCell(FCCell* cell) {
 int32_t __FCCollectionCellDetail::LoadAllInCell(FCCell* cell) {
   ClearAll();
   if (cell) AppendAllInCell(cell);
+  return GetCount();
+}
+
+int32_t __FCCollectionCellDetail::LoadAllInRegion(FCMusicRegion* region) {
+  ClearAll();
+  if (!region || region->IsEmpty()) return 0;
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    const int32_t staff = FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext());
+    for (int32_t measure = region->GetStartMeasure(); measure <= region->GetEndMeasure(); ++measure) {
+      FCCell cell(measure, staff);
+      AppendAllInCell(&cell);
+    }
+  }
   return GetCount();
 }
 

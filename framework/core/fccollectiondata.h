@@ -8,6 +8,8 @@
 #include "fcbasedata.h"
 #include "fccollection.h"
 
+class FCMusicRegion;
+
 class __FCCollectionData : public __FCCollection {
  public:
   // A new empty element; the caller owns it.
@@ -78,6 +80,10 @@ class __FCCollectionCellDetail : public __FCCollectionDetail {
   int32_t LoadAll() override;
   // Every incident of the element class in the cell; the elements are not bound to it.
   virtual int32_t LoadAllInCell(FCCell* cell);
+  // Every incident of every cell of the region, staff slot by staff slot and measure by
+  // measure within each slot; the elements are not bound to a cell. Nothing for an empty
+  // region.
+  virtual int32_t LoadAllInRegion(FCMusicRegion* region);
 
  private:
   void AppendAllInCell(FCCell* cell);

@@ -28,6 +28,9 @@ constexpr size_t kNewLayoutWord6 = 6;
 constexpr uint16_t kCompositeBeats = 0x0080;
 constexpr uint16_t kCompositeDuration = 0x0040;
 constexpr uint16_t kDisplayFifthField = 0x0002;
+constexpr uint16_t kUsesDisplay = 0x0004;            // flags C
+constexpr uint16_t kDisplayCompositeBeats = 0x0100;  // flags C
+constexpr uint16_t kDisplayCompositeDuration = 0x0200;
 constexpr uint16_t kHasSmartShapes = 0x2000;  // flags A
 constexpr uint16_t kHasExpressions = 0x4000;  // flags B
 constexpr uint16_t kHasChords = 0x0008;       // flags C
@@ -110,6 +113,20 @@ FCTimeSignature* FCMeasure::GetTimeSignature() {
   return mTimeSig;
 }
 
+FCTimeSignature* FCMeasure::GetDisplayTimeSignature() {
+  if (!IsLoaded() || !(Word(kFlagsC) & kUsesDisplay)) return nullptr;
+  if (!mDisplayTimeSig) {
+    const uint16_t flags = Word(kFlagsC);
+    mDisplayTimeSig = new FCTimeSignature;
+    mDisplayTimeSig->SetBeats(static_cast<int16_t>(Word(kDisplayBeats)));
+    mDisplayTimeSig->SetBeatDuration(static_cast<int16_t>(Word(kDisplayBeatDuration)));
+    mDisplayTimeSig->SetCompositeTop((flags & kDisplayCompositeBeats) != 0);
+    mDisplayTimeSig->SetCompositeBottom((flags & kDisplayCompositeDuration) != 0);
+    mDisplayTimeSig->SetFifthField((flags & kDisplayFifthField) != 0 ? 1 : 0);
+  }
+  return mDisplayTimeSig;
+}
+
 void FCMeasure::SetDisplayTimeSignature(FCTimeSignature* signature) {
   if (signature == mDisplayTimeSig) return;
   delete mDisplayTimeSig;
@@ -167,6 +184,8 @@ bool FCMeasure::Save() {
     if (!mDisplayTimeSig->GetCompositeBottom()) {
       SetWord(kDisplayBeatDuration, static_cast<uint16_t>(mDisplayTimeSig->GetBeatDuration()));
     }
+    SetFlag(kFlagsC, kDisplayCompositeBeats, mDisplayTimeSig->GetCompositeTop());
+    SetFlag(kFlagsC, kDisplayCompositeDuration, mDisplayTimeSig->GetCompositeBottom());
     SetFlag(kFlagsC, kDisplayFifthField, mDisplayTimeSig->GetFifthField() != 0);
   }
   return __FCNoInciOther::Save();

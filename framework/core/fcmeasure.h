@@ -37,9 +37,12 @@ class FCMeasure : public __FCNoInciOther {
   // Built once from the loaded record and owned by the measure; null when nothing is loaded.
   FCKeySignature* GetKeySignature();
   FCTimeSignature* GetTimeSignature();
-  // The displayed signature, owned; null until one is attached.
-  FCTimeSignature* GetDisplayTimeSignature() const { return mDisplayTimeSig; }
-  // Takes ownership; its beats, duration and fifth field reach the record on Save.
+  // The displayed signature while the record uses one (flags C 0x0004), owned: built once
+  // from the record's display words and flags C (0x0100 composite top, 0x0200 composite
+  // bottom, 0x0002 the fifth field); null otherwise.
+  FCTimeSignature* GetDisplayTimeSignature();
+  // Takes ownership; its beats, duration, composite flags and fifth field reach the record on
+  // Save.
   void SetDisplayTimeSignature(FCTimeSignature* signature);
   // 1 to 7; 0 for a style the framework does not name.
   int32_t GetBarlineStyle();

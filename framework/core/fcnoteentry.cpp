@@ -529,7 +529,9 @@ FCNote* FCNoteEntry::FindLowestPercussionNote() {
 
 bool FCNoteEntry::IsInLockedFrame() const { return mFrame && GetSigned(mFrame, kLock) != 0; }
 
-bool FCNoteEntry::IsInFrameGroup() const {
+bool FCNoteEntry::IsInFrameGroup() const { return FindFrameGroup(nullptr); }
+
+bool FCNoteEntry::FindFrameGroup(void* out) const {
   if (!mFrame) return false;
   const uint32_t number = GetEntryNumber();
   const int32_t count = EntryCount(mFrame);
@@ -540,10 +542,36 @@ bool FCNoteEntry::IsInFrameGroup() const {
     const int32_t last = GetSigned(group, kGroupLast);
     if (first >= count) continue;
     for (int32_t i = first < 0 ? 0 : first; i <= last && i < count; ++i) {
-      if (GetRecordLong(EntryAt(mFrame, i), kEntryNumber) == number) return true;
+      if (GetRecordLong(EntryAt(mFrame, i), kEntryNumber) != number) continue;
+      if (out) std::memcpy(out, group, kTupletGroupSize);
+      return true;
     }
   }
   return false;
+}
+
+FCNoteEntry* FCNoteEntry::FindTupletEndEntry(FCTuplet* tuplet) const {
+  if (!tuplet || !mFrame || !(GetEntryFlags() & kTupletStart)) return nullptr;
+  const uint32_t number = GetEntryNumber();
+  if (tuplet->GetEntryNumber() != number) return nullptr;
+  const int32_t count = EntryCount(mFrame);
+  const int32_t groups = TupletCount(mFrame);
+  for (int32_t g = 0; g < groups; ++g) {
+    const uint8_t* group = TupletAt(mFrame, g);
+    const int32_t first = GetSigned(group, kGroupFirst);
+    if (first < 0 || first >= count || GetRecordLong(EntryAt(mFrame, first), kEntryNumber) != number ||
+        GetSigned(group, kGroupIncident) != tuplet->GetIncident()) {
+      continue;
+    }
+    const int32_t last = GetSigned(group, kGroupLast);
+    if (last < 0 || last >= count) return nullptr;
+    const uint32_t lastNumber = GetRecordLong(EntryAt(mFrame, last), kEntryNumber);
+    for (FCNoteEntry* e = mNext; e; e = e->GetNext()) {
+      if (e->GetEntryNumber() == lastNumber) return e;
+    }
+    return nullptr;
+  }
+  return nullptr;
 }
 
 bool FCNoteEntry::CalcBeamStart() {

@@ -10,6 +10,7 @@
 #include "fcnote.h"
 
 class __FCCollectionEntryDetail;
+class FCTuplet;
 
 class FCNoteEntry : public __FCCollection {
  public:
@@ -92,6 +93,13 @@ class FCNoteEntry : public __FCCollection {
 
   // Part of a tuplet group of its frame.
   bool IsInFrameGroup() const;
+  // The first tuplet group of its frame that holds the entry, copied whole into out (40
+  // bytes) when out is given; false when none does.
+  bool FindFrameGroup(void* out) const;
+  // The entry that ends the tuplet, which must start at this entry: the entry with the number
+  // of the group's last record, searched from the next entry on (null for a tuplet of one
+  // entry, and when the chain ends first).
+  FCNoteEntry* FindTupletEndEntry(FCTuplet* tuplet) const;
   // Its frame came from the host locked: the host keeps that frame as it is.
   bool IsInLockedFrame() const;
   // The index of the record in its frame; -1 when it is not there.

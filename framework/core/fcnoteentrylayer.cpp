@@ -206,8 +206,9 @@ void FCNoteEntryLayer::FreeFrames() {
   mFrameCount = 0;
 }
 
-bool FCNoteEntryLayer::Save() {
-  if (!mFrames) return false;
+bool FCNoteEntryLayer::Save() { return mFrames && SaveFrames(); }
+
+bool FCNoteEntryLayer::SaveFrames() {
   bool result = true;
   for (int32_t i = 0; i < mFrameCount; ++i) {
     void* frame = mFrames[i];
@@ -379,6 +380,8 @@ FCNoteEntry* FCNoteEntryLayer::InsertEntries(FCNoteEntry* after, int32_t count) 
   return InsertEntriesAfter(after, count, false);
 }
 
+FCNoteEntry* FCNoteEntryLayer::InsertEntryAfter(FCNoteEntry* after, int32_t, int32_t) { return InsertEntries(after, 1); }
+
 bool FCNoteEntryLayer::CopyToLocation(int16_t layer, int16_t staff, int16_t firstMeasure) {
   FreeFrames();
   if (mLastMeasure < mFirstMeasure) return false;
@@ -508,7 +511,7 @@ bool FCNoteEntryCell::Load() {
   for (int32_t i = 0; i < layers; ++i) {
     if (!IsLayerChosen(i)) continue;
     mFrames[i] = LoadFrame(slot, mMeasure, static_cast<int16_t>(i), mLoadFlag);
-    if (!mFrames[i]) {
+    if (!mFrames[i] && mLoadFlag) {
       FreeFrames();
       return false;
     }
@@ -545,5 +548,33 @@ bool FCNoteEntryCell::DeleteZeroDurationEntries() {
     FX_SaveTGF(frame);
     RebuildEntries();
   }
+  return true;
+}
+
+FCNoteEntry* FCNoteEntryCell::AppendEntry(int32_t layer) {
+  void* frame = GetFrame(layer - 1);
+  if (!frame || IsLocked(frame)) return nullptr;
+  const int32_t n = EntryCount(frame);
+  if (FX_InsertEXENTRY(frame, static_cast<int16_t>(n), 1) == 0) return nullptr;
+  RebuildEntries();
+  int32_t seen = 0;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    FCNoteEntry* entry = GetItemAt(i);
+    if (entry->GetLayerIndex() + 1 == layer && seen++ == n) return entry;
+  }
+  return nullptr;
+}
+
+bool FCNoteEntryCell::DeleteEntry(FCNoteEntry* entry) {
+  const int32_t at = FindIndex(entry);
+  if (at < 0) return false;
+  void* frame = entry->GetFrame();
+  if (!frame || IsLocked(frame) || EntryCount(frame) == 0) return false;
+  const int32_t index = entry->GetIndexInFrame();
+  if (index < 0) return false;
+  DeleteFrameEntries(frame, index, 1);
+  FX_SaveTGF(frame);
+  DeleteItemAt(at);
+  RebuildEntries();
   return true;
 }

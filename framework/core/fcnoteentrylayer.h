@@ -42,9 +42,12 @@ class FCNoteEntryLayer : public __FCNoteEntryCollection {
   const char* ClassName() const override { return "FCNoteEntryLayer"; }
 
   bool Load();
-  // Saves every unlocked frame; frames that held new entries are reloaded so that those
-  // entries learn their numbers. False when any save or reload failed.
+  // SaveFrames; false when the layer never loaded.
   bool Save();
+  // Saves every unlocked frame, going on past a failed save; frames that held new entries are
+  // reloaded so that those entries learn their numbers. False when any save or reload failed;
+  // true for a layer without frames.
+  bool SaveFrames();
   void FreeFrames();
   void RebuildEntries();
   // A fresh frame for the same cell, in old's place in the layer, with the entries of old
@@ -58,6 +61,8 @@ class FCNoteEntryLayer : public __FCNoteEntryCollection {
   // count blank entries right after the entry in its frame (null: at the start of the first
   // frame of a layer without entries); the first of them, or null.
   FCNoteEntry* InsertEntries(FCNoteEntry* after, int32_t count);
+  // One blank entry as InsertEntries makes it; the two further arguments are not read.
+  FCNoteEntry* InsertEntryAfter(FCNoteEntry* after, int32_t = 0, int32_t = 0);
 
   // Turns the layer into a copy of its music at another place: the frames of the 0-based layer
   // of the staff from firstMeasure on, as many as this layer spans, hold this layer's entries
@@ -133,9 +138,17 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
 
   const char* ClassName() const override { return "FCNoteEntryCell"; }
 
+  // A frame that does not load fails the cell while the load flag is on; with the flag off
+  // that layer is simply absent.
   bool Load();
   void RebuildEntries();
   bool DeleteZeroDurationEntries();
+  // A blank entry at the end of the 1-based layer's frame: the new last entry of that layer;
+  // null when the layer has no frame, its frame is locked or the host makes no room.
+  FCNoteEntry* AppendEntry(int32_t layer);
+  // Removes exactly the entry's record from its frame and saves the frame; false for an entry
+  // that is not the cell's, or lies in a locked or empty frame.
+  bool DeleteEntry(FCNoteEntry* entry);
   // The entry at the index, when it lies inside the region's positions in this measure (both
   // ends inside); null outside, and past the last entry. The region's staves are not asked.
   FCNoteEntry* GetEntryInRegion(int32_t index, const FCMusicRegion* region) const;

@@ -68,7 +68,10 @@ using FXDialogProcedure = int32_t (*)(HWND dialog, UINT message, WPARAM wParam, 
   X(FX_InsertMergeMusic, uint8_t, uint32_t, void*, int32_t, uint32_t)                           \
   X(FX_DisposeFinClipFileToken, uint8_t, uint32_t, uint32_t)                                  \
   X(FX_GetMeasureMetrics, int16_t, int16_t, int16_t, void*, int16_t, uint32_t)                   \
-  X(FX_FreeMeasureMetrics, void, void*, uint32_t)
+  X(FX_FreeMeasureMetrics, void, void*, uint32_t)                                               \
+  X(FX_RebeamRegion, int16_t, void*, int32_t, uint32_t)                                         \
+  X(FX_GetTGFDuration, uint32_t, void*, uint32_t)                                               \
+  X(FX_DeleteMeasures, void, int16_t, int16_t, int16_t, uint32_t)
 
 namespace fxabi {
 

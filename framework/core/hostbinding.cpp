@@ -383,3 +383,18 @@ void FX_FreeMeasureMetrics(void* metrics) {
   QV_BIND(FX_FreeMeasureMetrics);
   if (f) f(metrics, kVersionWord);
 }
+
+int32_t FX_RebeamRegion(void* region) {
+  QV_BIND(FX_RebeamRegion);
+  return f ? f(region, 0, kVersionWord) : 0;
+}
+
+int32_t FX_GetTGFDuration(void* frame) {
+  QV_BIND(FX_GetTGFDuration);
+  return f ? static_cast<int32_t>(f(frame, kVersionWord)) : 0;
+}
+
+void FX_DeleteMeasures(int16_t first, int16_t count) {
+  QV_BIND(FX_DeleteMeasures);
+  if (f) f(first, count, 1, kVersionWord);
+}

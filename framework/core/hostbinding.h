@@ -99,6 +99,13 @@ int32_t FX_DisposeFinClipFileToken(uint32_t token);
 // resources for them until FX_FreeMeasureMetrics.
 int32_t FX_GetMeasureMetrics(int16_t staff, int16_t measure, void* metrics, int16_t recalculate);
 void FX_FreeMeasureMetrics(void* metrics);
+// The host rebeams the notes of the region in the 20-byte region record; its result, which
+// callers do not use.
+int32_t FX_RebeamRegion(void* region);
+// The duration in EDUs of the frame's entries; 0xFFFFFFFF (-1) for none.
+int32_t FX_GetTGFDuration(void* frame);
+// Deletes count measures from first on.
+void FX_DeleteMeasures(int16_t first, int16_t count);
 
 // Buffer sizes the wrappers fix.
 constexpr int32_t kFontNameUnits = 512;

@@ -4,6 +4,7 @@
 #include "fcentryframe.h"
 #include "fcmusicregion.h"
 #include "fcnoteentrylayer.h"
+#include "fctuplet.h"
 #include "hostbinding.h"
 
 int32_t __FCBrowserRegionBase::ForEach(FCIteratorHandler* handler) {
@@ -59,4 +60,21 @@ bool FCBrowserNoteEntries::IterateCell(FCCell* cell, FCIteratorHandler* handler,
   handler->EndIteration();
   delete entries;
   return result;
+}
+
+bool FCBrowserTuplets::IterateCell(FCCell* cell, FCIteratorHandler* handler, FCMusicRegion* region) {
+  if (!cell || !handler) return false;
+  FCNoteEntryCell entries(static_cast<int16_t>(cell->GetMeasure()), static_cast<int16_t>(cell->GetStaff()));
+  entries.SetLoadFlag(false);
+  entries.Load();
+  for (int32_t i = 0; i < entries.GetCount(); ++i) {
+    FCNoteEntry* entry = entries.GetEntryInRegion(i, region);
+    if (!entry || !(entry->GetEntryFlags() & tgf::kTupletStart)) continue;
+    FCTuplet tuplet;
+    tuplet.SetNoteEntry(entry);
+    for (int16_t incident = 0; tuplet.LoadEntryInci(entry->GetEntryNumber(), incident); ++incident) {
+      if (!handler->Iterate(&tuplet)) return false;
+    }
+  }
+  return true;
 }

@@ -44,4 +44,12 @@ class FCBrowserNoteEntries : public __FCBrowserRegionBase {
   int32_t mLayerMode = 0;
 };
 
+// Hands the handler every tuplet that starts at an entry of a cell inside the region, each
+// loaded into one FCTuplet bound to its entry. A layer without a frame is skipped.
+class FCBrowserTuplets : public __FCBrowserRegionBase {
+ public:
+  const char* ClassName() const override { return "FCBrowserTuplets"; }
+  bool IterateCell(FCCell* cell, FCIteratorHandler* handler, FCMusicRegion* region) override;
+};
+
 #endif

@@ -386,6 +386,23 @@ int16_t SaveFrame(void* header) {
   return 1;
 }
 
+uint32_t FrameDuration(void* header) {
+  Frame* frame = Known(header);
+  if (!frame) return 0xFFFFFFFF;
+  std::vector<EntryBytes> entries;
+  for (int32_t i = 0; i < frame->count; ++i) {
+    const uint8_t* record = frame->entries + i * kEntrySize;
+    entries.emplace_back(record, record + kEntrySize);
+  }
+  Recompute(frame->document, entries);
+  int64_t end = 0;
+  for (const EntryBytes& e : entries) {
+    end = std::max<int64_t>(end, static_cast<int32_t>(GetRecordLong(e.data(), kPosition)) +
+                                     static_cast<int64_t>(static_cast<int32_t>(GetRecordLong(e.data(), kActualDuration))));
+  }
+  return static_cast<uint32_t>(end);
+}
+
 void FreeFrame(void* header) {
   auto it = Entries().frames.find(header);
   if (it == Entries().frames.end()) {

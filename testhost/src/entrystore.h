@@ -24,6 +24,9 @@ int16_t InsertFrameEntries(void* frame, int16_t index, int16_t count);
 int16_t DeleteFrameEntries(void* frame, int16_t index, int16_t count);
 int16_t SaveFrame(void* frame);
 void FreeFrame(void* frame);
+// Where the frame's entries end, worked out from their notated durations and the tuplets of
+// the document as a save would; 0xFFFFFFFF for a frame the host did not hand out.
+uint32_t FrameDuration(void* frame);
 
 int16_t NoteToMidi(const void* note, int16_t keyCode);
 // The name of a MIDI key with sharps for the black keys ("C#4"); its octave number moves with

@@ -114,27 +114,55 @@ TEST_P(Measures, SaveWritesTheSignaturesIntoTheirWordsOnly) {
   EXPECT_EQ(testhost::CallsOf("FX_SaveEData").back().version, l.version);
 }
 
-TEST_P(Measures, TheDisplayedSignatureKeepsItsCompositeWords) {
+TEST_P(Measures, TheDisplayedSignatureComesFromTheRecordWhileItIsUsed) {
   const MeasureLayout& l = GetParam();
-  testhost::PutRecord(Tag("SOMS"), {2}, Numbered());
+  RecordBytes bytes = Numbered();
+  SetRecordWord(bytes.data(), l.displayBeats, 7);
+  SetRecordWord(bytes.data(), l.displayDuration, 1536);
+  SetRecordWord(bytes.data(), l.flagsC, 0x0100);  // composite top, but not used
+  testhost::PutRecord(Tag("SOMS"), {2}, bytes);
+  FCMeasure measure;
+  EXPECT_EQ(measure.GetDisplayTimeSignature(), nullptr) << "nothing loaded";
+  ASSERT_TRUE(measure.LoadItem(2));
+  EXPECT_EQ(measure.GetDisplayTimeSignature(), nullptr) << "flag 0x0004 clear";
+
+  SetRecordWord(bytes.data(), l.flagsC, 0x0004 | 0x0200 | 0x0002);
+  testhost::PutRecord(Tag("SOMS"), {2}, bytes);
+  ASSERT_TRUE(measure.LoadItem(2));
+  FCTimeSignature* display = measure.GetDisplayTimeSignature();
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(display->GetBeats(), 7);
+  EXPECT_EQ(display->GetBeatDuration(), 1536);
+  EXPECT_FALSE(display->GetCompositeTop());
+  EXPECT_TRUE(display->GetCompositeBottom());
+  EXPECT_EQ(display->GetFifthField(), 1);
+  EXPECT_EQ(measure.GetDisplayTimeSignature(), display) << "built once";
+}
+
+TEST_P(Measures, TheDisplayedSignatureKeepsItsCompositeWordsAndWritesItsFlags) {
+  const MeasureLayout& l = GetParam();
+  RecordBytes bytes = Numbered();
+  SetRecordWord(bytes.data(), l.flagsC, 0x0004 | 0x0100);
+  testhost::PutRecord(Tag("SOMS"), {2}, bytes);
   FCMeasure measure;
   ASSERT_TRUE(measure.LoadItem(2));
-  auto* display = new FCTimeSignature;
+  FCTimeSignature* display = measure.GetDisplayTimeSignature();
+  ASSERT_NE(display, nullptr);
   display->SetBeats(9);
   display->SetBeatDuration(11);
+  display->SetCompositeTop(false);
   display->SetCompositeBottom(true);
   display->SetFifthField(1);
-  measure.SetDisplayTimeSignature(display);
   ASSERT_TRUE(measure.Save());
 
-  RecordBytes expected = Numbered();
+  RecordBytes expected = bytes;
   SetRecordWord(expected.data(), l.displayBeats, 9);
-  const uint16_t flagsC = GetRecordWord(expected.data(), l.flagsC);
-  SetRecordWord(expected.data(), l.flagsC, flagsC | 0x0002);
+  SetRecordWord(expected.data(), l.flagsC, 0x0004 | 0x0200 | 0x0002);
   EXPECT_EQ(testhost::GetRecord(Tag("SOMS"), {2}), expected) << "display duration kept";
 
+  measure.SetDisplayTimeSignature(nullptr);
   ASSERT_TRUE(measure.LoadItem(2));
-  EXPECT_EQ(measure.GetDisplayTimeSignature(), nullptr) << "dropped with the old record";
+  EXPECT_TRUE(measure.GetDisplayTimeSignature()->GetCompositeBottom()) << "read back";
 }
 
 // Signatures built from one record never outlive it: a browser walk, LoadNext and a copy each

@@ -114,6 +114,9 @@ std::vector<Row> Rows() {
       {"FX_DisposeFinClipFileToken", [] { return FX_DisposeFinClipFileToken(7); }, {7}, 0},
       {"FX_GetMeasureMetrics", [] { return FX_GetMeasureMetrics(1, 2, gMetrics, 1); }, {1, 2, A(gMetrics), 1}, 0},
       {"FX_FreeMeasureMetrics", [] { FX_FreeMeasureMetrics(gMetrics); return 0; }, {A(gMetrics)}, 0},
+      {"FX_RebeamRegion", [] { return FX_RebeamRegion(gRegions[0]); }, {A(gRegions[0]), 0}, 0},
+      {"FX_GetTGFDuration", [] { return FX_GetTGFDuration(gFrame); }, {A(gFrame)}, 0},
+      {"FX_DeleteMeasures", [] { FX_DeleteMeasures(3, 2); return 0; }, {3, 2, 1}, 0},
   };
 }
 
@@ -137,7 +140,7 @@ TEST_F(HostBinding, APresentFunctionGetsTheArgumentsAndTheVersionWord) {
     row.call();
     EXPECT_EQ(testhost::LookupCount(row.name), 1) << row.name << " is looked up once";
   }
-  EXPECT_EQ(testhost::TakeFrameErrors(), 8) << "the stand-in frame is none the host handed out";
+  EXPECT_EQ(testhost::TakeFrameErrors(), 10) << "the stand-in frame is none the host handed out";
 }
 
 TEST_F(HostBinding, AnAbsentFunctionGivesItsNeutralResultAndIsNeverLookedUpAgain) {
@@ -158,6 +161,11 @@ TEST_F(HostBinding, SixteenBitResultsAreWidenedWithTheirSign) {
   EXPECT_EQ(FX_InstToSlot(1, 0), -2);
   EXPECT_EQ(FX_GetMaxLayers(), 0x7FFF);
   EXPECT_EQ(FX_GetMeasureDuration(1, 1), 70000);
+  testhost::ForceResult("FX_RebeamRegion", -3);
+  testhost::ForceResult("FX_GetTGFDuration", 0xFFFFFFFF);
+  EXPECT_EQ(FX_RebeamRegion(gRegions[0]), -3);
+  EXPECT_EQ(FX_GetTGFDuration(gFrame), -1) << "no duration";
+  EXPECT_EQ(testhost::TakeFrameErrors(), 1) << "the stand-in frame is none the host handed out";
 }
 
 TEST_F(HostBinding, EditBlockCounterGuardsEndAndCancel) {
