@@ -63,10 +63,10 @@ namespace {
 // Applies the change to every beat count of a plain or composite top (the 16-bit count of each
 // packed entry; the composite records are rewritten at once).
 template <typename Change>
-void ChangeTop(FCTimeSignature* signature, Change change) {
+bool ChangeTop(FCTimeSignature* signature, Change change) {
   if (!signature->GetCompositeTop()) {
     signature->SetBeats(static_cast<int16_t>(change(signature->GetBeats())));
-    return;
+    return true;
   }
   std::unique_ptr<FCCompositeTimeSigTop> top(signature->CreateCompositeTop());
   for (int32_t group = 0; group < top->GetGroupCount(); ++group) {
@@ -76,14 +76,14 @@ void ChangeTop(FCTimeSignature* signature, Change change) {
                                           static_cast<uint16_t>(change(count)));
     }
   }
-  top->SaveAll();
+  return top->SaveAll();
 }
 
 template <typename Change>
-void ChangeBottom(FCTimeSignature* signature, Change change) {
+bool ChangeBottom(FCTimeSignature* signature, Change change) {
   if (!signature->GetCompositeBottom()) {
     signature->SetBeatDuration(static_cast<int16_t>(change(signature->GetBeatDuration())));
-    return;
+    return true;
   }
   std::unique_ptr<FCCompositeTimeSigBottom> bottom(signature->CreateCompositeBottom());
   for (int32_t group = 0; group < bottom->GetGroupCount(); ++group) {
@@ -91,19 +91,19 @@ void ChangeBottom(FCTimeSignature* signature, Change change) {
       entry->value = static_cast<int16_t>(change(static_cast<int16_t>(entry->value)));
     }
   }
-  bottom->SaveAll();
+  return bottom->SaveAll();
 }
 
 }  // namespace
 
-void ScaleTimeSigTop(FCTimeSignature* signature, int32_t multiplier, int32_t divisor) {
+bool ScaleTimeSigTop(FCTimeSignature* signature, int32_t multiplier, int32_t divisor) {
   const MeterScale scale{multiplier, divisor};
-  ChangeTop(signature, [&](int32_t count) { return scale.Apply(count); });
+  return ChangeTop(signature, [&](int32_t count) { return scale.Apply(count); });
 }
 
-void ScaleTimeSigBottom(FCTimeSignature* signature, int32_t multiplier, int32_t divisor) {
+bool ScaleTimeSigBottom(FCTimeSignature* signature, int32_t multiplier, int32_t divisor) {
   const MeterScale scale{multiplier, divisor};
-  ChangeBottom(signature, [&](int32_t duration) { return scale.Apply(duration); });
+  return ChangeBottom(signature, [&](int32_t duration) { return scale.Apply(duration); });
 }
 
 bool IsTopDivisibleBy(FCTimeSignature* signature, int32_t divisor) {
@@ -135,7 +135,7 @@ bool MatchesMeasureDuration(FCMusicRegion* region) {
   return true;
 }
 
-void ScaleCellExpressions(FCCell* cell, int32_t multiplier, int32_t divisor) {
+bool ScaleCellExpressions(FCCell* cell, int32_t multiplier, int32_t divisor) {
   const MeterScale scale{multiplier, divisor};
   FCExpressions expressions;
   expressions.LoadAllForCell(cell);
@@ -143,10 +143,10 @@ void ScaleCellExpressions(FCCell* cell, int32_t multiplier, int32_t divisor) {
     FCExpression* expression = expressions.GetItemAt(i);
     expression->SetMeasurePos(scale.Apply(expression->GetMeasurePos()));
   }
-  expressions.SaveAll();
+  return expressions.SaveAll();
 }
 
-void ScaleCellMidiExpressions(FCCell* cell, int32_t multiplier, int32_t divisor) {
+bool ScaleCellMidiExpressions(FCCell* cell, int32_t multiplier, int32_t divisor) {
   const MeterScale scale{multiplier, divisor};
   FCMidiExpressions expressions;
   expressions.LoadAllInCell(cell);
@@ -154,10 +154,10 @@ void ScaleCellMidiExpressions(FCCell* cell, int32_t multiplier, int32_t divisor)
     FCMidiExpression* expression = expressions.GetItemAt(i);
     expression->SetMeasurePos(scale.Apply(expression->GetMeasurePos()));
   }
-  expressions.SaveAll();
+  return expressions.SaveAll();
 }
 
-void ScaleCellChords(FCCell* cell, int32_t multiplier, int32_t divisor) {
+bool ScaleCellChords(FCCell* cell, int32_t multiplier, int32_t divisor) {
   const MeterScale scale{multiplier, divisor};
   FCChords chords;
   chords.LoadAllInCell(cell);
@@ -165,7 +165,7 @@ void ScaleCellChords(FCCell* cell, int32_t multiplier, int32_t divisor) {
     FCChord* chord = chords.GetItemAt(i);
     chord->SetMeasurePos(scale.Apply(chord->GetMeasurePos()));
   }
-  chords.SaveAll();
+  return chords.SaveAll();
 }
 
 }  // namespace cadrillo
@@ -223,6 +223,7 @@ bool FCTransformMeterBlockHandler::Execute() {
   mMeasuresTried = 0;
   mMeasuresPassed = 0;
   mFailureReasons = 0;
+  mSaveFailed = false;
   const int32_t task = GetTaskID();
   const CadrilloOptions& o = gCadrilloOptions;
   // Loaded once, when a measure is first converted: a check-only run does not need them.
@@ -240,8 +241,8 @@ bool FCTransformMeterBlockHandler::Execute() {
       marks->RemoveDuplicateShapes();
     }
     // Beat tuplets group the entries by the old time signature.
-    if (task == kCompoundToTriplet) AddBeatTuplets(&region, true);
-    if (task == kTripletToCompound && o.dupletsInCompound) AddBeatTuplets(&region, false);
+    if (task == kCompoundToTriplet) Saved(AddBeatTuplets(&region, true));
+    if (task == kTripletToCompound && o.dupletsInCompound) Saved(AddBeatTuplets(&region, false));
     TransformTimeSignatures(m, &region);
     ScaleBeatChart(m);
     TransformTuplets(&region);
@@ -256,12 +257,15 @@ bool FCTransformMeterBlockHandler::Execute() {
       browser.SetLayerMode(FCNoteEntryCell::kAllLayers);
       FCTupletPostProcessingHandler handler(task, task == kTripletToCompound);
       browser.ForEachCellInRegion(&handler, &region);
+      Saved(!handler.GetSaveFailed());
     }
     ScaleMeasureItems(&region, marks.get());
   }
   const bool passed = mMeasuresPassed > 0;
-  if (!mCheckOnly && passed && IsCompoundConversion(task) && o.respaceIfNecessary) RespaceRegion(true, nullptr);
-  return passed;
+  if (mCheckOnly || !passed) return passed;
+  if (mSaveFailed) return false;
+  if (IsCompoundConversion(task) && o.respaceIfNecessary) RespaceRegion(true, nullptr);
+  return true;
 }
 
 bool FCTransformMeterBlockHandler::CheckMeasure(FCMusicRegion* region) {
@@ -360,12 +364,12 @@ void FCTransformMeterBlockHandler::TransformTimeSignatures(int32_t measure, FCMu
     if (FCTimeSignature* display = record.GetDisplayTimeSignature()) {
       if (TransformTimeSignature(display, false)) changed = true;
     }
-    if (changed) record.Save();
+    if (changed) Saved(record.Save());
   }
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     FCCell cell(measure, SlotStaff(region, slot));
     if (cell.HasIndependentSignatureDetail() && TransformTimeSignature(cell.GetCachedTimeSignature(), true)) {
-      cell.SaveIndependentSignatures();
+      Saved(cell.SaveIndependentSignatures());
     }
   }
 }
@@ -377,24 +381,21 @@ bool FCTransformMeterBlockHandler::TransformTimeSignature(FCTimeSignature* signa
     case kHalfMeter: {
       const int32_t multiplier = GetTaskID() == kDoubleMeter ? 2 : 1;
       const int32_t divisor = GetTaskID() == kDoubleMeter ? 1 : 2;
-      if (ChangesTop()) {
-        ScaleTimeSigTop(signature, multiplier, divisor);
-      } else {
-        ScaleTimeSigBottom(signature, multiplier, divisor);
-      }
+      Saved(ChangesTop() ? ScaleTimeSigTop(signature, multiplier, divisor)
+                         : ScaleTimeSigBottom(signature, multiplier, divisor));
       return true;
     }
-    case kCompoundToTriplet: ScaleTimeSigBottom(signature, 2, 3); return true;
-    case kTripletToCompound: ScaleTimeSigBottom(signature, 3, 2); return true;
+    case kCompoundToTriplet: Saved(ScaleTimeSigBottom(signature, 2, 3)); return true;
+    case kTripletToCompound: Saved(ScaleTimeSigBottom(signature, 3, 2)); return true;
     case kCreateCompound:
       if (!actual) return false;
-      ScaleTimeSigTop(signature, 1, 3);
-      ScaleTimeSigBottom(signature, 3, 1);
+      Saved(ScaleTimeSigTop(signature, 1, 3));
+      Saved(ScaleTimeSigBottom(signature, 3, 1));
       return true;
     case kSplitCompound:
       if (!actual) return false;
-      ScaleTimeSigTop(signature, 3, 1);
-      ScaleTimeSigBottom(signature, 1, 3);
+      Saved(ScaleTimeSigTop(signature, 3, 1));
+      Saved(ScaleTimeSigBottom(signature, 1, 3));
       return true;
     default: return false;
   }
@@ -405,6 +406,7 @@ void FCTransformMeterBlockHandler::TransformEntries(FCMusicRegion* region) {
   browser.SetLayerMode(FCNoteEntryCell::kAllLayers);
   FCNoteEntryProcessingHandler handler(GetTaskID(), false);
   browser.ForEachCellInRegion(&handler, region);
+  Saved(!browser.GetFrameSaveFailed());
 }
 
 void FCTransformMeterBlockHandler::TransformTuplets(FCMusicRegion* region) {
@@ -413,6 +415,7 @@ void FCTransformMeterBlockHandler::TransformTuplets(FCMusicRegion* region) {
   browser.SetLayerMode(FCNoteEntryCell::kAllLayers);
   FCTupletProcessingHandler handler(GetTaskID(), false);
   browser.ForEachCellInRegion(&handler, region);
+  Saved(!handler.GetSaveFailed());
 }
 
 void FCTransformMeterBlockHandler::ScaleTempoChanges(int32_t measure) {
@@ -424,7 +427,7 @@ void FCTransformMeterBlockHandler::ScaleTempoChanges(int32_t measure) {
     FCTempoElement* element = elements.GetItemAt(i);
     if (element->IsFixed()) continue;
     element->SetTempoValue(scale.Apply(element->GetTempoValue()));
-    element->Save();
+    Saved(element->Save());
   }
 }
 
@@ -465,12 +468,14 @@ void FCTransformMeterBlockHandler::TransformTempoExpressions(int32_t measure) {
     if (number == 0) {
       // The old definition stays as it is for the expressions outside the converted measures.
       SetTempoPlayback(&definition, unit, value);
-      definition.SaveNewTextBlock(newText.get());
-      if (definition.SaveNew()) number = definition.GetItemNo();
+      if (definition.SaveNewTextBlock(newText.get()) && definition.SaveNew()) number = definition.GetItemNo();
     }
-    if (number == 0) continue;
+    if (number == 0) {
+      Saved(false);
+      continue;
+    }
     expression->SetDefinitionNumber(static_cast<uint16_t>(number));
-    expression->Save();
+    Saved(expression->Save());
   }
 }
 
@@ -493,7 +498,7 @@ void FCTransformMeterBlockHandler::ScaleBeatChart(int32_t measure) {
     }
   }
   // An invalid or empty chart is not written: the measure keeps the chart it had.
-  chart.SaveAll();
+  if (chart.IsValidChart()) Saved(chart.SaveAll());
 }
 
 void FCTransformMeterBlockHandler::ScaleMeasureItems(FCMusicRegion* region, FCSmartShapeMeasureMarks* marks) {
@@ -502,9 +507,9 @@ void FCTransformMeterBlockHandler::ScaleMeasureItems(FCMusicRegion* region, FCSm
   const int32_t measure = region->GetStartMeasure();
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     FCCell cell(measure, SlotStaff(region, slot));
-    ScaleCellExpressions(&cell, scale.multiplier, scale.divisor);
-    ScaleCellMidiExpressions(&cell, scale.multiplier, scale.divisor);
-    ScaleCellChords(&cell, scale.multiplier, scale.divisor);
+    Saved(ScaleCellExpressions(&cell, scale.multiplier, scale.divisor));
+    Saved(ScaleCellMidiExpressions(&cell, scale.multiplier, scale.divisor));
+    Saved(ScaleCellChords(&cell, scale.multiplier, scale.divisor));
   }
   FCTempoElements tempos;
   tempos.LoadAllForItem(static_cast<uint16_t>(measure));
@@ -512,7 +517,7 @@ void FCTransformMeterBlockHandler::ScaleMeasureItems(FCMusicRegion* region, FCSm
     FCTempoElement* element = tempos.GetItemAt(i);
     element->SetMeasurePos(scale.Apply(element->GetMeasurePos()));
   }
-  tempos.SaveAll();
+  Saved(tempos.SaveAll());
 
   for (int32_t i = 0; marks && i < marks->GetCount(); ++i) {
     const uint16_t number = marks->GetItemAt(i)->GetShapeNumber();
@@ -528,7 +533,7 @@ void FCTransformMeterBlockHandler::ScaleMeasureItems(FCMusicRegion* region, FCSm
       end->SetMeasurePos(position);
       moved = true;
     }
-    if (moved) shape.Save();
+    if (moved) Saved(shape.Save());
   }
 }
 

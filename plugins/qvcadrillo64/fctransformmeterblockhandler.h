@@ -57,18 +57,19 @@ struct MeterScale {
 bool GetMeterScale(int32_t task, MeterScale* scale);
 
 // Every beat count of the top (or every beat duration of the bottom) × multiplier / divisor;
-// composite records are rewritten at once.
-void ScaleTimeSigTop(FCTimeSignature* signature, int32_t multiplier, int32_t divisor);
-void ScaleTimeSigBottom(FCTimeSignature* signature, int32_t multiplier, int32_t divisor);
+// composite records are rewritten at once. False when the host refused them.
+bool ScaleTimeSigTop(FCTimeSignature* signature, int32_t multiplier, int32_t divisor);
+bool ScaleTimeSigBottom(FCTimeSignature* signature, int32_t multiplier, int32_t divisor);
 // Every beat count of the top is a multiple of divisor.
 bool IsTopDivisibleBy(FCTimeSignature* signature, int32_t divisor);
 // The longest layer of each staff in the region's start measure fills the measure exactly, or
 // the staff is empty.
 bool MatchesMeasureDuration(FCMusicRegion* region);
-// Move the positions of the cell's expressions, MIDI expressions and chord symbols.
-void ScaleCellExpressions(FCCell* cell, int32_t multiplier, int32_t divisor);
-void ScaleCellMidiExpressions(FCCell* cell, int32_t multiplier, int32_t divisor);
-void ScaleCellChords(FCCell* cell, int32_t multiplier, int32_t divisor);
+// Move the positions of the cell's expressions, MIDI expressions and chord symbols; false when
+// the host refused a save (the records after it are not saved).
+bool ScaleCellExpressions(FCCell* cell, int32_t multiplier, int32_t divisor);
+bool ScaleCellMidiExpressions(FCCell* cell, int32_t multiplier, int32_t divisor);
+bool ScaleCellChords(FCCell* cell, int32_t multiplier, int32_t divisor);
 
 }  // namespace cadrillo
 
@@ -78,7 +79,7 @@ class FCTransformMeterBlockHandler : public FCMeterTaskBlockHandler {
   const char* ClassName() const override { return "FCTransformMeterBlockHandler"; }
 
   // Checks each measure of the selection and converts those that pass (only checks them with
-  // the check-only flag); true when a measure passed.
+  // the check-only flag); true when a measure passed and the host took every change.
   bool Execute() override;
   void RegisterControls(FCTaskControlInfos* infos) override;
   void SetupControls() override;
@@ -115,11 +116,15 @@ class FCTransformMeterBlockHandler : public FCMeterTaskBlockHandler {
   // The top option of Double and Half Meter: change the top number, not the beat duration.
   bool ChangesTop() const;
   void RaiseFailure(uint32_t reasons) { mFailureReasons |= reasons; }
+  // A change the host refused fails the run, so that its edit block puts every record back:
+  // a measure half converted would not match its contents.
+  void Saved(bool done) { mSaveFailed = mSaveFailed || !done; }
 
   bool mCheckOnly = false;
   int32_t mMeasuresTried = 0;
   int32_t mMeasuresPassed = 0;
   uint32_t mFailureReasons = 0;
+  bool mSaveFailed = false;
 };
 
 #endif

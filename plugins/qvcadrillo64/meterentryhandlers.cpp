@@ -140,7 +140,7 @@ bool FCTupletProcessingHandler::Iterate(__FCBase* item) {
   if ((mTask != kDoubleMeter && mTask != kHalfMeter) || !GetMeterScale(mTask, &scale)) return true;
   tuplet->SetRatio(static_cast<int16_t>(ratio.number), static_cast<int16_t>(scale.Apply(ratio.unit)),
                    static_cast<int16_t>(ratio.referenceNumber), static_cast<int16_t>(scale.Apply(ratio.referenceUnit)));
-  tuplet->Save();
+  if (!tuplet->Save()) mSaveFailed = true;
   return true;
 }
 
@@ -148,26 +148,28 @@ bool FCTupletPostProcessingHandler::Iterate(__FCBase* item) {
   auto* tuplet = static_cast<FCTuplet*>(item);
   const TupletRatio ratio = RatioOf(tuplet);
   const bool contemporary = IsContemporaryDupletMode();
+  bool done = true;
   if (!mTripletToCompound) {
-    if (HasDupletFeel(ratio, contemporary)) DeleteTuplet(tuplet);
+    if (HasDupletFeel(ratio, contemporary)) done = DeleteTuplet(tuplet);
   } else if (HasTripletFeel(ratio)) {
-    DeleteTuplet(tuplet);
+    done = DeleteTuplet(tuplet);
   } else if (contemporary) {
     tuplet->SetRatio(static_cast<int16_t>(ratio.number), static_cast<int16_t>(ratio.unit * 2),
                      static_cast<int16_t>(ratio.referenceNumber), static_cast<int16_t>(ratio.referenceUnit));
-    tuplet->Save();
+    done = tuplet->Save();
   }
+  if (!done) mSaveFailed = true;
   return true;
 }
 
-void FCTupletPostProcessingHandler::DeleteTuplet(FCTuplet* tuplet) {
-  if (!tuplet->DeleteData()) return;
+bool FCTupletPostProcessingHandler::DeleteTuplet(FCTuplet* tuplet) {
+  if (!tuplet->DeleteData()) return false;
   FCNoteEntry* entry = tuplet->GetNoteEntry();
-  if (!entry || entry->IsInLockedFrame()) return;
+  if (!entry || entry->IsInLockedFrame()) return true;
   FCTuplet rest;
-  if (rest.LoadEntryInciFrom(entry->GetEntryNumber(), 0)) return;
+  if (rest.LoadEntryInciFrom(entry->GetEntryNumber(), 0)) return true;
   tuplet->SetEntryFlag(entry, false);
-  FX_SaveTGF(entry->GetFrame());
+  return FX_SaveTGF(entry->GetFrame()) != 0;
 }
 
 namespace {
@@ -224,11 +226,12 @@ bool AddLayerBeatTuplets(FCNoteEntryCell* cell, FCTimeSignature* signature, bool
 
 }  // namespace
 
-void AddBeatTuplets(FCMusicRegion* region, bool toTriplets) {
+bool AddBeatTuplets(FCMusicRegion* region, bool toTriplets) {
   FCMeasure measure;
-  if (!measure.LoadItem(static_cast<uint16_t>(region->GetStartMeasure()))) return;
+  if (!measure.LoadItem(static_cast<uint16_t>(region->GetStartMeasure()))) return true;
   FCTimeSignature* signature = measure.GetTimeSignature();
-  if (!signature) return;
+  if (!signature) return true;
+  bool saved = true;
   const int32_t layers = FX_GetMaxLayers();
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     FCCell cell(region->GetStartMeasure(), FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
@@ -238,10 +241,11 @@ void AddBeatTuplets(FCMusicRegion* region, bool toTriplets) {
       if (!AddLayerBeatTuplets(entries.get(), signature, toTriplets)) continue;
       for (int32_t frameSlot = 0; frameSlot < FCNoteEntryCell::kFrameSlots; ++frameSlot) {
         void* frame = entries->GetFrame(frameSlot);
-        if (frame && GetRecordWord(frame, tgf::kLock) == 0) FX_SaveTGF(frame);
+        if (frame && GetRecordWord(frame, tgf::kLock) == 0 && FX_SaveTGF(frame) == 0) saved = false;
       }
     }
   }
+  return saved;
 }
 
 void CreateBeatTuplet(FCNoteEntry* entry, int32_t total, int32_t unit, bool triplet) {

@@ -67,10 +67,12 @@ class FCTupletProcessingHandler : public FCIteratorHandler {
   int32_t GetTupletsSeen() const { return mSeen; }
   int32_t GetTripletCount() const { return mTriplets; }
   int32_t GetDupletCount() const { return mDuplets; }
+  bool GetSaveFailed() const { return mSaveFailed; }
 
  private:
   int32_t mTask;
   bool mCheckMode;
+  bool mSaveFailed = false;
   int32_t mSeen = 0;
   int32_t mTriplets = 0;
   int32_t mDuplets = 0;
@@ -85,19 +87,23 @@ class FCTupletPostProcessingHandler : public FCIteratorHandler {
   const char* ClassName() const override { return "FCTupletPostProcessingHandler"; }
 
   bool Iterate(__FCBase* item) override;
+  // A change the host refused.
+  bool GetSaveFailed() const { return mSaveFailed; }
 
  private:
-  // Deletes the tuplet; an entry left without tuplets loses its tuplet flag.
-  static void DeleteTuplet(FCTuplet* tuplet);
+  // Deletes the tuplet; an entry left without tuplets loses its tuplet flag. False when the
+  // host refused a change.
+  static bool DeleteTuplet(FCTuplet* tuplet);
 
   int32_t mTask;
   bool mTripletToCompound;
+  bool mSaveFailed = false;
 };
 
 // A tuplet over every beat group of the old meter in each layer of the region's start
 // measure, hidden layers included: triplets for a conversion from compound meter, duplets for
-// one to it.
-void AddBeatTuplets(FCMusicRegion* region, bool toTriplets);
+// one to it. False when the host refused to save a frame.
+bool AddBeatTuplets(FCMusicRegion* region, bool toTriplets);
 // One tuplet of total / unit notes of unit in the time of two thirds (triplet) or three
 // halves (duplet) of total, as a new tuplet of the entry; nothing for the counts that the
 // other direction's meter already groups.
