@@ -443,16 +443,7 @@ void FCTransformMeterBlockHandler::TransformTempoExpressions(int32_t measure) {
     if (!definition.LoadItem(expression->GetDefinitionNumber()) || !HasTempoPlayback(&definition)) continue;
 
     std::unique_ptr<FCString> text(definition.CreateTextString());
-    std::unique_ptr<FCStrings> parts(text->SplitAtCommands(false));
-    TempoTextMatch match;
-    for (int32_t p = 0; p < parts->GetCount(); ++p) {
-      FCString* part = parts->GetItemAt(p);
-      if (!part || part->StartsWithCommand()) continue;
-      FindTempoMark(part, &match);
-      FindTempoNumbers(part, &match);
-    }
-    if (match.firstNumberFound) RewriteTempoText(&match);
-    std::unique_ptr<FCString> newText(parts->Join());
+    std::unique_ptr<FCString> newText(CreateTransformedTempoText(text.get()));
 
     int32_t unit = definition.GetTempoUnit();
     int32_t value = definition.GetValue();
@@ -477,6 +468,19 @@ void FCTransformMeterBlockHandler::TransformTempoExpressions(int32_t measure) {
     expression->SetDefinitionNumber(static_cast<uint16_t>(number));
     Saved(expression->Save());
   }
+}
+
+FCString* FCTransformMeterBlockHandler::CreateTransformedTempoText(const FCString* text) const {
+  std::unique_ptr<FCStrings> parts(text->SplitAtCommands(false));
+  TempoTextMatch match;
+  for (int32_t p = 0; p < parts->GetCount(); ++p) {
+    FCString* part = parts->GetItemAt(p);
+    if (!part || part->StartsWithCommand()) continue;
+    FindTempoMark(part, &match);
+    FindTempoNumbers(part, &match);
+  }
+  if (match.firstNumberFound) RewriteTempoText(&match);
+  return parts->Join();
 }
 
 void FCTransformMeterBlockHandler::RewriteTempoText(TempoTextMatch* match) const {

@@ -102,6 +102,9 @@ class FCTransformMeterBlockHandler : public FCMeterTaskBlockHandler {
   void ScaleTempoChanges(int32_t measure);
   void TransformTempoExpressions(int32_t measure);
   void RewriteTempoText(TempoTextMatch* match) const;
+  // The text of a tempo expression as the task rewrites it: its mark or numbers changed, its
+  // text commands kept. The caller owns the result.
+  FCString* CreateTransformedTempoText(const FCString* text) const;
 
   void ScaleBeatChart(int32_t measure);
   void ScaleMeasureItems(FCMusicRegion* region, FCSmartShapeMeasureMarks* marks);
