@@ -511,6 +511,65 @@ void RollbackEntryJournal() {
 
 CellEntryMap DocumentEntries() { return Entries().documents[CurrentDocument()].cells; }
 
+bool RebeamCell(const CellKey& cell, const std::vector<int32_t>& beatStarts, int32_t from, int32_t to) {
+  auto found = Entries().documents[CurrentDocument()].cells.find(cell);
+  if (found == Entries().documents[CurrentDocument()].cells.end()) return false;
+  bool changed = false;
+  for (EntryBytes& e : found->second) {
+    const int32_t position = static_cast<int32_t>(GetRecordLong(e.data(), kPosition));
+    if (IsGrace(e) || position < from || position > to) continue;
+    const bool start = std::find(beatStarts.begin(), beatStarts.end(), position) != beatStarts.end();
+    const uint32_t flags = GetRecordLong(e.data(), kEntryFlags);
+    const uint32_t rebeamed = start ? flags | kBeamStart : flags & ~kBeamStart;
+    if (rebeamed == flags) continue;
+    SetRecordLong(e.data(), kEntryFlags, rebeamed);
+    changed = true;
+  }
+  return changed;
+}
+
+void SetEntryFlags2(uint32_t entry, uint16_t bits, bool on) {
+  Document& store = Entries().documents[CurrentDocument()];
+  auto at = store.where.find(entry);
+  if (at == store.where.end()) return;
+  for (EntryBytes& e : store.cells[at->second]) {
+    if (Number(e) != entry) continue;
+    const uint16_t flags = GetRecordWord(e.data(), kEntryFlags2);
+    SetRecordWord(e.data(), kEntryFlags2, on ? flags | bits : flags & static_cast<uint16_t>(~bits));
+  }
+}
+
+std::set<uint32_t> RemoveMeasureCells(int16_t first, int16_t count) {
+  const int16_t document = CurrentDocument();
+  Document& store = Entries().documents[document];
+  const int32_t last = first + count - 1;
+  std::set<uint32_t> removed;
+  CellEntryMap kept;
+  for (auto& [cell, entries] : store.cells) {
+    auto [staff, measure, layer] = cell;
+    if (measure >= first && measure <= last) {
+      for (const EntryBytes& e : entries) removed.insert(Number(e));
+      continue;
+    }
+    const CellKey to{staff, static_cast<int16_t>(measure > last ? measure - count : measure), layer};
+    for (const EntryBytes& e : entries) store.where[Number(e)] = to;
+    kept[to] = std::move(entries);
+  }
+  for (const uint32_t number : removed) store.where.erase(number);
+  store.cells = std::move(kept);
+  std::set<std::tuple<int16_t, CellKey>> locked;
+  for (const auto& [owner, cell] : Entries().locked) {
+    auto [staff, measure, layer] = cell;
+    if (owner != document) {
+      locked.insert({owner, cell});
+    } else if (measure < first || measure > last) {
+      locked.insert({owner, CellKey{staff, static_cast<int16_t>(measure > last ? measure - count : measure), layer}});
+    }
+  }
+  Entries().locked = std::move(locked);
+  return removed;
+}
+
 std::set<CellKey> LockedCells() {
   std::set<CellKey> cells;
   for (const auto& [document, cell] : Entries().locked) {

@@ -48,6 +48,15 @@ void OpenEntryJournal();
 void CommitEntryJournal();
 void RollbackEntryJournal();
 
+// Rebeams the cell's entries from position from to position to (both included) by the beats:
+// an entry that starts a beat starts a beam (flag 0x0800), any other does not; grace notes
+// keep theirs. True when a flag changed.
+bool RebeamCell(const CellKey& cell, const std::vector<int32_t>& beatStarts, int32_t from, int32_t to);
+// Sets or clears bits of the second flags word of a stored entry of the current document.
+void SetEntryFlags2(uint32_t entry, uint16_t bits, bool on);
+// Deletes the cells of count measures from first on, and their locks, and moves the cells and
+// locks of the later measures down by count; the numbers of the entries deleted.
+std::set<uint32_t> RemoveMeasureCells(int16_t first, int16_t count);
 // The current document's cells that hold entries, in key order.
 CellEntryMap DocumentEntries();
 // The current document's cells whose frames come locked, in key order.

@@ -427,3 +427,29 @@ void RefuseRecordCall(RecordCall call, uint32_t tag) { Records().refused.insert(
 void RefuseRecordCall(RecordCall call) { Records().refusedAll.insert(call); }
 
 }  // namespace testhost
+
+namespace testhost {
+
+void EditDocumentRecords(const RecordEdit& edit) {
+  std::vector<std::pair<RecordId, std::optional<RecordId>>> moves;
+  std::vector<RecordBytes> contents;
+  for (const auto& [id, bytes] : Records().records) {
+    if (std::get<0>(id) != CurrentDocument()) continue;
+    RecordKey key = std::get<3>(id);
+    RecordBytes changed = bytes;
+    if (!edit(std::get<2>(id), key, changed)) {
+      moves.emplace_back(id, std::nullopt);
+    } else if (key != std::get<3>(id) || changed != bytes) {
+      moves.emplace_back(id, RecordId{std::get<0>(id), std::get<1>(id), std::get<2>(id), key});
+    } else {
+      continue;
+    }
+    contents.push_back(std::move(changed));
+  }
+  for (const auto& move : moves) Write(move.first, std::nullopt);
+  for (size_t i = 0; i < moves.size(); ++i) {
+    if (moves[i].second) Write(*moves[i].second, std::move(contents[i]));
+  }
+}
+
+}  // namespace testhost

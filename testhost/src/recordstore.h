@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "fcbytes.h"
 #include "testhost/records.h"
@@ -93,6 +94,11 @@ void ClearDocumentRecords();
 std::optional<RecordBytes> GetDocumentRecord(int16_t document, uint32_t tag, const RecordKey& key);
 // The highest key of the tag where GetRecord looks, without listing the others.
 std::optional<RecordKey> LastRecordKey(uint32_t tag);
+// Hands every record of the current document, in every part and every part's copy, to edit,
+// which may change its key and bytes, or answer false to delete it. All records are handed
+// out before any is written back, so keys may move onto keys that others leave. Journaled.
+using RecordEdit = std::function<bool(uint32_t tag, RecordKey& key, RecordBytes& bytes)>;
+void EditDocumentRecords(const RecordEdit& edit);
 
 // Edit blocks: a journal is opened with each block; ending one hands its journal to the
 // block around it, cancelling one puts every record it changed back.

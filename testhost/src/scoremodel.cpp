@@ -94,16 +94,19 @@ std::vector<int32_t> GroupUnits(const std::vector<GroupEntry>& bottom) {
   return units;
 }
 
-// Every beat of every group: its count times the group's unit. A beat without duration
-// leaves the measure without beats.
-int32_t Duration(const Signature& signature) {
-  const std::vector<GroupEntry> top = signature.compositeTop
-                                          ? CompositeEntries(kCompositeTopTag, signature.beats, 2, 6, 4)
-                                          : std::vector<GroupEntry>{{signature.beats, true}};
+// Every beat of every group: its count times the group's unit (a plain signature: its beats
+// of the beat duration). A beat without duration leaves the measure without beats.
+std::vector<int32_t> Beats(const Signature& signature) {
+  std::vector<GroupEntry> top;
+  if (signature.compositeTop) {
+    top = CompositeEntries(kCompositeTopTag, signature.beats, 2, 6, 4);
+  } else {
+    for (int16_t i = 0; i < signature.beats; ++i) top.push_back({1, i == 0});
+  }
   const std::vector<int32_t> units =
       signature.compositeBottom ? GroupUnits(CompositeEntries(kCompositeBottomTag, signature.beatDuration, 3, 4, 2))
                                 : std::vector<int32_t>();
-  int32_t total = 0;
+  std::vector<int32_t> beats;
   int group = -1;
   for (const GroupEntry& entry : top) {
     if (entry.groupStart) ++group;
@@ -111,10 +114,10 @@ int32_t Duration(const Signature& signature) {
     int32_t unit = signature.beatDuration;
     if (signature.compositeBottom) unit = group < static_cast<int>(units.size()) ? units[group] : 0;
     const int32_t beat = static_cast<int16_t>(entry.value) * unit;
-    if (beat <= 0) return 0;
-    total += beat;
+    if (beat <= 0) return {};
+    beats.push_back(beat);
   }
-  return total;
+  return beats;
 }
 
 // The staff's own time signature in the cell, when the staff allows one and the cell has it.
@@ -214,17 +217,42 @@ void SelectRegion(const void* record) {
   SetSelection(region.startMeasure == 0 && region.endMeasure == 0 ? std::nullopt : std::optional<Region>(region));
 }
 
-int32_t MeasureDuration(int16_t staff, int16_t measure) {
-  if (!LastRecordKey(kMeasureTag)) return kPlainMeasureDuration;
+namespace {
+
+// The signature in force in a cell (staff 0: the measure's own); none for a missing measure.
+std::optional<Signature> SignatureAt(int16_t staff, int16_t measure) {
   const std::optional<RecordBytes> record = GetRecord(kMeasureTag, {static_cast<uint16_t>(measure)});
-  if (!record) return 0;
+  if (!record) return std::nullopt;
   // The 26-byte layout of older hosts, else the 30-byte one.
   const bool older = record->size() < 30;
   Signature signature = older ? ReadSignature(*record, 4, 6, 8) : ReadSignature(*record, 8, 10, 12);
   if (staff != 0) {
     if (auto own = CellSignature(static_cast<uint16_t>(staff), static_cast<uint16_t>(measure))) signature = *own;
   }
-  return Duration(signature);
+  return signature;
+}
+
+}  // namespace
+
+int32_t MeasureDuration(int16_t staff, int16_t measure) {
+  if (!LastRecordKey(kMeasureTag)) return kPlainMeasureDuration;
+  const std::optional<Signature> signature = SignatureAt(staff, measure);
+  int32_t total = 0;
+  if (signature) {
+    for (const int32_t beat : Beats(*signature)) total += beat;
+  }
+  return total;
+}
+
+std::vector<int32_t> BeatStarts(int16_t staff, int16_t measure) {
+  std::vector<int32_t> starts;
+  const std::optional<Signature> signature = SignatureAt(staff, measure);
+  int32_t at = 0;
+  for (const int32_t beat : signature ? Beats(*signature) : std::vector<int32_t>{}) {
+    starts.push_back(at);
+    at += beat;
+  }
+  return starts;
 }
 
 int32_t NextPart(int16_t part) {

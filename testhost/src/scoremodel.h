@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "testhost/records.h"
 #include "testhost/score.h"
@@ -26,6 +27,9 @@ void SelectRegion(const void* record);
 // EDUs of the measure from its time signature, or from the staff's own signature in the cell
 // where the staff allows one (staff 0: the measure's own).
 int32_t MeasureDuration(int16_t staff, int16_t measure);
+// Where each beat of the cell's time signature starts, as MeasureDuration counts them; none
+// for a measure without beats.
+std::vector<int32_t> BeatStarts(int16_t staff, int16_t measure);
 
 // The next part after the part id, -1 after the last.
 int32_t NextPart(int16_t part);

@@ -131,4 +131,34 @@ TEST_F(CompositeEditing, ARefusedSaveLeavesTheSignatureAsItWas) {
   EXPECT_EQ(GetRecordWord(StoredRecord(Tag("otTL"), {1, 0}).data(), 4), 768);
 }
 
+TEST_F(CompositeEditing, AnExtendedSignatureIsSavedUnderNewNumbersAndTheOldOnesStay) {
+  scorebuilder::PutTopGroup(4, {3, 2});
+  scorebuilder::PutBottomGroup(4, {512});
+  scorebuilder::PutBottomGroup(4, {1024}, 1);
+  FCTimeSignature signature;
+  signature.SetBeats(4);
+  signature.SetBeatDuration(4);
+  signature.SetCompositeTop(true);
+  signature.SetCompositeBottom(true);
+  std::unique_ptr<FCCompositeTimeSigTop> top(signature.CreateCompositeTop());
+  std::unique_ptr<FCCompositeTimeSigBottom> bottom(signature.CreateCompositeBottom());
+  ASSERT_EQ(top->AddGroup(2), 1);
+  top->GetGroupEntry(1, 0)->value = 2;
+  bottom->GetGroupEntry(0, 0)->value = 256;
+
+  const RecordBytes oldTop = StoredRecord(Tag("otTU"), {4, 0});
+  const RecordBytes oldBottom = StoredRecord(Tag("otTL"), {4, 0});
+  ASSERT_TRUE(signature.SaveNewCompositeTop(top.get()));
+  ASSERT_TRUE(signature.SaveNewCompositeBottom(bottom.get()));
+  EXPECT_EQ(signature.GetBeats(), 5) << "the host's next number";
+  EXPECT_EQ(signature.GetBeatDuration(), 5);
+  EXPECT_EQ(StoredRecord(Tag("otTU"), {4, 0}), oldTop);
+  EXPECT_EQ(StoredRecord(Tag("otTL"), {4, 0}), oldBottom);
+
+  std::unique_ptr<FCCompositeTimeSigTop> loadedTop(signature.CreateCompositeTop());
+  std::unique_ptr<FCCompositeTimeSigBottom> loadedBottom(signature.CreateCompositeBottom());
+  EXPECT_EQ(Packed(*loadedTop), (std::vector<std::pair<int32_t, bool>>{{3, true}, {2, false}, {2, true}, {1, false}}));
+  EXPECT_EQ(Packed(*loadedBottom), (std::vector<std::pair<int32_t, bool>>{{256, true}, {1024, true}}));
+}
+
 }  // namespace

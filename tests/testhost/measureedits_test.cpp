@@ -1,0 +1,240 @@
+// What the host does when asked to rebeam a region, to time a frame and to delete measures.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "documents.h"
+#include "fcentryframe.h"
+#include "fcregionrecord.h"
+#include "hostbinding.h"
+#include "hostfixture.h"
+#include "testhost/records.h"
+#include "testhost/score.h"
+#include "testhost/testhost.h"
+
+namespace {
+
+using MeasureEdits = HostTest;
+
+void RegionRecord(uint8_t (&record)[20], int16_t slots, int16_t first, int32_t firstPos, int16_t last, int32_t lastPos) {
+  testhost::Region region;
+  region.startSlot = 1;
+  region.endSlot = slots;
+  region.startMeasure = first;
+  region.startPos = firstPos;
+  region.endMeasure = last;
+  region.endPos = lastPos;
+  testhost::EncodeRegion(region, record);
+}
+
+TEST_F(MeasureEdits, RebeamingStartsABeamOnEveryBeatOfTheRegion) {
+  ASSERT_TRUE(DocumentLoads(R"(measure 1 time 4/4 key C
+measure 2 time 3+2/8
+
+staff 1
+  m1: e C4 beam  e D4 beam  e E4  e F4  e G4  e A4 beam  q r
+  m2: e C4  e D4  e E4 beam  e F4  e G4
+)"));
+  uint8_t record[20];
+  RegionRecord(record, 1, 1, 1024, 2, testhost::kEndOfMeasure);
+  EXPECT_EQ(FX_RebeamRegion(record), 1);
+  ASSERT_EQ(testhost::CallsOf("FX_RebeamRegion").size(), 1u);
+  EXPECT_TRUE(DocumentIs(R"(measure 1 time 4/4 key C
+measure 2 time 3+2/8
+
+staff 1
+  m1: e C4 beam  e D4 beam  e E4 beam  e F4  e G4 beam  e A4  q r beam
+  m2: e C4 beam  e D4  e E4  e F4 beam  e G4
+)")) << "before 1024 nothing changes; beats of 1024, then of 1536 and 1024";
+
+  uint8_t none[20] = {};
+  EXPECT_EQ(FX_RebeamRegion(none), 0);
+}
+
+TEST_F(MeasureEdits, AFramesDurationCountsItsTuplets) {
+  ASSERT_TRUE(DocumentLoads(R"(measure 1 time 4/4 key C
+measure 2
+
+staff 1
+  m1: 3e:1q e C4  e D4  e E4  q F4  e G4 grace
+)"));
+  for (const auto& [measure, duration] : {std::pair{1, 2048}, std::pair{2, 0}}) {
+    void* frame = FX_LoadTGF(0, 1, static_cast<int16_t>(measure), 0, 1);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(FX_GetTGFDuration(frame), duration) << measure;
+    FX_FreeTGF(frame);
+  }
+}
+
+// A measure number region of the running host's 350-byte layout, from start to one before end.
+std::string NumberRegion(int item, int start, int end) {
+  std::string line = "record SOMN " + std::to_string(item) + " =";
+  for (int word = 0; word < 175; ++word) {
+    line += " " + std::to_string(word == 70 ? start : word == 71 ? end : 0);
+  }
+  return line + "\n";
+}
+
+// Five measures with an entry each, a slur across them, a hairpin in measure 3, expressions,
+// measure texts, tempo changes and measure number regions.
+std::string FiveMeasures() {
+  return R"(measure 1 time 4/4 key C
+measure 2
+measure 3
+measure 4
+measure 5
+
+textexpression 1 "mf"
+
+staff 1
+  m1: w C4
+  m2: w D4
+  m3: w E4
+  m4: w F4
+  m5: w G4
+
+expression m2 staff 1 at 0 "mf"
+expression m4 staff 1 at 1024 "mf"
+
+slur s1m1.1 s1m5.1
+cresc s1m3@0 s1m3@2048
+
+record dtmt 1,2,0 = 0 512 0 0 0
+record dtmt 1,5,0 = 0 256 0 0 0
+record otAC 3,0 = 0 0 60 0 1000 0
+record otAC 5,0 = 1024 0 90 0 1000 0
+)" + NumberRegion(1, 1, 3) +
+         NumberRegion(2, 3, 6);
+}
+
+TEST_F(MeasureEdits, DeletingMeasuresTakesWhatLiesInThemAndMovesWhatFollows) {
+  const struct {
+    const char* where;
+    int16_t first, count;
+    std::string after;
+  } cases[] = {
+      {"start", 1, 1, R"(measure 1 time 4/4 key C
+measure 2
+measure 3
+measure 4
+
+textexpression 1 "mf"
+
+staff 1
+  m1: w D4 #2
+  m2: w E4
+  m3: w F4
+  m4: w G4
+
+expression m1 staff 1 at 0 "mf"
+expression m3 staff 1 at 1024 "mf"
+
+cresc s1m2@0 s1m2@2048 #2
+
+record dtmt 1,1,0 = 0 512 0 0 0
+record dtmt 1,4,0 = 0 256 0 0 0
+record otAC 2,0 = 0 0 60 0 1000 0
+record otAC 4,0 = 1024 0 90 0 1000 0
+)" + NumberRegion(1, 1, 2) + NumberRegion(2, 2, 5)},
+      {"middle", 2, 2, R"(measure 1 time 4/4 key C
+measure 2
+measure 3
+
+textexpression 1 "mf"
+
+staff 1
+  m1: w C4
+  m2: w F4 #4
+  m3: w G4
+
+expression m2 staff 1 at 1024 "mf"
+
+slur s1m1.1 s1m3.1
+
+record dtmt 1,3,0 = 0 256 0 0 0
+record otAC 3,0 = 1024 0 90 0 1000 0
+)" + NumberRegion(1, 1, 2) + NumberRegion(2, 2, 4)},
+      {"end, past the last measure", 5, 3, R"(measure 1 time 4/4 key C
+measure 2
+measure 3
+measure 4
+
+textexpression 1 "mf"
+
+staff 1
+  m1: w C4
+  m2: w D4
+  m3: w E4
+  m4: w F4
+
+expression m2 staff 1 at 0 "mf"
+expression m4 staff 1 at 1024 "mf"
+
+cresc s1m3@0 s1m3@2048 #2
+
+record dtmt 1,2,0 = 0 512 0 0 0
+record otAC 3,0 = 0 0 60 0 1000 0
+)" + NumberRegion(1, 1, 3) + NumberRegion(2, 3, 5)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    ASSERT_TRUE(DocumentLoads(FiveMeasures()));
+    FX_DeleteMeasures(c.first, c.count);
+    EXPECT_TRUE(DocumentIs(c.after));
+  }
+}
+
+TEST_F(MeasureEdits, NothingIsDeletedOutsideTheDocumentAndACancelledBlockPutsItBack) {
+  ASSERT_TRUE(DocumentLoads(FiveMeasures()));
+  const std::string before = testhost::WriteDocument();
+  FX_DeleteMeasures(6, 1);
+  FX_DeleteMeasures(0, 2);
+  FX_DeleteMeasures(2, 0);
+  EXPECT_EQ(testhost::WriteDocument(), before);
+  EXPECT_EQ(testhost::CallsOf("FX_DeleteMeasures").size(), 3u);
+
+  FX_StartFinaleEdit("delete");
+  FX_DeleteMeasures(2, 3);
+  EXPECT_NE(testhost::WriteDocument(), before);
+  FX_CancelFinaleEdit();
+  EXPECT_EQ(testhost::WriteDocument(), before);
+}
+
+TEST_F(MeasureEdits, StaffStylesAndLockedCellsFollowTheirMeasures) {
+  ASSERT_TRUE(DocumentLoads(R"(measure 1 time 4/4 key C
+measure 2
+measure 3
+measure 4
+
+staff 1
+  m4 locked: w C4
+
+record 0x4F025379 1,0 = 3 0 0 0 0 0 1 0 0 2 0 0
+record 0x4F025379 1,1 = 4 0 0 0 0 0 2 1024 0 3 0xFFFF 0x7FFF
+record 0x4F025379 1,2 = 5 0 0 0 0 0 3 0 0 4 0xFFFF 0x7FFF
+)"));
+  FX_DeleteMeasures(2, 1);
+  EXPECT_TRUE(DocumentIs(R"(measure 1 time 4/4 key C
+measure 2
+measure 3
+
+staff 1
+  m3 locked: w C4
+
+record 0x4F025379 1,0 = 3 0 0 0 0 0 1 0 0 1 0xFFFF 0x7FFF
+record 0x4F025379 1,1 = 4 0 0 0 0 0 2 0 0 2 0xFFFF 0x7FFF
+record 0x4F025379 1,2 = 5 0 0 0 0 0 2 0 0 3 0xFFFF 0x7FFF
+)")) << "cut at the deleted measure, or moved down";
+  FX_DeleteMeasures(2, 1);
+  EXPECT_TRUE(DocumentIs(R"(measure 1 time 4/4 key C
+measure 2
+
+staff 1
+  m2 locked: w C4
+
+record 0x4F025379 1,0 = 3 0 0 0 0 0 1 0 0 1 0xFFFF 0x7FFF
+record 0x4F025379 1,1 = 5 0 0 0 0 0 2 0 0 2 0xFFFF 0x7FFF
+)")) << "an assignment of the deleted measure only goes, the next closes up";
+}
+
+}  // namespace
