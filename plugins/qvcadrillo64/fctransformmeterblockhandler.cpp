@@ -135,37 +135,37 @@ bool MatchesMeasureDuration(FCMusicRegion* region) {
   return true;
 }
 
-bool ScaleCellExpressions(FCCell* cell, int32_t multiplier, int32_t divisor) {
+namespace {
+
+// Moves the position of every loaded record, then saves them in order.
+template <typename Records>
+bool ScalePositions(Records* records, int32_t multiplier, int32_t divisor) {
   const MeterScale scale{multiplier, divisor};
+  for (int32_t i = 0; i < records->GetCount(); ++i) {
+    auto* record = records->GetItemAt(i);
+    record->SetMeasurePos(scale.Apply(record->GetMeasurePos()));
+  }
+  return records->SaveAll();
+}
+
+}  // namespace
+
+bool ScaleCellExpressions(FCCell* cell, int32_t multiplier, int32_t divisor) {
   FCExpressions expressions;
   expressions.LoadAllForCell(cell);
-  for (int32_t i = 0; i < expressions.GetCount(); ++i) {
-    FCExpression* expression = expressions.GetItemAt(i);
-    expression->SetMeasurePos(scale.Apply(expression->GetMeasurePos()));
-  }
-  return expressions.SaveAll();
+  return ScalePositions(&expressions, multiplier, divisor);
 }
 
 bool ScaleCellMidiExpressions(FCCell* cell, int32_t multiplier, int32_t divisor) {
-  const MeterScale scale{multiplier, divisor};
   FCMidiExpressions expressions;
   expressions.LoadAllInCell(cell);
-  for (int32_t i = 0; i < expressions.GetCount(); ++i) {
-    FCMidiExpression* expression = expressions.GetItemAt(i);
-    expression->SetMeasurePos(scale.Apply(expression->GetMeasurePos()));
-  }
-  return expressions.SaveAll();
+  return ScalePositions(&expressions, multiplier, divisor);
 }
 
 bool ScaleCellChords(FCCell* cell, int32_t multiplier, int32_t divisor) {
-  const MeterScale scale{multiplier, divisor};
   FCChords chords;
   chords.LoadAllInCell(cell);
-  for (int32_t i = 0; i < chords.GetCount(); ++i) {
-    FCChord* chord = chords.GetItemAt(i);
-    chord->SetMeasurePos(scale.Apply(chord->GetMeasurePos()));
-  }
-  return chords.SaveAll();
+  return ScalePositions(&chords, multiplier, divisor);
 }
 
 }  // namespace cadrillo
@@ -517,11 +517,7 @@ void FCTransformMeterBlockHandler::ScaleMeasureItems(FCMusicRegion* region, FCSm
   }
   FCTempoElements tempos;
   tempos.LoadAllForItem(static_cast<uint16_t>(measure));
-  for (int32_t i = 0; i < tempos.GetCount(); ++i) {
-    FCTempoElement* element = tempos.GetItemAt(i);
-    element->SetMeasurePos(scale.Apply(element->GetMeasurePos()));
-  }
-  Saved(tempos.SaveAll());
+  Saved(ScalePositions(&tempos, scale.multiplier, scale.divisor));
 
   for (int32_t i = 0; marks && i < marks->GetCount(); ++i) {
     const uint16_t number = marks->GetItemAt(i)->GetShapeNumber();

@@ -29,17 +29,13 @@ struct TempoTextCase {
 constexpr int32_t kTop = 0;
 constexpr int32_t kBottom = 1;
 
-class MeterTransform : public HostTest {
- protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    InitSettings();
-  }
-  void TearDown() override {
-    InitSettings();
-    HostTest::TearDown();
-  }
-};
+class MeterTransform : public SettingsHostTest<InitSettings> {};
+
+// A check-only run of the task over the document's selection; what Execute answered.
+bool CheckOnly(FCTransformMeterBlockHandler* handler) {
+  handler->SetCheckOnly(true);
+  return handler->Execute();
+}
 
 TEST_F(MeterTransform, TempoTextsTakeTheNewNoteValueOrTheNewNumbers) {
   const TempoTextCase cases[] = {
@@ -90,8 +86,7 @@ staff 1
 )";
   ASSERT_TRUE(DocumentLoads(document));
   FCTransformMeterBlockHandler check(kTripletToCompound, nullptr, FCMeterTaskControls());
-  check.SetCheckOnly(true);
-  EXPECT_FALSE(check.Execute());
+  EXPECT_FALSE(CheckOnly(&check));
   EXPECT_EQ(check.GetMeasuresTried(), 2);
   EXPECT_EQ(check.GetFailureReasons(), static_cast<uint32_t>(kAlreadyCompound | kContentsMismatch));
   FCString text;
@@ -116,8 +111,7 @@ staff 1
   ASSERT_TRUE(DocumentLoads(document));
   gCadrilloOptions.transformTimeSigPart = kTop;
   FCTransformMeterBlockHandler check(kHalfMeter, nullptr, FCMeterTaskControls());
-  check.SetCheckOnly(true);
-  EXPECT_TRUE(check.Execute());
+  EXPECT_TRUE(CheckOnly(&check));
   EXPECT_EQ(check.GetMeasuresTried(), 2);
   EXPECT_EQ(check.GetMeasuresPassed(), 1);
   EXPECT_EQ(check.GetFailureReasons(), static_cast<uint32_t>(kOddTop));
