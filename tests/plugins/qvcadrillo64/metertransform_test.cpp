@@ -6,11 +6,13 @@
 #include <string>
 
 #include "cadrillosettings.h"
+#include "fccadrillowindow.h"
 #include "documents.h"
 #include "fccell.h"
 #include "fcnoteentrylayer.h"
 #include "fcstring.h"
 #include "fctransformmeterblockhandler.h"
+#include "fcui.h"
 #include "hostfixture.h"
 #include "testhost/score.h"
 #include "meterentryhandlers.h"
@@ -122,6 +124,23 @@ staff 1
   EXPECT_FALSE(check.Execute());
   EXPECT_EQ(check.GetMeasuresTried(), 0);
   EXPECT_EQ(check.GetFailureReasons(), 0u);
+}
+
+TEST_F(MeterTransform, ThePreCheckLeavesNoEditBlockBehindWhenEveryMeasureConverts) {
+  ASSERT_TRUE(DocumentLoads(R"(measure 1 time 4/4 key C
+select slots 1-1 m1-m1
+
+part 0 staves 1
+
+staff 1
+  m1: w C4
+)"));
+  FCUI ui(nullptr);
+  FCCadrilloWindow window(&ui);
+  window.CreateWindowControls();
+  EXPECT_TRUE(window.ConfirmMeterConversion(*kCadrilloTasks.FindTask(kDoubleMeter)));
+  EXPECT_EQ(testhost::EndedEditBlocks(), 0);
+  EXPECT_EQ(testhost::CancelledEditBlocks(), 1);
 }
 
 struct BeatTupletCase {
