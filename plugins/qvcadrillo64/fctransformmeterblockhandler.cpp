@@ -61,7 +61,8 @@ bool GetMeterScale(int32_t task, MeterScale* scale) {
 namespace {
 
 // Applies the change to every beat count of a plain or composite top (the 16-bit count of each
-// packed entry; the composite records are rewritten at once).
+// packed entry). A changed composite is saved under a new number for this signature alone:
+// other measures may name the same records, and they keep their beats.
 template <typename Change>
 bool ChangeTop(FCTimeSignature* signature, Change change) {
   if (!signature->GetCompositeTop()) {
@@ -76,7 +77,7 @@ bool ChangeTop(FCTimeSignature* signature, Change change) {
                                           static_cast<uint16_t>(change(count)));
     }
   }
-  return top->SaveAll();
+  return signature->SaveNewCompositeTop(top.get());
 }
 
 template <typename Change>
@@ -91,7 +92,7 @@ bool ChangeBottom(FCTimeSignature* signature, Change change) {
       entry->value = static_cast<int16_t>(change(static_cast<int16_t>(entry->value)));
     }
   }
-  return bottom->SaveAll();
+  return signature->SaveNewCompositeBottom(bottom.get());
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ struct MeterScale {
 // The factor of the task's note values and positions; false for the tasks that change none.
 bool GetMeterScale(int32_t task, MeterScale* scale);
 
-// Every beat count of the top (or every beat duration of the bottom) × multiplier / divisor;
-// composite records are rewritten at once. False when the host refused them.
+// Every beat count of the top (or every beat duration of the bottom) × multiplier / divisor; a
+// composite top or bottom is saved at once under a new number. False when the host refused it.
 bool ScaleTimeSigTop(FCTimeSignature* signature, int32_t multiplier, int32_t divisor);
 bool ScaleTimeSigBottom(FCTimeSignature* signature, int32_t multiplier, int32_t divisor);
 // Every beat count of the top is a multiple of divisor.
