@@ -28,7 +28,6 @@ constexpr size_t kNewLayoutWord6 = 6;
 constexpr uint16_t kCompositeBeats = 0x0080;
 constexpr uint16_t kCompositeDuration = 0x0040;
 constexpr uint16_t kDisplayFifthField = 0x0002;
-constexpr uint16_t kUsesDisplay = 0x0004;            // flags C
 constexpr uint16_t kDisplayCompositeBeats = 0x0100;  // flags C
 constexpr uint16_t kDisplayCompositeDuration = 0x0200;
 constexpr uint16_t kHasSmartShapes = 0x2000;  // flags A
@@ -114,7 +113,7 @@ FCTimeSignature* FCMeasure::GetTimeSignature() {
 }
 
 FCTimeSignature* FCMeasure::GetDisplayTimeSignature() {
-  if (!IsLoaded() || !(Word(kFlagsC) & kUsesDisplay)) return nullptr;
+  if (!IsLoaded() || !(Word(kFlagsC) & kUsesDisplaySignature)) return nullptr;
   if (!mDisplayTimeSig) {
     const uint16_t flags = Word(kFlagsC);
     mDisplayTimeSig = new FCTimeSignature;
@@ -177,13 +176,10 @@ bool FCMeasure::Save() {
     SetFlag(kFlagsA, kCompositeDuration, mTimeSig->GetCompositeBottom());
   }
   if (mDisplayTimeSig) {
-    // A composite part of the displayed signature keeps the word it has.
-    if (!mDisplayTimeSig->GetCompositeTop()) {
-      SetWord(kDisplayBeats, static_cast<uint16_t>(mDisplayTimeSig->GetBeats()));
-    }
-    if (!mDisplayTimeSig->GetCompositeBottom()) {
-      SetWord(kDisplayBeatDuration, static_cast<uint16_t>(mDisplayTimeSig->GetBeatDuration()));
-    }
+    // The words go with the composite flags that say what they hold (a count or a record
+    // number), so that a composite displayed signature reads back whole.
+    SetWord(kDisplayBeats, static_cast<uint16_t>(mDisplayTimeSig->GetBeats()));
+    SetWord(kDisplayBeatDuration, static_cast<uint16_t>(mDisplayTimeSig->GetBeatDuration()));
     SetFlag(kFlagsC, kDisplayCompositeBeats, mDisplayTimeSig->GetCompositeTop());
     SetFlag(kFlagsC, kDisplayCompositeDuration, mDisplayTimeSig->GetCompositeBottom());
     SetFlag(kFlagsC, kDisplayFifthField, mDisplayTimeSig->GetFifthField() != 0);

@@ -83,6 +83,8 @@ class FCMeasure : public __FCNoInciOther {
   // duration.
   uint16_t GetOffset6Word();
 
+  // Flags C: the measure shows its display time signature.
+  static constexpr uint16_t kUsesDisplaySignature = 0x0004;
   static constexpr uint32_t kOldSize = 26;
   static constexpr uint32_t kNewSize = 30;
   // A word's offset in the older and in the newer layout.

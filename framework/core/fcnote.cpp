@@ -172,11 +172,11 @@ bool FCNote::SetPitchFromString(FCString* text) {
   return true;
 }
 
-void FCNote::SetPitchFromMidiKey(int16_t key) {
+bool FCNote::SetPitchFromMidiKey(int16_t key) {
   char name[kMidiNameSize] = {};
   FX_MidiNoteToString(key, name, kMidiNameSize);
   name[kMidiNameSize - 1] = 0;
   FCString text;
   text.SetCStr(name);
-  SetPitchFromString(&text);
+  return SetPitchFromString(&text);
 }

@@ -31,8 +31,8 @@ class FCNote : public __FCBase {
   // an octave from -5 to 15 ("C#4", "Bb3"); in C major on a percussion staff, else in the
   // key of the cell. False, with the note unchanged, for another text or without a staff.
   bool SetPitchFromString(FCString* text);
-  // The pitch of the host's name for the MIDI key; unchanged when the host names none.
-  void SetPitchFromMidiKey(int16_t key);
+  // The pitch of the host's name for the MIDI key; false, unchanged, when the host names none.
+  bool SetPitchFromMidiKey(int16_t key);
 
   int32_t GetIndex() const { return mIndex; }
   uint8_t* GetNoteRecord() const { return mRecord; }

@@ -1,6 +1,7 @@
 #include "fcnoteentry.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -9,9 +10,11 @@
 #include "fccollectiondata.h"
 #include "fcentrydetailmods.h"
 #include "fcentrymetrics.h"
+#include "fcmeasure.h"
 #include "fcpercussionstaff.h"
 #include "fcprefs.h"
 #include "fcstaff.h"
+#include "fctimesignature.h"
 #include "fctuplet.h"
 #include "hostbinding.h"
 
@@ -317,6 +320,47 @@ FCNote* FCNoteEntry::FindNextNote(FCNote* reference, int direction) {
     }
   }
   return best;
+}
+
+namespace {
+
+enum class ProcessNotesTest { kAny, kOnBeat, kOffBeat, kDuration, kNoteCount, kMoreNotes };
+struct ProcessNotesRow {
+  ProcessNotesTest test;
+  int32_t value;
+};
+// By filter value: the test and its duration or note count.
+constexpr ProcessNotesRow kProcessNotesRows[] = {
+    {ProcessNotesTest::kAny, 0},          {ProcessNotesTest::kOnBeat, 0},       {ProcessNotesTest::kOffBeat, 0},
+    {ProcessNotesTest::kDuration, 4096},  {ProcessNotesTest::kDuration, 2048},  {ProcessNotesTest::kDuration, 1024},
+    {ProcessNotesTest::kDuration, 512},   {ProcessNotesTest::kDuration, 256},   {ProcessNotesTest::kDuration, 128},
+    {ProcessNotesTest::kNoteCount, 1},    {ProcessNotesTest::kNoteCount, 2},    {ProcessNotesTest::kNoteCount, 3},
+    {ProcessNotesTest::kNoteCount, 4},    {ProcessNotesTest::kMoreNotes, 4},
+};
+
+}  // namespace
+
+bool FCNoteEntry::MatchesProcessNotesFilter(int32_t filter) {
+  if (IsRest() || filter < 0 || filter >= static_cast<int32_t>(std::size(kProcessNotesRows))) return false;
+  const ProcessNotesRow& row = kProcessNotesRows[filter];
+  switch (row.test) {
+    case ProcessNotesTest::kAny:
+      return true;
+    case ProcessNotesTest::kOnBeat:
+    case ProcessNotesTest::kOffBeat: {
+      FCMeasure measure;
+      FCTimeSignature* signature = measure.LoadItem(static_cast<uint16_t>(mMeasure)) ? measure.GetTimeSignature() : nullptr;
+      const bool onBeat = signature && signature->IsBeatStart(GetMeasurePos());
+      return onBeat == (row.test == ProcessNotesTest::kOnBeat);
+    }
+    case ProcessNotesTest::kDuration:
+      return GetDuration() == row.value;
+    case ProcessNotesTest::kNoteCount:
+      return GetNoteCount() == row.value;
+    case ProcessNotesTest::kMoreNotes:
+      return GetNoteCount() > row.value;
+  }
+  return false;
 }
 
 FCNote* FCNoteEntry::FindNoteBelow(FCNote* reference) { return FindNextNote(reference, -1); }

@@ -136,6 +136,9 @@ class FCNoteEntry : public __FCCollection {
   // EDUs from the start of the measure; 0 without a record.
   int32_t GetMeasurePos() const;
   int32_t GetActualDuration() const;
+  // The "Process Notes" choice of the task windows (0 to 13): any note, on or off a beat of
+  // the measure's time signature, one exact note value, or a number of notes. Never a rest.
+  bool MatchesProcessNotesFilter(int32_t filter);
   // The augmentation dots of the duration: the set bits right below its highest one.
   int16_t CalcDots() const;
 

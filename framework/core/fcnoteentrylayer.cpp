@@ -262,6 +262,13 @@ bool FCNoteEntryLayer::DeleteZeroDurationEntries() {
   return true;
 }
 
+void FCNoteEntryLayer::DeleteAllEntries() {
+  for (int32_t i = 0; i < mFrameCount; ++i) {
+    if (mFrames[i] && EntryCount(mFrames[i]) > 0) DeleteFrameEntries(mFrames[i], 0, EntryCount(mFrames[i]));
+  }
+  ClearAll();
+}
+
 void _FCNoteEntryErase::Execute() {
   if (!mFrame) return;
   const int32_t count = EntryCount(mFrame);

@@ -56,6 +56,9 @@ class FCNoteEntryLayer : public __FCNoteEntryCollection {
   void* ReloadFrame(void* old);
   // Removes the entries of duration 0; false, removing nothing, while an entry is unnumbered.
   bool DeleteZeroDurationEntries();
+  // Removes every record of every loaded frame and drops the entry objects; Save writes the
+  // emptied frames.
+  void DeleteAllEntries();
   FCNoteEntry* InsertTwoEntriesBefore(FCNoteEntry* entry);
   FCNoteEntry* InsertEntriesAfter(FCNoteEntry* entry, int32_t count, bool atNextMeasure);
   // count blank entries right after the entry in its frame (null: at the start of the first

@@ -323,6 +323,11 @@ int32_t FCCompositeTimeSigTop::AddGroup(int32_t count) {
   return GetGroupCount() - 1;
 }
 
+int32_t FCCompositeTimeSigBottom::AddGroup() {
+  AppendPacked({1024, 1});
+  return GetGroupCount() - 1;
+}
+
 bool __FCCompositeTimeSigGroups::SaveAll() {
   if (mPacked.empty() || GetCount() == 0) return false;
   UnpackGroups(0);

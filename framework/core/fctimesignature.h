@@ -207,6 +207,9 @@ class FCCompositeTimeSigBottom : public __FCCompositeTimeSigGroups {
   const char* ClassName() const override { return "FCCompositeTimeSigBottom"; }
   __FCBaseData* NewElement() override { return new __FCCompositeTimeSigBottomElement; }
 
+  // Appends a group of one entry of 1024 EDUs; the new group's index.
+  int32_t AddGroup();
+
   // The duration of the index-th entry of a group (both from 0); 0 when there is none.
   int32_t GetBeatDuration(int32_t group, int32_t index) const {
     const Entry* entry = GetGroupEntry(group, index);

@@ -42,12 +42,12 @@ class FCBrowserNoteEntries : public __FCBrowserRegionBase {
   // Before the frames are saved, the entries the handler gave duration 0 are removed.
   bool GetDeleteZeroDurationEntries() const { return mDeleteZeroDuration; }
   void SetDeleteZeroDurationEntries(bool on) { mDeleteZeroDuration = on; }
-  // A frame save the host refused during the walks so far.
-  bool GetFrameSaveFailed() const { return mFrameSaveFailed; }
+  // Whether the host refused to save any frame since the browser was made.
+  bool GetFrameSaveRefused() const { return mFrameSaveRefused; }
 
  private:
   bool mDeleteZeroDuration = false;
-  bool mFrameSaveFailed = false;
+  bool mFrameSaveRefused = false;
 };
 
 // Hands the handler every tuplet that starts at an entry of a cell inside the region, each

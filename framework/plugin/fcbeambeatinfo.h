@@ -43,4 +43,13 @@ class FCBeamBeatInfo : public __FCCollection {
   int32_t FindBeatIndex(int32_t position) const;
 };
 
+// An owning collection of FCBeamBeatInfo lists (one per layer of a cell, for instance).
+class FCBeamBeatInfos : public __FCCollection {
+ public:
+  const char* ClassName() const override { return "FCBeamBeatInfos"; }
+  FCBeamBeatInfo* GetItemAt(int32_t index) const {
+    return static_cast<FCBeamBeatInfo*>(__FCCollection::GetItemAt(index));
+  }
+};
+
 #endif

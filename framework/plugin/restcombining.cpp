@@ -4,6 +4,7 @@
 
 #include "fcarticulation.h"
 #include "fcbeambeatinfo.h"
+#include "fcbytes.h"
 #include "fccell.h"
 #include "fcmusicregion.h"
 #include "fcnoteentrylayer.h"
@@ -12,6 +13,9 @@
 namespace {
 
 constexpr int32_t kLongestValue = 8192;
+constexpr int32_t kQuarter = 1024;
+constexpr int32_t kWhole = 4096;
+constexpr int32_t kBeatsOfHalves = 4;
 
 
 // An entry after the rest that may join it: a plain rest of the same measure, grace state and
@@ -46,6 +50,23 @@ bool Absorb(FCNoteEntryLayer* layer, FCNoteEntry* rest, int32_t count) {
   layer->Save();
   layer->Load();
   return true;
+}
+
+// A rest the passes may change: inside the region, no grace note, without articulations.
+bool TakesPart(FCNoteEntry* entry, FCMusicRegion* region) {
+  return entry->IsRest() && !entry->IsGraceNote() && region->IsEntryInRegion(entry) && !EntryHasArticulations(entry);
+}
+
+// One pass: the step on every rest that takes part, fetched by index so that an entry freed by
+// a reload inside the step is never touched again. True when any step changed the layer.
+template <typename Step>
+bool Pass(FCNoteEntryLayer* layer, FCMusicRegion* region, Step step) {
+  bool changed = false;
+  for (int32_t i = 0; i < layer->GetCount(); ++i) {
+    FCNoteEntry* entry = layer->GetItemAt(i);
+    if (TakesPart(entry, region) && step(entry)) changed = true;
+  }
+  return changed;
 }
 
 }  // namespace
@@ -107,4 +128,64 @@ bool CombineRestsToValue(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegi
     ++following;
   }
   return total == value && following > 0 && Absorb(layer, rest, following);
+}
+
+bool SplitRestAtBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, bool* refused) {
+  if (!layer || !rest || rest->IsInFrameGroup()) return false;
+  FCCell cell(rest->GetMeasure(), rest->GetStaff());
+  FCBeamBeatInfo beats;
+  beats.FillFromTimeSignature(cell.GetTimeSignature());
+  const int32_t position = rest->GetMeasurePos();
+  const int32_t duration = rest->GetDuration();
+  if (duration <= 0) return false;
+  const int32_t first = beats.FindBeatIndex(position);
+  if (first < 0 || first == beats.FindBeatIndex(position + duration - 1)) return false;
+  const int32_t split = beats.GetItemAt(first + 1)->GetStart();
+  // Beat starts out of order (a malformed composite signature) give no split inside the rest.
+  if (split <= position || split >= position + duration) return false;
+  FCNoteEntry* added = layer->InsertEntriesAfter(rest, 1, false);
+  if (!added) {
+    if (refused) *refused = true;
+    return false;
+  }
+  added->SetEntryFlags(tgf::kRewritten);
+  added->MakeRest();
+  SetRecordLong(added->GetEntryRecord(), tgf::kPosition, static_cast<uint32_t>(split));
+  added->SetDuration(static_cast<int16_t>(duration - (split - position)));
+  rest->SetDuration(static_cast<int16_t>(split - position));
+  return true;
+}
+
+bool CombineRestsToMeasure(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region, bool halfMeasures) {
+  if (!layer || !rest || !region || rest->IsInFrameGroup()) return false;
+  if (CombineRestsToValue(layer, rest, region, kQuarter, 0, kWhole)) return true;
+  if (!halfMeasures) return false;
+  FCCell cell(rest->GetMeasure(), rest->GetStaff());
+  FCTimeSignature* signature = cell.GetTimeSignature();
+  if (signature->GetCompositeTop() || signature->GetCompositeBottom() || signature->GetBeats() != kBeatsOfHalves) {
+    return false;
+  }
+  const int32_t unit = signature->GetBeatDuration();
+  return CombineRestsToValue(layer, rest, region, unit, 0, 2 * unit) ||
+         CombineRestsToValue(layer, rest, region, unit, 2 * unit, 2 * unit);
+}
+
+bool SimplifyRests(FCNoteEntryLayer* layer, FCMusicRegion* region, bool halfMeasures, bool* failed) {
+  if (!layer || !region) return false;
+  bool refused = false;
+  bool changed = false;
+  if (Pass(layer, region, [&](FCNoteEntry* rest) { return SplitRestAtBeat(layer, rest, &refused); })) {
+    refused |= !layer->Save() || !layer->Load();
+    changed = true;
+  }
+  if (Pass(layer, region, [&](FCNoteEntry* rest) { return CombineRestsInBeat(layer, rest, region); })) {
+    refused |= !layer->Save() || !layer->Load();
+    changed = true;
+  }
+  if (Pass(layer, region, [&](FCNoteEntry* rest) { return CombineRestsToMeasure(layer, rest, region, halfMeasures); })) {
+    refused |= !layer->Save();
+    changed = true;
+  }
+  if (failed && refused) *failed = true;
+  return changed;
 }

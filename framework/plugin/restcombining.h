@@ -1,6 +1,7 @@
 // Rests and durations of note entries, shared by the plug-ins that regroup rests: whether a
 // run of entries adds up to a value one symbol can show, whether an entry has articulations,
-// and the two ways of combining a run of rests into one.
+// the ways of cutting and combining rests, and the three passes that regroup a layer's rests
+// to its time signatures.
 #ifndef QV_RESTCOMBINING_H
 #define QV_RESTCOMBINING_H
 
@@ -26,5 +27,22 @@ bool CombineRestsInBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegio
 // after it into one rest of exactly value EDUs. On true the layer was saved and loaded again.
 bool CombineRestsToValue(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region, int32_t unit,
                          int32_t start, int32_t value);
+
+// Cuts the rest at the first beat start it crosses; the new rest follows it in the layer. True
+// when cut; refused (when given) is set when the host would not make room for the new rest.
+bool SplitRestAtBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, bool* refused = nullptr);
+
+// Joins the rests from the rest on into a whole measure of four quarters, or, with
+// halfMeasures, into the first or second half of a measure of four beats. On true the layer
+// was saved and loaded again.
+bool CombineRestsToMeasure(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region, bool halfMeasures);
+
+// The three passes over the layer's rests inside the region that are no grace notes and
+// carry no articulations: split at the beats, joined within each beat, joined into measures
+// (or halves). Each pass walks the layer by index, so that rests it inserts are visited too,
+// and the layer is saved (and, before the next pass, loaded again) after a pass that changed
+// it. True when any pass changed the layer; failed (when given) is set when the host refused
+// a save, a reload or an insertion.
+bool SimplifyRests(FCNoteEntryLayer* layer, FCMusicRegion* region, bool halfMeasures, bool* failed = nullptr);
 
 #endif

@@ -1,6 +1,7 @@
 #include "fccadrillowindow.h"
 
 #include "cadrillosettings.h"
+#include "fccontentsblockhandler.h"
 #include "fcctrlcheckbox.h"
 #include "fcctrledit.h"
 #include "fcctrlpopup.h"
@@ -77,6 +78,7 @@ FCMeterTaskBlockHandler* FCCadrilloWindow::NewGroupHandler(int32_t group, int32_
   switch (group) {
     case 1:
     case 2: return new FCTransformMeterBlockHandler(taskId, mUI, mControls.generic);
+    case 3: return new FCContentsBlockHandler(taskId, mUI, mControls.generic);
     default: return nullptr;
   }
 }

@@ -407,7 +407,7 @@ void FCTransformMeterBlockHandler::TransformEntries(FCMusicRegion* region) {
   browser.SetLayerMode(FCNoteEntryCell::kAllLayers);
   FCNoteEntryProcessingHandler handler(GetTaskID(), false);
   browser.ForEachCellInRegion(&handler, region);
-  Saved(!browser.GetFrameSaveFailed());
+  Saved(!browser.GetFrameSaveRefused());
 }
 
 void FCTransformMeterBlockHandler::TransformTuplets(FCMusicRegion* region) {

@@ -4,10 +4,15 @@
 #include "fcctrldatalist.h"
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
+#include "fcmergelayersprocessor.h"
 #include "fcmusicregion.h"
+#include "fcsplitlayerprocessor.h"
+#include "fcsplitvoicesprocessor.h"
+#include "fcstring.h"
 #include "fctaskcontrolinfo.h"
 #include "fctaskwindow.h"
 #include "fcui.h"
+#include "hostbinding.h"
 #include "trelliqsettings.h"
 
 namespace {
@@ -187,9 +192,6 @@ void FCLayersBlockHandler::StoreControls() {
 }
 
 bool FCLayersBlockHandler::Validate() {
-  // Merge, Split and Split from Voices run through layer processors still to come; until then
-  // their Apply stops as for a task without a handler.
-  if (mTaskID == kMerge || mTaskID == kSplit || mTaskID == kSplitFromVoices) return false;
   FCMusicRegion region;
   region.SetCurrentSelection();
   const bool wholeMeasuresOnly = mTaskID != kSplit && mTaskID != kExpressionMerge;
@@ -236,6 +238,19 @@ bool FCLayersBlockHandler::MoveMeasureByMeasure(const FCMusicRegion& region, int
   return moved;
 }
 
+bool FCLayersBlockHandler::Merge(FCMusicRegion* region) {
+  FCMergeLayersProcessor processor(region);
+  if (processor.Process()) return true;
+  if (processor.GetOverfullMeasure() != 0 && mUI) {
+    FCString message;
+    message.SetCStr("The layers cannot be merged: a chord in measure ");
+    message.AppendInteger(processor.GetOverfullMeasure());
+    message.AppendCStr(" would hold more than 12 notes.");
+    mUI->ShowErrorC(message.GetCStr(), "Too Many Notes");
+  }
+  return false;
+}
+
 bool FCLayersBlockHandler::Execute() {
   FCMusicRegion region;
   region.SetCurrentSelection();
@@ -262,6 +277,22 @@ bool FCLayersBlockHandler::Execute() {
                                           GetSettingBool(TrelliqSetting::LayersKeepExpression));
     case kExpressionMerge:
       return FCLayerToolkit::MergeLayerExpressions(&region);
+    case kMerge:
+      return Merge(&region);
+    case kSplit: {
+      FCSplitLayerProcessor processor(&region);
+      for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
+        processor.SplitStaff(static_cast<int16_t>(FX_SlotToInst(slot, region.GetStartContext())));
+      }
+      return !processor.Failed();
+    }
+    case kSplitFromVoices: {
+      FCSplitVoicesProcessor processor(&region);
+      for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
+        processor.SplitStaff(static_cast<int16_t>(FX_SlotToInst(slot, region.GetStartContext())));
+      }
+      return !processor.Failed();
+    }
     default:
       return false;
   }

@@ -19,6 +19,8 @@ class FCLayersBlockHandler : public FCTrelliqTaskBlockHandler {
   bool Validate() override;
 
  private:
+  // Merge over the region; a chord that would hold too many notes is named in an error box.
+  bool Merge(FCMusicRegion* region);
   bool MoveMeasureByMeasure(const FCMusicRegion& region, int32_t source, int32_t destination);
 
   FCLayerToolkit mToolkit;

@@ -68,31 +68,11 @@ bool AnyEntries(int32_t layer, int16_t staff, int16_t first, int16_t last) {
   return probe.Load() && probe.GetCount() > 0;
 }
 
-// Marks the entry for the zero-duration purge after deleting what hangs on it, which the host
-// keeps when an entry goes: its detail records and the entry-attached smart shapes it anchors,
-// with their marks (a copied shape was made anew between the copied entries). False when the
-// host refused a delete.
-bool ReleaseEntry(FCNoteEntry* entry) {
-  bool ok = true;
-  if (entry->GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2) {
-    FCSmartShapeEntryMarks marks(entry);
-    marks.LoadAll();
-    for (int32_t k = marks.GetCount() - 1; k >= 0; --k) {
-      // A shape with both ends on this entry loads only for its first mark.
-      std::unique_ptr<FCSmartShape> shape(marks.GetItemAt(k)->CreateSmartShape());
-      if (shape && shape->IsEntryAttached()) ok &= shape->DeleteWithMarks();
-    }
-  }
-  ok &= entry->DeleteDetails();
-  entry->SetDuration(0);
-  return ok;
-}
-
 // Deletes every entry of the layer with what hangs on it; false when the host refused a delete.
 bool DeleteAllEntries(FCNoteEntryLayer* layer) {
   if (layer->GetCount() == 0) return true;
   bool ok = true;
-  for (int32_t i = 0; i < layer->GetCount(); ++i) ok &= ReleaseEntry(layer->GetItemAt(i));
+  for (int32_t i = 0; i < layer->GetCount(); ++i) ok &= FCLayerToolkit::ReleaseEntry(layer->GetItemAt(i));
   return layer->DeleteZeroDurationEntries() && ok;
 }
 
@@ -266,7 +246,7 @@ bool FCLayerToolkit::RemoveLayers(const FCMusicRegion* region, int32_t mask, boo
         FCNoteEntry* entry = cell.GetItemAt(i);
         const int16_t layer = entry->GetLayerIndex();
         if (layer < 31 && (mask >> layer & 1) && region->IsEntryInRegion(entry)) {
-          ok &= ReleaseEntry(entry);
+          ok &= FCLayerToolkit::ReleaseEntry(entry);
           any = true;
         }
       }
@@ -499,6 +479,22 @@ bool FCLayerToolkit::SaveGatheredMods(FCNoteEntryLayer* destination) {
   ok &= SaveGathered(&mSecondaryBeamBreaks, mSecondaryBeamBreakEntries);
   ok &= destination->Save();
   ClearGathered();
+  return ok;
+}
+
+bool FCLayerToolkit::ReleaseEntry(FCNoteEntry* entry) {
+  bool ok = true;
+  if (entry->GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2) {
+    FCSmartShapeEntryMarks marks(entry);
+    marks.LoadAll();
+    for (int32_t k = marks.GetCount() - 1; k >= 0; --k) {
+      // A shape with both ends on this entry loads only for its first mark.
+      std::unique_ptr<FCSmartShape> shape(marks.GetItemAt(k)->CreateSmartShape());
+      if (shape && shape->IsEntryAttached()) ok &= shape->DeleteWithMarks();
+    }
+  }
+  ok &= entry->DeleteDetails();
+  entry->SetDuration(0);
   return ok;
 }
 

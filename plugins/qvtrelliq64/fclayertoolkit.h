@@ -58,6 +58,11 @@ class FCLayerToolkit : public __FCBase {
   void GatherBeamAndStemMods(FCNoteEntryLayer* source, FCNoteEntryLayer* destination);
   bool SaveGatheredMods(FCNoteEntryLayer* destination);
 
+  // Marks the entry for the zero-duration purge after deleting its detail records and the
+  // entry-attached smart shapes it anchors, which the host keeps when an entry goes. False
+  // when the host refused a delete.
+  static bool ReleaseEntry(FCNoteEntry* entry);
+
   // For the staves tasks.
   static bool HasOnlyLayer1Contents(int16_t staff, int16_t firstMeasure, int16_t lastMeasure);
   static int32_t GetUsedLayerMask(int16_t measure, int16_t staff);

@@ -5,10 +5,13 @@
 #include "fcctrledit.h"
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
+#include "fcchordlinesblockhandler.h"
 #include "fcctrltree.h"
 #include "fclayersblockhandler.h"
 #include "fcmusicregion.h"
+#include "fcpercussionlinesblockhandler.h"
 #include "fcrespace.h"
+#include "fcstavesblockhandler.h"
 #include "fctaskwindow.h"
 #include "fcstring.h"
 #include "fcui.h"
@@ -78,10 +81,20 @@ FCTrelliqTaskBlockHandler* FCTrelliqWindow::CreateTaskHandler(int32_t taskId) {
   const FCTaskRow* row = kTrelliqTasks.FindTask(taskId);
   if (!row) return nullptr;
   FCTrelliqTaskBlockHandler* handler = nullptr;
-  // Each category's handler joins here as it is written; until then its tasks have none.
   switch (row->category) {
     case 1:
       handler = new FCLayersBlockHandler(taskId, mUI);
+      break;
+    case 2:
+      handler = new FCStavesBlockHandler(taskId, mUI);
+      break;
+    case 3:
+      handler = new FCChordLinesBlockHandler(taskId, mUI);
+      break;
+    case 4:
+      // The percussion tasks name note types through the window's list.
+      SetCurrentPercussionNoteTypes(&mNoteTypes);
+      handler = new FCPercussionLinesBlockHandler(taskId, mUI);
       break;
     default:
       return nullptr;
@@ -272,9 +285,10 @@ void FCTrelliqWindow::ShowSelectedTask() {
     return;
   }
   const FCTaskRow& task = kTrelliqTasks.tasks[index];
-  // The percussion note list is rebuilt by the percussion-lines handler, which has not landed
-  // yet; the flag waits for it.
-  if (mPercussionListStale && IsPercussionTask(task.id)) mPercussionListStale = false;
+  if (mPercussionListStale && IsPercussionTask(task.id)) {
+    RefreshPercussionNoteDescriptions();
+    mPercussionListStale = false;
+  }
   if (FCTrelliqTaskBlockHandler* handler = CreateTaskHandler(task.id)) {
     handler->SetupControls();
     delete handler;
@@ -381,7 +395,22 @@ bool FCTrelliqWindow::OnCommand(FCControl* control) {
 
 void FCTrelliqWindow::OnActivate(bool active) {
   FollowWindowShade(this, mWindowShade, active);
-  if (active && !IsPercussionTask(mCurrentTask)) mPercussionListStale = true;
+  if (!active) return;
+  if (!IsPercussionTask(mCurrentTask)) {
+    mPercussionListStale = true;
+    return;
+  }
+  // The rows on show still match the old list: the task's choices are stored against it before
+  // the list changes, and shown again from the new one.
+  if (FCTrelliqTaskBlockHandler* handler = CreateTaskHandler(mCurrentTask)) {
+    handler->StoreControls();
+    delete handler;
+  }
+  if (RefreshPercussionNoteDescriptions()) {
+    mCurrentTask = 0;
+    ShowSelectedTask();
+  }
+  mPercussionListStale = false;
 }
 
 void FCTrelliqWindow::OnResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth, int32_t oldHeight) {

@@ -121,7 +121,7 @@ int Usage() {
                        "       FINALE.EXE run <file.fxt> [--document <file>] [--select m<a>-<b>/s<a>-<b>[/p<a>-<b>]]\n"
                        "           [--settings <file>] [--options <file>] [--store <file>] [action]... [--write <file>]\n"
                        "           [--write-settings <file>] [--count-calls] [--no-invoke] [--host-version <word>]\n"
-                       "           [--refuse <load|save|create|delete|next>:<tag>]...\n"
+                       "           [--refuse <call>[=<tag or count>]]...\n"
                        "         actions: --task <name or folder/name> --choose <id>=<row> --check <id>=<0|1>\n"
                        "           --type <id>=<text> --click <id> --apply --close --answer <yes|no|ok|cancel>\n"
                        "           --resize <width>x<height> --invoke --print-window --picture <name>\n");

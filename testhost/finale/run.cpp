@@ -21,6 +21,7 @@
 #include "fcbytes.h"
 #include "fcregionrecord.h"
 #include "fxentrypoints.h"
+#include "testhost/clipboard.h"
 #include "testhost/dialogs.h"
 #include "testhost/document.h"
 #include "testhost/driver.h"
@@ -298,7 +299,8 @@ bool ParseTag(const std::string& text, uint32_t* tag) {
 
 // "<call>" or "<call>=<tag>": the host answers that record call (for one tag, or for every tag)
 // with 0 and changes nothing. "save" alone refuses frame saves as well, "frames" only those,
-// "insert" the insertion of entries into frames.
+// "insert" the insertion of entries into frames, "clipboard" every clip copy and insert,
+// "clip-copy=N" the clip copies after the first N.
 bool Refuse(const std::string& text, std::string* error) {
   constexpr std::pair<const char*, testhost::RecordCall> kRecordCalls[] = {
       {"load", testhost::RecordCall::kLoad},     {"save", testhost::RecordCall::kSave},
@@ -309,6 +311,15 @@ bool Refuse(const std::string& text, std::string* error) {
   const bool oneTag = equals != std::string::npos;
   if (!oneTag && call == "frames") return testhost::SetRefuseFrameSaves(true), true;
   if (!oneTag && call == "insert") return testhost::SetRefuseEntryInserts(true), true;
+  if (!oneTag && call == "clipboard") return testhost::SetRefuseClipboard(true), true;
+  if (call == "clip-copy") {
+    // "clip-copy=N": the first N copies go through, every later one is refused.
+    const std::string count = oneTag ? text.substr(equals + 1) : "0";
+    if (count.empty() || count.find_first_not_of("0123456789") != std::string::npos || count.size() > 6) {
+      return *error = "--refuse: cannot read " + text, false;
+    }
+    return testhost::SetClipCopiesLeft(std::stoi(count)), true;
+  }
   uint32_t tag = 0;
   if (oneTag && !ParseTag(text.substr(equals + 1), &tag)) return *error = "--refuse: cannot read " + text, false;
   for (const auto& [name, which] : kRecordCalls) {
@@ -321,7 +332,8 @@ bool Refuse(const std::string& text, std::string* error) {
     }
     return true;
   }
-  return *error = "--refuse: load, save, create, delete or next[=<tag>], frames or insert, not " + text, false;
+  return *error = "--refuse: load, save, create, delete or next[=<tag>], frames, insert, clipboard or clip-copy[=<count>], not " + text,
+         false;
 }
 
 bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error) {
@@ -572,6 +584,9 @@ int RunPlugin(int argc, char** argv) {
 
   for (const std::string& scriptError : user::TakeScriptErrors()) failures.push_back(scriptError);
   if (user::PendingSteps() > 0) failures.push_back("a message box that was to be answered never came");
+  if (testhost::OpenClipFiles() > 0) {
+    failures.push_back(std::to_string(testhost::OpenClipFiles()) + " clip files were never disposed of");
+  }
 
   const std::string after = testhost::WriteDocument();
   if (!failures.empty() && !changed && after != before) failures.push_back("the document changed all the same");

@@ -41,6 +41,8 @@ using documents::kSmartShapeTag;
 using documents::RecordSet;
 using score::kMeasureTag;
 
+constexpr uint32_t kFrameHoldTag = Tag("SDGF");
+
 // True when the point lies in the region's measures, from its start position in the first to
 // its end position in the last.
 bool Contains(const Region& region, int32_t measure, int32_t position) {
@@ -72,12 +74,14 @@ struct Clip {
   std::vector<ClipRecord> details;
   std::vector<ClipRecord> expressions;  // key: {measure}
   std::vector<ClipRecord> shapes;
+  std::vector<ClipRecord> holds;  // key: {staff, measure, incident}
 };
 
 struct Clipboard {
   std::map<uint32_t, Clip> clips;
   uint32_t lastToken = 0;
   bool refuse = false;
+  int copiesLeft = -1;  // copies still answered; -1: all
 };
 
 Clipboard& Board() {
@@ -144,6 +148,10 @@ Clip CopyRegion(const Region& region, const std::vector<int16_t>& staves) {
     if (r.tag == kEntryMarkTag) continue;  // made again with the shapes
     if (IsEntryKeyed(r.tag) && copied.count(r.key[0])) {
       clip.details.push_back(std::move(r));
+    } else if (r.tag == kFrameHoldTag) {
+      const int staff = IndexOf(staves, r.key[0]);
+      if (staff < 0 || r.key[1] < region.startMeasure || r.key[1] > region.endMeasure) continue;
+      clip.holds.push_back({r.tag, {staff, r.key[1] - region.startMeasure, r.key[2]}, r.bytes});
     } else if (r.tag == kExpressionTag) {
       const int staff = IndexOf(staves, GetRecordWord(r.bytes.data(), kExpressionStaff));
       if (staff < 0 || !Contains(region, static_cast<int32_t>(r.key[0]), ExpressionPosition(r.bytes))) continue;
@@ -234,6 +242,16 @@ void InsertClip(const Clip& clip, int16_t firstMeasure, const std::vector<int16_
     }
   }
   for (const ClipRecord& r : clip.details) PutRecord(r.tag, {numbers[r.key[0]], r.key[1]}, r.bytes);
+  // The clip's frame holds (the clef changes) replace those of the cells they come to.
+  std::set<std::pair<int64_t, int64_t>> heldCells;
+  for (const ClipRecord& r : clip.holds) heldCells.insert({staves[r.key[0]], firstMeasure + r.key[1]});
+  for (const auto& [staff, measure] : heldCells) {
+    const std::vector<RecordKey> keys = RecordKeys(kFrameHoldTag, staff);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+      if ((*it)[1] == measure) DeleteRecordKey(kFrameHoldTag, *it);
+    }
+  }
+  for (const ClipRecord& r : clip.holds) PutRecord(r.tag, {staves[r.key[0]], firstMeasure + r.key[1], r.key[2]}, r.bytes);
   for (const ClipRecord& r : clip.expressions) {
     RecordBytes bytes = r.bytes;
     SetRecordWord(bytes.data(), kExpressionStaff, static_cast<uint16_t>(staves[GetRecordWord(bytes.data(), kExpressionStaff)]));
@@ -272,7 +290,8 @@ void ResetClipboard() { Board() = Clipboard{}; }
 
 uint32_t CopyMusic(const void* block) {
   Region region;
-  if (Board().refuse || !ReadRegion(block, &region)) return 0;
+  if (Board().refuse || Board().copiesLeft == 0 || !ReadRegion(block, &region)) return 0;
+  if (Board().copiesLeft > 0) --Board().copiesLeft;
   const std::vector<int16_t> staves = StavesOf(region.startSlot, static_cast<int16_t>(region.endSlot - region.startSlot + 1));
   if (staves.empty()) return 0;
   const uint32_t token = ++Board().lastToken;
@@ -299,5 +318,7 @@ uint8_t DisposeClip(uint32_t token) { return Board().clips.erase(token) ? 1 : 0;
 int OpenClipFiles() { return static_cast<int>(Board().clips.size()); }
 
 void SetRefuseClipboard(bool refuse) { Board().refuse = refuse; }
+
+void SetClipCopiesLeft(int count) { Board().copiesLeft = count; }
 
 }  // namespace testhost

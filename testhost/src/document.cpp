@@ -100,6 +100,9 @@ bool Reader::Line(std::string text, int number) {
   if (word == "category") return CategoryDef(tokens);
   if (word == "expression") return Expression(tokens);
   if (word == "chord") return Chord(tokens);
+  for (const MeasureLineFamily& family : MeasureLineFamilies()) {
+    if (word == family.word) return FamilyLine(family, tokens);
+  }
   for (const ShapeTypeName& name : kShapeTypes) {
     if (word == name.name) return SmartShape(tokens, name.type, 1);
   }
@@ -149,6 +152,33 @@ void Reader::PutMade() {
   SetCurrentPart(0);
 }
 
+// The lines of the measure-kept records (tempo changes, beat charts, measure texts, staff
+// styles, number regions): each family reads and writes itself.
+void Writer::MeasureLines() {
+  for (const MeasureLineFamily& family : MeasureLineFamilies()) {
+    std::vector<std::string> lines;
+    family.write(&lines, &written);
+    if (!lines.empty()) out << "\n";
+    for (const std::string& line : lines) out << line << "\n";
+  }
+}
+
+bool Reader::FamilyLine(const MeasureLineFamily& family, const std::vector<std::string>& tokens) {
+  RecordSet records;
+  std::string problem;
+  if (!family.read(tokens, familyMade, &records, &problem)) return Fail(problem);
+  familyMade.insert(records.begin(), records.end());
+  familyLines.emplace_back(line, std::move(records));
+  return true;
+}
+
+bool Reader::StoreFamilyLines() {
+  for (const auto& [at, records] : familyLines) {
+    if (!MakeAll(at, records)) return false;
+  }
+  return true;
+}
+
 bool Reader::Store() {
   for (const ParsedMeasure& m : measures) {
     if (!Make(m.line, {kWholeDocument, kMeasureTag, {m.measure}}, m.bytes)) return false;
@@ -179,7 +209,7 @@ bool Reader::Store() {
       PutRecord(record.tag, record.key, record.bytes);
     }
   }
-  if (!StoreEntries() || !StoreRecordLines() || !StoreDefinitions() || !StoreShapes() || !StoreExpressions() ||
+  if (!StoreEntries() || !StoreFamilyLines() || !StoreRecordLines() || !StoreDefinitions() || !StoreShapes() || !StoreExpressions() ||
       !StoreArticulations() || !StoreSmartShapes() || !CheckMarks()) {
     return false;
   }
@@ -243,6 +273,7 @@ std::string WriteDocument() {
   writer.Expressions();
   writer.SmartShapes();
   writer.Chords();
+  writer.MeasureLines();
   writer.Metrics();
   writer.Records();
   return writer.out.str();

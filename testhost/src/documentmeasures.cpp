@@ -235,8 +235,11 @@ void Reader::MarkMeasures() {
         PutWord(bytes, kImpliedFlagWords[k], WordAt(bytes, kImpliedFlagWords[k]) | flags->second[k]);
       }
     }
+    // A part's copy of a measure goes back to that part.
+    SetCurrentPart(id.part == kWholeDocument ? 0 : id.part);
     PutRecord(id.tag, id.key, bytes);
   }
+  SetCurrentPart(0);
 }
 
 }  // namespace testhost::documenttext

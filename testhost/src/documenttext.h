@@ -22,6 +22,7 @@
 #include "documentrecords.h"
 #include "entrystore.h"
 #include "fcentryframe.h"
+#include "measurelines.h"
 #include "pitch.h"
 #include "recordstore.h"
 #include "scorelayout.h"
@@ -255,6 +256,7 @@ struct Writer {
   void Mark(const RecordSet& records);
   void Section(std::vector<std::pair<int64_t, std::string>>& lines);
   static bool Dense(const std::vector<RecordKey>& keys);
+  void MeasureLines();
 
   // Cell lines (documententries.cpp).
   void Places();
@@ -332,6 +334,9 @@ struct Reader {
 
   RecordSet made;
   std::map<RecordId, int> madeBy;  // the line that made each record
+  // The records of the measure-kept lines, by line, and all of them for their incidents.
+  std::vector<std::pair<int, RecordSet>> familyLines;
+  RecordSet familyMade;
   std::map<std::string, std::pair<CellKey, size_t>> labels;
   std::map<CellKey, std::vector<EntryBytes>> entries;
   std::map<uint32_t, std::pair<CellKey, size_t>> numbered;  // entry number -> its cell and index
@@ -347,6 +352,8 @@ struct Reader {
   std::string TakeError();
   void PutMade();
   bool Store();
+  bool FamilyLine(const MeasureLineFamily& family, const std::vector<std::string>& tokens);
+  bool StoreFamilyLines();
 
   // Cell lines (documententries.cpp).
   bool Note(const std::string& token, ParsedNote* note);

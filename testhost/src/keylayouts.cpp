@@ -31,14 +31,18 @@ constexpr KeyLayout kStaffPosition{{kWord0, kWord1, kSignedLong2}, 3, -1, 0, fal
 constexpr KeyLayout kCentreShape{{kWord0, kWord1, kWord2}, 3, 1, 1, false};
 
 // The flag of an expression that sets its visibility per part.
-constexpr PartBits kExpressionVisibility{10, 0x4000};
+constexpr PartBits kExpressionVisibility[] = {{10, 0x4000}, {}};
+// The spaces at a measure's start and end, which each part keeps for itself (26- and 30-byte
+// measure records).
+constexpr PartBits kMeasureSpaces[] = {{22, 0xFFFF, 26}, {24, 0xFFFF, 26}, {26, 0xFFFF, 30}, {28, 0xFFFF, 30}, {}};
 
 constexpr uint32_t kExact = 0xFFFFFFFF;
 constexpr uint32_t kPrefix = 0xFFFF0000;
 
 constexpr KeySchema kKeySchemas[] = {
     // Score structure.
-    {Tag("SOMS"), kExact, &kItem},            // measures
+    // Measures; each part keeps its own spaces around its barlines.
+    {Tag("SOMS"), kExact, &kItem, KeyScope::kLinked, kMeasureSpaces},
     {Tag("SOIS"), kExact, &kItem},            // staves
     {Tag("SOSC"), kExact, &kStaffPosition},   // staff settings from a point on (loads: scoremodel)
     // Each part lays out its own systems: which staves each shows (system 0: the part's staff
@@ -66,7 +70,7 @@ constexpr KeySchema kKeySchemas[] = {
     {0x4F010000, kPrefix, &kItemIncident},    // shape data, 12 bytes an incident
     {Tag("otDe"), kExact, &kItem},            // enclosures
     // Expressions of a measure; each part keeps its own visibility flag.
-    {Tag("SODY"), kExact, &kItemIncident, KeyScope::kLinked, &kExpressionVisibility},
+    {Tag("SODY"), kExact, &kItemIncident, KeyScope::kLinked, kExpressionVisibility},
     {Tag("SOMC"), kExact, &kItem},            // expression categories
     // Articulations, tuplets, chords, smart shapes.
     {0x4F044958, kExact, &kItem},             // articulation definitions

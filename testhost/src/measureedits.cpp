@@ -38,7 +38,6 @@ struct NumberRegionLayout {
 constexpr NumberRegionLayout kNumberRegionLayouts[] = {{350, 140, 142}, {196, 132, 134}, {88, 6, 8}};
 
 // Staff style assignments: start measure and position, end measure and position.
-constexpr uint16_t kHasSmartShapes = 0x2000;  // measure flags word A
 constexpr uint16_t kSmartShapeEnd = 0x0020;   // entry flags word 2
 
 constexpr uint32_t kStaffStyleTag = 0x4F025379;

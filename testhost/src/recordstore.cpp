@@ -106,10 +106,13 @@ RecordSnapshot::iterator Seen(uint32_t tag, const RecordKey& key) {
 
 // bytes, with the part bits of held: what a record that keeps its own bits becomes.
 RecordBytes KeepingPartBits(uint32_t tag, RecordBytes bytes, const RecordBytes& held) {
-  const PartBits& bits = *LinkedPartBits(tag);
-  if (bytes.size() < bits.offset + 2 || held.size() < bits.offset + 2) return bytes;
-  const auto word = static_cast<uint16_t>((WordAt(bytes, bits.offset) & ~bits.mask) | (WordAt(held, bits.offset) & bits.mask));
-  SetRecordWord(bytes.data(), bits.offset, word);
+  for (const PartBits* bits = LinkedPartBits(tag); bits->mask; ++bits) {
+    if (bits->recordSize && (bytes.size() != bits->recordSize || held.size() != bits->recordSize)) continue;
+    if (bytes.size() < bits->offset + 2 || held.size() < bits->offset + 2) continue;
+    const auto word =
+        static_cast<uint16_t>((WordAt(bytes, bits->offset) & ~bits->mask) | (WordAt(held, bits->offset) & bits->mask));
+    SetRecordWord(bytes.data(), bits->offset, word);
+  }
   return bytes;
 }
 

@@ -45,10 +45,12 @@ struct KeyLayout {
 // once per document, with the bits that each part sets for itself kept apart for that part.
 enum class KeyScope { kDocument, kPart, kLinked };
 
-// Bits of a 16-bit word of a linked record that each part keeps for itself.
+// Bits of a 16-bit word of a linked record that each part keeps for itself, in records of the
+// given size (0: any). A linked tag names a list of them, ended by one without bits.
 struct PartBits {
   size_t offset;
   uint16_t mask;
+  size_t recordSize = 0;
 };
 
 // One row of the table: the tag, or every tag that matches it under the mask.
@@ -65,8 +67,8 @@ struct KeySchema {
 const KeyLayout* FindKeyLayout(uint32_t tag);
 // True when each part of a document keeps its own records of the tag.
 bool KeptPerPart(uint32_t tag);
-// The bits of a linked tag's record that each part keeps for itself; null for a tag that is not
-// linked.
+// The list of bits of a linked tag's record that each part keeps for itself; null for a tag
+// that is not linked.
 const PartBits* LinkedPartBits(uint32_t tag);
 
 int16_t CurrentDocument();

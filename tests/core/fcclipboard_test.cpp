@@ -197,6 +197,53 @@ TEST_F(Clipboard, EmptyRegionsAndRefusingHostsCopyNothing) {
   EXPECT_FALSE(absent.InsertMusic());
 }
 
+// A clip carries its cells' frame holds (the clef changes) and replaces the target cells' holds
+// with them; a host can let only a number of copies through.
+TEST_F(Clipboard, FrameHoldsTravelWithTheClipAndCopiesCanRunOut) {
+  constexpr char kHeld[] = R"(
+measure 1 time 4/4 key C
+measure 2
+
+part 0 staves 1 2
+
+staff 1
+  m1: w C4
+staff 2
+  m2: w E4
+
+record SDGF 1,1,0 = 3 0 100 0 0 0 0
+record SDGF 2,1,0 = 0 0x400 100 0 0 0 0
+record SDGF 2,2,0 = 2 0 100 0 0 0 0
+)";
+  ASSERT_TRUE(DocumentLoads(kHeld));
+  testhost::SetClipCopiesLeft(1);
+  FCMusicRegion region;
+  SetRegionMeasures(&region, 1, 1, 1, 1);
+  ASSERT_TRUE(region.CopyMusic());
+  FCMusicRegion second;
+  SetRegionMeasures(&second, 1, 1, 1, 1);
+  EXPECT_FALSE(second.CopyMusic()) << "only one copy was let through";
+  SetRegionMeasures(&region, 2, 2, 1, 1);
+  ASSERT_TRUE(region.InsertMusic()) << "inserts go on";
+  Dispose(&region);
+  EXPECT_TRUE(DocumentIs(R"(
+measure 1 time 4/4 key C
+measure 2
+
+part 0 staves 1 2
+
+staff 1
+  m1: w C4
+staff 2
+  m1: w C4 #3
+  m2: w E4 #2
+
+record SDGF 1,1,0 = 3 0 100 0 0 0 0
+record SDGF 2,1,0 = 3 0 100 0 0 0 0
+record SDGF 2,2,0 = 2 0 100 0 0 0 0
+)"));
+}
+
 // Staves 1-3; measures 1-6. Shape 1: a slur from measure 2 to 4; 2: a hairpin in measure 3
 // from position 0; 3: a hairpin over measures 3-5; 4: a hairpin from staff 1 to staff 3;
 // 5: a hairpin in measure 4 from position 512.

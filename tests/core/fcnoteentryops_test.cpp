@@ -178,6 +178,41 @@ staff 1
   for (int i = 0; i < 5; ++i) EXPECT_EQ(layer.GetItemAt(i)->GetGraceNoteIndex(), expected[i]) << i;
 }
 
+TEST_F(NoteEntryOperations, ProcessNotesFilterByBeatNoteValueAndNoteCount) {
+  // Entries 0-3 in measure 1 at 0, 1024, 2560 and 3072; 4-9 in measure 2 at 0, 2048, 2560,
+  // 2816, 2944 (a rest) and 3072 (a rest); 10 the whole note of measure 3.
+  ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key C
+measure 2
+measure 3
+staff 1
+  m1: q C4  q. [C4 E4]  e [C4 E4 G4]  q [C4 E4 G4 B4 D5]
+  m2: h [C4 E4 G4 B4]  e C4  s C4  t C4  t r  q r
+  m3: w C4
+)"));
+  FCNoteEntryLayer layer(0, 1, 1, 3);
+  ASSERT_TRUE(layer.Load());
+  ASSERT_EQ(layer.GetCount(), 11);
+  const struct {
+    int32_t filter;
+    const char* matched;
+  } cases[] = {
+      {0, "0 1 2 3 4 5 6 7 10"}, {1, "0 1 3 4 5 10"}, {2, "2 6 7"}, {3, "10"}, {4, "4"},
+      {5, "0 3"},  // not the dotted quarter
+      {6, "2 5"}, {7, "6"}, {8, "7"}, {9, "0 5 6 7 10"}, {10, "1"}, {11, "2"}, {12, "4"}, {13, "3"},
+      {14, ""}, {-1, ""},
+  };
+  for (const auto& c : cases) {
+    std::string matched;
+    for (int32_t i = 0; i < layer.GetCount(); ++i) {
+      if (!layer.GetItemAt(i)->MatchesProcessNotesFilter(c.filter)) continue;
+      if (!matched.empty()) matched += ' ';
+      matched += std::to_string(i);
+    }
+    EXPECT_EQ(matched, c.matched) << "filter " << c.filter;
+  }
+}
+
 class CompoundMeters : public HostTest {};
 
 TEST_F(CompoundMeters, EveryBeatMustBeADottedValue) {

@@ -139,7 +139,9 @@ TEST_P(Measures, TheDisplayedSignatureComesFromTheRecordWhileItIsUsed) {
   EXPECT_EQ(measure.GetDisplayTimeSignature(), display) << "built once";
 }
 
-TEST_P(Measures, TheDisplayedSignatureKeepsItsCompositeWordsAndWritesItsFlags) {
+// A composite display writes its record number with the flag that says it is one, so the
+// displayed signature reads back whole.
+TEST_P(Measures, TheDisplayedSignatureWritesItsWordsWithItsCompositeFlags) {
   const MeasureLayout& l = GetParam();
   RecordBytes bytes = Numbered();
   SetRecordWord(bytes.data(), l.flagsC, 0x0004 | 0x0100);
@@ -157,12 +159,14 @@ TEST_P(Measures, TheDisplayedSignatureKeepsItsCompositeWordsAndWritesItsFlags) {
 
   RecordBytes expected = bytes;
   SetRecordWord(expected.data(), l.displayBeats, 9);
+  SetRecordWord(expected.data(), l.displayDuration, 11);
   SetRecordWord(expected.data(), l.flagsC, 0x0004 | 0x0200 | 0x0002);
-  EXPECT_EQ(testhost::GetRecord(Tag("SOMS"), {2}), expected) << "display duration kept";
+  EXPECT_EQ(testhost::GetRecord(Tag("SOMS"), {2}), expected);
 
   measure.SetDisplayTimeSignature(nullptr);
   ASSERT_TRUE(measure.LoadItem(2));
   EXPECT_TRUE(measure.GetDisplayTimeSignature()->GetCompositeBottom()) << "read back";
+  EXPECT_EQ(measure.GetDisplayTimeSignature()->GetBeatDuration(), 11) << "read back";
 }
 
 // Signatures built from one record never outlive it: a browser walk, LoadNext and a copy each

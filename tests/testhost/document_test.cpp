@@ -222,7 +222,7 @@ TEST_F(Documents, SayWhatTheyCannotReadAndLeaveTheDocumentEmpty) {
     const char* text;
     const char* error;
   } cases[] = {
-      {"measure 1\ntempo 3", "line 2: unknown line 'tempo'"},
+      {"measure 1\nmarker 3", "line 2: unknown line 'marker'"},
       {"  m1: q C4", "line 1: entries outside a staff"},
       {"measure 1\nstaff 1\n  m2: q C4", "line 3: measure 2 does not exist"},
       {"measure 1\nstaff 1\n  m1: q H4", "line 3: expected a pitch, found 'H4'"},
@@ -244,7 +244,7 @@ TEST_F(Documents, SayWhatTheyCannotReadAndLeaveTheDocumentEmpty) {
       {"staff -1", "line 1: staff ids count from 1: -1"},
       {"record SODY 1,40000 = 1", "line 1: key field 2 of record SODY out of range: 40000 (-32768 to 32767)"},
       {"record SDCh 1,2 = 0", "line 1: record SDCh has 3 key fields, not 2"},
-      {"record SOMS 2 part 1 = 0", "line 1: record SOMS is the document's, kept once for all parts: no part 1"},
+      {"record SOIS 2 part 1 = 0", "line 1: record SOIS is the document's, kept once for all parts: no part 1"},
       {"measure 2\nrecord SOMS 2 = 0", "line 2: record SOMS 2 is also made by line 1"},
       {"view part 3", "line 1: part 3 does not exist"},
       {"record SOSS 1 part 2 = 0", "line 1: part 2 does not exist"},

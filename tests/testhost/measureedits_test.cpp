@@ -66,19 +66,9 @@ staff 1
   }
 }
 
-// A measure number region of the running host's 350-byte layout, from start to one before end.
-std::string NumberRegion(int item, int start, int end) {
-  std::string line = "record SOMN " + std::to_string(item) + " =";
-  for (int word = 0; word < 175; ++word) {
-    line += " " + std::to_string(word == 70 ? start : word == 71 ? end : 0);
-  }
-  return line + "\n";
-}
-
 // Five measures with an entry each, a slur across them, a hairpin in measure 3, expressions,
 // measure texts, tempo changes and measure number regions.
-std::string FiveMeasures() {
-  return R"(measure 1 time 4/4 key C
+constexpr char kFiveMeasures[] = R"(measure 1 time 4/4 key C
 measure 2
 measure 3
 measure 4
@@ -99,19 +89,21 @@ expression m4 staff 1 at 1024 "mf"
 slur s1m1.1 s1m5.1
 cresc s1m3@0 s1m3@2048
 
-record dtmt 1,2,0 = 0 512 0 0 0
-record dtmt 1,5,0 = 0 256 0 0 0
-record otAC 3,0 = 0 0 60 0 1000 0
-record otAC 5,0 = 1024 0 90 0 1000 0
-)" + NumberRegion(1, 1, 3) +
-         NumberRegion(2, 3, 6);
-}
+numberregion 1 m1-m2
+numberregion 2 m3-m5
+
+tempo m3 at 0 60
+tempo m5 at 1024 90
+
+measuretext s1m2@512
+measuretext s1m5@256
+)";
 
 TEST_F(MeasureEdits, DeletingMeasuresTakesWhatLiesInThemAndMovesWhatFollows) {
   const struct {
     const char* where;
     int16_t first, count;
-    std::string after;
+    const char* after;
   } cases[] = {
       {"start", 1, 1, R"(measure 1 time 4/4 key C
 measure 2
@@ -131,11 +123,15 @@ expression m3 staff 1 at 1024 "mf"
 
 cresc s1m2@0 s1m2@2048 #2
 
-record dtmt 1,1,0 = 0 512 0 0 0
-record dtmt 1,4,0 = 0 256 0 0 0
-record otAC 2,0 = 0 0 60 0 1000 0
-record otAC 4,0 = 1024 0 90 0 1000 0
-)" + NumberRegion(1, 1, 2) + NumberRegion(2, 2, 5)},
+numberregion 1 m1-m1
+numberregion 2 m2-m4
+
+tempo m2 at 0 60
+tempo m4 at 1024 90
+
+measuretext s1m1@512
+measuretext s1m4@256
+)"},
       {"middle", 2, 2, R"(measure 1 time 4/4 key C
 measure 2
 measure 3
@@ -151,9 +147,13 @@ expression m2 staff 1 at 1024 "mf"
 
 slur s1m1.1 s1m3.1
 
-record dtmt 1,3,0 = 0 256 0 0 0
-record otAC 3,0 = 1024 0 90 0 1000 0
-)" + NumberRegion(1, 1, 2) + NumberRegion(2, 2, 4)},
+numberregion 1 m1-m1
+numberregion 2 m2-m3
+
+tempo m3 at 1024 90
+
+measuretext s1m3@256
+)"},
       {"end, past the last measure", 5, 3, R"(measure 1 time 4/4 key C
 measure 2
 measure 3
@@ -172,20 +172,24 @@ expression m4 staff 1 at 1024 "mf"
 
 cresc s1m3@0 s1m3@2048 #2
 
-record dtmt 1,2,0 = 0 512 0 0 0
-record otAC 3,0 = 0 0 60 0 1000 0
-)" + NumberRegion(1, 1, 3) + NumberRegion(2, 3, 5)},
+numberregion 1 m1-m2
+numberregion 2 m3-m4
+
+tempo m3 at 0 60
+
+measuretext s1m2@512
+)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.where);
-    ASSERT_TRUE(DocumentLoads(FiveMeasures()));
+    ASSERT_TRUE(DocumentLoads(kFiveMeasures));
     FX_DeleteMeasures(c.first, c.count);
     EXPECT_TRUE(DocumentIs(c.after));
   }
 }
 
 TEST_F(MeasureEdits, NothingIsDeletedOutsideTheDocumentAndACancelledBlockPutsItBack) {
-  ASSERT_TRUE(DocumentLoads(FiveMeasures()));
+  ASSERT_TRUE(DocumentLoads(kFiveMeasures));
   const std::string before = testhost::WriteDocument();
   FX_DeleteMeasures(6, 1);
   FX_DeleteMeasures(0, 2);
@@ -209,9 +213,9 @@ measure 4
 staff 1
   m4 locked: w C4
 
-record 0x4F025379 1,0 = 3 0 0 0 0 0 1 0 0 2 0 0
-record 0x4F025379 1,1 = 4 0 0 0 0 0 2 1024 0 3 0xFFFF 0x7FFF
-record 0x4F025379 1,2 = 5 0 0 0 0 0 3 0 0 4 0xFFFF 0x7FFF
+staffstyle s1 m1@0-m2@0 +0=3
+staffstyle s1 m2@1024-m3@end +0=4
+staffstyle s1 m3@0-m4@end +0=5
 )"));
   FX_DeleteMeasures(2, 1);
   EXPECT_TRUE(DocumentIs(R"(measure 1 time 4/4 key C
@@ -221,9 +225,9 @@ measure 3
 staff 1
   m3 locked: w C4
 
-record 0x4F025379 1,0 = 3 0 0 0 0 0 1 0 0 1 0xFFFF 0x7FFF
-record 0x4F025379 1,1 = 4 0 0 0 0 0 2 0 0 2 0xFFFF 0x7FFF
-record 0x4F025379 1,2 = 5 0 0 0 0 0 2 0 0 3 0xFFFF 0x7FFF
+staffstyle s1 m1@0-m1@end +0=3
+staffstyle s1 m2@0-m2@end +0=4
+staffstyle s1 m2@0-m3@end +0=5
 )")) << "cut at the deleted measure, or moved down";
   FX_DeleteMeasures(2, 1);
   EXPECT_TRUE(DocumentIs(R"(measure 1 time 4/4 key C
@@ -232,8 +236,8 @@ measure 2
 staff 1
   m2 locked: w C4
 
-record 0x4F025379 1,0 = 3 0 0 0 0 0 1 0 0 1 0xFFFF 0x7FFF
-record 0x4F025379 1,1 = 5 0 0 0 0 0 2 0 0 2 0xFFFF 0x7FFF
+staffstyle s1 m1@0-m1@end +0=3
+staffstyle s1 m2@0-m2@end +0=5
 )")) << "an assignment of the deleted measure only goes, the next closes up";
 }
 

@@ -10,6 +10,9 @@ namespace testhost {
 int OpenClipFiles();
 // While set, copies and inserts are refused (both answer 0) and change nothing.
 void SetRefuseClipboard(bool refuse);
+// Copies after the next count answer 0 and keep nothing (inserts still work); -1, as after
+// Reset(), lets every copy through.
+void SetClipCopiesLeft(int count);
 
 }  // namespace testhost
 

@@ -1,5 +1,6 @@
 // Not a timed test: run with --gtest_also_run_disabled_tests to print the host calls and the
-// time of Copy and Move over 30 staves of 125 measures (and, with QV_BENCH_4X set, of 500).
+// time of Copy, Move, Merge and Split over 30 staves of 125 measures (and, with QV_BENCH_4X
+// set, of 500).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "benchmarkscore.h"
 #include "documents.h"
 #include "fclayersblockhandler.h"
 #include "hostfixture.h"
@@ -16,48 +18,47 @@
 
 namespace {
 
-// Layer 1 of every staff holds three notes a measure; layer 2 is empty.
-void Measure(int32_t taskId, int32_t measures, int32_t staves) {
-  std::string document = "measure 1 time 4/4 key C\n";
-  for (int32_t m = 2; m <= measures; ++m) document += "measure " + std::to_string(m) + "\n";
-  document += "select slots 1-" + std::to_string(staves) + " m1-m" + std::to_string(measures) + "\n\npart 0 staves";
-  for (int32_t s = 1; s <= staves; ++s) document += " " + std::to_string(s);
-  document += "\n";
-  for (int32_t s = 1; s <= staves; ++s) {
-    document += "\nstaff " + std::to_string(s) + "\n";
-    for (int32_t m = 1; m <= measures; ++m) document += "  m" + std::to_string(m) + ": q C4  q E4  h G4\n";
-  }
-  ASSERT_TRUE(DocumentLoads(document));
+struct BenchmarkTask {
+  int32_t id;
+  const char* name;
+  const char* layer1;  // the music of each measure
+  const char* layer2;  // null: none
+  // Frame loads and saves each cell needs at the least: Copy loads the source and the
+  // destination and saves the destination, Move saves the source too; Merge and Split load
+  // all four layers to know which are in use and save the two they change.
+  int64_t leastPerCell;
+};
+
+constexpr BenchmarkTask kCopy{1001, "Copy", "q C4  q E4  h G4", nullptr, 3};
+constexpr BenchmarkTask kMove{1002, "Move", "q C4  q E4  h G4", nullptr, 4};
+constexpr BenchmarkTask kMerge{1005, "Merge", "q C4  q E4  h G4", "q E4  q G4  h C5", 6};
+constexpr BenchmarkTask kSplit{1006, "Split", "q [C4 E4]  q [E4 G4]  h [G4 C5]", nullptr, 6};
+
+void Measure(const BenchmarkTask& task, int32_t measures, int32_t staves) {
+  ASSERT_TRUE(DocumentLoads(BenchmarkScore(measures, staves, task.layer1, task.layer2 ? task.layer2 : "")));
   InitSettings();
   testhost::ClearCalls();
 
   const auto start = std::chrono::steady_clock::now();
-  FCLayersBlockHandler handler(taskId, nullptr);
+  FCLayersBlockHandler handler(task.id, nullptr);
   ASSERT_TRUE(handler.Execute());
   const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  std::map<std::string, int> calls;
-  for (const testhost::Call& call : testhost::Calls()) ++calls[call.function];
-  // Each changed frame (layer 2, and for a move layer 1 too) is loaded and saved once at the
-  // least, and the source frames of a copy are loaded once.
+  std::map<std::string, int> calls = PrintHostCalls();
   const int64_t frames = static_cast<int64_t>(measures) * staves;
-  const int64_t least = taskId == 1001 ? 3 * frames : 4 * frames;
   std::printf("%s, %d measures x %d staves: %.2f s, %zu host calls, %d frame loads and saves (least %lld)\n",
-              taskId == 1001 ? "Copy" : "Move", measures, staves, elapsed, testhost::Calls().size(),
-              calls["FX_LoadTGF"] + calls["FX_SaveTGF"], static_cast<long long>(least));
-  for (const auto& [function, count] : calls) std::printf("  %-28s %d\n", function.c_str(), count);
+              task.name, measures, staves, elapsed, testhost::Calls().size(),
+              calls["FX_LoadTGF"] + calls["FX_SaveTGF"], static_cast<long long>(task.leastPerCell * frames));
 }
 
 class LayersBenchmark : public HostTest {};
 
-TEST_F(LayersBenchmark, DISABLED_CopyThirtyStavesOf125Measures) {
-  Measure(1001, 125, 30);
-  if (std::getenv("QV_BENCH_4X")) Measure(1001, 500, 30);
-}
-
-TEST_F(LayersBenchmark, DISABLED_MoveThirtyStavesOf125Measures) {
-  Measure(1002, 125, 30);
-  if (std::getenv("QV_BENCH_4X")) Measure(1002, 500, 30);
+TEST_F(LayersBenchmark, DISABLED_ThirtyStavesOf125Measures) {
+  for (const BenchmarkTask& task : {kCopy, kMove, kMerge, kSplit}) {
+    SCOPED_TRACE(task.name);
+    Measure(task, 125, 30);
+    if (std::getenv("QV_BENCH_4X")) Measure(task, 500, 30);
+  }
 }
 
 }  // namespace

@@ -46,10 +46,11 @@ TEST_F(LayersValidation, EachRefusalShowsItsMessage) {
       {1009, full, 15, true, nullptr},
       {1007, partial, 0, true, nullptr},
       {1007, "", 0, false, u"No Selected Region"},
-      // Merge, Split and Split from Voices stop silently until their processors exist.
-      {1005, full, 0, false, nullptr},
-      {1006, full, 0, false, nullptr},
-      {1010, full, 0, false, nullptr},
+      {1005, full, 0, true, nullptr},
+      {1005, partial, 0, false, u"Partial Measure Region"},
+      {1006, partial, 0, true, nullptr},
+      {1006, "", 0, false, u"No Selected Region"},
+      {1010, partial, 0, false, u"Partial Measure Region"},
   };
   for (const auto& c : cases) {
     testhost::Reset();

@@ -1,0 +1,180 @@
+#include "fcmergelayersprocessor.h"
+
+#include <vector>
+
+#include "fcbytes.h"
+#include "fcentrydetailmods.h"
+#include "fclayertoolkit.h"
+#include "fcmusicregion.h"
+#include "fcnoteentrylayer.h"
+#include "fcnoteentrylayers.h"
+#include "fcstaff.h"
+#include "hostbinding.h"
+#include "trelliqsettings.h"
+
+namespace {
+
+// Staff notation flags: a percussion staff, and a staff that does not test pitch unisons.
+constexpr uint16_t kPercussionStaff = 0x2000;
+constexpr uint16_t kNoPitchUnisons = 0x0200;
+// Hosts before this one want merged chords flagged.
+constexpr uint32_t kNotesAddedBelow = 0x12000000;
+// The staff position rests of one-layer measures are put at.
+constexpr int16_t kCentredRest = -4;
+
+uint16_t NotationFlags(FCNoteEntry* entry) {
+  FCCurrentStaffSpec spec;
+  return spec.LoadForEntry(entry) ? *spec.GetNotationFlagsPtr() : 0;
+}
+
+}  // namespace
+
+FCMergeLayersProcessor::FCMergeLayersProcessor(FCMusicRegion* region)
+    : mRegion(region),
+      mRemoveUnisons(GetSettingBool(TrelliqSetting::LayersMergeRemoveUnisons)),
+      mCenterRests(GetSettingBool(TrelliqSetting::LayersMergeCenter1LayerRests)) {}
+
+bool FCMergeLayersProcessor::Process() {
+  bool merged = false;
+  mFailed = false;
+  mOverfullMeasure = 0;
+  for (int16_t slot = mRegion->GetStartSlot(); slot <= mRegion->GetEndSlot(); ++slot) {
+    const auto staff = static_cast<int16_t>(FX_SlotToInst(slot, mRegion->GetStartContext()));
+    {
+      FCNoteEntryLayers layers(staff, mRegion->GetStartMeasure(), mRegion->GetEndMeasure(), true);
+      layers.LoadAll();
+      for (int32_t k = 0; k < layers.GetCount(); ++k) {
+        for (int32_t l = k + 1; l < layers.GetCount(); ++l) {
+          if (MergeLayers(layers.GetItemAt(k), layers.GetItemAt(l))) merged = true;
+          if (mOverfullMeasure != 0) return false;
+        }
+      }
+    }
+    if (merged && mCenterRests) mFailed |= !CenterOneLayerRests(staff);
+  }
+  return merged && !mFailed;
+}
+
+bool FCMergeLayersProcessor::HaveSameRhythm(FCNoteEntryLayer* a, FCNoteEntryLayer* b) {
+  if (a->GetCount() == 0 || a->GetCount() != b->GetCount()) return false;
+  for (int32_t i = 0; i < a->GetCount(); ++i) {
+    const FCNoteEntry* x = a->GetItemAt(i);
+    const FCNoteEntry* y = b->GetItemAt(i);
+    if (x->IsNote() != y->IsNote() || x->GetDuration() != y->GetDuration()) return false;
+  }
+  return true;
+}
+
+bool FCMergeLayersProcessor::IsSkippedUnison(FCNoteEntry* target, FCNote* note, uint16_t notationFlags) {
+  if (!mRemoveUnisons) return false;
+  if (notationFlags & kPercussionStaff) return FindSameNote(target, note) != nullptr;
+  if (notationFlags & kNoPitchUnisons) return false;
+  return target->FindPitch(note) != nullptr;
+}
+
+int16_t FCMergeLayersProcessor::FindOverfullMeasure(FCNoteEntryLayer* a, FCNoteEntryLayer* b,
+                                                    std::vector<uint16_t>* notationFlags) {
+  notationFlags->assign(static_cast<size_t>(a->GetCount()), 0);
+  for (int32_t i = 0; i < a->GetCount(); ++i) {
+    FCNoteEntry* target = a->GetItemAt(i);
+    FCNoteEntry* source = b->GetItemAt(i);
+    if (!target->IsNote() || !source->IsNote()) continue;
+    const uint16_t flags = NotationFlags(source);
+    (*notationFlags)[static_cast<size_t>(i)] = flags;
+    int32_t notes = target->GetNoteCount();
+    for (int32_t n = 0; n < source->GetCount(); ++n) {
+      if (!IsSkippedUnison(target, source->GetItemAt(n), flags)) ++notes;
+    }
+    if (notes > tgf::kMaxNotes) return target->GetMeasure();
+  }
+  return 0;
+}
+
+bool FCMergeLayersProcessor::MergeLayers(FCNoteEntryLayer* a, FCNoteEntryLayer* b) {
+  if (!HaveSameRhythm(a, b)) return false;
+  // Checked before anything changes: a chord cut short would lose the notes left over.
+  std::vector<uint16_t> notationFlags;
+  mOverfullMeasure = FindOverfullMeasure(a, b, &notationFlags);
+  if (mOverfullMeasure != 0) return false;
+  bool ok = true;
+  for (int32_t i = 0; i < a->GetCount(); ++i) {
+    FCNoteEntry* target = a->GetItemAt(i);
+    FCNoteEntry* source = b->GetItemAt(i);
+    if (!target->IsNote() || !source->IsNote()) continue;
+    const uint16_t flags = notationFlags[static_cast<size_t>(i)];
+    for (int32_t n = 0; n < source->GetCount(); ++n) {
+      FCNote* note = source->GetItemAt(n);
+      if (IsSkippedUnison(target, note, flags)) continue;
+      FCNote* added = target->AddNewNote();
+      if (!added) continue;
+      added->SetDisplacement(note->GetDisplacement());
+      added->SetRaiseLower(note->GetRaiseLower());
+      added->SetTieStart(note->IsTieStart());
+      ok &= CopyNoteMods(note, added, (flags & kPercussionStaff) != 0);
+    }
+    if (gHostVersion < kNotesAddedBelow) target->SetEntryFlags2(target->GetEntryFlags2() | tgf::kNotesAdded);
+  }
+  // The emptied layer's entries take their details and attached shapes with them.
+  for (int32_t i = 0; i < b->GetCount(); ++i) ok &= FCLayerToolkit::ReleaseEntry(b->GetItemAt(i));
+  b->DeleteAllEntries();
+  ok &= a->Save();
+  ok &= b->Save();
+  mFailed |= !ok;
+  return true;
+}
+
+FCNote* FCMergeLayersProcessor::FindSameNote(FCNoteEntry* target, FCNote* source) {
+  FCPercussionNoteMod type;
+  if (type.LoadForNote(source)) {
+    for (int32_t i = 0; i < target->GetCount(); ++i) {
+      FCPercussionNoteMod own;
+      if (own.LoadForNote(target->GetItemAt(i)) && own.GetNoteType() == type.GetNoteType()) {
+        return target->GetItemAt(i);
+      }
+    }
+    return nullptr;
+  }
+  return target->FindPitch(source);
+}
+
+bool FCMergeLayersProcessor::CopyNoteMods(FCNote* source, FCNote* newNote, bool percussion) {
+  bool ok = true;
+  if (percussion) {
+    FCPercussionNoteMod type;
+    if (type.LoadForNote(source)) ok &= type.SaveForNote(newNote);
+  }
+  FCNoteheadMod notehead;
+  if (notehead.LoadForNote(source)) ok &= notehead.SaveForNote(newNote);
+  return ok;
+}
+
+bool FCMergeLayersProcessor::CenterOneLayerRests(int16_t staff) {
+  bool ok = true;
+  for (int16_t m = mRegion->GetStartMeasure(); m <= mRegion->GetEndMeasure(); ++m) {
+    FCNoteEntryCell cell(m, staff);
+    cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
+    if (!cell.Load() || cell.GetCount() == 0) continue;
+    bool oneLayer = true;
+    for (int32_t i = 1; i < cell.GetCount(); ++i) {
+      oneLayer &= cell.GetItemAt(i)->GetLayerIndex() == cell.GetItemAt(0)->GetLayerIndex();
+    }
+    if (!oneLayer) continue;
+    bool changed = false;
+    for (int32_t i = 0; i < cell.GetCount(); ++i) {
+      FCNoteEntry* rest = cell.GetItemAt(i);
+      if (!rest->IsRest() || !mRegion->IsEntryInRegion(rest)) continue;
+      rest->ResetRestNote();
+      FCNote* note = rest->GetItemAt(0);
+      note->SetDisplacement(kCentredRest);
+      const int16_t position = note->CalcStaffPosition();
+      if (position != kCentredRest) note->SetDisplacement(static_cast<int16_t>(2 * kCentredRest - position));
+      changed = true;
+    }
+    if (!changed) continue;
+    for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
+      void* frame = cell.GetFrame(layer);
+      if (frame && GetRecordWord(frame, tgf::kLock) == 0) ok &= FX_SaveTGF(frame) != 0;
+    }
+  }
+  return ok;
+}

@@ -1,0 +1,216 @@
+#include "fcsplitlayerprocessor.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "fcbytes.h"
+#include "fcentrydetailmods.h"
+#include "fclayertoolkit.h"
+#include "fcmergelayersprocessor.h"
+#include "fcmusicregion.h"
+#include "fcnoteentrylayer.h"
+#include "fcprefs.h"
+#include "fcrestformatter.h"
+#include "fcsmartshape.h"
+#include "fcsmartshapemark.h"
+#include "fcstaff.h"
+#include "hostbinding.h"
+#include "trelliqsettings.h"
+
+namespace {
+
+constexpr int32_t kFewestLayers = 2;
+constexpr int32_t kMostLayers = 4;
+// Rests made in place of entries outside the selection.
+constexpr uint32_t kOutsideRest = 0x8000;
+// The rest is placed by the host.
+constexpr uint32_t kFixedRestPosition = 0x40000;
+constexpr int16_t kLowRest = -4;
+constexpr int16_t kHighRest = 4;
+// The miscellaneous preference that lets the host place the rests of layers, from 0x12000000.
+constexpr uint32_t kHostPlacesRestsVersion = 0x12000000;
+constexpr size_t kHostPlacesRests = 96;
+
+struct ShapeTypeChange {
+  uint16_t from;
+  uint16_t to;
+};
+// Slurs and their dashed form become the second-layer kinds, whose curve follows the layer.
+constexpr ShapeTypeChange kSplitShapeTypes[] = {{0, 15}, {1, 15}, {8, 16}, {9, 16}};
+
+uint16_t SplitShapeType(uint16_t type) {
+  for (const ShapeTypeChange& change : kSplitShapeTypes) {
+    if (change.from == type) return change.to;
+  }
+  return type;
+}
+
+void MakeOutsideRest(FCNoteEntry* entry) {
+  entry->MakeRest();
+  entry->SetEntryFlags(entry->GetEntryFlags() | kOutsideRest);
+}
+
+// The note with the lowest displacement, and among equal ones the lower alteration.
+FCNote* LowestNote(FCNoteEntry* entry) {
+  FCNote* lowest = nullptr;
+  for (int32_t i = 0; i < entry->GetCount(); ++i) {
+    FCNote* note = entry->GetItemAt(i);
+    if (!lowest || note->GetDisplacement() < lowest->GetDisplacement() ||
+        (note->GetDisplacement() == lowest->GetDisplacement() && note->GetRaiseLower() < lowest->GetRaiseLower())) {
+      lowest = note;
+    }
+  }
+  return lowest;
+}
+
+// The entry holds one note, a copy of the given one with note id 1.
+void MakeSingleNote(FCNoteEntry* entry, const FCNote* note) {
+  uint8_t* record = entry->GetEntryRecord();
+  std::memcpy(record + tgf::kNotes, note->GetNoteRecord(), tgf::kNoteSize);
+  SetRecordWord(record, tgf::kNoteCount, 1);
+  entry->CreateNotes();
+  entry->GetItemAt(0)->SetNoteID(1);
+}
+
+// Copies of the shapes attached to the source entry that start on it, between the target
+// entries at the same indexes; a shape whose end is not in the source layer is not copied.
+bool CopyStartingShapes(FCNoteEntryLayer* source, FCNoteEntryLayer* target, FCNoteEntry* q, FCNoteEntry* r) {
+  bool ok = true;
+  FCSmartShapeMeasureMarks marks;
+  marks.LoadAllForItem(static_cast<uint16_t>(q->GetMeasure()));
+  for (int32_t k = 0; k < marks.GetCount(); ++k) {
+    std::unique_ptr<FCSmartShape> shape(marks.GetItemAt(k)->CreateSmartShape(true));
+    if (!shape || !shape->IsEntryAttached() || shape->GetStartSegment()->GetEntryNumber() != q->GetEntryNumber()) {
+      continue;
+    }
+    const int32_t end = source->FindIndex(source->FindEntry(shape->GetEndSegment()->GetEntryNumber()));
+    FCNoteEntry* last = end >= 0 ? target->GetItemAt(end) : nullptr;
+    if (!last) continue;
+    shape->SetShapeType(SplitShapeType(shape->GetShapeType()));
+    ok &= shape->SaveNewWithMarks(r, last);
+  }
+  return ok;
+}
+
+}  // namespace
+
+FCSplitLayerProcessor::FCSplitLayerProcessor(FCMusicRegion* region)
+    : mRegion(region),
+      mDuplicateUnisons(GetSettingBool(TrelliqSetting::LayersSplitDuplicateUnisons)),
+      mCenterRests(GetSettingBool(TrelliqSetting::LayersSplitCenterRests)),
+      mSimplifyRests(GetSettingBool(TrelliqSetting::LayersSplitSimplifyRests)) {}
+
+void FCSplitLayerProcessor::SplitStaff(int16_t staff) {
+  const int16_t first = mRegion->GetStartMeasure();
+  const int16_t last = mRegion->GetEndMeasure();
+  FCNoteEntryLayer source(0, staff, first, last);
+  if (!source.Load() || source.GetCount() == 0) return;
+  // Hidden layers too: a hidden layer holding music would be written over.
+  if (!FCLayerToolkit::HasOnlyLayer1Contents(staff, first, last)) return;
+  int32_t n = 0;
+  for (int32_t i = 0; i < source.GetCount(); ++i) {
+    FCNoteEntry* entry = source.GetItemAt(i);
+    if (entry->IsNote() && entry->GetNoteCount() > n) n = entry->GetNoteCount();
+  }
+  if (n < kFewestLayers || n > kMostLayers || n > FX_GetMaxLayers()) return;
+  mSource = &source;
+  std::vector<std::unique_ptr<FCNoteEntryLayer>> targets;
+  for (int32_t t = n; t >= kFewestLayers; --t) {
+    targets.emplace_back(source.CreateCopyAt(static_cast<int16_t>(t - 1), staff, first));
+    FCNoteEntryLayer* target = targets.back().get();
+    if (!target->Save()) {
+      // The task fails; its edit block takes back what this staff got so far.
+      mFailed = true;
+      mSource = nullptr;
+      return;
+    }
+    FillSplitLayer(target);
+    if (mSimplifyRests) {
+      FCRestFormatter formatter(true);
+      formatter.Simplify(target, mRegion);
+      mFailed |= formatter.Failed();
+    }
+  }
+  if (mCenterRests) {
+    for (auto& target : targets) PositionRests(target.get());
+    PositionRests(&source);
+  }
+  for (auto& target : targets) mFailed |= !target->Save();
+  mFailed |= !source.Save();
+  mSource = nullptr;
+}
+
+void FCSplitLayerProcessor::FillSplitLayer(FCNoteEntryLayer* target) {
+  PickNotes(target);
+  mFailed |= !target->Save();
+  target->CopyTupletsFrom(mSource);
+  mFailed |= !CarryEntriesOver(mSource, target, mRegion, 0);
+}
+
+bool FCSplitLayerProcessor::CarryEntriesOver(FCNoteEntryLayer* source, FCNoteEntryLayer* target,
+                                             FCMusicRegion* region, uint32_t sourceFlagsNeeded) {
+  bool ok = true;
+  for (int32_t i = 0; i < source->GetCount() && i < target->GetCount(); ++i) {
+    FCNoteEntry* q = source->GetItemAt(i);
+    FCNoteEntry* r = target->GetItemAt(i);
+    if (!region->IsEntryInRegion(q)) {
+      MakeOutsideRest(r);
+      continue;
+    }
+    if ((q->GetEntryFlags() & sourceFlagsNeeded) != sourceFlagsNeeded) continue;
+    if (q->GetEntryFlags() & tgf::kArticulations) r->CopyArticulationsFrom(q);
+    if (q->GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2) ok &= CopyStartingShapes(source, target, q, r);
+  }
+  return ok;
+}
+
+void FCSplitLayerProcessor::PickNotes(FCNoteEntryLayer* target) {
+  const int32_t t = target->GetLayerIndex() + 1;
+  for (int32_t i = 0; i < mSource->GetCount() && i < target->GetCount(); ++i) {
+    FCNoteEntry* q = mSource->GetItemAt(i);
+    FCNoteEntry* p = target->GetItemAt(i);
+    if (!q->IsNote() || !mRegion->IsEntryInRegion(q)) continue;
+    FCEntryAlterMod alteration;
+    if ((q->GetEntryFlags() & tgf::kNoteDetails) && alteration.LoadEntryInci(q->GetEntryNumber(), 0)) {
+      alteration.SetNoteEntry(p);
+      mFailed |= !alteration.SaveNew();
+    }
+    FCCurrentStaffSpec spec;
+    const bool percussion = spec.LoadForEntry(q) && spec.IsPercussion();
+    if (t - 1 < q->GetNoteCount()) {
+      FCNote* note = percussion ? q->FindLowestPercussionNote() : nullptr;
+      if (!note) note = LowestNote(q);
+      MakeSingleNote(p, note);
+      mFailed |= !FCMergeLayersProcessor::CopyNoteMods(note, p->GetItemAt(0), percussion);
+      q->DeleteNote(note);
+    } else if (mDuplicateUnisons && q->GetNoteCount() == 1) {
+      p->CopyNotesFrom(q);
+      mFailed |= !FCMergeLayersProcessor::CopyNoteMods(q->GetItemAt(0), p->GetItemAt(0), percussion);
+    } else {
+      p->MakeRest();
+    }
+  }
+}
+
+void FCSplitLayerProcessor::PositionRests(FCNoteEntryLayer* layer) {
+  FCMiscDocPrefs prefs;
+  const bool hostPlaces = gHostVersion >= kHostPlacesRestsVersion && prefs.LoadPrefs(1) &&
+                          GetRecordWord(prefs.GetDataPtr(), kHostPlacesRests) != 0;
+  for (int32_t i = 0; i < layer->GetCount(); ++i) {
+    FCNoteEntry* rest = layer->GetItemAt(i);
+    if (!rest->IsRest()) continue;
+    if (hostPlaces) {
+      rest->SetEntryFlags(rest->GetEntryFlags() & ~kFixedRestPosition);
+      continue;
+    }
+    const bool high = !mRegion->IsEntryInRegion(rest) && (rest->GetEntryFlags() & kOutsideRest);
+    const int16_t a = high ? kHighRest : kLowRest;
+    rest->ResetRestNote();
+    FCNote* note = rest->GetItemAt(0);
+    if (!note) continue;
+    note->SetDisplacement(a);
+    const int16_t position = note->CalcStaffPosition();
+    if (position != a) note->SetDisplacement(static_cast<int16_t>(2 * a - position));
+  }
+}

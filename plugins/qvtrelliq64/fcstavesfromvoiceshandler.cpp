@@ -1,0 +1,102 @@
+#include "fcstavesfromvoiceshandler.h"
+
+#include "fclayertoolkit.h"
+#include "fcmusicregion.h"
+#include "fcnoteentrylayer.h"
+#include "hostbinding.h"
+#include "stafftools.h"
+#include "trelliqsettings.h"
+
+namespace {
+
+constexpr uint32_t kVoice2 = 0x10000000;
+// Marks a voice-1 entry that the voice-2 entries stand beside.
+constexpr uint32_t kVoicedEntry = 0x20000000;
+
+bool Downward() { return GetSettingInt(TrelliqSetting::StavesFromVoicesDirection) == 0; }
+
+// The pair's upper (first) or lower slot.
+int16_t PairSlot(const FCMusicRegion* region, bool upper) {
+  const int16_t slot = region->GetStartSlot();
+  if (Downward()) return upper ? slot : static_cast<int16_t>(slot + 1);
+  return upper ? static_cast<int16_t>(slot - 1) : slot;
+}
+
+// Runs the change on every entry of layer 1 of the staff at the slot, removes the entries it
+// gave duration 0 with what hangs on them, saves, and frees layer 1's stems.
+template <typename Change>
+bool KeepVoice(const FCMusicRegion* region, int16_t slot, Change change) {
+  FCNoteEntryLayer layer(0, GetSlotStaff(region, slot), region->GetStartMeasure(), region->GetEndMeasure());
+  layer.Load();
+  bool ok = true;
+  for (int32_t i = 0; i < layer.GetCount(); ++i) {
+    FCNoteEntry* entry = layer.GetItemAt(i);
+    if (!change(entry)) ok &= FCLayerToolkit::ReleaseEntry(entry);
+  }
+  ok &= layer.DeleteZeroDurationEntries();
+  ok &= layer.Save();
+  FCMusicRegion staff;
+  staff.SetRegion(region);
+  NarrowToSlot(&staff, slot);
+  FCLayerToolkit::ReleaseLayer1Stems(&staff);
+  FCLayerToolkit::ClearLayer1EntryWord6(&staff);
+  return ok;
+}
+
+}  // namespace
+
+bool FCStavesFromVoicesHandler::Fail(const char* message) {
+  mMessage.SetCStr(message);
+  mCaption.SetCStr("Voices to Staves Error");
+  return false;
+}
+
+bool FCStavesFromVoicesHandler::Check(const FCMusicRegion* region) {
+  const int16_t slot = region->GetStartSlot();
+  const int16_t staff = GetSlotStaff(region, slot);
+  mVoices = 0;
+  for (int32_t layer = 1; layer <= FX_GetMaxLayers(); ++layer) {
+    FCNoteEntryLayer entries(static_cast<int16_t>(layer - 1), staff, region->GetStartMeasure(), region->GetEndMeasure());
+    entries.Load();
+    if (layer > 1 && entries.GetCount() > 0) return Fail("Source layers above layer 2 contain note entries.");
+    if (layer > 1) continue;
+    if (entries.GetCount() > 0) mVoices = 1;
+    for (int32_t i = 0; i < entries.GetCount() && mVoices < 2; ++i) {
+      if (entries.GetItemAt(i)->GetEntryFlags() & kVoice2) mVoices = 2;
+    }
+  }
+  if (mVoices < 2) return Fail("Source staff doesn't contain voices.");
+  const int32_t partner = Downward() ? slot + 1 : slot - 1;
+  if (partner < 1) return Fail("There are not enough destination staves above the selected source staff.");
+  if (partner > GetLastStaffSlot(region->GetStartContext())) {
+    return Fail("There are not enough destination staves below the selected source staff.");
+  }
+  if (!IsStaffEmptyInRegion(region, GetSlotStaff(region, partner))) return Fail("Destination staves are not empty.");
+  return true;
+}
+
+bool FCStavesFromVoicesHandler::CopyToPartner(const FCMusicRegion* region) {
+  const int16_t slot = region->GetStartSlot();
+  const bool downward = Downward();
+  return CopyStaffToOffset(region, GetSlotStaff(region, slot), 1, downward) &&
+         ClearHiddenLayers(region, GetSlotStaff(region, downward ? slot + 1 : slot - 1));
+}
+
+bool FCStavesFromVoicesHandler::KeepVoiceOne(const FCMusicRegion* region) {
+  return KeepVoice(region, PairSlot(region, true), [](FCNoteEntry* entry) {
+    if (entry->GetEntryFlags() & kVoice2) return false;
+    entry->SetEntryFlags(entry->GetEntryFlags() & ~kVoicedEntry);
+    return true;
+  });
+}
+
+bool FCStavesFromVoicesHandler::KeepVoiceTwo(const FCMusicRegion* region) {
+  const bool unisons = GetSettingBool(TrelliqSetting::StavesFromVoicesSingleUnisons);
+  return KeepVoice(region, PairSlot(region, false), [unisons](FCNoteEntry* entry) {
+    const uint32_t flags = entry->GetEntryFlags();
+    if (flags & kVoice2) return true;
+    if (flags & kVoicedEntry) return false;
+    if (!unisons) entry->MakeRest();
+    return true;
+  });
+}

@@ -1,0 +1,86 @@
+#include "stafftools.h"
+
+#include "fccellframehold.h"
+#include "fclayertoolkit.h"
+#include "fcmusicregion.h"
+#include "fcnoteentrylayer.h"
+#include "fcstaff.h"
+#include "hostbinding.h"
+
+int16_t GetOwnClef(int16_t staff, int16_t measure) {
+  FCCurrentStaffSpec spec;
+  if (!spec.LoadAt(static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0)) return -1;
+  const uint16_t* clef = spec.GetDefaultClefPtr();
+  return clef ? static_cast<int16_t>(*clef & 0xFF) : -1;
+}
+
+bool GiveHoldsClef(FCMusicRegion* region, int16_t clef) {
+  if (clef < 0) return true;
+  FCCellFrameHolds holds;
+  holds.LoadAllInRegion(region);
+  bool ok = true;
+  for (int32_t i = 0; i < holds.GetCount(); ++i) {
+    FCCellFrameHold* hold = holds.GetItemAt(i);
+    if ((hold->GetFlags() & FCCellFrameHold::kKeepClef) || hold->GetClefIndex() == clef) continue;
+    hold->SetClefIndex(clef);
+    ok &= hold->Save();
+  }
+  return ok;
+}
+
+void DisposeClip(FCMusicRegion* region) {
+  if (region->GetClipToken() != 0 && FX_DisposeFinClipFileToken(region->GetClipToken()) != 0) {
+    region->SetClipToken(0);
+  }
+}
+
+void NarrowToSlot(FCMusicRegion* region, int16_t slot) {
+  region->SetStartSlot(slot);
+  region->SetEndSlot(slot);
+}
+
+bool CopyStaffToOffset(const FCMusicRegion* region, int16_t staff, int32_t offset, bool downward) {
+  if (offset == 0) return true;
+  FCMusicRegion clip;
+  clip.SetRegion(region);
+  const int16_t slot = static_cast<int16_t>(FX_InstToSlot(staff, region->GetStartContext()));
+  NarrowToSlot(&clip, slot);
+  if (!clip.CopyMusic()) return false;
+  NarrowToSlot(&clip, static_cast<int16_t>(downward ? slot + offset : slot - offset));
+  const bool inserted = clip.InsertMusic();
+  DisposeClip(&clip);
+  return inserted;
+}
+
+bool ClearHiddenLayers(const FCMusicRegion* region, int16_t staff) {
+  bool ok = true;
+  for (int16_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+    FCNoteEntryCell cell(m, staff);
+    cell.SetLayerMode(FCNoteEntryCell::kHiddenLayers);
+    cell.Load();
+    if (cell.GetCount() == 0) continue;
+    for (int32_t i = 0; i < cell.GetCount(); ++i) ok &= FCLayerToolkit::ReleaseEntry(cell.GetItemAt(i));
+    ok &= cell.DeleteZeroDurationEntries();
+  }
+  return ok;
+}
+
+bool IsStaffEmptyInRegion(const FCMusicRegion* region, int16_t staff) {
+  for (int16_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+    FCNoteEntryCell cell(m, staff);
+    cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
+    cell.Load();
+    if (cell.GetCount() > 0) return false;
+  }
+  return true;
+}
+
+int16_t GetSlotStaff(const FCMusicRegion* region, int32_t slot) {
+  return static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
+}
+
+int16_t GetLastStaffSlot(int16_t context) {
+  int16_t slot = 0;
+  while (slot < 0x7FFF && FX_SlotToInst(static_cast<int16_t>(slot + 1), context) > 0) ++slot;
+  return slot;
+}
