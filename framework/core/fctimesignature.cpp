@@ -51,11 +51,11 @@ namespace {
 // The beat durations of compound meters: dotted values from a dotted 64th to a dotted whole.
 constexpr int32_t kCompoundBeats[] = {96, 192, 384, 768, 1536, 3072, 6144};
 
-bool IsCompoundBeat(int32_t duration) {
+}  // namespace
+
+bool FCTimeSignature::IsCompoundBeatDuration(int32_t duration) {
   return std::find(std::begin(kCompoundBeats), std::end(kCompoundBeats), duration) != std::end(kCompoundBeats);
 }
-
-}  // namespace
 
 namespace {
 
@@ -130,13 +130,13 @@ bool FCTimeSignature::SaveNewCompositeBottom(FCCompositeTimeSigBottom* bottom) {
 }
 
 bool FCTimeSignature::IsCompound() {
-  if (!GetCompositeBottom()) return IsCompoundBeat(GetBeatDuration());
+  if (!GetCompositeBottom()) return IsCompoundBeatDuration(GetBeatDuration());
   FCCompositeTimeSigBottom* bottom = CreateCompositeBottom();
   bool compound = true;
   bool grouped = false;
   for (int32_t i = 0; i < bottom->GetPackedCount() && compound; ++i) {
     grouped = grouped || bottom->IsPackedGroupStart(i);
-    if (grouped) compound = IsCompoundBeat(bottom->GetPackedValue(i));
+    if (grouped) compound = IsCompoundBeatDuration(bottom->GetPackedValue(i));
   }
   delete bottom;
   return compound;

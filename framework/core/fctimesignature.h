@@ -58,6 +58,8 @@ class FCTimeSignature : public __FCBaseData {
   // A compound meter: every beat (of every composite group) lasts a dotted value. A composite
   // beat list without entries counts as compound.
   bool IsCompound();
+  // A dotted value from a dotted 64th to a dotted whole: a beat of a compound meter.
+  static bool IsCompoundBeatDuration(int32_t duration);
 
   // New collections the caller owns, loaded and packed when the signature is composite.
   FCCompositeTimeSigTop* CreateCompositeTop();

@@ -42,18 +42,28 @@ int32_t StartEditBlock(const FCString* name) {
   return FX_StartFinaleEdit_UTF16(units);
 }
 
-bool RunInEditBlock(__FCUndoBlockHandler* handler, const FCString* name) {
+namespace {
+
+bool RunBlock(__FCUndoBlockHandler* handler, const FCString* name, bool keepOnSuccess) {
   FCUndoBlock block;
   handler->SetUndoBlock(&block);
   if (StartEditBlock(name) == 0) handler->SetUndoBlock(nullptr);
   block.SetRunning(true);
   const bool done = handler->Execute();
   block.SetRunning(false);
-  if (done) {
+  if (done && keepOnSuccess) {
     FX_EndFinaleEdit();
   } else {
     FX_CancelFinaleEdit();
   }
   handler->SetUndoBlock(nullptr);
   return done;
+}
+
+}  // namespace
+
+bool RunInEditBlock(__FCUndoBlockHandler* handler, const FCString* name) { return RunBlock(handler, name, true); }
+
+bool RunCheckInEditBlock(__FCUndoBlockHandler* handler, const FCString* name) {
+  return RunBlock(handler, name, false);
 }

@@ -46,5 +46,8 @@ class __FCUndoBlockHandler : public __FCBase {
 // Runs the handler inside an edit block of the given name: Execute, then the block is ended
 // on success or cancelled on failure. Returns what Execute returned.
 bool RunInEditBlock(__FCUndoBlockHandler* handler, const FCString* name);
+// The same for a check: the block is cancelled whatever Execute returns, so that nothing the
+// run did stays behind.
+bool RunCheckInEditBlock(__FCUndoBlockHandler* handler, const FCString* name);
 
 #endif

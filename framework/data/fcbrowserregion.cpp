@@ -28,7 +28,7 @@ int32_t __FCBrowserRegionBase::ForEachCellInRegion(FCIteratorHandler* handler, F
 
 bool FCBrowserNoteEntries::IterateCell(FCCell* cell, FCIteratorHandler* handler, FCMusicRegion* region) {
   if (!cell || !handler || !handler->PrepareIteration(cell)) return false;
-  FCNoteEntryCell* entries = cell->CreateNoteEntryCell(mLayerMode);
+  FCNoteEntryCell* entries = cell->CreateNoteEntryCell(GetLayerMode());
   const bool any = entries->GetCount() > 0;
   if (any && !handler->StartIteration()) {
     delete entries;
@@ -66,6 +66,7 @@ bool FCBrowserTuplets::IterateCell(FCCell* cell, FCIteratorHandler* handler, FCM
   if (!cell || !handler) return false;
   FCNoteEntryCell entries(static_cast<int16_t>(cell->GetMeasure()), static_cast<int16_t>(cell->GetStaff()));
   entries.SetLoadFlag(false);
+  entries.SetLayerMode(GetLayerMode());
   entries.Load();
   for (int32_t i = 0; i < entries.GetCount(); ++i) {
     FCNoteEntry* entry = entries.GetEntryInRegion(i, region);

@@ -22,6 +22,13 @@ class __FCBrowserRegionBase : public __FCBrowserBase {
   // Measure by measure, and staff slot by slot within each measure; stops at the first cell
   // that IterateCell refuses. The number of cells accepted before that.
   int32_t ForEachCellInRegion(FCIteratorHandler* handler, FCMusicRegion* region);
+
+  // The layers of each cell, as FCNoteEntryCell's layer mode (the shown layers at first).
+  int32_t GetLayerMode() const { return mLayerMode; }
+  void SetLayerMode(int32_t mode) { mLayerMode = mode; }
+
+ private:
+  int32_t mLayerMode = 0;
 };
 
 // Hands the handler each note entry of a cell that lies inside the region, twice (Iterate,
@@ -35,16 +42,12 @@ class FCBrowserNoteEntries : public __FCBrowserRegionBase {
   // Before the frames are saved, the entries the handler gave duration 0 are removed.
   bool GetDeleteZeroDurationEntries() const { return mDeleteZeroDuration; }
   void SetDeleteZeroDurationEntries(bool on) { mDeleteZeroDuration = on; }
-  // The layers of each cell, as FCNoteEntryCell's layer mode.
-  int32_t GetLayerMode() const { return mLayerMode; }
-  void SetLayerMode(int32_t mode) { mLayerMode = mode; }
   // Whether the host refused to save any frame since the browser was made.
   bool GetFrameSaveRefused() const { return mFrameSaveRefused; }
 
  private:
   bool mDeleteZeroDuration = false;
   bool mFrameSaveRefused = false;
-  int32_t mLayerMode = 0;
 };
 
 // Hands the handler every tuplet that starts at an entry of a cell inside the region, each

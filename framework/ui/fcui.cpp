@@ -10,10 +10,6 @@ bool gMessageBoxOpen = false;
 
 namespace {
 
-constexpr int kAnswerYes = 2;
-constexpr int kAnswerNo = 3;
-constexpr int kAnswerOther = 4;
-
 // A host that cannot tell its regions leaves the record empty: start and end measure 0.
 bool IsEmptyRegion(const unsigned char* record) {
   return GetRecordWord(record, regionrecord::kStartMeasure) == 0 && GetRecordWord(record, regionrecord::kEndMeasure) == 0;

@@ -23,7 +23,10 @@ class FCUI : public __FCBase {
 
   void ShowError(FCString* message, FCString* caption);
   void ShowErrorC(const char* message, const char* caption);
-  // 2 for Yes, 3 for No, 4 for any other answer.
+  static constexpr int32_t kAnswerYes = 2;
+  static constexpr int32_t kAnswerNo = 3;
+  static constexpr int32_t kAnswerOther = 4;
+  // kAnswerYes, kAnswerNo, or kAnswerOther for any other answer.
   int32_t AskYesNo(FCString* question, FCString* caption);
   int32_t AskYesNoC(const char* question, const char* caption);
   void ShowInfo(FCString* message, FCString* caption);

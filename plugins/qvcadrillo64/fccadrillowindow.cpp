@@ -14,6 +14,7 @@
 #include "fcrhythmblockhandler.h"
 #include "fcstring.h"
 #include "fctaskwindow.h"
+#include "fctransformmeterblockhandler.h"
 #include "fctupletsblockhandler.h"
 #include "fcui.h"
 
@@ -28,7 +29,9 @@ constexpr int16_t kStateControls[] = {104, 106, 107, 108, 109};
 // The host's end position of a selection that reaches the end of its last measure.
 constexpr int32_t kEndOfMeasure = 0x7FFFFFFF;
 
-// The task groups, each with a handler class of its own.
+// The task groups; the two meter groups share one handler class, the others have one each.
+constexpr int32_t kRelativeMeterGroup = 1;
+constexpr int32_t kCompoundMeterGroup = 2;
 constexpr int32_t kContentsGroup = 3;
 constexpr int32_t kRhythmGroup = 4;
 constexpr int32_t kMeasureGroupsGroup = 5;
@@ -82,8 +85,9 @@ int32_t FCCadrilloWindow::GenericControls(FCControl** controls) const {
 }
 
 FCMeterTaskBlockHandler* FCCadrilloWindow::NewGroupHandler(int32_t group, int32_t taskId) {
-  // Each group's handler class joins here as it is written.
   switch (group) {
+    case kRelativeMeterGroup:
+    case kCompoundMeterGroup: return new FCTransformMeterBlockHandler(taskId, mUI, mControls.generic);
     case kContentsGroup: return new FCContentsBlockHandler(taskId, mUI, mControls.generic);
     case kRhythmGroup: return new FCRhythmBlockHandler(taskId, mUI, mControls.generic);
     case kMeasureGroupsGroup: return new FCMeasureGroupsBlockHandler(taskId, mUI, mControls.generic);
@@ -292,8 +296,8 @@ void FCCadrilloWindow::Apply() {
   if (!handler) return;
   if (CheckViewAndSelection(*task) && handler->Validate()) {
     handler->StoreControls();
-    const bool meterTask = task->category == 1 || task->category == 2;
-    if (!meterTask || RunConversionPreCheck(*task)) {
+    const bool meterTask = task->category == kRelativeMeterGroup || task->category == kCompoundMeterGroup;
+    if (!meterTask || ConfirmMeterConversion(*task)) {
       gCadrilloOptions.respaceIfNecessary = mControls.respace->GetCheck() != 0;
       FCString name;
       name.SetCStr(task->name);
@@ -306,4 +310,35 @@ void FCCadrilloWindow::Apply() {
     }
   }
   delete handler;
+}
+
+bool FCCadrilloWindow::ConfirmMeterConversion(const FCTaskRow& task) {
+  FCTransformMeterBlockHandler handler(task.id, mUI, FCMeterTaskControls());
+  handler.SetCheckOnly(true);
+  FCString name;
+  name.SetCStr(task.name);
+  StoreEditBlockName(&name);
+  RunCheckInEditBlock(&handler, &name);
+  const int32_t tried = handler.GetMeasuresTried();
+  const int32_t passed = handler.GetMeasuresPassed();
+  if (passed >= tried) return true;
+  FCString reasons;
+  handler.GetFailureText(&reasons);
+  FCString text;
+  FCString caption;
+  if (passed == 0) {
+    text.SetCStr("None of the measures in the selected region could be converted for the following reason(s):\n");
+    text.AppendString(&reasons);
+    caption.SetCStr("Can't Convert Time Signatures");
+    mUI->ShowInfo(&text, &caption);
+    return false;
+  }
+  text.SetInteger(tried - passed);
+  text.AppendCStr(" of ");
+  text.AppendInteger(tried);
+  text.AppendCStr(" measures can't be converted for the following reason(s):\n");
+  text.AppendString(&reasons);
+  text.AppendCStr("\n\nDo you want to convert the remaining measures?");
+  caption.SetCStr("Convert Anyway?");
+  return mUI->AskYesNo(&text, &caption) != FCUI::kAnswerNo;
 }

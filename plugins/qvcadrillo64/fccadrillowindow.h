@@ -67,6 +67,10 @@ class FCCadrilloWindow : public FCResourceWindow {
   // Runs the task selected in the tree inside one edit block named after it.
   void Apply();
   void LoadWindowShadeOption();
+  // The check of a meter conversion before its edit block (groups 1 and 2): a check-only run
+  // in an edit block of its own that is always cancelled; measures that cannot be converted
+  // are told, and the user may convert the others. False stops the Apply.
+  virtual bool ConfirmMeterConversion(const FCTaskRow& task);
 
   const FCCadrilloControls& GetControls() const { return mControls; }
   FCUI* GetUI() const { return mUI; }
@@ -76,9 +80,6 @@ class FCCadrilloWindow : public FCResourceWindow {
  protected:
   // A new handler of the group's class, or null for a group without one.
   virtual FCMeterTaskBlockHandler* NewGroupHandler(int32_t group, int32_t taskId);
-  // The check of a meter conversion before its edit block (groups 1 and 2); false stops the
-  // Apply. The meter transform's handler supplies it.
-  virtual bool RunConversionPreCheck(const FCTaskRow& task) { return true; }
 
  private:
   // The 13 generic controls in the order the window hides them.

@@ -24,4 +24,18 @@ class HostTest : public ::testing::Test {
   }
 };
 
+// A host test whose plug-in settings record starts and ends at its defaults (Init sets them).
+template <void (*Init)()>
+class SettingsHostTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    Init();
+  }
+  void TearDown() override {
+    Init();
+    HostTest::TearDown();
+  }
+};
+
 #endif

@@ -60,17 +60,7 @@ const char* const kChangedFile =
     "QVCD_TUPLETS_MERGE_BEAM=0\r\nQVCD_TUPLETS_MERGE_KEEPSECONDARY=1\r\nQVCD_TUPLETS_SPLIT_TYPE=5\r\n"
     "QVCD_TUPLETS_SPLIT_BREAK=0\r\nQVCD_TUPLETS_RESTS_MODE=7\r\n";
 
-class CadrilloSettings : public HostTest {
- protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    InitSettings();
-  }
-  void TearDown() override {
-    InitSettings();
-    HostTest::TearDown();
-  }
-};
+class CadrilloSettings : public SettingsHostTest<InitSettings> {};
 
 TEST_F(CadrilloSettings, DefaultsAreWrittenAsTheKeysTable) {
   SaveSettings(nullptr);

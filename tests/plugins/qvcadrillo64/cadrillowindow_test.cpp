@@ -73,7 +73,7 @@ class TestWindow : public FCCadrilloWindow {
     if (group == 6) return nullptr;
     return new TestHandler(taskId, GetUI(), GetControls().generic);
   }
-  bool RunConversionPreCheck(const FCTaskRow& task) override {
+  bool ConfirmMeterConversion(const FCTaskRow& task) override {
     Log("precheck", task.id);
     return gScript->preCheck;
   }

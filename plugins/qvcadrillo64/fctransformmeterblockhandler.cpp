@@ -1,0 +1,636 @@
+#include "fctransformmeterblockhandler.h"
+
+#include <memory>
+
+#include "cadrillosettings.h"
+#include "fcbeatchart.h"
+#include "fcbrowserregion.h"
+#include "fccell.h"
+#include "fcchord.h"
+#include "fcctrlcheckbox.h"
+#include "fcctrlpopup.h"
+#include "fcctrlstatic.h"
+#include "fcentryframe.h"
+#include "fcexpression.h"
+#include "fcmeasure.h"
+#include "fcmidiexpression.h"
+#include "fcmusicregion.h"
+#include "fcnoteentrylayer.h"
+#include "fcrespace.h"
+#include "fcsmartshape.h"
+#include "fcsmartshapemark.h"
+#include "fcstring.h"
+#include "fctaskcontrolinfo.h"
+#include "fctaskwindow.h"
+#include "fctempoelement.h"
+#include "fctextexpressiondef.h"
+#include "fctimesignature.h"
+#include "hostbinding.h"
+#include "meterentryhandlers.h"
+#include "tempotext.h"
+
+using namespace cadrillo;
+
+namespace cadrillo {
+
+namespace {
+
+struct TaskScale {
+  int32_t task;
+  MeterScale scale;
+};
+
+constexpr TaskScale kTaskScales[] = {
+    {kDoubleMeter, {2, 1}},
+    {kHalfMeter, {1, 2}},
+    {kCompoundToTriplet, {2, 3}},
+    {kTripletToCompound, {3, 2}},
+};
+
+}  // namespace
+
+bool GetMeterScale(int32_t task, MeterScale* scale) {
+  for (const TaskScale& row : kTaskScales) {
+    if (row.task != task) continue;
+    *scale = row.scale;
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Applies the change to every beat count of a plain or composite top (the 16-bit count of each
+// packed entry). A changed composite is saved under a new number for this signature alone:
+// other measures may name the same records, and they keep their beats.
+template <typename Change>
+bool ChangeTop(FCTimeSignature* signature, Change change) {
+  if (!signature->GetCompositeTop()) {
+    signature->SetBeats(static_cast<int16_t>(change(signature->GetBeats())));
+    return true;
+  }
+  std::unique_ptr<FCCompositeTimeSigTop> top(signature->CreateCompositeTop());
+  for (int32_t group = 0; group < top->GetGroupCount(); ++group) {
+    for (int32_t index = 0; auto* entry = top->GetGroupEntry(group, index); ++index) {
+      const auto count = static_cast<int16_t>(entry->value & 0xFFFF);
+      entry->value = static_cast<int32_t>((static_cast<uint32_t>(entry->value) & 0xFFFF0000u) |
+                                          static_cast<uint16_t>(change(count)));
+    }
+  }
+  return signature->SaveNewCompositeTop(top.get());
+}
+
+template <typename Change>
+bool ChangeBottom(FCTimeSignature* signature, Change change) {
+  if (!signature->GetCompositeBottom()) {
+    signature->SetBeatDuration(static_cast<int16_t>(change(signature->GetBeatDuration())));
+    return true;
+  }
+  std::unique_ptr<FCCompositeTimeSigBottom> bottom(signature->CreateCompositeBottom());
+  for (int32_t group = 0; group < bottom->GetGroupCount(); ++group) {
+    for (int32_t index = 0; auto* entry = bottom->GetGroupEntry(group, index); ++index) {
+      entry->value = static_cast<int16_t>(change(static_cast<int16_t>(entry->value)));
+    }
+  }
+  return signature->SaveNewCompositeBottom(bottom.get());
+}
+
+}  // namespace
+
+bool ScaleTimeSigTop(FCTimeSignature* signature, int32_t multiplier, int32_t divisor) {
+  const MeterScale scale{multiplier, divisor};
+  return ChangeTop(signature, [&](int32_t count) { return scale.Apply(count); });
+}
+
+bool ScaleTimeSigBottom(FCTimeSignature* signature, int32_t multiplier, int32_t divisor) {
+  const MeterScale scale{multiplier, divisor};
+  return ChangeBottom(signature, [&](int32_t duration) { return scale.Apply(duration); });
+}
+
+bool IsTopDivisibleBy(FCTimeSignature* signature, int32_t divisor) {
+  if (!signature->GetCompositeTop()) return signature->GetBeats() % divisor == 0;
+  std::unique_ptr<FCCompositeTimeSigTop> top(signature->CreateCompositeTop());
+  for (int32_t group = 0; group < top->GetGroupCount(); ++group) {
+    for (int32_t index = 0; auto* entry = top->GetGroupEntry(group, index); ++index) {
+      if (static_cast<int16_t>(entry->value & 0xFFFF) % divisor != 0) return false;
+    }
+  }
+  return true;
+}
+
+bool MatchesMeasureDuration(FCMusicRegion* region) {
+  const auto measure = region->GetStartMeasure();
+  const int32_t layers = FX_GetMaxLayers();
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    const auto staff = static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
+    int32_t longest = 0;
+    for (int32_t layer = 0; layer < layers; ++layer) {
+      void* frame = FX_LoadTGF(0, static_cast<int16_t>(FX_InstToSlot(staff, 0)), measure, static_cast<int16_t>(layer), 1);
+      if (!frame) continue;
+      const int32_t duration = FX_GetTGFDuration(frame);
+      if (duration > longest) longest = duration;
+      FX_FreeTGF(frame);
+    }
+    if (longest != 0 && longest != FX_GetMeasureDuration(staff, measure)) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Moves the position of every loaded record, then saves them in order.
+template <typename Records>
+bool ScalePositions(Records* records, int32_t multiplier, int32_t divisor) {
+  const MeterScale scale{multiplier, divisor};
+  for (int32_t i = 0; i < records->GetCount(); ++i) {
+    auto* record = records->GetItemAt(i);
+    record->SetMeasurePos(scale.Apply(record->GetMeasurePos()));
+  }
+  return records->SaveAll();
+}
+
+}  // namespace
+
+bool ScaleCellExpressions(FCCell* cell, int32_t multiplier, int32_t divisor) {
+  FCExpressions expressions;
+  expressions.LoadAllForCell(cell);
+  return ScalePositions(&expressions, multiplier, divisor);
+}
+
+bool ScaleCellMidiExpressions(FCCell* cell, int32_t multiplier, int32_t divisor) {
+  FCMidiExpressions expressions;
+  expressions.LoadAllInCell(cell);
+  return ScalePositions(&expressions, multiplier, divisor);
+}
+
+bool ScaleCellChords(FCCell* cell, int32_t multiplier, int32_t divisor) {
+  FCChords chords;
+  chords.LoadAllInCell(cell);
+  return ScalePositions(&chords, multiplier, divisor);
+}
+
+}  // namespace cadrillo
+
+namespace {
+
+constexpr int32_t kTopPart = 0;
+constexpr int32_t kBelow = FCTaskControlInfo::kNextRow;
+
+constexpr FCPopupTableRow kTimeSigPartRows[] = {{kTopPart, "Top"}, {1, "Bottom"}};
+constexpr FCPopupTableRow kDupletModeRows[] = {{0, "Traditional Notation"}, {1, "Contemporary Notation"}};
+
+struct FailureRow {
+  uint32_t bit;
+  const char* message;
+};
+
+constexpr FailureRow kFailureTexts[] = {
+    {kOddTop, "An odd upper number can't be divided in half."},
+    {kNotCompound, "Time signature isn't a compound meter."},
+    {kDisplayNotCompound, "Time signature for display isn't a compound meter."},
+    {kAlreadyCompound, "Time signature already is a compound meter."},
+    {kDisplayAlreadyCompound, "Time signature for display already is a compound meter."},
+    {kTooHighToDouble, "Time signature value is too high to be doubled."},
+    {kTooLowToHalve, "Time signature value is too low to be halved."},
+    {kTooLongToDouble, "Too long note duration to be doubled."},
+    {kTooShortToHalve, "Too short note duration to be halved."},
+    {kNoDupletFeel, "Tuplets without a duplet 'feel' were found in compound meter."},
+    {kContentsMismatch, "Total duration of entries in measure don't match time signature."},
+    {kNoTripletFeel, "Tuplets without a triplet 'feel' were found."},
+    {kTopNotInThrees, "Upper part of time signature can't be divided in groups of 3."},
+};
+constexpr uint32_t kLastFailureBit = 0x40000000;
+
+bool IsMeterTask(int32_t task) { return task >= kDoubleMeter && task <= kHalfMeter; }
+bool IsCompoundConversion(int32_t task) { return task == kCompoundToTriplet || task == kTripletToCompound; }
+bool IsTransformTask(int32_t task) {
+  return IsMeterTask(task) || (task >= kCompoundToTriplet && task <= kSplitCompound);
+}
+
+int32_t SlotStaff(FCMusicRegion* region, int32_t slot) {
+  return FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext());
+}
+
+}  // namespace
+
+bool FCTransformMeterBlockHandler::ChangesTop() const { return gCadrilloOptions.transformTimeSigPart == kTopPart; }
+
+bool FCTransformMeterBlockHandler::Execute() {
+  FCMusicRegion region;
+  region.SetCurrentSelection();
+  const int16_t first = region.GetStartMeasure();
+  const int16_t last = region.GetEndMeasure();
+  region.SetFullDocument();
+  mMeasuresTried = 0;
+  mMeasuresPassed = 0;
+  mFailureReasons = 0;
+  mSaveFailed = false;
+  const int32_t task = GetTaskID();
+  const CadrilloOptions& o = gCadrilloOptions;
+  // Loaded once, when a measure is first converted: a check-only run does not need them.
+  std::unique_ptr<FCSmartShapeMeasureMarks> marks;
+  for (int32_t m = first; first > 0 && m <= last; ++m) {
+    region.SetStartMeasure(static_cast<int16_t>(m));
+    region.SetEndMeasure(static_cast<int16_t>(m));
+    ++mMeasuresTried;
+    if (!CheckMeasure(&region)) continue;
+    ++mMeasuresPassed;
+    if (mCheckOnly) continue;
+    if (!marks) {
+      marks = std::make_unique<FCSmartShapeMeasureMarks>();
+      marks->LoadAll();
+      marks->RemoveDuplicateShapes();
+    }
+    // Beat tuplets group the entries by the old time signature.
+    if (task == kCompoundToTriplet) Saved(AddBeatTuplets(&region, true));
+    if (task == kTripletToCompound && o.dupletsInCompound) Saved(AddBeatTuplets(&region, false));
+    TransformTimeSignatures(m, &region);
+    ScaleBeatChart(m);
+    TransformTuplets(&region);
+    if (o.preserveTempo) {
+      if (o.tempoToolTransform) ScaleTempoChanges(m);
+      if (o.expressionToolTransform) TransformTempoExpressions(m);
+    }
+    TransformEntries(&region);
+    if (task == kHalfMeter && o.transformRebeam) FX_RebeamRegion(region.GetRecord());
+    if (IsCompoundConversion(task)) {
+      FCBrowserTuplets browser;
+      browser.SetLayerMode(FCNoteEntryCell::kAllLayers);
+      FCTupletPostProcessingHandler handler(task, task == kTripletToCompound);
+      browser.ForEachCellInRegion(&handler, &region);
+      Saved(!handler.GetSaveFailed());
+    }
+    ScaleMeasureItems(&region, marks.get());
+  }
+  const bool passed = mMeasuresPassed > 0;
+  if (mCheckOnly || !passed) return passed;
+  if (mSaveFailed) return false;
+  if (IsCompoundConversion(task) && o.respaceIfNecessary) RespaceRegion(true, nullptr);
+  return true;
+}
+
+bool FCTransformMeterBlockHandler::CheckMeasure(FCMusicRegion* region) {
+  const int32_t task = GetTaskID();
+  if (!CheckTimeSignatures(region->GetStartMeasure(), region)) return false;
+  if (IsCompoundConversion(task) && !MatchesMeasureDuration(region)) {
+    RaiseFailure(kContentsMismatch);
+    return false;
+  }
+  // Every layer changes with the measure's time signature, hidden ones too.
+  FCBrowserNoteEntries browser;
+  browser.SetLayerMode(FCNoteEntryCell::kAllLayers);
+  FCNoteEntryProcessingHandler handler(task, true);
+  browser.ForEachCellInRegion(&handler, region);
+  if (handler.GetFailureSeen()) {
+    RaiseFailure(handler.GetFailureReasons());
+    return false;
+  }
+  return CheckTuplets(region);
+}
+
+bool FCTransformMeterBlockHandler::CheckTimeSignatures(int32_t measure, FCMusicRegion* region) {
+  FCMeasure record;
+  if (!record.LoadItem(static_cast<uint16_t>(measure))) return false;
+  if (!CheckTimeSignature(record.GetTimeSignature(), true)) return false;
+  if (FCTimeSignature* display = record.GetDisplayTimeSignature()) {
+    if (!CheckTimeSignature(display, false)) return false;
+  }
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    FCCell cell(measure, SlotStaff(region, slot));
+    if (cell.HasIndependentSignatureDetail() && !CheckTimeSignature(cell.GetCachedTimeSignature(), true)) return false;
+  }
+  return true;
+}
+
+bool FCTransformMeterBlockHandler::CheckTimeSignature(FCTimeSignature* signature, bool actual) {
+  if (!signature) return false;
+  uint32_t failure = 0;
+  switch (GetTaskID()) {
+    case kDoubleMeter:
+      if (ChangesTop() ? signature->GetLargestBeatCount() > 32 : signature->GetLongestBeatDuration() >= 4096) {
+        failure = kTooHighToDouble;
+      }
+      break;
+    case kHalfMeter:
+      if (ChangesTop() ? !IsTopDivisibleBy(signature, 2) : signature->GetShortestBeatDuration() <= 256) {
+        failure = ChangesTop() ? kOddTop : kTooLowToHalve;
+      }
+      break;
+    case kCompoundToTriplet:
+      if (!signature->IsCompound()) failure = actual ? kNotCompound : kDisplayNotCompound;
+      break;
+    case kTripletToCompound:
+      if (signature->IsCompound()) failure = actual ? kAlreadyCompound : kDisplayAlreadyCompound;
+      break;
+    case kCreateCompound:
+      if (!actual) break;
+      if (signature->IsCompound()) {
+        failure = kAlreadyCompound;
+      } else if (!IsTopDivisibleBy(signature, 3)) {
+        failure = kTopNotInThrees;
+      }
+      break;
+    case kSplitCompound:
+      if (actual && !signature->IsCompound()) failure = kNotCompound;
+      break;
+    default: return false;
+  }
+  RaiseFailure(failure);
+  return failure == 0;
+}
+
+bool FCTransformMeterBlockHandler::CheckTuplets(FCMusicRegion* region) {
+  const int32_t task = GetTaskID();
+  if (task == kDoubleMeter || task == kHalfMeter || task == kCreateCompound || task == kSplitCompound) return true;
+  if (!IsCompoundConversion(task)) return false;
+  FCBrowserTuplets browser;
+  browser.SetLayerMode(FCNoteEntryCell::kAllLayers);
+  FCTupletProcessingHandler handler(task, true);
+  browser.ForEachCellInRegion(&handler, region);
+  if (task == kCompoundToTriplet && handler.GetDupletCount() != handler.GetTupletsSeen()) {
+    RaiseFailure(kNoDupletFeel);
+    return false;
+  }
+  if (task == kTripletToCompound && handler.GetTripletCount() != handler.GetTupletsSeen()) {
+    RaiseFailure(kNoTripletFeel);
+    return false;
+  }
+  return true;
+}
+
+void FCTransformMeterBlockHandler::TransformTimeSignatures(int32_t measure, FCMusicRegion* region) {
+  FCMeasure record;
+  if (record.LoadItem(static_cast<uint16_t>(measure))) {
+    bool changed = TransformTimeSignature(record.GetTimeSignature(), true);
+    if (FCTimeSignature* display = record.GetDisplayTimeSignature()) {
+      if (TransformTimeSignature(display, false)) changed = true;
+    }
+    if (changed) Saved(record.Save());
+  }
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    FCCell cell(measure, SlotStaff(region, slot));
+    if (cell.HasIndependentSignatureDetail() && TransformTimeSignature(cell.GetCachedTimeSignature(), true)) {
+      Saved(cell.SaveIndependentSignatures());
+    }
+  }
+}
+
+bool FCTransformMeterBlockHandler::TransformTimeSignature(FCTimeSignature* signature, bool actual) {
+  if (!signature) return false;
+  switch (GetTaskID()) {
+    case kDoubleMeter:
+    case kHalfMeter: {
+      const int32_t multiplier = GetTaskID() == kDoubleMeter ? 2 : 1;
+      const int32_t divisor = GetTaskID() == kDoubleMeter ? 1 : 2;
+      Saved(ChangesTop() ? ScaleTimeSigTop(signature, multiplier, divisor)
+                         : ScaleTimeSigBottom(signature, multiplier, divisor));
+      return true;
+    }
+    case kCompoundToTriplet: Saved(ScaleTimeSigBottom(signature, 2, 3)); return true;
+    case kTripletToCompound: Saved(ScaleTimeSigBottom(signature, 3, 2)); return true;
+    case kCreateCompound:
+      if (!actual) return false;
+      Saved(ScaleTimeSigTop(signature, 1, 3));
+      Saved(ScaleTimeSigBottom(signature, 3, 1));
+      return true;
+    case kSplitCompound:
+      if (!actual) return false;
+      Saved(ScaleTimeSigTop(signature, 3, 1));
+      Saved(ScaleTimeSigBottom(signature, 1, 3));
+      return true;
+    default: return false;
+  }
+}
+
+void FCTransformMeterBlockHandler::TransformEntries(FCMusicRegion* region) {
+  FCBrowserNoteEntries browser;
+  browser.SetLayerMode(FCNoteEntryCell::kAllLayers);
+  FCNoteEntryProcessingHandler handler(GetTaskID(), false);
+  browser.ForEachCellInRegion(&handler, region);
+  Saved(!browser.GetFrameSaveRefused());
+}
+
+void FCTransformMeterBlockHandler::TransformTuplets(FCMusicRegion* region) {
+  if (GetTaskID() != kDoubleMeter && GetTaskID() != kHalfMeter) return;
+  FCBrowserTuplets browser;
+  browser.SetLayerMode(FCNoteEntryCell::kAllLayers);
+  FCTupletProcessingHandler handler(GetTaskID(), false);
+  browser.ForEachCellInRegion(&handler, region);
+  Saved(!handler.GetSaveFailed());
+}
+
+void FCTransformMeterBlockHandler::ScaleTempoChanges(int32_t measure) {
+  MeterScale scale{};
+  if (!GetMeterScale(GetTaskID(), &scale)) return;
+  FCTempoElements elements;
+  elements.LoadAllForItem(static_cast<uint16_t>(measure));
+  for (int32_t i = 0; i < elements.GetCount(); ++i) {
+    FCTempoElement* element = elements.GetItemAt(i);
+    if (element->IsFixed()) continue;
+    element->SetTempoValue(scale.Apply(element->GetTempoValue()));
+    Saved(element->Save());
+  }
+}
+
+void FCTransformMeterBlockHandler::TransformTempoExpressions(int32_t measure) {
+  const int32_t task = GetTaskID();
+  if (task == kCreateCompound || task == kSplitCompound) return;
+  FCExpressions expressions;
+  expressions.LoadAllForItem(static_cast<uint16_t>(measure));
+  for (int32_t i = 0; i < expressions.GetCount(); ++i) {
+    FCExpression* expression = expressions.GetItemAt(i);
+    if (expression->IsShape()) continue;
+    FCTextExpressionDef definition;
+    if (!definition.LoadItem(expression->GetDefinitionNumber()) || !HasTempoPlayback(&definition)) continue;
+
+    std::unique_ptr<FCString> text(definition.CreateTextString());
+    std::unique_ptr<FCString> newText(CreateTransformedTempoText(text.get()));
+
+    int32_t unit = definition.GetTempoUnit();
+    int32_t value = definition.GetValue();
+    switch (task) {
+      case kDoubleMeter: (ChangesTop() ? value : unit) *= 2; break;
+      case kHalfMeter: (ChangesTop() ? value : unit) /= 2; break;
+      case kCompoundToTriplet: unit = unit * 2 / 3; break;
+      case kTripletToCompound: unit = unit * 3 / 2; break;
+      default: break;
+    }
+    const int32_t category = definition.GetCategoryID();
+    int32_t number = FindTextExpressionDef(newText.get(), unit, value, category);
+    if (number == 0) {
+      // The old definition stays as it is for the expressions outside the converted measures.
+      SetTempoPlayback(&definition, unit, value);
+      if (definition.SaveNewTextBlock(newText.get()) && definition.SaveNew()) number = definition.GetItemNo();
+    }
+    if (number == 0) {
+      Saved(false);
+      continue;
+    }
+    expression->SetDefinitionNumber(static_cast<uint16_t>(number));
+    Saved(expression->Save());
+  }
+}
+
+FCString* FCTransformMeterBlockHandler::CreateTransformedTempoText(const FCString* text) const {
+  std::unique_ptr<FCStrings> parts(text->SplitAtCommands(false));
+  TempoTextMatch match;
+  for (int32_t p = 0; p < parts->GetCount(); ++p) {
+    FCString* part = parts->GetItemAt(p);
+    if (!part || part->StartsWithCommand()) continue;
+    FindTempoMark(part, &match);
+    FindTempoNumbers(part, &match);
+  }
+  if (match.firstNumberFound) RewriteTempoText(&match);
+  return parts->Join();
+}
+
+void FCTransformMeterBlockHandler::RewriteTempoText(TempoTextMatch* match) const {
+  MeterScale scale{};
+  if (!match || !GetMeterScale(GetTaskID(), &scale)) return;
+  const bool changeCode = IsCompoundConversion(GetTaskID()) || !ChangesTop();
+  RewriteTempoMatch(match, {changeCode, scale.Apply(match->codeValue), scale.Apply(match->firstValue),
+                            scale.Apply(match->secondValue)});
+}
+
+void FCTransformMeterBlockHandler::ScaleBeatChart(int32_t measure) {
+  FCBeatChartElements chart;
+  chart.LoadAllForItem(static_cast<uint16_t>(measure));
+  MeterScale scale{};
+  if (GetMeterScale(GetTaskID(), &scale)) {
+    for (int32_t i = 0; i < chart.GetCount(); ++i) {
+      FCBeatChartElement* element = chart.GetItemAt(i);
+      element->SetTimePos(scale.Apply(element->GetTimePos()));
+    }
+  }
+  // An invalid or empty chart is not written: the measure keeps the chart it had.
+  if (chart.IsValidChart()) Saved(chart.SaveAll());
+}
+
+void FCTransformMeterBlockHandler::ScaleMeasureItems(FCMusicRegion* region, FCSmartShapeMeasureMarks* marks) {
+  MeterScale scale{};
+  if (!region || !GetMeterScale(GetTaskID(), &scale)) return;
+  const int32_t measure = region->GetStartMeasure();
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    FCCell cell(measure, SlotStaff(region, slot));
+    Saved(ScaleCellExpressions(&cell, scale.multiplier, scale.divisor));
+    Saved(ScaleCellMidiExpressions(&cell, scale.multiplier, scale.divisor));
+    Saved(ScaleCellChords(&cell, scale.multiplier, scale.divisor));
+  }
+  FCTempoElements tempos;
+  tempos.LoadAllForItem(static_cast<uint16_t>(measure));
+  Saved(ScalePositions(&tempos, scale.multiplier, scale.divisor));
+
+  for (int32_t i = 0; marks && i < marks->GetCount(); ++i) {
+    const uint16_t number = marks->GetItemAt(i)->GetShapeNumber();
+    if (number == 0) continue;
+    FCSmartShape shape;
+    // Shapes attached to entries follow their entries.
+    if (!shape.LoadItem(number) || shape.IsEntryAttached()) continue;
+    bool moved = false;
+    for (FCSmartShapeSegment* end : {shape.GetStartSegment(), shape.GetEndSegment()}) {
+      if (end->GetMeasure() != measure) continue;
+      const int32_t position = scale.Apply(end->GetMeasurePos());
+      if (position == end->GetMeasurePos()) continue;
+      end->SetMeasurePos(position);
+      moved = true;
+    }
+    if (moved) Saved(shape.Save());
+  }
+}
+
+void FCTransformMeterBlockHandler::RegisterControls(FCTaskControlInfos* infos) {
+  const FCMeterTaskControls& c = mControls;
+  switch (GetTaskID()) {
+    case kDoubleMeter:
+    case kHalfMeter:
+      infos->AddInfo(c.static103, 0, 80, 5);
+      infos->AddInfo(c.popup104, 0, 50, kBelow);
+      infos->AddInfo(c.check106, 0, 80, 40);
+      infos->AddInfo(c.check107, 10, 70, 55);
+      infos->AddInfo(c.check108, 10, 70, 70);
+      if (GetTaskID() == kHalfMeter) infos->AddInfo(c.check109, 0, 70, 90);
+      break;
+    case kCompoundToTriplet:
+    case kTripletToCompound:
+      infos->AddInfo(c.check106, 0, 80, 10);
+      infos->AddInfo(c.check107, 10, 70, 22);
+      infos->AddInfo(c.check108, 10, 70, 34);
+      infos->AddInfo(c.check109, 0, 90, 60);
+      infos->AddInfo(c.static105, 0, 75, 80);
+      infos->AddInfo(c.popup110, 0, 75, kBelow);
+      break;
+    default: break;
+  }
+}
+
+void FCTransformMeterBlockHandler::SetupControls() {
+  const int32_t task = GetTaskID();
+  if (!IsTransformTask(task)) return;
+  const FCMeterTaskControls& c = mControls;
+  const CadrilloOptions& o = gCadrilloOptions;
+  SetControlCaption(c.check106, "Preserve Existing Tempos");
+  SetBoxChecked(c.check106, o.preserveTempo);
+  SetControlCaption(c.check107, "Tempo Tool Changes");
+  SetBoxChecked(c.check107, o.tempoToolTransform);
+  SetControlCaption(c.check108, "Tempo Expressions");
+  SetBoxChecked(c.check108, o.expressionToolTransform);
+  if (IsMeterTask(task)) {
+    SetControlCaption(c.static103, "Change Time Signature Part:");
+    FillPopupFromTable(c.popup104, kTimeSigPartRows, o.transformTimeSigPart);
+    if (task == kHalfMeter) {
+      SetControlCaption(c.check109, "Rebeam");
+      SetBoxChecked(c.check109, o.transformRebeam);
+    }
+  } else if (IsCompoundConversion(task)) {
+    SetControlCaption(c.check109, "Duplets in Compound Meters");
+    SetBoxChecked(c.check109, o.dupletsInCompound);
+    SetControlCaption(c.static105, "Duplet Mode:");
+    FillPopupFromTable(c.popup110, kDupletModeRows, o.transformDupletMode);
+  }
+}
+
+void FCTransformMeterBlockHandler::StoreControls() {
+  const int32_t task = GetTaskID();
+  if (!IsTransformTask(task)) return;
+  const FCMeterTaskControls& c = mControls;
+  CadrilloOptions& o = gCadrilloOptions;
+  o.preserveTempo = IsBoxChecked(c.check106);
+  o.tempoToolTransform = IsBoxChecked(c.check107);
+  o.expressionToolTransform = IsBoxChecked(c.check108);
+  if (IsMeterTask(task)) {
+    o.transformTimeSigPart = GetPopupTableValue(c.popup104, kTimeSigPartRows);
+    if (task == kHalfMeter) o.transformRebeam = IsBoxChecked(c.check109);
+  } else if (IsCompoundConversion(task)) {
+    o.dupletsInCompound = IsBoxChecked(c.check109);
+    o.transformDupletMode = GetPopupTableValue(c.popup110, kDupletModeRows);
+  }
+}
+
+void FCTransformMeterBlockHandler::UpdateControlStates() {
+  const int32_t task = GetTaskID();
+  if (!IsMeterTask(task) && !IsCompoundConversion(task)) return;
+  const FCMeterTaskControls& c = mControls;
+  const bool tempo = IsBoxChecked(c.check106);
+  for (FCControl* control : {static_cast<FCControl*>(c.check107), static_cast<FCControl*>(c.check108)}) {
+    if (control) control->SetEnabled(tempo);
+  }
+  if (!IsCompoundConversion(task)) return;
+  const bool duplets = IsBoxChecked(c.check109);
+  for (FCControl* control : {static_cast<FCControl*>(c.static105), static_cast<FCControl*>(c.popup110)}) {
+    if (control) control->SetEnabled(duplets);
+  }
+}
+
+void FCTransformMeterBlockHandler::GetFailureText(FCString* out) const {
+  if (!out) return;
+  out->SetCStr("");
+  for (uint32_t bit = 1; bit != 0 && bit <= kLastFailureBit; bit <<= 1) {
+    if (!(mFailureReasons & bit)) continue;
+    for (const FailureRow& row : kFailureTexts) {
+      if (row.bit != bit) continue;
+      if (!out->IsEmpty()) out->AppendCStr("\n");
+      out->AppendCStr("* ");
+      out->AppendCStr(row.message);
+    }
+  }
+}
