@@ -58,6 +58,19 @@ void MoveControlsBy(FCControl* const* controls, int32_t count, float dx, float d
   }
 }
 
+void ResizeTaskWindow(__FCUserWindow* window, const FCTaskWindowFrame& frame, float dx, float dy) {
+  frame.tree->ResizeBy(dx, dy);
+  frame.description->MoveBy(0, dy);
+  frame.description->ResizeBy(dx, 0);
+  frame.apply->MoveBy(dx, dy);
+  frame.close->MoveBy(dx, dy);
+  frame.respace->MoveBy(0, dy);
+  frame.areaLine->MoveBy(dx, 0);
+  MoveControlsBy(frame.taskControls, frame.taskControlCount, dx, 0);
+  window->ApplyDeferredLayout();
+  frame.description->Redraw();
+}
+
 void FollowWindowShade(__FCUserWindow* window, bool windowShade, bool active) {
   if (windowShade) {
     window->SetShaded(!active);

@@ -37,6 +37,22 @@ void SetControlsEnabled(FCControl* const* controls, int32_t count, bool enabled)
 void SetControlsVisible(FCControl* const* controls, int32_t count, bool visible);
 void MoveControlsBy(FCControl* const* controls, int32_t count, float dx, float dy);
 
+// The controls that every task window moves alike when the user resizes it.
+struct FCTaskWindowFrame {
+  FCControl* tree;         // stretches both ways
+  FCControl* description;  // under the tree: widens and moves down
+  FCControl* apply;        // Apply and Close follow the bottom-right corner
+  FCControl* close;
+  FCControl* respace;      // moves down
+  FCControl* areaLine;     // the task area's line and the task controls keep their distance
+  FCControl* const* taskControls;  // to the right edge
+  int32_t taskControlCount;
+};
+
+// Moves the frame's controls by the size change (dx, dy) and applies them in one batch with the
+// window's own moves queued since StartDeferredLayout; then redraws the description.
+void ResizeTaskWindow(__FCUserWindow* window, const FCTaskWindowFrame& frame, float dx, float dy);
+
 // With window shade on, the window folds to its caption while it is inactive; with it off, a
 // window still folded opens again.
 void FollowWindowShade(__FCUserWindow* window, bool windowShade, bool active);

@@ -250,20 +250,11 @@ void FCCadrilloWindow::OnResize(int32_t newWidth, int32_t newHeight, int32_t old
   const auto dy = static_cast<float>(newHeight - oldHeight);
   StartDeferredLayout(this);
   FCCadrilloControls& c = mControls;
-  c.tree->ResizeBy(dx, dy);
-  c.description->ResizeBy(dx, 0);
-  c.description->MoveBy(0, dy);
+  c.exampleLabel->MoveBy(dx, dy);
+  c.example->MoveBy(dx, dy);
   FCControl* controls[kGenericControlCount];
   const int32_t count = GenericControls(controls);
-  for (int32_t i = 0; i < count; ++i) controls[i]->MoveBy(dx, 0);
-  c.line->MoveBy(dx, 0);
-  for (FCControl* control : {static_cast<FCControl*>(c.exampleLabel), static_cast<FCControl*>(c.example),
-                             static_cast<FCControl*>(c.apply), static_cast<FCControl*>(c.close)}) {
-    control->MoveBy(dx, dy);
-  }
-  c.respace->MoveBy(0, dy);
-  ApplyDeferredLayout();
-  c.description->Redraw();
+  ResizeTaskWindow(this, {c.tree, c.description, c.apply, c.close, c.respace, c.line, controls, count}, dx, dy);
 }
 
 bool FCCadrilloWindow::CheckViewAndSelection(const FCTaskRow& task) {

@@ -287,18 +287,10 @@ void FCMorvaneWindow::OnResize(int32_t newWidth, int32_t newHeight, int32_t oldW
   const auto dy = static_cast<float>(newHeight - oldHeight);
   StartDeferredLayout(this);
   FCMorvaneControls& c = mControls;
-  c.apply->MoveBy(dx, dy);
-  c.close->MoveBy(dx, dy);
   c.tasksLabel->ResizeBy(dx, 0);
-  c.tree->ResizeBy(dx, dy);
-  c.description->MoveBy(0, dy);
-  c.description->ResizeBy(dx, 0);
   FCControl* controls[kGenericControlCount];
-  MoveControlsBy(controls, GenericControls(controls), dx, 0);
-  c.line->MoveBy(dx, 0);
-  c.respace->MoveBy(0, dy);
-  ApplyDeferredLayout();
-  c.description->Redraw();
+  const int32_t count = GenericControls(controls);
+  ResizeTaskWindow(this, {c.tree, c.description, c.apply, c.close, c.respace, c.line, controls, count}, dx, dy);
 }
 
 void FCMorvaneWindow::Apply() {

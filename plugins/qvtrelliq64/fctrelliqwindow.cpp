@@ -239,12 +239,6 @@ void FCTrelliqWindow::HideTaskControls() {
   SetControlsVisible(controls, FCTrelliqTaskControls::kCount, false);
 }
 
-void FCTrelliqWindow::MoveTaskControlsBy(float dx, float dy) {
-  FCControl* controls[FCTrelliqTaskControls::kCount];
-  mControls.task.GetAll(controls);
-  MoveControlsBy(controls, FCTrelliqTaskControls::kCount, dx, dy);
-}
-
 void FCTrelliqWindow::RefreshControlStates(int32_t taskId) {
   EnableAllTaskControls();
   if (FCTrelliqTaskBlockHandler* handler = CreateTaskHandler(taskId)) {
@@ -418,19 +412,14 @@ void FCTrelliqWindow::OnResize(int32_t newWidth, int32_t newHeight, int32_t oldW
   const auto dy = static_cast<float>(newHeight - oldHeight);
   StartDeferredLayout(this);
   FCTrelliqControls& c = mControls;
-  c.apply->MoveBy(dx, dy);
-  c.close->MoveBy(dx, dy);
   c.tasksLabel->ResizeBy(dx, 0);
-  c.tree->ResizeBy(dx, dy);
-  c.description->MoveBy(0, dy);
-  c.description->ResizeBy(dx, 0);
   c.separator->MoveBy(dx, 0);
   c.separator->ResizeBy(0, dy);
-  MoveTaskControlsBy(dx, 0);
-  c.taskArea->MoveBy(dx, 0);
-  c.respace->MoveBy(0, dy);
-  ApplyDeferredLayout();
-  c.description->Redraw();
+  FCControl* controls[FCTrelliqTaskControls::kCount];
+  c.task.GetAll(controls);
+  const FCTaskWindowFrame frame{c.tree,    c.description, c.apply,  c.close,
+                                c.respace, c.taskArea,    controls, FCTrelliqTaskControls::kCount};
+  ResizeTaskWindow(this, frame, dx, dy);
 }
 
 void FCTrelliqWindow::Apply() {

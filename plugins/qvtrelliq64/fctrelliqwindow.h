@@ -91,7 +91,6 @@ class FCTrelliqWindow : public FCResourceWindow {
   void EnableAllTaskControls();
   void HideTaskControls();
   void RefreshControlStates(int32_t taskId);
-  void MoveTaskControlsBy(float dx, float dy);
   void SetDescription(const char* text);
   // Records the placement, the task to select next time and the respace choice.
   void RememberChoices();
