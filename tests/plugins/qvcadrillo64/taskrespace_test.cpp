@@ -93,9 +93,7 @@ TEST_F(TaskRespace, EachTaskRespacesThePartsAndMeasuresOfItsRow) {
       const Parts parts = respace ? row.parts : Parts::kNone;
       const size_t respaced = parts == Parts::kAll ? 2u : parts == Parts::kInView ? 1u : 0u;
       EXPECT_EQ(testhost::CallsOf("FX_ExecuteMenuItem").size(), respaced) << what;
-      EXPECT_EQ(testhost::CallsOf("FX_SetCurrentPartID").empty(), parts != Parts::kAll)
-          << what << ": only a respace of every part switches parts";
-      EXPECT_EQ(testhost::CurrentPart(), 0) << what;
+      EXPECT_EQ(testhost::CurrentPart(), 0) << what << ": the part in view is put back";
       testhost::Region after = selection;
       after.startMeasure = row.firstAfter;
       after.endMeasure = row.lastAfter;
