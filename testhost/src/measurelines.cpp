@@ -18,10 +18,13 @@ bool ReadStaffStyleLine(const std::vector<std::string>&, const RecordSet&, Recor
 void WriteStaffStyleLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadNumberRegionLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
 void WriteNumberRegionLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadMeasureNumberLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteMeasureNumberLines(std::vector<std::string>*, std::set<RecordId>*);
 
 const std::vector<MeasureLineFamily>& MeasureLineFamilies() {
   static const std::vector<MeasureLineFamily> families = {
       {"numberregion", &ReadNumberRegionLine, &WriteNumberRegionLines},
+      {"measurenumber", &ReadMeasureNumberLine, &WriteMeasureNumberLines},
       {"tempo", &ReadTempoLine, &WriteTempoLines},
       {"beatchart", &ReadBeatChartLine, &WriteBeatChartLines},
       {"measuretext", &ReadMeasureTextLine, &WriteMeasureTextLines},
