@@ -87,9 +87,10 @@ std::string Hex(uint16_t word) {
 
 // A block's attribute name: "score.font1" or, in the one-block layout, "font".
 std::string Name(const Layout& layout, int block, const char* name, int index) {
-  std::string text = layout.blockCount == 1 ? "" : block ? "parts." : "score.";
+  if (layout.blockCount == 1) return name;
+  std::string text = block ? "parts." : "score.";
   text += name;
-  if (index > 0 && !(layout.blockCount == 1)) text += std::to_string(index);
+  if (index > 0) text += std::to_string(index);
   return text;
 }
 
@@ -180,15 +181,14 @@ std::string NamedFields(const Layout& layout, const RecordBytes& bytes, RecordBy
       PutWord(*base, shape, static_cast<uint16_t>(WordAt(*base, shape) | (WordAt(bytes, shape) & kShapeBits)));
     }
     std::string positions;
-    for (int k = 0; k < 2 && layout.positions[k] != kNone; ++k) {
-      positions += (k ? "," : "") + std::to_string(static_cast<int16_t>(WordAt(bytes, at + layout.positions[k])));
-    }
     bool anyPosition = false;
-    for (int k = 0; k < 2 && layout.positions[k] != kNone; ++k) anyPosition |= WordAt(bytes, at + layout.positions[k]) != 0;
-    if (anyPosition) {
-      line += " " + Name(layout, block, "position", 0) + "=" + positions;
-      for (int k = 0; k < 2 && layout.positions[k] != kNone; ++k) copyWord(at + layout.positions[k]);
+    for (int k = 0; k < 2 && layout.positions[k] != kNone; ++k) {
+      const size_t position = at + layout.positions[k];
+      positions += (k ? "," : "") + std::to_string(static_cast<int16_t>(WordAt(bytes, position)));
+      anyPosition = anyPosition || WordAt(bytes, position) != 0;
+      copyWord(position);
     }
+    if (anyPosition) line += " " + Name(layout, block, "position", 0) + "=" + positions;
     if (layout.viewFlags == kNone) continue;
     uint16_t view = WordAt(bytes, at + layout.viewFlags);
     if (view & kViewTop) line += " " + Name(layout, block, "top", 0);
