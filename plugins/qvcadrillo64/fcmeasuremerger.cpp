@@ -1,5 +1,6 @@
 #include "fcmeasuremerger.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -344,6 +345,18 @@ bool FCMeasureMerger::MergeEntries(FCMusicRegion* region) {
   }
   FreeLoadedCells();
   return true;
+}
+
+int32_t FCMeasureMerger::GetLongestLayer(int32_t measure, int16_t staff) {
+  FCNoteEntryCell* cell = LoadedCell(measure, staff);
+  if (!cell) return -1;
+  // Where the loaded entries end, as the host works their positions out.
+  int32_t longest = 0;
+  for (int32_t i = 0; i < cell->GetCount(); ++i) {
+    const FCNoteEntry* entry = cell->GetItemAt(i);
+    longest = std::max(longest, entry->GetMeasurePos() + entry->GetActualDuration());
+  }
+  return longest;
 }
 
 void FCMeasureMerger::FreeLoadedCells() {
