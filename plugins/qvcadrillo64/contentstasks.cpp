@@ -68,6 +68,18 @@ int32_t LongestContents(const ContentsStaves& staves, int16_t measure) {
 
 }  // namespace
 
+int32_t LongestUnselectedContents(const FCMusicRegion& selection, const ContentsStaves& staves, int16_t measure) {
+  const ContentsStaves stack = GetContentsStaves(selection, true);
+  int32_t largest = 0;
+  for (int16_t slot = stack.firstSlot; slot <= stack.lastSlot; ++slot) {
+    if (slot >= staves.firstSlot && slot <= staves.lastSlot) continue;
+    const int16_t staff = stack.StaffAt(slot);
+    if (FCCell(measure, staff).HasIndependentSignatureDetail()) continue;
+    largest = std::max(largest, GetContentsDuration(measure, staff));
+  }
+  return largest;
+}
+
 int16_t ContentsStaves::StaffAt(int16_t slot) const { return static_cast<int16_t>(FX_SlotToInst(slot, context)); }
 
 ContentsStaves GetContentsStaves(const FCMusicRegion& selection, bool wholeStack) {
@@ -220,7 +232,11 @@ bool CreateTimeSignaturesFromContents() {
       }
     }
     FCMeasure measure;
-    if (largest == 0 || !measure.LoadItem(static_cast<uint16_t>(m))) continue;
+    // A staff left out of the measuring must still fit the measure.
+    if (largest == 0 || LongestUnselectedContents(selection, staves, m) > largest ||
+        !measure.LoadItem(static_cast<uint16_t>(m))) {
+      continue;
+    }
     if (const int32_t unit = ContentsUnit(&measureLists, largest)) {
       SetContentsSignature(measure.GetTimeSignature(), largest, unit);
       results.Wrote(measure.Save());
@@ -239,7 +255,7 @@ bool SetTimeSignaturesKeepingDisplay() {
     if (!measure.LoadItem(static_cast<uint16_t>(m)) || measure.GetDisplayTimeSignature()) continue;
     const int32_t largest = LongestContents(staves, m);
     const int32_t unit = GetContentsBeatUnit(largest);
-    if (unit == 0) continue;
+    if (unit == 0 || LongestUnselectedContents(selection, staves, m) > largest) continue;
     FCTimeSignature* actual = measure.GetTimeSignature();
     if (!actual->GetCompositeTop() && !actual->GetCompositeBottom() && actual->GetBeatDuration() == unit &&
         actual->GetBeats() == largest / unit) {

@@ -1,5 +1,6 @@
 #include "fcmeasuremerger.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -88,28 +89,27 @@ class StaffOffsets {
   std::map<int32_t, std::vector<int32_t>> mOffsets;
 };
 
-// A cell of all layers whose frames are loaded as they are.
-class MergeCell {
- public:
-  MergeCell(int32_t measure, int16_t staff) : mCell(static_cast<int16_t>(measure), staff) {
-    mCell.SetLayerMode(FCNoteEntryCell::kAllLayers);
-    mCell.SetLoadFlag(true);
+// Saves the cell's frames whose lock word is 0 and whose layer the mask names (bit i: layer
+// index i); false when the host refused one.
+bool SaveFrames(FCNoteEntryCell* cell, uint32_t layers) {
+  bool saved = true;
+  for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
+    void* frame = cell->GetFrame(layer);
+    if (frame && (layers >> layer & 1) && !IsLockedFrame(frame) && FX_SaveTGF(frame) == 0) saved = false;
   }
-  FCNoteEntryCell* operator->() { return &mCell; }
-  FCNoteEntryCell* Get() { return &mCell; }
-  // Saves every frame whose lock word is 0; false when the host refused one.
-  bool Save() {
-    bool saved = true;
-    for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
-      void* frame = mCell.GetFrame(layer);
-      if (frame && !IsLockedFrame(frame) && FX_SaveTGF(frame) == 0) saved = false;
-    }
-    return saved;
-  }
+  return saved;
+}
+constexpr uint32_t kEveryLayer = 0xFFFFFFFF;
 
- private:
-  FCNoteEntryCell mCell;
-};
+// The layers (bit i: layer index i) whose frames hold entries.
+uint32_t LayersWithEntries(FCNoteEntryCell* cell) {
+  uint32_t layers = 0;
+  for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
+    const void* frame = cell->GetFrame(layer);
+    if (frame && EntryCount(frame) > 0) layers |= 1u << layer;
+  }
+  return layers;
+}
 
 // The entries of one layer (1-based) of a cell, in order.
 std::vector<FCNoteEntry*> LayerEntries(FCNoteEntryCell* cell, int32_t layer) {
@@ -130,16 +130,6 @@ bool ChangeMeasure(int32_t measure, Change change) {
   if (!record.LoadItem(static_cast<uint16_t>(measure))) return false;
   change(&record);
   return record.Save();
-}
-
-// The measure texts or MIDI expressions of the later measures, on every staff.
-template <typename Details>
-void LoadLaterCellDetails(Details* details, const FCMusicRegion* region) {
-  FCMusicRegion later;
-  later.SetRegion(region);
-  later.SetStartMeasure(static_cast<int16_t>(region->GetStartMeasure() + 1));
-  WidenToAllStaves(&later);
-  details->LoadAllInRegion(&later);
 }
 
 // Saves a copy of a cell detail as a new incident of the same staff in measure S, at the
@@ -163,24 +153,6 @@ bool SaveInMergedMeasure(Record* record, const FCMusicRegion* region, Change cha
   return copy->SaveNewInci(static_cast<uint16_t>(region->GetStartMeasure()));
 }
 
-// Copies the cell details of the later measures into S at their merged positions (from the
-// last or from the first); the records themselves go with their measures.
-template <typename Details>
-bool CopyLaterCellDetails(const FCMusicRegion* region, bool lastFirst) {
-  StaffOffsets offsets(region);
-  Details details;
-  LoadLaterCellDetails(&details, region);
-  const int32_t count = details.GetCount();
-  for (int32_t k = 0; k < count; ++k) {
-    auto* detail = details.GetItemAt(lastFirst ? count - 1 - k : k);
-    const int32_t offset = offsets.Of(detail->GetStaff(), detail->GetMeasure());
-    const bool saved = SaveInMergedCell(detail, region, [offset](auto* copy) {
-      copy->SetMeasurePos(copy->GetMeasurePos() + offset);
-    });
-    if (!saved) return false;
-  }
-  return true;
-}
 
 
 }  // namespace
@@ -200,10 +172,74 @@ void WidenToAllStaves(FCMusicRegion* region) {
   region->SetEndSlot(static_cast<int16_t>(last));
 }
 
+int16_t FCMeasureMerger::StaffAt(const FCMusicRegion* region, int32_t slot) {
+  const int32_t first = region->GetStartSlot();
+  const int32_t count = region->GetEndSlot() - first + 1;
+  if (mStavesFirstSlot != first || mStavesContext != region->GetStartContext() ||
+      static_cast<int32_t>(mStaves.size()) != count) {
+    mStaves.clear();
+    for (int32_t s = first; s < first + count; ++s) mStaves.push_back(SlotStaff(s, region));
+    mStavesFirstSlot = first;
+    mStavesContext = region->GetStartContext();
+  }
+  return slot >= first && slot < first + count ? mStaves[static_cast<size_t>(slot - first)] : SlotStaff(slot, region);
+}
+
+int32_t FCMeasureMerger::Layers() {
+  if (mLayers == 0) mLayers = FX_GetMaxLayers();
+  return mLayers;
+}
+
+FCNoteEntryCell* FCMeasureMerger::LoadedCell(int32_t measure, int16_t staff) {
+  std::unique_ptr<FCNoteEntryCell>& cell = mCells[{measure, staff}];
+  if (!cell) {
+    cell = std::make_unique<FCNoteEntryCell>(static_cast<int16_t>(measure), staff);
+    cell->SetLayerMode(FCNoteEntryCell::kAllLayers);
+    cell->SetLoadFlag(true);
+    mCellLoaded[{measure, staff}] = cell->Load();
+  }
+  return mCellLoaded[{measure, staff}] ? cell.get() : nullptr;
+}
+
+template <typename Details, typename Visit>
+bool FCMeasureMerger::ForEachLaterCellDetail(const FCMusicRegion* region, bool lastFirst, Visit visit) {
+  const int32_t firstSlot = region->GetStartSlot();
+  const int32_t slots = region->GetEndSlot() - firstSlot + 1;
+  const int32_t firstMeasure = region->GetStartMeasure() + 1;
+  const int32_t measures = region->GetEndMeasure() - firstMeasure + 1;
+  for (int32_t i = 0; i < slots; ++i) {
+    const int32_t slot = lastFirst ? firstSlot + slots - 1 - i : firstSlot + i;
+    for (int32_t j = 0; j < measures; ++j) {
+      FCCell cell(lastFirst ? firstMeasure + measures - 1 - j : firstMeasure + j, StaffAt(region, slot));
+      Details details;
+      details.LoadAllInCell(&cell);
+      const int32_t count = details.GetCount();
+      for (int32_t k = 0; k < count; ++k) {
+        if (!visit(details.GetItemAt(lastFirst ? count - 1 - k : k))) return false;
+      }
+    }
+  }
+  return true;
+}
+
+template <typename Details>
+bool FCMeasureMerger::CopyLaterCellDetails(const FCMusicRegion* region, bool lastFirst) {
+  StaffOffsets offsets(region);
+  return ForEachLaterCellDetail<Details>(region, lastFirst, [&](auto* detail) {
+    const int32_t offset = offsets.Of(detail->GetStaff(), detail->GetMeasure());
+    return SaveInMergedCell(detail, region, [offset](auto* copy) { copy->SetMeasurePos(copy->GetMeasurePos() + offset); });
+  });
+}
+
 bool FCMeasureMerger::Merge(FCMusicRegion* region) {
   const int32_t first = region->GetStartMeasure();
   const int32_t last = region->GetEndMeasure();
   if (last - first + 1 > kMaxMeasures) return false;
+  // The cells loaded for the run go back to the host whatever its result.
+  struct FreeCells {
+    FCMeasureMerger* merger;
+    ~FreeCells() { merger->FreeLoadedCells(); }
+  } freeCells{this};
   // Nothing is changed unless every entry can move, and nothing is deleted unless every one did.
   if (!CanMoveEntries(region)) return false;
   const bool keepStems = gCadrilloOptions.measGroupMergePreserveStems;
@@ -223,10 +259,11 @@ bool FCMeasureMerger::Merge(FCMusicRegion* region) {
 
 bool FCMeasureMerger::CanMoveEntries(FCMusicRegion* region) {
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
-    const int16_t staff = SlotStaff(slot, region);
+    const int16_t staff = StaffAt(region, slot);
     for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
-      MergeCell cell(m, staff);
-      if (!cell->Load()) return false;
+      // The cells stay loaded for the move.
+      FCNoteEntryCell* cell = LoadedCell(m, staff);
+      if (!cell) return false;
       for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
         const void* frame = cell->GetFrame(layer);
         if (frame && IsLockedFrame(frame)) return false;
@@ -239,9 +276,8 @@ bool FCMeasureMerger::CanMoveEntries(FCMusicRegion* region) {
 void FCMeasureMerger::StoreStemDirections(FCMusicRegion* region) {
   for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
     for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
-      MergeCell cell(m, SlotStaff(slot, region));
-      cell->Load();
-      for (int32_t i = 0; i < cell->GetCount(); ++i) {
+      FCNoteEntryCell* cell = LoadedCell(m, StaffAt(region, slot));
+      for (int32_t i = 0; cell && i < cell->GetCount(); ++i) {
         FCNoteEntry* entry = cell->GetItemAt(i);
         if (entry->IsNote() && entry->CalcBeamStart()) {
           mStemDirections.Add(new FCStemDirectionStorage(entry->GetEntryNumber(), entry->CalcStemUp()));
@@ -255,11 +291,13 @@ bool FCMeasureMerger::RestoreStemDirections(FCMusicRegion* region) {
   EntryMetricsRecalcFlag = true;
   bool saved = true;
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
-    MergeCell cell(region->GetStartMeasure(), SlotStaff(slot, region));
-    cell->Load();
+    FCNoteEntryCell cell(region->GetStartMeasure(), StaffAt(region, slot));
+    cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
+    cell.SetLoadFlag(true);
+    cell.Load();
     bool changed = false;
-    for (int32_t i = 0; i < cell->GetCount(); ++i) {
-      FCNoteEntry* entry = cell->GetItemAt(i);
+    for (int32_t i = 0; i < cell.GetCount(); ++i) {
+      FCNoteEntry* entry = cell.GetItemAt(i);
       if (!entry->IsNote() || !entry->CalcBeamStart()) continue;
       const FCStemDirectionStorage* recorded = mStemDirections.Find(entry->GetEntryNumber());
       if (!recorded || entry->CalcStemUp() == recorded->GetStemUp()) continue;
@@ -268,7 +306,7 @@ bool FCMeasureMerger::RestoreStemDirections(FCMusicRegion* region) {
       entry->SetEntryFlags(flags);
       changed = true;
     }
-    if (changed) saved = cell.Save() && saved;
+    if (changed) saved = SaveFrames(&cell, kEveryLayer) && saved;
   }
   return saved;
 }
@@ -276,35 +314,62 @@ bool FCMeasureMerger::RestoreStemDirections(FCMusicRegion* region) {
 bool FCMeasureMerger::MergeEntries(FCMusicRegion* region) {
   const int32_t first = region->GetStartMeasure();
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
-    const int16_t staff = SlotStaff(slot, region);
-    MergeCell target(first, staff);
-    target->Load();
+    const int16_t staff = StaffAt(region, slot);
+    FCNoteEntryCell* target = LoadedCell(first, staff);
+    if (!target) return false;
+    // A layer empty in every measure of the run stays empty: it gets no filler rests, which
+    // would only be removed again. (The host gives new entries their numbers as their frames
+    // are saved, so the filler rests that stay may take other numbers than before.)
+    uint32_t used = 0;
+    for (int32_t m = first; m <= region->GetEndMeasure(); ++m) {
+      if (FCNoteEntryCell* cell = LoadedCell(m, staff)) used |= LayersWithEntries(cell);
+    }
     // A staff with its own time signature fills its cells to that signature.
-    if (!FillLayersToDuration(target.Get(), MeasureDuration(first, staff))) return false;
+    if (FillLayersToDuration(target, MeasureDuration(first, staff), used) < 0) return false;
     for (int32_t m = first + 1; m <= region->GetEndMeasure(); ++m) {
-      MergeCell source(m, staff);
-      source->Load();
+      FCNoteEntryCell* source = LoadedCell(m, staff);
+      if (!source) return false;
+      const int32_t appended = FillLayersToDuration(source, MeasureDuration(m, staff), used);
+      if (appended < 0) return false;
       // The host numbers the new filler rests when their frames are saved; an entry without
       // a number cannot move.
-      if (!FillLayersToDuration(source.Get(), MeasureDuration(m, staff)) || !source.Save() || !source->Load()) {
-        return false;
-      }
-      if (!MoveCellEntries(source.Get(), target.Get())) return false;
+      if (appended > 0 && (!SaveFrames(source, used) || !source->Load())) return false;
+      if (!MoveCellEntries(source, target, used)) return false;
     }
-    RemoveFillerOnlyLayers(target.Get());
-    if (!target.Save() || !target->Load()) return false;
-    ResolveFillerRests(target.Get());
-    if (!target.Save()) return false;
+    RemoveFillerOnlyLayers(target);
+    if (!SaveFrames(target, used)) return false;
+    // The filler rests are resolved by the positions the host gives the merged measure.
+    bool fillers = false;
+    for (int32_t i = 0; i < target->GetCount() && !fillers; ++i) fillers = IsFillerRest(target->GetItemAt(i));
+    if (fillers && (!target->Load() || (ResolveFillerRests(target), !SaveFrames(target, used)))) return false;
   }
+  FreeLoadedCells();
   return true;
 }
 
-bool FCMeasureMerger::MoveCellEntries(FCNoteEntryCell* source, FCNoteEntryCell* target) {
+int32_t FCMeasureMerger::GetLongestLayer(int32_t measure, int16_t staff) {
+  FCNoteEntryCell* cell = LoadedCell(measure, staff);
+  if (!cell) return -1;
+  // Where the loaded entries end, as the host works their positions out.
+  int32_t longest = 0;
+  for (int32_t i = 0; i < cell->GetCount(); ++i) {
+    const FCNoteEntry* entry = cell->GetItemAt(i);
+    longest = std::max(longest, entry->GetMeasurePos() + entry->GetActualDuration());
+  }
+  return longest;
+}
+
+void FCMeasureMerger::FreeLoadedCells() {
+  mCells.clear();
+  mCellLoaded.clear();
+}
+
+bool FCMeasureMerger::MoveCellEntries(FCNoteEntryCell* source, FCNoteEntryCell* target, uint32_t layerMask) {
   // Each layer's entries go to the end of the same layer in S at once, keeping their order and
   // their entry numbers, so that the records attached to an entry stay attached.
   for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
     void* from = source->GetFrame(layer);
-    const int32_t count = from ? EntryCount(from) : 0;
+    const int32_t count = from && (layerMask >> layer & 1) ? EntryCount(from) : 0;
     if (count == 0) continue;
     void* to = target->GetFrame(layer);
     if (!to || IsLockedFrame(from)) return false;
@@ -321,12 +386,13 @@ bool FCMeasureMerger::MoveCellEntries(FCNoteEntryCell* source, FCNoteEntryCell* 
   return true;
 }
 
-bool FCMeasureMerger::FillLayersToDuration(FCNoteEntryCell* cell, int32_t duration) {
+int32_t FCMeasureMerger::FillLayersToDuration(FCNoteEntryCell* cell, int32_t duration, uint32_t layerMask) {
   bool filled = true;
-  const int32_t layers = FX_GetMaxLayers();
+  int32_t appended = 0;
+  const int32_t layers = Layers();
   for (int32_t layer = 1; layer <= layers; ++layer) {
     void* frame = cell->GetFrame(layer - 1);
-    if (!frame) continue;
+    if (!frame || !(layerMask >> (layer - 1) & 1)) continue;
     const int32_t have = FX_GetTGFDuration(frame);
     if (have == -1 || have >= duration) continue;
     int32_t deficit = duration - have;
@@ -338,6 +404,7 @@ bool FCMeasureMerger::FillLayersToDuration(FCNoteEntryCell* cell, int32_t durati
           const uint32_t flags = rest->GetEntryFlags() | kCreatedEntry;
           rest->SetEntryFlags(wasEmpty ? flags | kFillerMark : flags & ~kFillerMark);
           rest->SetDuration(static_cast<int16_t>(size));
+          ++appended;
         } else {
           // Without it the music after the gap would start too early in the merged measure.
           filled = false;
@@ -346,12 +413,12 @@ bool FCMeasureMerger::FillLayersToDuration(FCNoteEntryCell* cell, int32_t durati
       }
     }
   }
-  return filled;
+  return filled ? appended : -1;
 }
 
 void FCMeasureMerger::RemoveFillerOnlyLayers(FCNoteEntryCell* cell) {
   bool removed = false;
-  const int32_t layers = FX_GetMaxLayers();
+  const int32_t layers = Layers();
   for (int32_t layer = 1; layer <= layers; ++layer) {
     const std::vector<FCNoteEntry*> entries = LayerEntries(cell, layer);
     bool fillerOnly = !entries.empty();
@@ -364,7 +431,7 @@ void FCMeasureMerger::RemoveFillerOnlyLayers(FCNoteEntryCell* cell) {
 }
 
 void FCMeasureMerger::ResolveFillerRests(FCNoteEntryCell* cell) {
-  const int32_t layers = FX_GetMaxLayers();
+  const int32_t layers = Layers();
   for (int32_t layer = 1; layer <= layers; ++layer) {
     for (FCNoteEntry* rest : LayerEntries(cell, layer)) {
       if (!IsFillerRest(rest)) continue;
@@ -394,9 +461,8 @@ bool FCMeasureMerger::MergeMeasureNumberRegions(FCMusicRegion* region) {
     FCMeasureNumberRegion* numbers = regions.GetItemAt(i);
     const int32_t start = numbers->GetStartMeasure();
     if (start > first && start <= last) numbers->SetStartMeasure(static_cast<int16_t>(first));
-    // Stored one past the region's last measure.
     const int32_t end = numbers->GetEndMeasure();
-    if (end - 1 > first && end - 1 <= last) numbers->SetEndMeasure(static_cast<int16_t>(first + 1));
+    if (end > first && end <= last) numbers->SetEndMeasureWord(static_cast<int16_t>(first + 1));
     if (!numbers->Save()) return false;
   }
   return true;
@@ -483,19 +549,18 @@ bool FCMeasureMerger::MergeExpressions(FCMusicRegion* region) {
 
 bool FCMeasureMerger::MergeMeasureTexts(FCMusicRegion* region) {
   StaffOffsets offsets(region);
-  FCMeasureTexts texts;
-  LoadLaterCellDetails(&texts, region);
-  for (int32_t i = texts.GetCount() - 1; i >= 0; --i) {
-    FCMeasureText* text = texts.GetItemAt(i);
+  bool any = false;
+  const bool moved = ForEachLaterCellDetail<FCMeasureTexts>(region, true, [&](FCMeasureText* text) {
+    any = true;
     // The record keeps 16 bits: a position past its range stays at the latest it can hold.
     const int32_t position = text->GetMeasurePos() + offsets.Of(text->GetStaff(), text->GetMeasure());
     const bool saved = SaveInMergedCell(text, region, [position](FCMeasureText* copy) {
       copy->SetMeasurePos(static_cast<int16_t>(position > INT16_MAX ? INT16_MAX : position));
     });
-    if (!saved || !text->DeleteData()) return false;
-  }
-  return texts.GetCount() == 0 ||
-         ChangeMeasure(region->GetStartMeasure(), [](FCMeasure* measure) { measure->SetHasMeasureTexts(true); });
+    return saved && text->DeleteData();
+  });
+  if (!moved) return false;
+  return !any || ChangeMeasure(region->GetStartMeasure(), [](FCMeasure* measure) { measure->SetHasMeasureTexts(true); });
 }
 
 bool FCMeasureMerger::MergeTempoElements(FCMusicRegion* region) {
@@ -528,7 +593,7 @@ bool FCMeasureMerger::MergeStaffStyles(FCMusicRegion* region) {
   const std::vector<int32_t> offsets = MeasureOffsets(region);
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     FCStaffStyleAssigns styles;
-    styles.LoadAllForItem(static_cast<uint16_t>(SlotStaff(slot, region)));
+    styles.LoadAllForItem(static_cast<uint16_t>(StaffAt(region, slot)));
     for (int32_t i = 0; i < styles.GetCount(); ++i) {
       FCStaffStyleAssign* style = styles.GetItemAt(i);
       if (!style->IsInRegion(region)) continue;
@@ -671,17 +736,20 @@ bool FCMeasureMerger::MergeTimeSignatures(FCMusicRegion* region) {
 bool FCMeasureMerger::MergeCellTimeSignatures(FCMusicRegion* region) {
   const int32_t first = region->GetStartMeasure();
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
-    const int16_t staff = SlotStaff(slot, region);
-    std::vector<PlainSignature> run;
+    const int16_t staff = StaffAt(region, slot);
     bool independent = false;
-    for (int32_t m = first; m <= region->GetEndMeasure(); ++m) {
+    for (int32_t m = first; m <= region->GetEndMeasure() && !independent; ++m) {
       FCCell cell(m, staff);
       FCTimeSignature own;
-      independent = independent || (cell.HasIndependentSignatureDetail() && cell.LoadIndependentTimeSignature(&own));
+      independent = cell.HasIndependentSignatureDetail() && cell.LoadIndependentTimeSignature(&own);
+    }
+    if (!independent) continue;
+    std::vector<PlainSignature> run;
+    for (int32_t m = first; m <= region->GetEndMeasure(); ++m) {
+      FCCell cell(m, staff);
       const FCTimeSignature* signature = cell.GetCachedTimeSignature();
       run.push_back({signature->GetBeats(), signature->GetBeatDuration()});
     }
-    if (!independent) continue;
     FCCell merged(first, staff);
     FCIndependentCellDetail detail;
     detail.SetCell(&merged);

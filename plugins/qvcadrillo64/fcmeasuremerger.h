@@ -5,15 +5,18 @@
 #define QV_FCMEASUREMERGER_H
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "fcbase.h"
 #include "fccollection.h"
+#include "fcnoteentrylayer.h"
 
 class FCCompositeTimeSigBottom;
 class FCCompositeTimeSigTop;
 class FCMusicRegion;
-class FCNoteEntryCell;
 class FCTimeSignature;
 
 // A time signature of beats of one duration.
@@ -52,6 +55,7 @@ class FCMeasureMerger : public __FCBase {
  public:
   static constexpr int32_t kMaxMeasures = 5;
 
+
   // Merges measures S to E of a region that spans every staff. False when the run is longer
   // than kMaxMeasures, or when the music of a later measure cannot move (a cell that does not
   // load, a locked frame, an entry the host does not take): the later measures are then not
@@ -64,14 +68,19 @@ class FCMeasureMerger : public __FCBase {
   // True when every entry of every later measure has moved into S and the host took every
   // change.
   bool MergeEntries(FCMusicRegion* region);
-  // Moves every entry of the source cell to the end of the same layer of the target cell.
-  bool MoveCellEntries(FCNoteEntryCell* source, FCNoteEntryCell* target);
+  // Moves every entry of the source cell's layers the mask names (bit i: layer index i) to the
+  // end of the same layer of the target cell.
+  bool MoveCellEntries(FCNoteEntryCell* source, FCNoteEntryCell* target, uint32_t layerMask = 0xFFFFFFFF);
   // True when every cell of the run loads and none of its frames is locked.
   bool CanMoveEntries(FCMusicRegion* region);
+  // Where the longest layer of the cell ends, from the cell the merger keeps loaded for the
+  // merge; -1 when the cell does not load.
+  int32_t GetLongestLayer(int32_t measure, int16_t staff);
 
-  // Filler rests: appended so that each layer fills the measure; one in a layer that was empty
-  // carries the filler mark. False when the host refused one.
-  bool FillLayersToDuration(FCNoteEntryCell* cell, int32_t duration);
+  // Filler rests: appended so that each layer the mask names (bit i: layer index i) fills the
+  // measure; one in a layer that was empty carries the filler mark. The number of rests
+  // appended; -1 when the host refused one.
+  int32_t FillLayersToDuration(FCNoteEntryCell* cell, int32_t duration, uint32_t layerMask = 0xFFFFFFFF);
   void RemoveFillerOnlyLayers(FCNoteEntryCell* cell);
   void ResolveFillerRests(FCNoteEntryCell* cell);
 
@@ -101,7 +110,30 @@ class FCMeasureMerger : public __FCBase {
   int32_t CalcCommonBeatDuration(int32_t a, int32_t b);
 
  private:
+  // The staff of a slot of the region, asked of the host once per merge.
+  int16_t StaffAt(const FCMusicRegion* region, int32_t slot);
+  // The host's layer count, asked once.
+  int32_t Layers();
+  // The cell of all layers, loaded once for the checks, the stem directions and the move; null
+  // when it does not load.
+  FCNoteEntryCell* LoadedCell(int32_t measure, int16_t staff);
+  void FreeLoadedCells();
+  // Visits every cell detail of the later measures on the region's staves, slot by slot and
+  // measure by measure (from the last when asked); false when a visit answered false.
+  template <typename Details, typename Visit>
+  bool ForEachLaterCellDetail(const FCMusicRegion* region, bool lastFirst, Visit visit);
+  // Copies the cell details of the later measures into S at their merged positions; the
+  // records themselves go with their measures.
+  template <typename Details>
+  bool CopyLaterCellDetails(const FCMusicRegion* region, bool lastFirst);
+
   FCStemDirectionCollection mStemDirections;
+  std::vector<int16_t> mStaves;
+  int32_t mStavesFirstSlot = 0;
+  int32_t mStavesContext = -1;
+  int32_t mLayers = 0;
+  std::map<std::pair<int32_t, int32_t>, std::unique_ptr<FCNoteEntryCell>> mCells;
+  std::map<std::pair<int32_t, int32_t>, bool> mCellLoaded;
 };
 
 #endif

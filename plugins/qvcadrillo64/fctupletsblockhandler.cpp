@@ -127,7 +127,8 @@ bool FCTupletsBlockHandler::Execute() {
         FCNoteEntryCell entries(static_cast<int16_t>(measure), staff);
         entries.SetLayerMode(layer);
         entries.SetLoadFlag(true);
-        if (!entries.Load()) continue;
+        // A locked cell keeps its music, its tuplets with it.
+        if (!entries.Load() || (entries.GetCount() > 0 && entries.GetItemAt(0)->IsInLockedFrame())) continue;
         bool changed = false;
         switch (task) {
           case kMerge: changed = tuplets::MergeTuplets(&entries, &region, &cell, &state); break;

@@ -68,7 +68,9 @@ bool SetFreeTime() {
     FCMeasure measure;
     if (!measure.LoadItem(static_cast<uint16_t>(m))) continue;
     const int32_t unit = GetContentsBeatUnit(largest);
-    if (largest > 0 && largest != FX_GetMeasureDuration(0, m) && unit) {
+    // A staff left out of the measuring must still fit the measure.
+    if (largest > 0 && largest != FX_GetMeasureDuration(0, m) && unit &&
+        LongestUnselectedContents(selection, staves, m) <= largest) {
       SetContentsSignature(measure.GetTimeSignature(), largest, unit);
     }
     SetSignatureDisplay(&measure, SignatureDisplay::kNever);

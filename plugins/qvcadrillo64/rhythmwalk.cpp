@@ -1,5 +1,6 @@
 #include "rhythmwalk.h"
 
+#include "fcnoteentry.h"
 #include "fcnoteentrylayer.h"
 #include "fctuplet.h"
 #include "hostbinding.h"
@@ -13,6 +14,10 @@ constexpr int32_t kLongestPlainValue = 8192;
 constexpr int32_t kShortestPlainValue = 4;
 
 }  // namespace
+
+bool LayerVisit::Takes(const FCNoteEntry* entry) const {
+  return region->IsEntryInRegion(entry) && !entry->IsInLockedFrame();
+}
 
 int32_t MaxLayers() {
   const int32_t layers = FX_GetMaxLayers();

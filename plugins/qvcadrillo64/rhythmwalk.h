@@ -37,6 +37,8 @@ struct LayerVisit {
   FCNoteEntryLayer* layer;
   FCMusicRegion* region;
   RunState* state;
+  // The entry lies in the selection and may change: a locked cell keeps its music.
+  bool Takes(const FCNoteEntry* entry) const;
 };
 
 // Calls visit for every layer index of every staff slot of the current selection, the layer
