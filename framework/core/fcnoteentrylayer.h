@@ -144,6 +144,8 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
   // A frame that does not load fails the cell while the load flag is on; with the flag off
   // that layer is simply absent.
   bool Load();
+  // Forgets the entries and frees every frame the cell loaded.
+  void Unload();
   void RebuildEntries();
   bool DeleteZeroDurationEntries();
   // A blank entry at the end of the 1-based layer's frame: the new last entry of that layer;
@@ -166,7 +168,6 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
 
  private:
   bool IsLayerChosen(int32_t layer) const;
-  void FreeFrames();
 
   void* mFrames[kFrameSlots] = {};
   int16_t mMeasure;

@@ -116,6 +116,8 @@ void PluginTerminateStaticUI(const FCPluginDefinition& plugin) {
   gPluginWindow = nullptr;
 }
 
-void PluginLibraryLoad(const FCPluginDefinition& plugin) { FCLibraryStartUp(plugin.applySettingsDefaults); }
+void PluginLibraryLoad(const FCPluginDefinition& plugin, HMODULE module) {
+  FCLibraryStartUp(plugin.applySettingsDefaults, module);
+}
 
 void PluginLibraryUnload() { FCLibraryCleanUp(nullptr); }
