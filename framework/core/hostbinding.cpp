@@ -398,3 +398,8 @@ void FX_DeleteMeasures(int16_t first, int16_t count) {
   QV_BIND(FX_DeleteMeasures);
   if (f) f(first, count, 1, kVersionWord);
 }
+
+int32_t FX_SetDlgFocus(HWND dialog, int32_t id) {
+  QV_BIND(FX_SetDlgFocus);
+  return f ? f(dialog, id, kVersionWord) : 0;
+}

@@ -117,6 +117,7 @@ std::vector<Row> Rows() {
       {"FX_RebeamRegion", [] { return FX_RebeamRegion(gRegions[0]); }, {A(gRegions[0]), 0}, 0},
       {"FX_GetTGFDuration", [] { return FX_GetTGFDuration(gFrame); }, {A(gFrame)}, 0},
       {"FX_DeleteMeasures", [] { FX_DeleteMeasures(3, 2); return 0; }, {3, 2, 1}, 0},
+      {"FX_SetDlgFocus", [] { return FX_SetDlgFocus(W(0x40), 101); }, {0x40, 101}, 0},
   };
 }
 
