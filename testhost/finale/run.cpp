@@ -377,7 +377,7 @@ bool Act(HWND dialog, const Action& action, std::string* error) {
   if (action.name == "--view-part") {
     // The user puts another part in view in the host, as the menu of parts does.
     const int part = std::atoi(action.value.c_str());
-    if (action.value.find_first_not_of("0123456789") != std::string::npos ||
+    if (action.value.empty() || action.value.size() > 5 || action.value.find_first_not_of("0123456789") != std::string::npos ||
         (part != 0 && !testhost::GetRecord(testhost::Tag("otpD"), {part}))) {
       return *error = "--view-part: the document has no part " + action.value, false;
     }
@@ -414,6 +414,9 @@ bool Act(HWND dialog, const Action& action, std::string* error) {
     }
     user::Resize(dialog, width, height);
   } else if (action.name == "--tick") {
+    if (action.value.empty() || action.value.find_first_not_of("0123456789") != std::string::npos) {
+      return *error = "--tick: a timer id, not " + action.value, false;
+    }
     user::FireTimer(dialog, static_cast<UINT_PTR>(std::strtoul(action.value.c_str(), nullptr, 10)));
   } else if (action.name == "--print-window") {
     PrintWindow(dialog);

@@ -116,7 +116,9 @@ void UpdateLayout() {
     RecordBytes system = Kept(kSystemTag, number, kSystemSize);
     if (system.size() < kSystemSize) system.resize(kSystemSize, 0);
     // A system made new has no staff list of its own yet.
-    if (!GetRecord(kSystemTag, {number})) SetRecordWord(system.data(), kSystemFlags, WordAt(system, kSystemFlags) & ~kOwnStaffList);
+    if (!GetRecord(kSystemTag, {number})) {
+      SetRecordWord(system.data(), kSystemFlags, static_cast<uint16_t>(WordAt(system, kSystemFlags) & ~kOwnStaffList));
+    }
     SetRecordWord(system.data(), kSystemFirst, static_cast<uint16_t>(systems[s].first));
     SetRecordWord(system.data(), kSystemEnd, static_cast<uint16_t>(systems[s].end));
     PutRecord(kSystemTag, {number}, system);
