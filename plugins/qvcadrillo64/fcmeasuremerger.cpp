@@ -1,5 +1,6 @@
 #include "fcmeasuremerger.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -346,6 +347,18 @@ bool FCMeasureMerger::MergeEntries(FCMusicRegion* region) {
   return true;
 }
 
+int32_t FCMeasureMerger::GetLongestLayer(int32_t measure, int16_t staff) {
+  FCNoteEntryCell* cell = LoadedCell(measure, staff);
+  if (!cell) return -1;
+  // Where the loaded entries end, as the host works their positions out.
+  int32_t longest = 0;
+  for (int32_t i = 0; i < cell->GetCount(); ++i) {
+    const FCNoteEntry* entry = cell->GetItemAt(i);
+    longest = std::max(longest, entry->GetMeasurePos() + entry->GetActualDuration());
+  }
+  return longest;
+}
+
 void FCMeasureMerger::FreeLoadedCells() {
   mCells.clear();
   mCellLoaded.clear();
@@ -448,9 +461,8 @@ bool FCMeasureMerger::MergeMeasureNumberRegions(FCMusicRegion* region) {
     FCMeasureNumberRegion* numbers = regions.GetItemAt(i);
     const int32_t start = numbers->GetStartMeasure();
     if (start > first && start <= last) numbers->SetStartMeasure(static_cast<int16_t>(first));
-    // Stored one past the region's last measure.
     const int32_t end = numbers->GetEndMeasure();
-    if (end - 1 > first && end - 1 <= last) numbers->SetEndMeasure(static_cast<int16_t>(first + 1));
+    if (end > first && end <= last) numbers->SetEndMeasureWord(static_cast<int16_t>(first + 1));
     if (!numbers->Save()) return false;
   }
   return true;

@@ -73,6 +73,9 @@ class FCMeasureMerger : public __FCBase {
   bool MoveCellEntries(FCNoteEntryCell* source, FCNoteEntryCell* target, uint32_t layerMask = 0xFFFFFFFF);
   // True when every cell of the run loads and none of its frames is locked.
   bool CanMoveEntries(FCMusicRegion* region);
+  // Where the longest layer of the cell ends, from the cell the merger keeps loaded for the
+  // merge; -1 when the cell does not load.
+  int32_t GetLongestLayer(int32_t measure, int16_t staff);
 
   // Filler rests: appended so that each layer the mask names (bit i: layer index i) fills the
   // measure; one in a layer that was empty carries the filler mark. The number of rests

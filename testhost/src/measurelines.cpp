@@ -34,10 +34,13 @@ bool ReadSpacingLine(const std::vector<std::string>&, const RecordSet&, RecordSe
 void WriteSpacingLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadRestPrefsLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
 void WriteRestPrefsLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadMeasureNumberLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteMeasureNumberLines(std::vector<std::string>*, std::set<RecordId>*);
 
 const std::vector<MeasureLineFamily>& MeasureLineFamilies() {
   static const std::vector<MeasureLineFamily> families = {
       {"numberregion", &ReadNumberRegionLine, &WriteNumberRegionLines},
+      {"measurenumber", &ReadMeasureNumberLine, &WriteMeasureNumberLines},
       {"tempo", &ReadTempoLine, &WriteTempoLines},
       {"beatchart", &ReadBeatChartLine, &WriteBeatChartLines},
       {"measuretext", &ReadMeasureTextLine, &WriteMeasureTextLines},
