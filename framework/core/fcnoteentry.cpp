@@ -13,6 +13,8 @@
 #include "fcmeasure.h"
 #include "fcpercussionstaff.h"
 #include "fcprefs.h"
+#include "fcsmartshape.h"
+#include "fcsmartshapemark.h"
 #include "fcstaff.h"
 #include "fctimesignature.h"
 #include "fctuplet.h"
@@ -510,7 +512,12 @@ void FCNoteEntry::CopyDetailsFrom(FCNoteEntry* source) {
   const uint32_t flags = source->GetEntryFlags();
   if (flags & kArticulations) CopyAllDetails<FCArticulations>(source, this);
   if (flags & kTupletStart) CopyAllDetails<FCTuplets>(source, this);
-  if (!(flags & kNoteMods)) return;
+  CopyModifiersFrom(source);
+}
+
+void FCNoteEntry::CopyModifiersFrom(FCNoteEntry* source) {
+  if (!source || GetEntryNumber() == 0 || source->GetEntryNumber() == 0) return;
+  if (!(source->GetEntryFlags() & kNoteMods)) return;
   FCEntryAlterMod alter;
   alter.SetNoteEntry(source);
   if (alter.LoadEntryInci(source->GetEntryNumber(), 0)) {
@@ -539,6 +546,63 @@ bool FCNoteEntry::DeleteDetails() {
   }
   SetEntryFlags(flags & ~(looked & ~kept));
   return kept == 0;
+}
+
+bool FCNoteEntry::Release() {
+  if (IsInLockedFrame()) return true;
+  bool ok = true;
+  if (GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2) {
+    FCSmartShapeEntryMarks marks(this);
+    marks.LoadAll();
+    for (int32_t k = marks.GetCount() - 1; k >= 0; --k) {
+      // A shape with both ends on this entry loads only for its first mark.
+      std::unique_ptr<FCSmartShape> shape(marks.GetItemAt(k)->CreateSmartShape());
+      if (shape && shape->IsEntryAttached()) ok &= shape->DeleteWithMarks();
+    }
+  }
+  ok &= DeleteDetails();
+  SetDuration(0);
+  return ok;
+}
+
+bool FCNoteEntry::TakeOverFrom(FCNoteEntry* source) {
+  bool ok = true;
+  if (source->GetEntryFlags() & kArticulations) {
+    FCArticulations own(this);
+    own.LoadAll();
+    FCArticulations articulations(source);
+    articulations.LoadAll();
+    int32_t wanted = 0;
+    for (int32_t i = 0; i < articulations.GetCount(); ++i) {
+      bool shown = false;
+      for (int32_t k = 0; k < own.GetCount() && !shown; ++k) {
+        shown = own.GetItemAt(k)->GetDefinitionNumber() == articulations.GetItemAt(i)->GetDefinitionNumber();
+      }
+      if (!shown) ++wanted;
+    }
+    ok &= CopyArticulationsFrom(source) == wanted;
+  }
+  if (!(source->GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2) ||
+      source->GetMeasure() != GetMeasure()) {
+    return ok;
+  }
+  FCSmartShapeEntryMarks marks(source);
+  marks.LoadAll();
+  for (int32_t k = marks.GetCount() - 1; k >= 0; --k) {
+    FCSmartShapeEntryMark* mark = marks.GetItemAt(k);
+    std::unique_ptr<FCSmartShape> shape(mark->CreateSmartShape());
+    if (!shape || !shape->IsEntryAttached()) continue;
+    for (FCSmartShapeSegment* end : {shape->GetStartSegment(), shape->GetEndSegment()}) {
+      if (end->GetEntryNumber() != source->GetEntryNumber()) continue;
+      end->SetNoteEntry(this);
+      end->SetStaff(static_cast<uint16_t>(GetStaff()));
+    }
+    FCSmartShapeEntryMark moved;
+    moved.SetShapeNumber(mark->GetShapeNumber());
+    moved.SetNoteEntry(this);
+    ok &= shape->Save() && moved.SaveNew() && mark->DeleteData();
+  }
+  return ok;
 }
 
 void FCNoteEntry::CopyPercussionNoteModsFrom(FCNoteEntry* source) {

@@ -71,10 +71,23 @@ class FCNoteEntry : public __FCCollection {
   // notes and the source is a note entry. Note ids are kept: the notes are expected to carry
   // the source's ids. Nothing unless both entries have numbers.
   void CopyDetailsFrom(FCNoteEntry* source);
+  // The part of CopyDetailsFrom without articulations and tuplets: the alteration and dot
+  // modifiers, and the note modifiers when both hold as many notes.
+  void CopyModifiersFrom(FCNoteEntry* source);
   // Deletes every detail record its flags say the entry may have (articulations, tuplets, the
   // modifiers of its notes, stems and beams) and clears those flags; the marks of smart shapes
   // stay with their shapes. False when the host refused a delete.
   bool DeleteDetails();
+  // Readies the entry for the zero-duration purge: its detail records and the entry-attached
+  // smart shapes it anchors (with their marks and centre shapes) are deleted, which the host
+  // keeps when an entry goes, and its duration becomes 0. An entry of a locked frame is left
+  // whole, as the purge leaves it. False when the host refused a delete.
+  bool Release();
+  // Before the source entry goes (Release): the articulations this entry does not carry yet
+  // are copied to it, and when both lie in one measure the ends of the entry-attached smart
+  // shapes on the source move to this entry with their entry marks. The caller saves this
+  // entry's frame. False when the host refused a change.
+  bool TakeOverFrom(FCNoteEntry* source);
   // Adds copies of the source's percussion note modifiers when both entries lie on percussion
   // staves and hold as many notes.
   void CopyPercussionNoteModsFrom(FCNoteEntry* source);

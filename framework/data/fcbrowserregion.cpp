@@ -49,7 +49,7 @@ bool FCBrowserNoteEntries::IterateCell(FCCell* cell, FCIteratorHandler* handler,
     if (!goOn) break;
   }
   if (handler->GetSaveFrames()) {
-    if (mDeleteZeroDuration) entries->DeleteZeroDurationEntries();
+    if (mDeleteZeroDuration && !entries->DeleteZeroDurationEntries()) mFrameSaveRefused = true;
     // Layers the host lacks hold no frame.
     for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
       void* frame = entries->GetFrame(layer);
