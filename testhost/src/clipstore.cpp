@@ -132,7 +132,7 @@ Clip CopyRegion(const Region& region, const std::vector<int16_t>& staves) {
   clip.measures = static_cast<int16_t>(region.endMeasure - region.startMeasure + 1);
   std::set<int64_t> copied;
   for (size_t s = 0; s < staves.size(); ++s) {
-    for (int16_t m = region.startMeasure; m <= region.endMeasure; ++m) {
+    for (int32_t m = region.startMeasure; m <= region.endMeasure; ++m) {
       for (int16_t layer = 0; layer < MaxLayers(); ++layer) {
         ClipCell cell{static_cast<int16_t>(s), static_cast<int16_t>(m - region.startMeasure), layer, {}};
         for (const EntryBytes& e : CellEntries(staves[s], m, layer)) {
