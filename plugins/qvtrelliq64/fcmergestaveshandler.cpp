@@ -107,32 +107,53 @@ bool FCMergeStavesHandler::Merge() {
   const bool bottom = GetSettingInt(TrelliqSetting::StavesMergeDestination) == 1;
   const int32_t mode = GetSettingInt(TrelliqSetting::StavesMergeMode);
   const bool sortLayers = GetSettingBool(TrelliqSetting::StavesMergeSortLayers);
+  const bool removeSource = GetSettingBool(TrelliqSetting::StavesMergeRemoveSource);
   const int16_t destinationSlot = bottom ? mRegion.GetEndSlot() : mRegion.GetStartSlot();
   const int16_t destination = static_cast<int16_t>(FX_SlotToInst(destinationSlot, mRegion.GetStartContext()));
   const int step = bottom ? -1 : 1;
-  for (int16_t m = mRegion.GetStartMeasure(); m <= mRegion.GetEndMeasure(); ++m) {
+  for (int32_t m = mRegion.GetStartMeasure(); m <= mRegion.GetEndMeasure(); ++m) {
     for (int32_t slot = destinationSlot + step; slot > 0 && slot >= mRegion.GetStartSlot() && slot <= mRegion.GetEndSlot();
          slot += step) {
       const int16_t source = static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), mRegion.GetStartContext()));
-      FCNoteEntryCell cell(m, destination);
+      FCNoteEntryCell cell(static_cast<int16_t>(m), destination);
+      cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
       cell.Load();
-      const bool empty = cell.GetCount() == 0;
-      if (empty) {
-        PasteCellIntoEmptyStaff(m, source, destination);
-      } else if (!MergeCell(m, source, destination)) {
+      FCNoteEntryCell from(static_cast<int16_t>(m), source);
+      from.SetLayerMode(FCNoteEntryCell::kAllLayers);
+      from.Load();
+      // A locked cell is never changed: the destination's, nor a source's that would be emptied.
+      if (cell.HasLockedFrame() || (removeSource && from.HasLockedFrame())) continue;
+      const uint32_t shown = ShownLayers();
+      // The clipboard carries hidden layers as well, which neither staff is to give or lose: a
+      // source with hidden music the destination's hidden layers would give way to merges by
+      // layers instead, and the copies of other hidden music are taken off the destination.
+      const uint32_t carried = from.GetLayersWithEntries() & ~shown;
+      if ((cell.GetLayersWithEntries() & shown) == 0 && (cell.GetLayersWithEntries() & carried) == 0) {
+        PasteCellIntoEmptyStaff(static_cast<int16_t>(m), source, destination);
+        if (carried != 0 && !RemoveLayerEntries(static_cast<int16_t>(m), destination, carried)) mRefused = true;
+      } else if (!MergeCell(static_cast<int16_t>(m), source, destination)) {
         mRegion.SetAsHostSelection();
         return false;
       }
       if (mode == kTiedNotes || !sortLayers) continue;
-      FCNoteEntryLayers layers(destination, m, m, true);
+      FCNoteEntryLayers layers(destination, static_cast<int16_t>(m), static_cast<int16_t>(m), true);
       layers.LoadAll();
-      if (!SortLayersByPitch(&layers)) continue;
+      std::vector<std::pair<int16_t, int16_t>> exchanges;
+      if (!SortLayersByPitch(&layers, &exchanges)) continue;
       for (int32_t i = 0; i < layers.GetCount(); ++i) {
         if (!layers.GetItemAt(i)->GetFrame(0)) continue;
         if (!layers.GetItemAt(i)->Save()) {
           mRefused = true;
           break;
         }
+      }
+      // Layer-assigned expressions follow their music to its new layer.
+      FCMusicRegion measure;
+      measure.SetRegion(&mRegion);
+      measure.SetStartMeasure(static_cast<int16_t>(m));
+      measure.SetEndMeasure(static_cast<int16_t>(m));
+      for (const auto& [a, b] : exchanges) {
+        if (!FCLayerToolkit::SwapLayerExpressions(&measure, destination, a + 1, b + 1)) mRefused = true;
       }
     }
     if (!ClearNoteMarks(m, destination)) mRefused = true;
@@ -184,24 +205,43 @@ void FCMergeStavesHandler::PasteCellIntoEmptyStaff(int16_t measure, int16_t sour
 }
 
 bool FCMergeStavesHandler::RemoveCellEntries(int16_t measure, int16_t staff, bool layer1, bool otherLayers) {
+  uint32_t layers = 0;
+  for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
+    if (layer == 0 ? layer1 : otherLayers) layers |= 1u << layer;
+  }
+  return RemoveLayerEntries(measure, staff, layers & ShownLayers());
+}
+
+bool FCMergeStavesHandler::RemoveLayerEntries(int16_t measure, int16_t staff, uint32_t layers) {
   FCNoteEntryCell cell(measure, staff);
+  cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
   cell.Load();
   bool ok = true;
   bool any = false;
   for (int32_t i = 0; i < cell.GetCount(); ++i) {
     FCNoteEntry* entry = cell.GetItemAt(i);
-    if (!(entry->GetLayerIndex() == 0 ? layer1 : otherLayers)) continue;
-    ok &= FCLayerToolkit::ReleaseEntry(entry);
+    if (!(layers >> entry->GetLayerIndex() & 1)) continue;
+    ok &= entry->Release();
     any = true;
   }
   return !any || (cell.DeleteZeroDurationEntries() && ok);
+}
+
+uint32_t FCMergeStavesHandler::ShownLayers() {
+  uint32_t mask = 0;
+  const int32_t layers = FX_GetMaxLayers();
+  for (int32_t layer = 0; layer < layers && layer < FCNoteEntryCell::kFrameSlots; ++layer) {
+    if (FX_GetShowLayer(static_cast<int16_t>(layer)) != 0) mask |= 1u << layer;
+  }
+  return mask;
 }
 
 bool FCMergeStavesHandler::MergeCell(int16_t measure, int16_t source, int16_t destination) {
   const int32_t mode = GetSettingInt(TrelliqSetting::StavesMergeMode);
   const bool layer1Only = GetSettingBool(TrelliqSetting::StavesMergeLayer1Source);
   const bool removeSource = GetSettingBool(TrelliqSetting::StavesMergeRemoveSource);
-  FCNoteEntryLayers destinations(destination, measure, measure, false);
+  // Hidden layers are no destination: their music stays out of sight and untouched.
+  FCNoteEntryLayers destinations(destination, measure, measure, true);
   destinations.LoadAll();
   FCNoteEntryLayers sources(source, measure, measure, true);
   sources.LoadAll();
@@ -210,10 +250,12 @@ bool FCMergeStavesHandler::MergeCell(int16_t measure, int16_t source, int16_t de
     FCNoteEntryLayer* layer = sources.GetItemAt(i);
     if (layer->GetCount() == 0) continue;
     bool merged = false;
+    FCNoteEntryLayer* chords = nullptr;
     for (int32_t k = 0; k < destinations.GetCount(); ++k) {
       if (!LayersHaveSameRhythm(layer, destinations.GetItemAt(k))) continue;
       // A false result with a message is the 12-note refusal; without one, nothing merged.
       merged = MergeLayerChordNotes(layer, destinations.GetItemAt(k));
+      if (merged) chords = destinations.GetItemAt(k);
       if (!mMessage.IsEmpty()) return false;
       if (mode == kPartialLayers && !MergeCoincidingEntries(&destinations)) return false;
       break;
@@ -230,7 +272,12 @@ bool FCMergeStavesHandler::MergeCell(int16_t measure, int16_t source, int16_t de
     }
     if (!removeSource || layer->GetCount() == 0) continue;
     bool released = true;
-    for (int32_t k = 0; k < layer->GetCount(); ++k) released &= FCLayerToolkit::ReleaseEntry(layer->GetItemAt(k));
+    // Notes merged into chords take their articulations and slurs along.
+    for (int32_t k = 0; chords && k < layer->GetCount(); ++k) {
+      released &= chords->GetItemAt(k)->TakeOverFrom(layer->GetItemAt(k));
+    }
+    if (chords) released &= chords->Save();
+    for (int32_t k = 0; k < layer->GetCount(); ++k) released &= layer->GetItemAt(k)->Release();
     if (!released || !layer->DeleteZeroDurationEntries()) mRefused = true;
   }
   if (mode == kTiedNotes) FX_ExecuteMenuItem(kTieMergeMenuCommand);
@@ -383,6 +430,8 @@ bool FCMergeStavesHandler::TieMergeLayer(FCNoteEntryLayer* source, FCNoteEntryLa
       if (!SplitEntryAtReference(p, s, destination)) {
         return Fail("Internal error while trying to split destination entry.", kLineSplitDestination);
       }
+      // The first piece lasts as long as the source entry only inside its tuplet.
+      if (!CopyEntryTuplets(p, s, 1)) mRefused = true;
       AddMissingNotes(p, s);
       ++j;
       ++k;
@@ -412,7 +461,7 @@ bool FCMergeStavesHandler::TieMergeLayer(FCNoteEntryLayer* source, FCNoteEntryLa
   }
   // The source's pieces get their numbers before they can be removed.
   bool ok = source->Save();
-  for (int32_t i = 0; i < source->GetCount(); ++i) ok &= FCLayerToolkit::ReleaseEntry(source->GetItemAt(i));
+  for (int32_t i = 0; i < source->GetCount(); ++i) ok &= source->GetItemAt(i)->Release();
   ok &= source->DeleteZeroDurationEntries();
   ok &= destination->Save();
   if (!ok) mRefused = true;
@@ -429,7 +478,8 @@ bool FCMergeStavesHandler::SplitEntryAtReference(FCNoteEntry* entry, FCNoteEntry
   const int32_t actual = entry->GetActualDuration();
   SetPlace(entry, reference->GetMeasurePos(), reference->GetDuration(), reference->GetActualDuration());
   piece->CopyEntryFrom(entry);
-  SetPlace(piece, reference->GetMeasurePos() + reference->GetDuration(),
+  // Positions are the host's actual ones: a tuplet's entry lasts less than its notation says.
+  SetPlace(piece, reference->GetMeasurePos() + reference->GetActualDuration(),
            static_cast<int16_t>(duration - reference->GetDuration()), actual - reference->GetActualDuration());
   for (int32_t i = 0; i < piece->GetCount() && i < static_cast<int32_t>(ties.size()); ++i) {
     piece->GetItemAt(i)->SetTieStart(ties[static_cast<size_t>(i)]);
@@ -517,7 +567,8 @@ bool FCMergeStavesHandler::AppendEntryCopies(FCNoteEntry* after, FCNoteEntry* fi
   return CopyEntryTuplets(layer->GetItemAt(index), firstSource, count);
 }
 
-bool FCMergeStavesHandler::SortLayersByPitch(FCNoteEntryLayers* layers) {
+bool FCMergeStavesHandler::SortLayersByPitch(FCNoteEntryLayers* layers,
+                                             std::vector<std::pair<int16_t, int16_t>>* exchanges) {
   bool exchanged = false;
   for (int32_t i = 0; i < layers->GetCount(); ++i) {
     FCNoteEntryLayer* a = layers->GetItemAt(i);
@@ -528,6 +579,7 @@ bool FCMergeStavesHandler::SortLayersByPitch(FCNoteEntryLayers* layers) {
       const bool higher = AverageNoteDisplacement(a) > AverageNoteDisplacement(b);
       if (higher == (a->GetLayerIndex() < b->GetLayerIndex())) continue;
       const int16_t layerA = a->GetLayerIndex();
+      if (exchanges) exchanges->emplace_back(layerA, b->GetLayerIndex());
       a->SetLayerIndex(b->GetLayerIndex());
       b->SetLayerIndex(layerA);
       exchanged = true;

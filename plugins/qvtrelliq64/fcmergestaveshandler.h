@@ -7,6 +7,8 @@
 #define QV_FCMERGESTAVESHANDLER_H
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "fcbase.h"
 #include "fcmusicregion.h"
@@ -42,8 +44,10 @@ class FCMergeStavesHandler : public __FCBase {
   static bool LayersHaveSameRhythm(FCNoteEntryLayer* a, FCNoteEntryLayer* b);
   // Exchanges layer numbers so that higher average pitches end in lower layers and layers with
   // notes before empty ones; true when any exchange happened. A layer without frames (hidden)
-  // takes no part, so no music is written over it.
-  static bool SortLayersByPitch(FCNoteEntryLayers* layers);
+  // takes no part, so no music is written over it. Each exchange, as the two 0-based layer
+  // numbers it swapped, is added to exchanges when given.
+  static bool SortLayersByPitch(FCNoteEntryLayers* layers,
+                                std::vector<std::pair<int16_t, int16_t>>* exchanges = nullptr);
   // The mean displacement of every note of the layer; -10000 without notes.
   static float AverageNoteDisplacement(FCNoteEntryLayer* layer);
 
@@ -72,6 +76,11 @@ class FCMergeStavesHandler : public __FCBase {
   static void TakeNotes(FCNoteEntry* destination, FCNoteEntry* source);
   // Removes the chosen entries of the cell's visible layers with what hangs on them.
   bool RemoveCellEntries(int16_t measure, int16_t staff, bool layer1, bool otherLayers);
+  // Removes the entries of the cell's chosen 0-based layers (bit i: layer i) with what hangs
+  // on them; false when the host refused a change.
+  static bool RemoveLayerEntries(int16_t measure, int16_t staff, uint32_t layers);
+  // The shown layers of the host, bit i for 0-based layer i.
+  static uint32_t ShownLayers();
   // Clears the note mark of every note of the cell's visible layers; saves what changed.
   bool ClearNoteMarks(int16_t measure, int16_t staff);
 

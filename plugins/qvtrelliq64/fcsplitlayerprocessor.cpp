@@ -108,6 +108,8 @@ void FCSplitLayerProcessor::SplitStaff(int16_t staff) {
   if (!source.Load() || source.GetCount() == 0) return;
   // Hidden layers too: a hidden layer holding music would be written over.
   if (!FCLayerToolkit::HasOnlyLayer1Contents(staff, first, last)) return;
+  // A locked cell keeps the staff as it is: the split would change it or the layers beside it.
+  if (FCLayerToolkit::HasLockedCells(staff, first, last)) return;
   int32_t n = 0;
   for (int32_t i = 0; i < source.GetCount(); ++i) {
     FCNoteEntry* entry = source.GetItemAt(i);

@@ -45,6 +45,21 @@ bool KeptOnRest(FCArticulation* articulation) {
   return false;
 }
 
+// The entry that absorbed the next one ties on where that one did: a note keeps its tie start
+// when the absorbed entry's note of the same pitch had one.
+void TieOnAsAbsorbed(FCNoteEntry* sounding, FCNoteEntry* absorbed) {
+  for (int32_t i = 0; i < sounding->GetCount(); ++i) {
+    FCNote* note = sounding->GetItemAt(i);
+    bool tied = false;
+    for (int32_t k = 0; k < absorbed->GetCount() && !tied; ++k) {
+      FCNote* other = absorbed->GetItemAt(k);
+      tied = other->IsTieStart() && other->GetDisplacement() == note->GetDisplacement() &&
+             other->GetRaiseLower() == note->GetRaiseLower();
+    }
+    note->SetTieStart(tied);
+  }
+}
+
 }  // namespace
 
 void FCSplitStavesHandler::SetMessage(const FCString* message, const FCString* caption) {
@@ -141,6 +156,7 @@ bool FCSplitStavesHandler::Split(FCMusicRegion* region) {
   const int16_t s = region->GetStartSlot();
   const int32_t e = mExtraStaves;
   bool ok = true;
+  mRefused = false;
   if (e > 0) {
     FCMusicRegion clip;
     clip.SetRegion(region);
@@ -165,6 +181,7 @@ bool FCSplitStavesHandler::Split(FCMusicRegion* region) {
     keep.SetKeepSingleNotes(mSingleUnisons);
     FCBrowserNoteEntries browser;
     browser.ForEachCellInRegion(&keep, region);
+    mRefused |= browser.GetFrameSaveRefused();
     if (mSimplification != kNone) {
       FCNoteEntryLayer layer(0, FirstStaff(region), region->GetStartMeasure(), region->GetEndMeasure());
       SimplifyLayer(&layer);
@@ -176,7 +193,7 @@ bool FCSplitStavesHandler::Split(FCMusicRegion* region) {
     formatter.SimplifyRegion(region);
     ok &= !formatter.Failed();
   }
-  return ok;
+  return ok && !mRefused;
 }
 
 void FCSplitStavesHandler::SimplifyLayer(FCNoteEntryLayer* layer) {
@@ -188,8 +205,7 @@ void FCSplitStavesHandler::SimplifyLayer(FCNoteEntryLayer* layer) {
     changed |= SimplifyPair(layer->GetItemAt(i), layer->GetItemAt(i + 1), allowMerge);
   }
   if (!changed) return;
-  layer->DeleteZeroDurationEntries();
-  layer->Save();
+  mRefused |= !layer->DeleteZeroDurationEntries() || !layer->Save();
 }
 
 bool FCSplitStavesHandler::SimplifyPair(FCNoteEntry* entry, FCNoteEntry* next, bool allowMerge) {
@@ -212,7 +228,7 @@ bool FCSplitStavesHandler::SimplifyPair(FCNoteEntry* entry, FCNoteEntry* next, b
         case kMergeTiedNotes:
           if (!note->IsTieStart()) break;
           AbsorbEntryIntoPrevious(entry, next);
-          entry->ClearTieStarts();
+          TieOnAsAbsorbed(FindSoundingEntryBack(entry), next);
           return true;
         case kMergeSamePitch:
           if (!laterMeasure) {
@@ -251,15 +267,16 @@ void FCSplitStavesHandler::AbsorbEntryIntoPrevious(FCNoteEntry* entry, FCNoteEnt
 
 bool FCSplitStavesHandler::ClearRestOnlyCells(FCMusicRegion* region) {
   bool emptied = false;
-  for (int16_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+  for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
     FCNoteEntryCell cell(m, FirstStaff(region));
     cell.Load();
     if (cell.GetCount() == 0) continue;
     bool restsOnly = true;
     for (int32_t i = 0; i < cell.GetCount() && restsOnly; ++i) restsOnly = !cell.GetItemAt(i)->IsNote();
     if (!restsOnly) continue;
-    for (int32_t i = 0; i < cell.GetCount(); ++i) FCLayerToolkit::ReleaseEntry(cell.GetItemAt(i));
-    emptied |= cell.DeleteZeroDurationEntries();
+    for (int32_t i = 0; i < cell.GetCount(); ++i) mRefused |= !cell.GetItemAt(i)->Release();
+    mRefused |= !cell.DeleteZeroDurationEntries();
+    emptied = true;
   }
   return emptied;
 }
@@ -308,7 +325,7 @@ void FCSplitStavesHandler::RepairSmartShapesOnRests(FCMusicRegion* region) {
           startIndex = i;
           for (int32_t n = i + 1; entry->IsRest() && n < layer->GetCount(); ++n) {
             if (!layer->GetItemAt(n)->IsNote()) continue;
-            MoveSmartShapeEnd(entry, layer->GetItemAt(n), shape.get(), shape->GetStartSegment());
+            mRefused |= !MoveSmartShapeEnd(entry, layer->GetItemAt(n), shape.get(), shape->GetStartSegment());
             startIndex = n;
             touched.push_back(entry);
             touched.push_back(layer->GetItemAt(n));
@@ -319,7 +336,7 @@ void FCSplitStavesHandler::RepairSmartShapesOnRests(FCMusicRegion* region) {
           endIndex = i;
           for (int32_t n = i - 1; entry->IsRest() && n >= 0; --n) {
             if (!layer->GetItemAt(n)->IsNote()) continue;
-            MoveSmartShapeEnd(entry, layer->GetItemAt(n), shape.get(), shape->GetEndSegment());
+            mRefused |= !MoveSmartShapeEnd(entry, layer->GetItemAt(n), shape.get(), shape->GetEndSegment());
             endIndex = n;
             touched.push_back(entry);
             touched.push_back(layer->GetItemAt(n));
@@ -329,7 +346,7 @@ void FCSplitStavesHandler::RepairSmartShapesOnRests(FCMusicRegion* region) {
       }
       if (startIndex < 0 || endIndex < 0) continue;
       if (startIndex >= endIndex) {
-        shape->DeleteWithMarks();
+        mRefused |= !shape->DeleteWithMarks();
         touched.push_back(layer->GetItemAt(startIndex));
         touched.push_back(layer->GetItemAt(endIndex));
       }
@@ -344,7 +361,7 @@ void FCSplitStavesHandler::RepairSmartShapesOnRests(FCMusicRegion* region) {
     entry->SetEntryFlags2(left.GetCount() > 0 ? flags | FCSmartShapeEntryMark::kEntryFlag2
                                               : flags & static_cast<uint16_t>(~FCSmartShapeEntryMark::kEntryFlag2));
   }
-  for (int32_t l = 0; l < layers.GetCount(); ++l) layers.GetItemAt(l)->Save();
+  for (int32_t l = 0; l < layers.GetCount(); ++l) mRefused |= !layers.GetItemAt(l)->Save();
 }
 
 void FCSplitStavesHandler::RemoveArticulationsFromRests(FCMusicRegion* region) {
@@ -362,7 +379,11 @@ void FCSplitStavesHandler::RemoveArticulationsFromRests(FCMusicRegion* region) {
       int32_t left = articulations.GetCount();
       for (int32_t k = articulations.GetCount() - 1; k >= 0; --k) {
         if (KeptOnRest(articulations.GetItemAt(k))) continue;
-        if (articulations.GetItemAt(k)->DeleteData()) --left;
+        if (articulations.GetItemAt(k)->DeleteData()) {
+          --left;
+        } else {
+          mRefused = true;
+        }
       }
       const uint32_t flags = entry->GetEntryFlags();
       const uint32_t wanted = left > 0 ? flags | tgf::kArticulations : flags & ~tgf::kArticulations;
@@ -370,6 +391,6 @@ void FCSplitStavesHandler::RemoveArticulationsFromRests(FCMusicRegion* region) {
       entry->SetEntryFlags(wanted);
       changed = true;
     }
-    if (changed) layer->Save();
+    if (changed) mRefused |= !layer->Save();
   }
 }

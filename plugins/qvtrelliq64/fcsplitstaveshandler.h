@@ -47,10 +47,10 @@ class FCSplitStavesHandler : public __FCBase {
   void SimplifyLayer(FCNoteEntryLayer* layer);
   bool SimplifyPair(FCNoteEntry* entry, FCNoteEntry* next, bool allowMerge);
 
-  // Clean-ups on the region's first staff.
-  static bool ClearRestOnlyCells(FCMusicRegion* region);
-  static void RepairSmartShapesOnRests(FCMusicRegion* region);
-  static void RemoveArticulationsFromRests(FCMusicRegion* region);
+  // Clean-ups on the region's first staff. A change the host refuses is kept for Split's answer.
+  bool ClearRestOnlyCells(FCMusicRegion* region);
+  void RepairSmartShapesOnRests(FCMusicRegion* region);
+  void RemoveArticulationsFromRests(FCMusicRegion* region);
   // The entry itself when it lasts, else the nearest one before it that does.
   static FCNoteEntry* FindSoundingEntryBack(FCNoteEntry* entry);
   // The next entry's duration joins the sounding entry at or before this one.
@@ -78,6 +78,8 @@ class FCSplitStavesHandler : public __FCBase {
   bool mDownward = true;
   bool mKeepOriginal = false;
   int32_t mExtraStaves = 0;
+  // The host refused a save, delete or create since Split began.
+  bool mRefused = false;
   FCString mMessage;
   FCString mCaption;
 };

@@ -54,19 +54,19 @@ bool CopyStaffToOffset(const FCMusicRegion* region, int16_t staff, int32_t offse
 
 bool ClearHiddenLayers(const FCMusicRegion* region, int16_t staff) {
   bool ok = true;
-  for (int16_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+  for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
     FCNoteEntryCell cell(m, staff);
     cell.SetLayerMode(FCNoteEntryCell::kHiddenLayers);
     cell.Load();
     if (cell.GetCount() == 0) continue;
-    for (int32_t i = 0; i < cell.GetCount(); ++i) ok &= FCLayerToolkit::ReleaseEntry(cell.GetItemAt(i));
+    for (int32_t i = 0; i < cell.GetCount(); ++i) ok &= cell.GetItemAt(i)->Release();
     ok &= cell.DeleteZeroDurationEntries();
   }
   return ok;
 }
 
 bool IsStaffEmptyInRegion(const FCMusicRegion* region, int16_t staff) {
-  for (int16_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+  for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
     FCNoteEntryCell cell(m, staff);
     cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
     cell.Load();
