@@ -140,6 +140,10 @@ class FCNoteEntry : public __FCCollection {
   void SetEntryFlags(uint32_t flags);
   uint16_t GetEntryFlags2() const;
   void SetEntryFlags2(uint16_t flags);
+  // Its flags announce detail records or the end of a smart shape.
+  bool HasDetailFlags() const {
+    return (GetEntryFlags() & tgf::kDetailFlags) != 0 || (GetEntryFlags2() & tgf::kSmartShapeEnd) != 0;
+  }
   bool IsNote() const { return (GetEntryFlags() & tgf::kNoteEntry) != 0; }
   bool IsRest() const { return !IsNote(); }
   bool IsGraceNote() const { return (GetEntryFlags() & tgf::kGrace) != 0; }

@@ -50,10 +50,6 @@ void* LoadFrame(int16_t slot, int16_t measure, int16_t layer, bool loadFlag) {
   return FX_LoadTGF(0, slot, measure, layer, loadFlag ? 1 : 0);
 }
 
-// The bits of an entry's flags that say it has detail records: a copy has none of them yet.
-constexpr uint32_t kDetailBits = 0x00000040 | kStemDetails | kSecondaryBeamBreak | kDotTieDetails | 0x00004000 |
-                                 kPerformanceDetails | kTupletStart | 0x00100000 | kArticulations | kNoteDetails;
-
 constexpr uint32_t kTupletVersion = 0x19000000;
 
 // The tuplet groups of the frame that start at the entry with the number, in the order of
@@ -391,7 +387,7 @@ int32_t CopyFrameEntries(void* source, void* target) {
     const uint32_t number = GetRecordLong(record, kEntryNumber);
     std::memcpy(record, EntryAt(source, i), kEntrySize);
     SetRecordLong(record, kEntryNumber, number);
-    SetRecordLong(record, kEntryFlags, GetRecordLong(record, kEntryFlags) & ~kDetailBits);
+    SetRecordLong(record, kEntryFlags, GetRecordLong(record, kEntryFlags) & ~kDetailFlags);
     SetRecordWord(record, kEntryFlags2, static_cast<uint16_t>(GetRecordWord(record, kEntryFlags2) & ~kSmartShapeEnd));
   }
   return count;
@@ -434,6 +430,18 @@ bool FCNoteEntryLayer::CopyToLocation(int16_t layer, int16_t staff, int16_t firs
   mLastMeasure = static_cast<int16_t>(firstMeasure + count - 1);
   RebuildEntries();
   return true;
+}
+
+bool FCNoteEntryLayer::CopyEntriesFrom(const FCNoteEntryLayer* source) {
+  if (!source || source->mFrameCount != mFrameCount || !mFrames) return false;
+  bool copied = true;
+  for (int32_t i = 0; i < mFrameCount; ++i) {
+    void* from = source->mFrames[i];
+    if (!from) continue;
+    copied = copied && mFrames[i] && CopyFrameEntries(from, mFrames[i]) == EntryCount(from);
+  }
+  RebuildEntries();
+  return copied;
 }
 
 FCNoteEntryLayer* FCNoteEntryLayer::CreateCopyAt(int16_t layer, int16_t staff, int16_t firstMeasure) {

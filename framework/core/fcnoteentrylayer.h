@@ -76,6 +76,11 @@ class FCNoteEntryLayer : public __FCNoteEntryCollection {
   // in memory (a hidden layer, while visible-only, copies nothing). Nothing is saved: Save
   // writes the target. False, with no frames left, when a frame does not load.
   bool CopyToLocation(int16_t layer, int16_t staff, int16_t firstMeasure);
+  // Makes each loaded frame of this layer hold copies of the records of the source's frame at
+  // the same place, as CopyToLocation copies them, in memory; the source's frames that did not
+  // load (a hidden layer) leave theirs as they are. False when the layers span different
+  // numbers of measures or a frame could not take the copies.
+  bool CopyEntriesFrom(const FCNoteEntryLayer* source);
   // A new layer over the same place, copied as CopyToLocation does; the caller owns it, also
   // when the copy failed (it then holds no frames).
   FCNoteEntryLayer* CreateCopyAt(int16_t layer, int16_t staff, int16_t firstMeasure);

@@ -195,7 +195,9 @@ bool FCLayerToolkit::CopyOrMoveStaff(const FCMusicRegion* region, bool move, int
   bool ok = DeleteAllEntries(&destinationLayer);
   bool unused = false;
   ok &= DeleteLayerExpressions(region, destinationStaff, destination, &unused);
-  FCNoteEntryLayer* copy = sourceLayer.CreateCopyAt(static_cast<int16_t>(destination - 1), destinationStaff, first);
+  // The emptied destination's frames, already at hand, take the copies of the source's entries.
+  FCNoteEntryLayer* copy = &destinationLayer;
+  if (!copy->GetFrame(0) || (LayerShown(source) && !copy->CopyEntriesFrom(&sourceLayer))) ok = false;
   GatherBeamAndStemMods(&sourceLayer, copy);
   ok &= copy->Save();
   if (move) {
@@ -203,12 +205,14 @@ bool FCLayerToolkit::CopyOrMoveStaff(const FCMusicRegion* region, bool move, int
   } else if (copyExpressions) {
     ok &= CopyLayerExpressions(region, staff, source, destination, destinationStaff);
   }
+  bool detailed = false;
+  for (int32_t i = 0; i < sourceLayer.GetCount() && !detailed; ++i) detailed = sourceLayer.GetItemAt(i)->HasDetailFlags();
   ok &= CopyEntryDetails(&sourceLayer, copy);
   ok &= CopyEntrySmartShapes(&sourceLayer, copy);
   if (move) ok &= DeleteAllEntries(&sourceLayer);
   EntryMetricsRecalcFlag = true;
-  ok &= SaveGatheredMods(copy);
-  delete copy;
+  // The details set their flags on the copies: one save takes them all.
+  if (!SaveGatheredMods(copy, detailed)) ok = false;
   *done = true;
   return ok;
 }
@@ -406,7 +410,7 @@ bool FCLayerToolkit::CopyEntryDetails(FCNoteEntryLayer* source, FCNoteEntryLayer
     to->CopyDetailsFrom(from);
     to->CopyPercussionNoteModsFrom(from);
   }
-  return destination->Save();
+  return true;
 }
 
 bool FCLayerToolkit::CopyEntrySmartShapes(FCNoteEntryLayer* source, FCNoteEntryLayer* destination) {
@@ -442,7 +446,6 @@ bool FCLayerToolkit::CopyEntrySmartShapes(FCNoteEntryLayer* source, FCNoteEntryL
       delete shape;
     }
   }
-  ok &= destination->Save();
   return ok;
 }
 
@@ -487,7 +490,10 @@ void FCLayerToolkit::GatherStemDetails(FCNoteEntry* from, FCNoteEntry* to) {
   GatherRecord<FCBrokenBeamMod>(&mBrokenBeams, &mBrokenBeamEntries, 0, from, to);
 }
 
-bool FCLayerToolkit::SaveGatheredMods(FCNoteEntryLayer* destination) {
+bool FCLayerToolkit::SaveGatheredMods(FCNoteEntryLayer* destination, bool saveLayer) {
+  saveLayer = saveLayer || mPrimaryBeams.GetCount() > 0 || mSecondaryBeamSets.GetCount() > 0 ||
+              mBrokenBeams.GetCount() > 0 || mCustomStems.GetCount() > 0 || mStems.GetCount() > 0 ||
+              mSecondaryBeamBreaks.GetCount() > 0;
   bool ok = SaveGathered(&mPrimaryBeams, mPrimaryBeamEntries);
   for (int32_t i = 0; i < mSecondaryBeamSets.GetCount(); ++i) {
     auto* set = static_cast<FCSecondaryBeamMods*>(mSecondaryBeamSets.GetItemAt(i));
@@ -500,7 +506,7 @@ bool FCLayerToolkit::SaveGatheredMods(FCNoteEntryLayer* destination) {
   ok &= SaveGathered(&mCustomStems, mCustomStemEntries);
   ok &= SaveGathered(&mStems, mStemEntries);
   ok &= SaveGathered(&mSecondaryBeamBreaks, mSecondaryBeamBreakEntries);
-  ok &= destination->Save();
+  if (saveLayer) ok &= destination->Save();
   ClearGathered();
   return ok;
 }

@@ -55,14 +55,16 @@ class FCLayerToolkit : public __FCBase {
                                    int16_t destinationStaff);
 
   // Entry by entry, when both layers hold the same number of entries: details and percussion
-  // note types, then the entry-attached smart shapes whose two ends are both in the source.
+  // note types, then the entry-attached smart shapes whose two ends are both in the source. The
+  // destination's flags change in memory: the caller saves it.
   static bool CopyEntryDetails(FCNoteEntryLayer* source, FCNoteEntryLayer* destination);
   static bool CopyEntrySmartShapes(FCNoteEntryLayer* source, FCNoteEntryLayer* destination);
   // Copies of the source entries' stem and beam modifiers, each for the destination entry at the
   // same index; SaveGatheredMods saves them once the destination's stems are known. Only source
   // entries that carry every flag of sourceFlagsNeeded take part.
   void GatherBeamAndStemMods(FCNoteEntryLayer* source, FCNoteEntryLayer* destination, uint32_t sourceFlagsNeeded = 0);
-  bool SaveGatheredMods(FCNoteEntryLayer* destination);
+  // Saves the destination when it took any, or when saveLayer asks for it all the same.
+  bool SaveGatheredMods(FCNoteEntryLayer* destination, bool saveLayer = false);
 
   // For the staves tasks.
   static bool HasOnlyLayer1Contents(int16_t staff, int16_t firstMeasure, int16_t lastMeasure);

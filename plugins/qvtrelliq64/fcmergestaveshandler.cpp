@@ -1,5 +1,7 @@
 #include "fcmergestaveshandler.h"
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "fcbytes.h"
@@ -111,74 +113,108 @@ bool FCMergeStavesHandler::Merge() {
   const int16_t destinationSlot = bottom ? mRegion.GetEndSlot() : mRegion.GetStartSlot();
   const int16_t destination = static_cast<int16_t>(FX_SlotToInst(destinationSlot, mRegion.GetStartContext()));
   const int step = bottom ? -1 : 1;
+  const uint32_t shown = ShownLayers();
   for (int32_t m = mRegion.GetStartMeasure(); m <= mRegion.GetEndMeasure(); ++m) {
+    const auto measure = static_cast<int16_t>(m);
+    // The destination's shown layers of the measure, read once and kept in step with every
+    // change; read again after the host changed them behind them (the clipboard, a relabelling,
+    // the tied merge's own clean-up).
+    std::unique_ptr<FCNoteEntryLayers> destinations;
     for (int32_t slot = destinationSlot + step; slot > 0 && slot >= mRegion.GetStartSlot() && slot <= mRegion.GetEndSlot();
          slot += step) {
       const int16_t source = static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), mRegion.GetStartContext()));
-      FCNoteEntryCell cell(static_cast<int16_t>(m), destination);
-      cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
-      cell.Load();
-      FCNoteEntryCell from(static_cast<int16_t>(m), source);
-      from.SetLayerMode(FCNoteEntryCell::kAllLayers);
-      from.Load();
+      if (!destinations) destinations = LoadShownLayers(destination, measure);
+      FCNoteEntryLayers sources(source, measure, measure, true);
+      sources.LoadAll();
+      const CellState into = ReadCell(destinations.get(), destination, measure, shown);
+      const CellState from = ReadCell(&sources, source, measure, shown);
       // A locked cell is never changed: the destination's, nor a source's that would be emptied.
-      if (cell.HasLockedFrame() || (removeSource && from.HasLockedFrame())) continue;
-      const uint32_t shown = ShownLayers();
+      if (into.locked || (removeSource && from.locked)) continue;
       // The clipboard carries hidden layers as well, which neither staff is to give or lose: a
       // source with hidden music the destination's hidden layers would give way to merges by
       // layers instead, and the copies of other hidden music are taken off the destination.
-      const uint32_t carried = from.GetLayersWithEntries() & ~shown;
-      if ((cell.GetLayersWithEntries() & shown) == 0 && (cell.GetLayersWithEntries() & carried) == 0) {
-        PasteCellIntoEmptyStaff(static_cast<int16_t>(m), source, destination);
-        if (carried != 0 && !RemoveLayerEntries(static_cast<int16_t>(m), destination, carried)) mRefused = true;
-      } else if (!MergeCell(static_cast<int16_t>(m), source, destination)) {
-        mRegion.SetAsHostSelection();
-        return false;
+      if (!into.shownEntries && (into.hiddenEntries & from.hiddenEntries) == 0) {
+        PasteCellIntoEmptyStaff(measure, source, destination);
+        if (from.hiddenEntries != 0 && !RemoveLayerEntries(measure, destination, from.hiddenEntries)) mRefused = true;
+        destinations.reset();
+      } else {
+        if (!MergeCell(measure, &sources, destinations.get())) {
+          mRegion.SetAsHostSelection();
+          return false;
+        }
+        if (mode == kTiedNotes) destinations.reset();
       }
       if (mode == kTiedNotes || !sortLayers) continue;
-      FCNoteEntryLayers layers(destination, static_cast<int16_t>(m), static_cast<int16_t>(m), true);
-      layers.LoadAll();
+      if (!destinations) destinations = LoadShownLayers(destination, measure);
       std::vector<std::pair<int16_t, int16_t>> exchanges;
-      if (!SortLayersByPitch(&layers, &exchanges)) continue;
-      for (int32_t i = 0; i < layers.GetCount(); ++i) {
-        if (!layers.GetItemAt(i)->GetFrame(0)) continue;
-        if (!layers.GetItemAt(i)->Save()) {
+      if (!SortLayersByPitch(destinations.get(), &exchanges)) continue;
+      for (int32_t i = 0; i < destinations->GetCount(); ++i) {
+        if (!destinations->GetItemAt(i)->GetFrame(0)) continue;
+        if (!destinations->GetItemAt(i)->Save()) {
           mRefused = true;
           break;
         }
       }
+      destinations.reset();
       // Layer-assigned expressions follow their music to its new layer.
-      FCMusicRegion measure;
-      measure.SetRegion(&mRegion);
-      measure.SetStartMeasure(static_cast<int16_t>(m));
-      measure.SetEndMeasure(static_cast<int16_t>(m));
+      FCMusicRegion one;
+      one.SetRegion(&mRegion);
+      one.SetStartMeasure(measure);
+      one.SetEndMeasure(measure);
       for (const auto& [a, b] : exchanges) {
-        if (!FCLayerToolkit::SwapLayerExpressions(&measure, destination, a + 1, b + 1)) mRefused = true;
+        if (!FCLayerToolkit::SwapLayerExpressions(&one, destination, a + 1, b + 1)) mRefused = true;
       }
     }
-    if (!ClearNoteMarks(m, destination)) mRefused = true;
+    if (!destinations) destinations = LoadShownLayers(destination, measure);
+    if (!ClearNoteMarks(destinations.get())) mRefused = true;
   }
   mRegion.SetAsHostSelection();
   return !mRefused;
 }
 
-bool FCMergeStavesHandler::ClearNoteMarks(int16_t measure, int16_t staff) {
-  FCNoteEntryCell cell(measure, staff);
-  cell.Load();
-  std::vector<void*> changed;
-  for (int32_t i = 0; i < cell.GetCount(); ++i) {
-    FCNoteEntry* entry = cell.GetItemAt(i);
-    if (!entry->IsNote()) continue;
-    for (int32_t k = 0; k < entry->GetCount(); ++k) {
-      FCNote* note = entry->GetItemAt(k);
-      if (!(note->GetNoteFlags() & kNoteMark)) continue;
-      note->SetNoteFlags(note->GetNoteFlags() & ~kNoteMark);
-      if (changed.empty() || changed.back() != entry->GetFrame()) changed.push_back(entry->GetFrame());
-    }
+std::unique_ptr<FCNoteEntryLayers> FCMergeStavesHandler::LoadShownLayers(int16_t staff, int16_t measure) {
+  auto layers = std::make_unique<FCNoteEntryLayers>(staff, measure, measure, true);
+  layers->LoadAll();
+  return layers;
+}
+
+FCMergeStavesHandler::CellState FCMergeStavesHandler::ReadCell(const FCNoteEntryLayers* layers, int16_t staff,
+                                                               int16_t measure, uint32_t shown) {
+  CellState state;
+  for (int32_t i = 0; i < layers->GetCount(); ++i) {
+    const FCNoteEntryLayer* layer = layers->GetItemAt(i);
+    state.shownEntries |= layer->GetCount() > 0;
+    state.locked |= layer->HasLockedFrame();
   }
+  // Hidden layers are read only where the host hides any.
+  const uint32_t all = (1u << std::min<int32_t>(FX_GetMaxLayers(), FCNoteEntryCell::kFrameSlots)) - 1;
+  if ((all & ~shown) == 0) return state;
+  FCNoteEntryCell hidden(measure, staff);
+  hidden.SetLayerMode(FCNoteEntryCell::kHiddenLayers);
+  hidden.Load();
+  state.locked |= hidden.HasLockedFrame();
+  state.hiddenEntries = hidden.GetLayersWithEntries();
+  return state;
+}
+
+bool FCMergeStavesHandler::ClearNoteMarks(FCNoteEntryLayers* layers) {
   bool ok = true;
-  for (void* frame : changed) {
-    if (GetRecordWord(frame, tgf::kLock) == 0) ok &= FX_SaveTGF(frame) != 0;
+  for (int32_t l = 0; l < layers->GetCount(); ++l) {
+    FCNoteEntryLayer* layer = layers->GetItemAt(l);
+    std::vector<void*> changed;
+    for (int32_t i = 0; i < layer->GetCount(); ++i) {
+      FCNoteEntry* entry = layer->GetItemAt(i);
+      if (!entry->IsNote()) continue;
+      for (int32_t k = 0; k < entry->GetCount(); ++k) {
+        FCNote* note = entry->GetItemAt(k);
+        if (!(note->GetNoteFlags() & kNoteMark)) continue;
+        note->SetNoteFlags(note->GetNoteFlags() & ~kNoteMark);
+        if (changed.empty() || changed.back() != entry->GetFrame()) changed.push_back(entry->GetFrame());
+      }
+    }
+    for (void* frame : changed) {
+      if (GetRecordWord(frame, tgf::kLock) == 0) ok &= FX_SaveTGF(frame) != 0;
+    }
   }
   return ok;
 }
@@ -237,36 +273,38 @@ uint32_t FCMergeStavesHandler::ShownLayers() {
 }
 
 bool FCMergeStavesHandler::MergeCell(int16_t measure, int16_t source, int16_t destination) {
+  // Hidden layers are no destination: their music stays out of sight and untouched.
+  std::unique_ptr<FCNoteEntryLayers> destinations = LoadShownLayers(destination, measure);
+  std::unique_ptr<FCNoteEntryLayers> sources = LoadShownLayers(source, measure);
+  return MergeCell(measure, sources.get(), destinations.get());
+}
+
+bool FCMergeStavesHandler::MergeCell(int16_t measure, FCNoteEntryLayers* sources, FCNoteEntryLayers* destinations) {
   const int32_t mode = GetSettingInt(TrelliqSetting::StavesMergeMode);
   const bool layer1Only = GetSettingBool(TrelliqSetting::StavesMergeLayer1Source);
   const bool removeSource = GetSettingBool(TrelliqSetting::StavesMergeRemoveSource);
-  // Hidden layers are no destination: their music stays out of sight and untouched.
-  FCNoteEntryLayers destinations(destination, measure, measure, true);
-  destinations.LoadAll();
-  FCNoteEntryLayers sources(source, measure, measure, true);
-  sources.LoadAll();
-  for (int32_t i = 0; i < sources.GetCount(); ++i) {
+  for (int32_t i = 0; i < sources->GetCount(); ++i) {
     if (layer1Only && i > 0) break;
-    FCNoteEntryLayer* layer = sources.GetItemAt(i);
+    FCNoteEntryLayer* layer = sources->GetItemAt(i);
     if (layer->GetCount() == 0) continue;
     bool merged = false;
     FCNoteEntryLayer* chords = nullptr;
-    for (int32_t k = 0; k < destinations.GetCount(); ++k) {
-      if (!LayersHaveSameRhythm(layer, destinations.GetItemAt(k))) continue;
+    for (int32_t k = 0; k < destinations->GetCount(); ++k) {
+      if (!LayersHaveSameRhythm(layer, destinations->GetItemAt(k))) continue;
       // A false result with a message is the 12-note refusal; without one, nothing merged.
-      merged = MergeLayerChordNotes(layer, destinations.GetItemAt(k));
-      if (merged) chords = destinations.GetItemAt(k);
+      merged = MergeLayerChordNotes(layer, destinations->GetItemAt(k));
+      if (merged) chords = destinations->GetItemAt(k);
       if (!mMessage.IsEmpty()) return false;
-      if (mode == kPartialLayers && !MergeCoincidingEntries(&destinations)) return false;
+      if (mode == kPartialLayers && !MergeCoincidingEntries(destinations)) return false;
       break;
     }
     if (!merged) {
       bool ok = false;
       if (mode == kTiedNotes) {
-        ok = TieMergeLayer(layer, &destinations);
+        ok = TieMergeLayer(layer, destinations);
       } else {
-        ok = CopyLayerToEmptyLayer(layer, &destinations);
-        if (ok && mode == kPartialLayers) ok = MergeCoincidingEntries(&destinations);
+        ok = CopyLayerToEmptyLayer(layer, destinations);
+        if (ok && mode == kPartialLayers) ok = MergeCoincidingEntries(destinations);
       }
       if (!ok) return false;
     }
@@ -348,6 +386,7 @@ bool FCMergeStavesHandler::CopyLayerToEmptyLayer(FCNoteEntryLayer* source, FCNot
   bool ok = destination->Save();
   ok &= FCLayerToolkit::CopyEntryDetails(source, destination);
   ok &= FCLayerToolkit::CopyEntrySmartShapes(source, destination);
+  ok &= destination->Save();
   if (!ok) mRefused = true;
   return !mRefused;
 }

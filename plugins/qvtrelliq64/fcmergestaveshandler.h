@@ -7,6 +7,7 @@
 #define QV_FCMERGESTAVESHANDLER_H
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,8 @@ class FCMergeStavesHandler : public __FCBase {
   bool Merge();
   void PasteCellIntoEmptyStaff(int16_t measure, int16_t source, int16_t destination);
   bool MergeCell(int16_t measure, int16_t source, int16_t destination);
+  // MergeCell over the source's and the destination's shown layers of the measure, loaded.
+  bool MergeCell(int16_t measure, FCNoteEntryLayers* sources, FCNoteEntryLayers* destinations);
   // Into the first destination layer without entries.
   bool CopyLayerToEmptyLayer(FCNoteEntryLayer* source, FCNoteEntryLayers* destinations);
   // Into the first destination layer with entries, splitting entries into tied pieces where
@@ -81,8 +84,18 @@ class FCMergeStavesHandler : public __FCBase {
   static bool RemoveLayerEntries(int16_t measure, int16_t staff, uint32_t layers);
   // The shown layers of the host, bit i for 0-based layer i.
   static uint32_t ShownLayers();
-  // Clears the note mark of every note of the cell's visible layers; saves what changed.
-  bool ClearNoteMarks(int16_t measure, int16_t staff);
+  // What a staff's cell holds: entries in shown layers, the hidden layers with entries (bit i:
+  // layer i; read only where the host hides layers), and whether a frame is locked.
+  struct CellState {
+    bool shownEntries = false;
+    uint32_t hiddenEntries = 0;
+    bool locked = false;
+  };
+  static CellState ReadCell(const FCNoteEntryLayers* shownLayers, int16_t staff, int16_t measure, uint32_t shown);
+  // The staff's shown layers of the measure, loaded.
+  static std::unique_ptr<FCNoteEntryLayers> LoadShownLayers(int16_t staff, int16_t measure);
+  // Clears the note mark of every note of the layers; saves the frames that changed.
+  static bool ClearNoteMarks(FCNoteEntryLayers* layers);
 
   FCMusicRegion mRegion;
   FCString mMessage;

@@ -91,7 +91,7 @@ bool FCSplitVoicesProcessor::FillFromVoice2(FCNoteEntryLayer* target) {
   FCLayerToolkit toolkit;
   toolkit.GatherBeamAndStemMods(mSource, target, kVoice2);
   EntryMetricsRecalcFlag = true;
-  mFailed |= !toolkit.SaveGatheredMods(target);
+  mFailed |= !toolkit.SaveGatheredMods(target, true);
   mFailed |= !RemoveVoice2(mSource);
   KeepVoice2(target);
   // The host lays the voice out anew: the rests are simplified at their new places.

@@ -49,7 +49,7 @@ bool FCStavesFromLayersHandler::Check(const FCMusicRegion* region) {
   for (int32_t s = first; s <= last; ++s) {
     if (s != slot && !IsStaffEmptyInRegion(region, GetSlotStaff(region, s))) return Fail("Destination staves are not empty.");
   }
-  return true;
+  return CheckCellsUnlocked(region, first, last, &mMessage, &mCaption);
 }
 
 bool FCStavesFromLayersHandler::Run(const FCMusicRegion* region) {

@@ -74,7 +74,8 @@ bool FCStavesFromVoicesHandler::Check(const FCMusicRegion* region) {
     return Fail("There are not enough destination staves below the selected source staff.");
   }
   if (!IsStaffEmptyInRegion(region, GetSlotStaff(region, partner))) return Fail("Destination staves are not empty.");
-  return true;
+  return CheckCellsUnlocked(region, slot < partner ? slot : partner, slot < partner ? partner : slot, &mMessage,
+                            &mCaption);
 }
 
 bool FCStavesFromVoicesHandler::CopyToPartner(const FCMusicRegion* region) {

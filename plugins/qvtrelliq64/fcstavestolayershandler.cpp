@@ -24,7 +24,7 @@ bool FCStavesToLayersHandler::Check() {
     }
   }
   mCaption.SetCStr("");
-  return true;
+  return CheckCellsUnlocked(&region, region.GetStartSlot(), region.GetEndSlot(), &mMessage, &mCaption);
 }
 
 bool FCStavesToLayersHandler::Run() {

@@ -76,13 +76,7 @@ TEST_F(LayersValidation, EachRefusalShowsItsMessage) {
 
 // Apply over an empty selection only beeps: no handler speaks and no edit block opens.
 TEST_F(LayersValidation, ApplyOverAnEmptySelectionBeeps) {
-  ASSERT_TRUE(DocumentLoads("measure 1 time 4/4 key C
-
-part 0 staves 1
-
-staff 1
-  m1: w C4
-"));
+  ASSERT_TRUE(DocumentLoads("measure 1 time 4/4 key C\n\npart 0 staves 1\n\nstaff 1\n  m1: w C4\n"));
   SetSettingInt(TrelliqSetting::Task, 1004);
   FCUI ui(nullptr);
   FCTrelliqWindow window(&ui);
