@@ -204,7 +204,8 @@ bool FCSplitStavesHandler::Split(FCMusicRegion* region) {
       FCNoteEntryLayer* layer = layers.GetItemAt(l);
       for (int32_t i = 0; i < layer->GetCount(); ++i) {
         FCNoteEntry* entry = layer->GetItemAt(i);
-        if (!region->IsEntryInRegion(entry)) continue;
+        // The layers are the region's staff's own: only the place in the measures counts.
+        if (!region->IsMeasurePosInRegion(entry->GetMeasure(), entry->GetMeasurePos())) continue;
         keep.Iterate(entry);
         entry->PurgeDeletedNotes();
       }
