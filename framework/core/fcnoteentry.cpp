@@ -1,5 +1,6 @@
 #include "fcnoteentry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -554,10 +555,24 @@ bool FCNoteEntry::Release() {
   if (GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2) {
     FCSmartShapeEntryMarks marks(this);
     marks.LoadAll();
+    std::vector<uint32_t> otherEnds;
     for (int32_t k = marks.GetCount() - 1; k >= 0; --k) {
       // A shape with both ends on this entry loads only for its first mark.
       std::unique_ptr<FCSmartShape> shape(marks.GetItemAt(k)->CreateSmartShape());
-      if (shape && shape->IsEntryAttached()) ok &= shape->DeleteWithMarks();
+      if (!shape || !shape->IsEntryAttached()) continue;
+      for (FCSmartShapeSegment* end : {shape->GetStartSegment(), shape->GetEndSegment()}) {
+        if (end->GetEntryNumber() != GetEntryNumber()) otherEnds.push_back(end->GetEntryNumber());
+      }
+      ok &= shape->DeleteWithMarks();
+    }
+    // The other ends this entry is linked with stay shape ends only while marks are left on them.
+    for (int direction : {-1, 1}) {
+      for (FCNoteEntry* other = direction < 0 ? mPrevious : mNext; other;
+           other = direction < 0 ? other->GetPrevious() : other->GetNext()) {
+        if (std::find(otherEnds.begin(), otherEnds.end(), other->GetEntryNumber()) == otherEnds.end()) continue;
+        FCSmartShapeEntryMarks left(other);
+        if (left.LoadAll() == 0) other->SetEntryFlags2(other->GetEntryFlags2() & ~FCSmartShapeEntryMark::kEntryFlag2);
+      }
     }
   }
   ok &= DeleteDetails();
