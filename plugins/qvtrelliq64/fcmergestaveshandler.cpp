@@ -61,6 +61,14 @@ void CopyWithBits(FCNoteEntry* to, FCNoteEntry* from) {
   to->SetEntryFlags((to->GetEntryFlags() & ~kKept) | (from->GetEntryFlags() & kKept));
 }
 
+// Orders layers by their layer number.
+class ByLayerNumber : public FCIteratorHandler {
+ public:
+  int32_t Compare(__FCBase* a, __FCBase* b) override {
+    return static_cast<FCNoteEntryLayer*>(a)->GetLayerIndex() - static_cast<FCNoteEntryLayer*>(b)->GetLayerIndex();
+  }
+};
+
 int16_t SlotOf(int16_t staff, const FCMusicRegion& region) {
   return static_cast<int16_t>(FX_InstToSlot(staff, region.GetStartContext()));
 }
@@ -148,14 +156,18 @@ bool FCMergeStavesHandler::Merge() {
       if (!destinations) destinations = LoadShownLayers(destination, measure);
       std::vector<std::pair<int16_t, int16_t>> exchanges;
       if (!SortLayersByPitch(destinations.get(), &exchanges)) continue;
+      // The layers that took another number are written under it, in layer order; the list is
+      // put back in layer order for the next source.
       for (int32_t i = 0; i < destinations->GetCount(); ++i) {
-        if (!destinations->GetItemAt(i)->GetFrame(0)) continue;
-        if (!destinations->GetItemAt(i)->Save()) {
+        FCNoteEntryLayer* layer = destinations->GetItemAt(i);
+        if (!layer->GetFrame(0) || layer->GetLayerIndex() == i) continue;
+        if (!layer->Save()) {
           mRefused = true;
           break;
         }
       }
-      destinations.reset();
+      ByLayerNumber order;
+      destinations->Sort(&order);
       // Layer-assigned expressions follow their music to its new layer.
       FCMusicRegion one;
       one.SetRegion(&mRegion);
@@ -384,9 +396,12 @@ bool FCMergeStavesHandler::CopyLayerToEmptyLayer(FCNoteEntryLayer* source, FCNot
     }
   }
   bool ok = destination->Save();
+  bool detailed = false;
+  for (int32_t i = 0; i < count && !detailed; ++i) detailed = source->GetItemAt(i)->HasDetailFlags();
   ok &= FCLayerToolkit::CopyEntryDetails(source, destination);
   ok &= FCLayerToolkit::CopyEntrySmartShapes(source, destination);
-  ok &= destination->Save();
+  // The details flag the copies: their frames are saved again.
+  if (detailed) ok &= destination->Save();
   if (!ok) mRefused = true;
   return !mRefused;
 }

@@ -54,9 +54,10 @@ void MeasureMerge(int32_t measures) {
   const auto start = std::chrono::steady_clock::now();
   FCMergeStavesHandler handler;
   ASSERT_TRUE(handler.Merge());
-  // In each measure the destination's four layers and each source's four layers read, the
-  // destination's layer 1 saved with the merged chords and each emptied source's layer 1 saved.
-  Report("Merge of 4 staves into 1", measures, Seconds(start), (4LL + 3 * 4 + 1 + 3) * measures);
+  // In each measure the destination's four layers and each source's four layers read; the
+  // sources' unisons go to free layers, which the pitch order numbers anew: each of the
+  // destination's four layers saved, and each emptied source's layer 1.
+  Report("Merge of 4 staves into 1", measures, Seconds(start), (4LL + 3 * 4 + 4 + 3) * measures);
 }
 
 void MeasureSplit(int32_t measures) {
