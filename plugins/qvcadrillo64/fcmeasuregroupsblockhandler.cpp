@@ -1,6 +1,9 @@
 #include "fcmeasuregroupsblockhandler.h"
 
+#include <vector>
+
 #include "cadrillosettings.h"
+#include "fccell.h"
 #include "fcctrlcheckbox.h"
 #include "fcctrledit.h"
 #include "fcctrlpopup.h"
@@ -77,6 +80,10 @@ int32_t LongestLayer(int16_t staff, int32_t measure) {
     if (duration > longest) longest = duration;
   }
   return longest;
+}
+
+bool IsComposite(const FCTimeSignature* signature) {
+  return signature && (signature->GetCompositeBottom() || signature->GetCompositeTop());
 }
 
 bool IsCurrentDocument(const FCMusicRegion* region) {
@@ -169,23 +176,35 @@ void FCMeasureGroupsBlockHandler::StoreControls() {
   }
 }
 
-bool FCMeasureGroupsBlockHandler::CheckMergeRegion(const FCMusicRegion* region, FCUI* ui) {
+bool FCMeasureGroupsBlockHandler::CheckMergeRegion(const FCMusicRegion* region, FCUI* ui, FCMeasureMerger* merger) {
   FCMusicRegion copy;
   WidenedCopy(region, &copy);
+  std::vector<int16_t> staves;
+  for (int32_t slot = copy.GetStartSlot(); slot <= copy.GetEndSlot(); ++slot) {
+    staves.push_back(static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), copy.GetStartContext())));
+  }
   uint16_t key = 0;
   for (int32_t m = copy.GetStartMeasure(); m <= copy.GetEndMeasure(); ++m) {
     FCMeasure measure;
     measure.LoadItem(static_cast<uint16_t>(m));
-    const FCTimeSignature* signature = measure.GetTimeSignature();
-    if (signature && (signature->GetCompositeBottom() || signature->GetCompositeTop())) {
+    bool composite = IsComposite(measure.GetTimeSignature());
+    for (size_t i = 0; i < staves.size() && !composite; ++i) {
+      // A staff's own signature joins the merge too.
+      FCCell cell(m, staves[i]);
+      FCTimeSignature own;
+      composite = cell.HasIndependentSignatureDetail() && cell.LoadIndependentTimeSignature(&own) && IsComposite(&own);
+    }
+    if (composite) {
       ShowErrorIf(ui, "The selected region contains measures with composite time signatures. They can't be merged.",
                   "Composite Measures");
       return false;
     }
-    const int32_t duration = FX_GetMeasureDuration(0, static_cast<int16_t>(m));
-    for (int32_t slot = copy.GetStartSlot(); slot <= copy.GetEndSlot(); ++slot) {
-      const auto staff = static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), copy.GetStartContext()));
-      if (LongestLayer(staff, m) > duration) {
+    for (const int16_t staff : staves) {
+      // The merger that is to merge the run keeps the cells it reads here.
+      int32_t longest = merger ? merger->GetLongestLayer(m, staff) : -1;
+      if (longest < 0) longest = LongestLayer(staff, m);
+      // A staff with its own time signature is measured by it.
+      if (longest > FX_GetMeasureDuration(staff, static_cast<int16_t>(m))) {
         ShowErrorIf(ui, "The contents is overfilled in a measure within the region span. Please correct and try again.",
                     "Overfilled Measure");
         return false;
@@ -203,15 +222,15 @@ bool FCMeasureGroupsBlockHandler::CheckMergeRegion(const FCMusicRegion* region, 
   return true;
 }
 
-bool FCMeasureGroupsBlockHandler::MergeSelection(FCMusicRegion* region) {
+bool FCMeasureGroupsBlockHandler::MergeSelection(FCMusicRegion* region, FCMeasureMerger* merger) {
   if (region->IsEmpty() || region->GetMeasureCount() > FCMeasureMerger::kMaxMeasures) return false;
   FCMusicRegion copy;
   WidenedCopy(region, &copy);
   if (copy.GetMeasureCount() < 2) return false;
   bool merged = false;
   {
-    FCMeasureMerger merger;
-    merged = merger.Merge(&copy);
+    FCMeasureMerger local;
+    merged = (merger ? merger : &local)->Merge(&copy);
   }
   if (merged) {
     region->SetEndMeasure(region->GetStartMeasure());
@@ -233,13 +252,15 @@ bool FCMeasureGroupsBlockHandler::RepeatedMerge(FCMusicRegion* region) {
     group.SetStartMeasure(static_cast<int16_t>(start + k * size));
     group.SetEndMeasure(static_cast<int16_t>(start + k * size + size - 1));
     if (group.GetEndMeasure() > region->GetEndMeasure()) continue;
-    if (!CheckMergeRegion(&group, nullptr)) {
+    // One merger reads each cell of the group once, for the checks and for the merge.
+    FCMeasureMerger merger;
+    if (!CheckMergeRegion(&group, nullptr, &merger)) {
       ++mSkippedGroups;
       continue;
     }
     // A group that passed the checks and still did not merge may have changed the document
     // part-way: the whole run fails, so that its edit block is cancelled.
-    if (!MergeSelection(&group)) return false;
+    if (!MergeSelection(&group, &merger)) return false;
     region->SetEndMeasure(static_cast<int16_t>(region->GetEndMeasure() - (size - 1)));
     mergedAny = true;
   }

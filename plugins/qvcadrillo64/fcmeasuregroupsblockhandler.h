@@ -8,6 +8,7 @@
 
 #include "fcmetertaskblockhandler.h"
 
+class FCMeasureMerger;
 class FCMusicRegion;
 
 class FCMeasureGroupsBlockHandler : public FCMeterTaskBlockHandler {
@@ -23,11 +24,12 @@ class FCMeasureGroupsBlockHandler : public FCMeterTaskBlockHandler {
 
   // True when every measure of the region, on every staff, may be merged: no composite time
   // signature, no layer longer than its measure, one key signature. With a ui, a failing check
-  // tells the user why.
-  static bool CheckMergeRegion(const FCMusicRegion* region, FCUI* ui);
-  // Merges the region's 2 to 5 measures; on success the region becomes its first measure and,
-  // in the current document, the host's selection.
-  static bool MergeSelection(FCMusicRegion* region);
+  // tells the user why. A merger given reads the cells for the merge that follows.
+  static bool CheckMergeRegion(const FCMusicRegion* region, FCUI* ui, FCMeasureMerger* merger = nullptr);
+  // Merges the region's 2 to 5 measures (with the merger given, else a merger of its own); on
+  // success the region becomes its first measure and, in the current document, the host's
+  // selection.
+  static bool MergeSelection(FCMusicRegion* region, FCMeasureMerger* merger = nullptr);
   // Gives the region's measures the time signatures of the pattern option, rebeaming when asked.
   static bool SetTimeSignatures(FCMusicRegion* region);
   // Merges every complete group of N measures, the last group first; the selection shrinks to
