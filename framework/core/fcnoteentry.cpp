@@ -400,7 +400,7 @@ int32_t FCNoteEntry::GetIndexInFrame() const {
   return -1;
 }
 
-int32_t FCNoteEntry::CopyArticulationsFrom(FCNoteEntry* source) {
+int32_t FCNoteEntry::CopyArticulationsFrom(FCNoteEntry* source, bool* refused) {
   if (GetEntryNumber() == 0) return 0;
   FCArticulations own(this);
   own.LoadAll();
@@ -424,7 +424,11 @@ int32_t FCNoteEntry::CopyArticulationsFrom(FCNoteEntry* source) {
     FCArticulation copy;
     copy.CopyDataFrom(articulation);
     copy.SetNoteEntry(this);
-    if (copy.SaveNew()) ++copied;
+    if (copy.SaveNew()) {
+      ++copied;
+    } else if (refused) {
+      *refused = true;
+    }
   }
   return copied;
 }
@@ -433,12 +437,12 @@ namespace {
 
 // Every record of the source's collection as a new incident of the target.
 template <typename Details>
-void CopyAllDetails(FCNoteEntry* source, FCNoteEntry* target) {
+bool CopyAllDetails(FCNoteEntry* source, FCNoteEntry* target) {
   Details details(source);
-  details.LoadAll();
+  if (details.LoadAll() == 0) return true;
   Details copies(target);
   for (int32_t i = 0; i < details.GetCount(); ++i) copies.Add(details.GetItemAt(i)->Clone());
-  copies.SaveAllNew();
+  return copies.SaveAllNew();
 }
 
 // A kind of detail record an entry can carry: its tag, the version its class asks with (0:
@@ -507,31 +511,34 @@ bool OnPercussionStaff(const FCNoteEntry* entry) {
 
 }  // namespace
 
-void FCNoteEntry::CopyDetailsFrom(FCNoteEntry* source) {
-  if (!source || GetEntryNumber() == 0 || source->GetEntryNumber() == 0) return;
+bool FCNoteEntry::CopyDetailsFrom(FCNoteEntry* source) {
+  if (!source || GetEntryNumber() == 0 || source->GetEntryNumber() == 0) return true;
   // Only the kinds the source's flags say it may have: the others would only be probed.
   const uint32_t flags = source->GetEntryFlags();
-  if (flags & kArticulations) CopyAllDetails<FCArticulations>(source, this);
-  if (flags & kTupletStart) CopyAllDetails<FCTuplets>(source, this);
-  CopyModifiersFrom(source);
+  bool saved = true;
+  if (flags & kArticulations) saved &= CopyAllDetails<FCArticulations>(source, this);
+  if (flags & kTupletStart) saved &= CopyAllDetails<FCTuplets>(source, this);
+  return CopyModifiersFrom(source) && saved;
 }
 
-void FCNoteEntry::CopyModifiersFrom(FCNoteEntry* source) {
-  if (!source || GetEntryNumber() == 0 || source->GetEntryNumber() == 0) return;
-  if (!(source->GetEntryFlags() & kNoteMods)) return;
+bool FCNoteEntry::CopyModifiersFrom(FCNoteEntry* source) {
+  if (!source || GetEntryNumber() == 0 || source->GetEntryNumber() == 0) return true;
+  if (!(source->GetEntryFlags() & kNoteMods)) return true;
+  bool saved = true;
   FCEntryAlterMod alter;
   alter.SetNoteEntry(source);
   if (alter.LoadEntryInci(source->GetEntryNumber(), 0)) {
     alter.SetNoteEntry(this);
-    alter.SaveNew();
+    saved &= alter.SaveNew();
   }
-  CopyAllDetails<FCDotMods>(source, this);
-  if (!source->IsNote() || source->GetNoteCount() != GetNoteCount()) return;
-  CopyAllDetails<FCNoteheadMods>(source, this);
-  CopyAllDetails<FCAccidentalMods>(source, this);
-  CopyAllDetails<FCPerformanceMods>(source, this);
-  CopyAllDetails<FCStartTieMods>(source, this);
-  CopyAllDetails<FCEndTieMods>(source, this);
+  saved &= CopyAllDetails<FCDotMods>(source, this);
+  if (!source->IsNote() || source->GetNoteCount() != GetNoteCount()) return saved;
+  saved &= CopyAllDetails<FCNoteheadMods>(source, this);
+  saved &= CopyAllDetails<FCAccidentalMods>(source, this);
+  saved &= CopyAllDetails<FCPerformanceMods>(source, this);
+  saved &= CopyAllDetails<FCStartTieMods>(source, this);
+  saved &= CopyAllDetails<FCEndTieMods>(source, this);
+  return saved;
 }
 
 bool FCNoteEntry::DeleteDetails() {
@@ -581,22 +588,9 @@ bool FCNoteEntry::Release() {
 }
 
 bool FCNoteEntry::TakeOverFrom(FCNoteEntry* source) {
-  bool ok = true;
-  if (source->GetEntryFlags() & kArticulations) {
-    FCArticulations own(this);
-    own.LoadAll();
-    FCArticulations articulations(source);
-    articulations.LoadAll();
-    int32_t wanted = 0;
-    for (int32_t i = 0; i < articulations.GetCount(); ++i) {
-      bool shown = false;
-      for (int32_t k = 0; k < own.GetCount() && !shown; ++k) {
-        shown = own.GetItemAt(k)->GetDefinitionNumber() == articulations.GetItemAt(i)->GetDefinitionNumber();
-      }
-      if (!shown) ++wanted;
-    }
-    ok &= CopyArticulationsFrom(source) == wanted;
-  }
+  bool refused = false;
+  if (source->GetEntryFlags() & kArticulations) CopyArticulationsFrom(source, &refused);
+  bool ok = !refused;
   if (!(source->GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2) ||
       source->GetMeasure() != GetMeasure()) {
     return ok;
@@ -620,11 +614,11 @@ bool FCNoteEntry::TakeOverFrom(FCNoteEntry* source) {
   return ok;
 }
 
-void FCNoteEntry::CopyPercussionNoteModsFrom(FCNoteEntry* source) {
-  if (!source || GetEntryNumber() == 0 || source->GetEntryNumber() == 0) return;
-  if (!(source->GetEntryFlags() & kNoteMods) || source->GetNoteCount() != GetNoteCount()) return;
-  if (!OnPercussionStaff(source) || !OnPercussionStaff(this)) return;
-  CopyAllDetails<FCPercussionNoteMods>(source, this);
+bool FCNoteEntry::CopyPercussionNoteModsFrom(FCNoteEntry* source) {
+  if (!source || GetEntryNumber() == 0 || source->GetEntryNumber() == 0) return true;
+  if (!(source->GetEntryFlags() & kNoteMods) || source->GetNoteCount() != GetNoteCount()) return true;
+  if (!OnPercussionStaff(source) || !OnPercussionStaff(this)) return true;
+  return CopyAllDetails<FCPercussionNoteMods>(source, this);
 }
 
 FCNote* FCNoteEntry::FindLowestPercussionNote() {

@@ -404,13 +404,14 @@ bool FCLayerToolkit::MergeLayerExpressions(const FCMusicRegion* region) {
 
 bool FCLayerToolkit::CopyEntryDetails(FCNoteEntryLayer* source, FCNoteEntryLayer* destination) {
   if (!SameEntryCount(source, destination)) return true;
+  bool ok = true;
   for (int32_t i = 0; i < source->GetCount(); ++i) {
     FCNoteEntry* from = source->GetItemAt(i);
     FCNoteEntry* to = destination->GetItemAt(i);
-    to->CopyDetailsFrom(from);
-    to->CopyPercussionNoteModsFrom(from);
+    ok &= to->CopyDetailsFrom(from);
+    ok &= to->CopyPercussionNoteModsFrom(from);
   }
-  return true;
+  return ok;
 }
 
 bool FCLayerToolkit::CopyEntrySmartShapes(FCNoteEntryLayer* source, FCNoteEntryLayer* destination) {

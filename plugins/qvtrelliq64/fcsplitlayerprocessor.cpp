@@ -161,7 +161,9 @@ bool FCSplitLayerProcessor::CarryEntriesOver(FCNoteEntryLayer* source, FCNoteEnt
       continue;
     }
     if ((q->GetEntryFlags() & sourceFlagsNeeded) != sourceFlagsNeeded) continue;
-    if (q->GetEntryFlags() & tgf::kArticulations) r->CopyArticulationsFrom(q);
+    bool refused = false;
+    if (q->GetEntryFlags() & tgf::kArticulations) r->CopyArticulationsFrom(q, &refused);
+    ok &= !refused;
     if (q->GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2) ok &= CopyStartingShapes(source, target, q, r);
   }
   return ok;

@@ -85,8 +85,8 @@ bool FCSplitVoicesProcessor::FillFromVoice2(FCNoteEntryLayer* target) {
   for (int32_t i = 0; i < mSource->GetCount() && i < target->GetCount(); ++i) {
     FCNoteEntry* from = mSource->GetItemAt(i);
     if (!IsVoice2(from) || !mRegion->IsEntryInRegion(from)) continue;
-    target->GetItemAt(i)->CopyModifiersFrom(from);
-    target->GetItemAt(i)->CopyPercussionNoteModsFrom(from);
+    mFailed |= !target->GetItemAt(i)->CopyModifiersFrom(from);
+    mFailed |= !target->GetItemAt(i)->CopyPercussionNoteModsFrom(from);
   }
   FCLayerToolkit toolkit;
   toolkit.GatherBeamAndStemMods(mSource, target, kVoice2);

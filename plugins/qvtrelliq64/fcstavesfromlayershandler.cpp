@@ -62,7 +62,8 @@ bool FCStavesFromLayersHandler::Run(const FCMusicRegion* region) {
   bool ok = true;
   for (int32_t k = 1; k < u && ok; ++k) {
     ok = CopyStaffToOffset(region, source, k, downward);
-    ok = ok && ClearHiddenLayers(region, GetSlotStaff(region, downward ? slot + k : slot - k));
+    const int16_t destination = GetSlotStaff(region, downward ? slot + k : slot - k);
+    ok = ok && ClearStaffLayers(region, destination, FCNoteEntryCell::kHiddenLayers);
   }
   const int32_t first = downward ? slot : slot - u + 1;
   const int32_t allLayers = (1 << FX_GetMaxLayers()) - 1;

@@ -82,7 +82,8 @@ bool FCStavesFromVoicesHandler::CopyToPartner(const FCMusicRegion* region) {
   const int16_t slot = region->GetStartSlot();
   const bool downward = Downward();
   return CopyStaffToOffset(region, GetSlotStaff(region, slot), 1, downward) &&
-         ClearHiddenLayers(region, GetSlotStaff(region, downward ? slot + 1 : slot - 1));
+         ClearStaffLayers(region, GetSlotStaff(region, downward ? slot + 1 : slot - 1),
+                          FCNoteEntryCell::kHiddenLayers);
 }
 
 bool FCStavesFromVoicesHandler::KeepVoiceOne(const FCMusicRegion* region) {

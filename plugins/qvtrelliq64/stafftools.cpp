@@ -53,11 +53,11 @@ bool CopyStaffToOffset(const FCMusicRegion* region, int16_t staff, int32_t offse
   return inserted;
 }
 
-bool ClearHiddenLayers(const FCMusicRegion* region, int16_t staff) {
+bool ClearStaffLayers(const FCMusicRegion* region, int16_t staff, int32_t layerMode) {
   bool ok = true;
   for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
-    FCNoteEntryCell cell(m, staff);
-    cell.SetLayerMode(FCNoteEntryCell::kHiddenLayers);
+    FCNoteEntryCell cell(static_cast<int16_t>(m), staff);
+    cell.SetLayerMode(layerMode);
     cell.Load();
     if (cell.GetCount() == 0) continue;
     for (int32_t i = 0; i < cell.GetCount(); ++i) ok &= cell.GetItemAt(i)->Release();

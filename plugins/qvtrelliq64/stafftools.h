@@ -19,10 +19,11 @@ bool GiveHoldsClef(FCMusicRegion* region, int16_t clef);
 // below (downward) or above it, with the clefs the music brings; the clip is disposed of.
 // Offset 0 does nothing. False when the host refused the copy or the insert.
 bool CopyStaffToOffset(const FCMusicRegion* region, int16_t staff, int32_t offset, bool downward);
-// Removes the entries of the staff's hidden layers in the region's measures, with what hangs on
-// them: a staff copy brings the source's hidden music, which no destination is to receive.
+// Removes the entries of the staff's layers that the layer mode names (FCNoteEntryCell's) in
+// the region's measures, with what hangs on them: a staff copy brings the source's hidden music,
+// which no destination is to receive, and a clip replaces only the layers it holds music for.
 // False when the host refused a change.
-bool ClearHiddenLayers(const FCMusicRegion* region, int16_t staff);
+bool ClearStaffLayers(const FCMusicRegion* region, int16_t staff, int32_t layerMode);
 // No cell of the staff in the region's measures holds an entry in any layer, hidden ones too.
 bool IsStaffEmptyInRegion(const FCMusicRegion* region, int16_t staff);
 // True when no cell of the staves in the slots, over the region's measures and in any layer, is
