@@ -387,9 +387,9 @@ bool FCBeamedGroupsBlockHandler::ProcessBeamedGroups() {
   // No task of the walk changes the document's preferences.
   FCBeamOverRestsHold beamOverRests;
   bool result = false;
-  for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
+  for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
     const auto staff = static_cast<int16_t>(FX_SlotToInst(slot, region.GetStartContext()));
-    for (int16_t measure = region.GetStartMeasure(); measure <= region.GetEndMeasure(); ++measure) {
+    for (int32_t measure = region.GetStartMeasure(); measure <= region.GetEndMeasure(); ++measure) {
       FCNoteEntryCell cell(measure, staff);
       cell.SetLayerMode(FCNoteEntryCell::kShownLayers);
       cell.Load();

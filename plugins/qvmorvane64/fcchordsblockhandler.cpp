@@ -115,7 +115,7 @@ bool FCChordsBlockHandler::BreakChordsInRegion() {
   if (region.GetEndSlot() < region.GetStartSlot()) return false;
   const int32_t layers = FX_GetMaxLayers();
   bool broken = false;
-  for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
+  for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
     const auto staff = static_cast<int16_t>(FX_SlotToInst(slot, region.GetStartContext()));
     for (int32_t layerIndex = 0; layerIndex < layers; ++layerIndex) {
       FCNoteEntryLayer layer(static_cast<int16_t>(layerIndex), staff, region.GetStartMeasure(), region.GetEndMeasure());

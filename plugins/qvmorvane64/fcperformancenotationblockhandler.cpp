@@ -237,7 +237,7 @@ bool FCPerformanceNotationBlockHandler::Execute() {
   const auto last = static_cast<int16_t>(region.GetEndMeasure() + reach);
   const int32_t layers = FX_GetMaxLayers();
   bool changed = false;
-  for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
+  for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
     const auto staff = static_cast<int16_t>(FX_SlotToInst(slot, region.GetStartContext()));
     for (int32_t index = 0; index < layers; ++index) {
       FCNoteEntryLayer layer(static_cast<int16_t>(index), staff, first, last);

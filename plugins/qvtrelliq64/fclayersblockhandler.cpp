@@ -1,11 +1,17 @@
 #include "fclayersblockhandler.h"
 
+#include <utility>
+#include <vector>
+
+#include "fcbytes.h"
 #include "fcctrlcheckbox.h"
 #include "fcctrldatalist.h"
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
+#include "fcentryframe.h"
 #include "fcmergelayersprocessor.h"
 #include "fcmusicregion.h"
+#include "fcnoteentrylayer.h"
 #include "fcsplitlayerprocessor.h"
 #include "fcsplitvoicesprocessor.h"
 #include "fcstring.h"
@@ -223,17 +229,50 @@ bool FCLayersBlockHandler::Validate() {
 }
 
 bool FCLayersBlockHandler::MoveMeasureByMeasure(const FCMusicRegion& region, int32_t source, int32_t destination) {
+  const int32_t layers = FX_GetMaxLayers();
+  if (source < 1 || source > layers || destination < 1 || destination > layers) return false;
+  const int16_t first = region.GetStartMeasure();
+  const int16_t last = region.GetEndMeasure();
   bool moved = false;
-  for (int16_t measure = region.GetStartMeasure(); measure <= region.GetEndMeasure(); ++measure) {
-    FCMusicRegion one;
-    one.SetRegion(&region);
-    one.SetStartMeasure(measure);
-    one.SetEndMeasure(measure);
-    if (!mToolkit.CopyOrMoveLayer(&one, true, source, destination, false, false, 0)) {
-      if (mToolkit.Failed()) return false;
-      continue;
+  for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
+    const auto staff = static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region.GetStartContext()));
+    // A measure moves when its destination layer is empty, hidden or not, and neither cell is
+    // locked. Runs of such measures move at once, so that a shape whose two ends move stays.
+    FCNoteEntryLayer from(static_cast<int16_t>(source - 1), staff, first, last);
+    FCNoteEntryLayer to(static_cast<int16_t>(destination - 1), staff, first, last);
+    to.SetVisibleOnly(false);
+    if (last < 1 || !from.Load() || !to.Load()) continue;
+    auto free = [&](int32_t i) {
+      const void* into = to.GetFrame(i);
+      const void* out = from.GetFrame(i);
+      return into && tgf::EntryCount(into) == 0 && GetRecordWord(into, tgf::kLock) == 0 &&
+             !(out && GetRecordWord(out, tgf::kLock) != 0);
+    };
+    std::vector<std::pair<int16_t, int16_t>> runs;
+    for (int32_t i = 0; i < to.GetFrameCount(); ++i) {
+      if (!free(i)) continue;
+      const auto measure = static_cast<int16_t>(first + i);
+      if (!runs.empty() && runs.back().second == measure - 1) {
+        runs.back().second = measure;
+      } else {
+        runs.emplace_back(measure, measure);
+      }
     }
-    moved = true;
+    from.FreeFrames();
+    to.FreeFrames();
+    for (const auto& [start, end] : runs) {
+      FCMusicRegion run;
+      run.SetRegion(&region);
+      run.SetStartSlot(static_cast<int16_t>(slot));
+      run.SetEndSlot(static_cast<int16_t>(slot));
+      run.SetStartMeasure(start);
+      run.SetEndMeasure(end);
+      if (!mToolkit.CopyOrMoveLayer(&run, true, source, destination, false, false, 0)) {
+        if (mToolkit.Failed()) return false;
+        continue;
+      }
+      moved = true;
+    }
   }
   return moved;
 }
@@ -281,14 +320,14 @@ bool FCLayersBlockHandler::Execute() {
       return Merge(&region);
     case kSplit: {
       FCSplitLayerProcessor processor(&region);
-      for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
+      for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
         processor.SplitStaff(static_cast<int16_t>(FX_SlotToInst(slot, region.GetStartContext())));
       }
       return !processor.Failed();
     }
     case kSplitFromVoices: {
       FCSplitVoicesProcessor processor(&region);
-      for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
+      for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
         processor.SplitStaff(static_cast<int16_t>(FX_SlotToInst(slot, region.GetStartContext())));
       }
       return !processor.Failed();

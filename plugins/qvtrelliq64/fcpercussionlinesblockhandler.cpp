@@ -260,7 +260,8 @@ FCPercEntryProcessingHandler::FCPercEntryProcessingHandler(int32_t taskId)
 
 bool FCPercEntryProcessingHandler::Iterate(__FCBase* item) {
   auto* entry = static_cast<FCNoteEntry*>(item);
-  if (!entry || !entry->IsNote()) return true;
+  // A locked frame is never saved: its notes keep everything, their note types included.
+  if (!entry || !entry->IsNote() || entry->IsInLockedFrame()) return true;
   if (mTaskID != kFinishAdded && !entry->MatchesProcessNotesFilter(mFilter)) return true;
   FCCurrentStaffSpec staff;
   if (!LoadPercussionStaff(&staff, entry)) return true;

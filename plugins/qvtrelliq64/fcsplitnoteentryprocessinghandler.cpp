@@ -26,6 +26,7 @@ bool FCSplitNoteEntryProcessingHandler::Stop(const char* message, const char* ca
 
 bool FCSplitNoteEntryProcessingHandler::Iterate(__FCBase* item) {
   auto* entry = static_cast<FCNoteEntry*>(item);
+  if (mMode == kCheck && mLockedMeasure == 0 && entry->IsInLockedFrame()) mLockedMeasure = entry->GetMeasure();
   if (!entry->IsNote()) return true;
   const int32_t n = entry->GetNoteCount();
   if (mMode == kCheck) {

@@ -17,6 +17,7 @@
 #include "fctaskwindow.h"
 #include "fcui.h"
 #include "hostbinding.h"
+#include "stafftools.h"
 #include "trelliqsettings.h"
 
 namespace {
@@ -282,6 +283,12 @@ bool FCStavesBlockHandler::Execute() {
       return false;
     }
     case kSwap: {
+      FCString message;
+      FCString caption;
+      if (!CheckCellsUnlocked(&region, region.GetStartSlot(), region.GetEndSlot(), &message, &caption)) {
+        ShowFailure(mUI, &message, &caption);
+        return false;
+      }
       FCStavesSwapper swapper;
       return swapper.Swap();
     }

@@ -49,7 +49,7 @@ bool FCStavesFromLayersHandler::Check(const FCMusicRegion* region) {
   for (int32_t s = first; s <= last; ++s) {
     if (s != slot && !IsStaffEmptyInRegion(region, GetSlotStaff(region, s))) return Fail("Destination staves are not empty.");
   }
-  return true;
+  return CheckCellsUnlocked(region, first, last, &mMessage, &mCaption);
 }
 
 bool FCStavesFromLayersHandler::Run(const FCMusicRegion* region) {
@@ -62,19 +62,24 @@ bool FCStavesFromLayersHandler::Run(const FCMusicRegion* region) {
   bool ok = true;
   for (int32_t k = 1; k < u && ok; ++k) {
     ok = CopyStaffToOffset(region, source, k, downward);
-    ok = ok && ClearHiddenLayers(region, GetSlotStaff(region, downward ? slot + k : slot - k));
+    const int16_t destination = GetSlotStaff(region, downward ? slot + k : slot - k);
+    ok = ok && ClearStaffLayers(region, destination, FCNoteEntryCell::kHiddenLayers);
   }
   const int32_t first = downward ? slot : slot - u + 1;
   const int32_t allLayers = (1 << FX_GetMaxLayers()) - 1;
-  for (int32_t i = 1; i <= u && ok; ++i) {
+  bool refused = false;
+  for (int32_t i = 1; i <= u && ok && !refused; ++i) {
     FCMusicRegion one;
     one.SetRegion(region);
     NarrowToSlot(&one, static_cast<int16_t>(first + i - 1));
-    if (!(first + i - 1 == slot && keepOriginal)) FCLayerToolkit::RemoveLayers(&one, allLayers & ~(1 << (i - 1)), true);
-    if (i != 1) FCLayerToolkit::SwapLayers(&one, 1 | 1 << (i - 1));
-    FCLayerToolkit::ReleaseLayer1Stems(&one);
-    FCLayerToolkit::ClearLayer1EntryWord6(&one);
+    if (!(first + i - 1 == slot && keepOriginal)) {
+      FCLayerToolkit::RemoveLayers(&one, allLayers & ~(1 << (i - 1)), true, &refused);
+    }
+    if (i != 1) FCLayerToolkit::SwapLayers(&one, 1 | 1 << (i - 1), &refused);
+    FCLayerToolkit::ReleaseLayer1Stems(&one, &refused);
+    FCLayerToolkit::ClearLayer1EntryWord6(&one, &refused);
   }
+  ok = ok && !refused;
   FCMusicRegion selection;
   selection.SetRegion(region);
   selection.SetAsHostSelection();

@@ -3,6 +3,7 @@
 #include "fclayertoolkit.h"
 #include "fcmusicregion.h"
 #include "fcnoteentrylayer.h"
+#include "fcsplitvoicesprocessor.h"
 #include "hostbinding.h"
 #include "stafftools.h"
 #include "trelliqsettings.h"
@@ -31,16 +32,17 @@ bool KeepVoice(const FCMusicRegion* region, int16_t slot, Change change) {
   bool ok = true;
   for (int32_t i = 0; i < layer.GetCount(); ++i) {
     FCNoteEntry* entry = layer.GetItemAt(i);
-    if (!change(entry)) ok &= FCLayerToolkit::ReleaseEntry(entry);
+    if (!change(entry)) ok &= entry->Release();
   }
   ok &= layer.DeleteZeroDurationEntries();
   ok &= layer.Save();
   FCMusicRegion staff;
   staff.SetRegion(region);
   NarrowToSlot(&staff, slot);
-  FCLayerToolkit::ReleaseLayer1Stems(&staff);
-  FCLayerToolkit::ClearLayer1EntryWord6(&staff);
-  return ok;
+  bool refused = false;
+  FCLayerToolkit::ReleaseLayer1Stems(&staff, &refused);
+  FCLayerToolkit::ClearLayer1EntryWord6(&staff, &refused);
+  return ok && !refused;
 }
 
 }  // namespace
@@ -72,14 +74,16 @@ bool FCStavesFromVoicesHandler::Check(const FCMusicRegion* region) {
     return Fail("There are not enough destination staves below the selected source staff.");
   }
   if (!IsStaffEmptyInRegion(region, GetSlotStaff(region, partner))) return Fail("Destination staves are not empty.");
-  return true;
+  return CheckCellsUnlocked(region, slot < partner ? slot : partner, slot < partner ? partner : slot, &mMessage,
+                            &mCaption);
 }
 
 bool FCStavesFromVoicesHandler::CopyToPartner(const FCMusicRegion* region) {
   const int16_t slot = region->GetStartSlot();
   const bool downward = Downward();
   return CopyStaffToOffset(region, GetSlotStaff(region, slot), 1, downward) &&
-         ClearHiddenLayers(region, GetSlotStaff(region, downward ? slot + 1 : slot - 1));
+         ClearStaffLayers(region, GetSlotStaff(region, downward ? slot + 1 : slot - 1),
+                          FCNoteEntryCell::kHiddenLayers);
 }
 
 bool FCStavesFromVoicesHandler::KeepVoiceOne(const FCMusicRegion* region) {
@@ -92,10 +96,15 @@ bool FCStavesFromVoicesHandler::KeepVoiceOne(const FCMusicRegion* region) {
 
 bool FCStavesFromVoicesHandler::KeepVoiceTwo(const FCMusicRegion* region) {
   const bool unisons = GetSettingBool(TrelliqSetting::StavesFromVoicesSingleUnisons);
-  return KeepVoice(region, PairSlot(region, false), [unisons](FCNoteEntry* entry) {
+  FCSecondVoiceCover cover;
+  return KeepVoice(region, PairSlot(region, false), [unisons, &cover](FCNoteEntry* entry) {
     const uint32_t flags = entry->GetEntryFlags();
-    if (flags & kVoice2) return true;
-    if (flags & kVoicedEntry) return false;
+    // The second voice is the staff's only voice now; the first-voice entries it covers go.
+    if (cover.IsSecondVoice(entry)) {
+      entry->SetEntryFlags(flags & ~kVoice2);
+      return true;
+    }
+    if ((flags & kVoicedEntry) || cover.Covers(entry)) return false;
     if (!unisons) entry->MakeRest();
     return true;
   });

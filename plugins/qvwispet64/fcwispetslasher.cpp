@@ -261,7 +261,7 @@ bool FCWispetSlasher::Run() {
   // The run changes no preferences: the beam rules read the beam-over-rests option once.
   FCBeamOverRestsHold beamOverRests;
   const int32_t layers = FX_GetMaxLayers();
-  for (int16_t slot = mRegion->GetStartSlot(); slot <= mRegion->GetEndSlot(); ++slot) {
+  for (int32_t slot = mRegion->GetStartSlot(); slot <= mRegion->GetEndSlot(); ++slot) {
     const auto staff = static_cast<int16_t>(FX_SlotToInst(slot, mRegion->GetStartContext()));
     for (int16_t layerIndex = 0; layerIndex < layers && staff > 0; ++layerIndex) {
       FCNoteEntryLayer layer(layerIndex, staff, mRegion->GetStartMeasure(), mRegion->GetEndMeasure());

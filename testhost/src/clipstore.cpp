@@ -132,7 +132,7 @@ Clip CopyRegion(const Region& region, const std::vector<int16_t>& staves) {
   clip.measures = static_cast<int16_t>(region.endMeasure - region.startMeasure + 1);
   std::set<int64_t> copied;
   for (size_t s = 0; s < staves.size(); ++s) {
-    for (int16_t m = region.startMeasure; m <= region.endMeasure; ++m) {
+    for (int32_t m = region.startMeasure; m <= region.endMeasure; ++m) {
       for (int16_t layer = 0; layer < MaxLayers(); ++layer) {
         ClipCell cell{static_cast<int16_t>(s), static_cast<int16_t>(m - region.startMeasure), layer, {}};
         for (const EntryBytes& e : CellEntries(staves[s], m, layer)) {
@@ -242,6 +242,12 @@ void InsertClip(const Clip& clip, int16_t firstMeasure, const std::vector<int16_
     }
   }
   for (const ClipRecord& r : clip.details) PutRecord(r.tag, {numbers[r.key[0]], r.key[1]}, r.bytes);
+  // The positions are worked out again now that the entries have their tuplets.
+  for (const ClipCell& cell : clip.cells) {
+    const int16_t staff = staves[cell.staff];
+    const int16_t measure = static_cast<int16_t>(firstMeasure + cell.measure);
+    PutCellEntries(staff, measure, cell.layer, CellEntries(staff, measure, cell.layer));
+  }
   // The clip's frame holds (the clef changes) replace those of the cells they come to.
   std::set<std::pair<int64_t, int64_t>> heldCells;
   for (const ClipRecord& r : clip.holds) heldCells.insert({staves[r.key[0]], firstMeasure + r.key[1]});

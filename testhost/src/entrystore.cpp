@@ -102,9 +102,18 @@ struct TupletSpan {
   int64_t span;     // reference notes x reference unit
 };
 
-std::optional<TupletSpan> FindTuplet(int16_t document, const std::vector<EntryBytes>& entries, size_t first,
-                                     int16_t incident) {
-  const EntryBytes& start = entries[first];
+// Entry flags of the host's second voice: an entry of the second voice, and the first-voice
+// entry whose start a passage of the second voice starts at.
+constexpr uint32_t kVoice2 = 0x10000000;
+constexpr uint32_t kVoice2Passage = 0x20000000;
+
+bool IsVoice2(const EntryBytes& e) { return (GetRecordLong(e.data(), kEntryFlags) & kVoice2) != 0; }
+
+// A tuplet that starts at the entry at place `first` of the time line `line` (indexes into the
+// entries).
+std::optional<TupletSpan> FindTuplet(int16_t document, const std::vector<EntryBytes>& entries,
+                                     const std::vector<size_t>& line, size_t first, int16_t incident) {
+  const EntryBytes& start = entries[line[first]];
   if (!(GetRecordLong(start.data(), kEntryFlags) & kTupletStart) || IsGrace(start)) return std::nullopt;
   const std::optional<RecordBytes> tuplet = Tuplet(document, Number(start), incident);
   if (!tuplet) return std::nullopt;
@@ -112,36 +121,65 @@ std::optional<TupletSpan> FindTuplet(int16_t document, const std::vector<EntryBy
   const int64_t span = int64_t{GetSigned(tuplet->data(), kTupletRefNotes)} * GetSigned(tuplet->data(), kTupletRefUnit);
   if (total <= 0 || span <= 0) return std::nullopt;
   TupletSpan found{first, 0, total, span};
-  for (size_t i = first; i < entries.size() && found.nominal < total; ++i) {
+  for (size_t i = first; i < line.size() && found.nominal < total; ++i) {
     found.last = i;
-    if (!IsGrace(entries[i])) found.nominal += Duration(entries[i]);
+    if (!IsGrace(entries[line[i]])) found.nominal += Duration(entries[line[i]]);
   }
   return found;
 }
 
-// Positions from the start of the measure and actual durations: grace notes take no time, the
-// entries of a tuplet (its first record, incident 0) share the time of its reference notes.
-void Recompute(int16_t document, std::vector<EntryBytes>& entries) {
-  int64_t position = 0;
-  for (size_t i = 0; i < entries.size();) {
-    if (const std::optional<TupletSpan> tuplet = FindTuplet(document, entries, i, 0)) {
+// Lays the entries of one time line out from the position given, one after the other: grace
+// notes take no time, the entries of a tuplet (its first record, incident 0) share the time of
+// its reference notes. The position where the line ends.
+int64_t LayOut(int16_t document, std::vector<EntryBytes>& entries, const std::vector<size_t>& line, int64_t position) {
+  for (size_t i = 0; i < line.size();) {
+    if (const std::optional<TupletSpan> tuplet = FindTuplet(document, entries, line, i, 0)) {
       int64_t nominal = 0;
       for (size_t j = i; j <= tuplet->last; ++j) {
+        EntryBytes& e = entries[line[j]];
         const int64_t start = position + nominal * tuplet->span / tuplet->total;
-        if (!IsGrace(entries[j])) nominal += Duration(entries[j]);
+        if (!IsGrace(e)) nominal += Duration(e);
         const int64_t end = position + nominal * tuplet->span / tuplet->total;
-        SetRecordLong(entries[j].data(), kPosition, static_cast<uint32_t>(start));
-        SetRecordLong(entries[j].data(), kActualDuration, static_cast<uint32_t>(IsGrace(entries[j]) ? 0 : end - start));
+        SetRecordLong(e.data(), kPosition, static_cast<uint32_t>(start));
+        SetRecordLong(e.data(), kActualDuration, static_cast<uint32_t>(IsGrace(e) ? 0 : end - start));
       }
       position += nominal * tuplet->span / tuplet->total;
       i = tuplet->last + 1;
       continue;
     }
-    const int32_t actual = IsGrace(entries[i]) ? 0 : Duration(entries[i]);
-    SetRecordLong(entries[i].data(), kPosition, static_cast<uint32_t>(position));
-    SetRecordLong(entries[i].data(), kActualDuration, static_cast<uint32_t>(actual));
+    EntryBytes& e = entries[line[i]];
+    const int32_t actual = IsGrace(e) ? 0 : Duration(e);
+    SetRecordLong(e.data(), kPosition, static_cast<uint32_t>(position));
+    SetRecordLong(e.data(), kActualDuration, static_cast<uint32_t>(actual));
     position += actual;
     ++i;
+  }
+  return position;
+}
+
+// Positions from the start of the measure and actual durations. The first voice is one time
+// line from the start of the measure; each passage of the second voice is a time line of its
+// own from where the first-voice entry flagged as its start begins (the start of the measure
+// without one), and second-voice entries that follow later first-voice entries without a new
+// passage start go on from where the passage ended.
+void Recompute(int16_t document, std::vector<EntryBytes>& entries) {
+  std::vector<size_t> first;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!IsVoice2(entries[i])) first.push_back(i);
+  }
+  LayOut(document, entries, first, 0);
+  int64_t passage = 0;
+  std::vector<size_t> run;
+  for (size_t i = 0; i <= entries.size(); ++i) {
+    if (i < entries.size() && IsVoice2(entries[i])) {
+      run.push_back(i);
+      continue;
+    }
+    if (!run.empty()) passage = LayOut(document, entries, run, passage);
+    run.clear();
+    if (i < entries.size() && (GetRecordLong(entries[i].data(), kEntryFlags) & kVoice2Passage)) {
+      passage = static_cast<int32_t>(GetRecordLong(entries[i].data(), kPosition));
+    }
   }
 }
 
@@ -156,17 +194,23 @@ std::vector<int16_t> TupletIncidents(uint32_t entry) {
 }
 
 // One group record per tuplet record of every entry that starts a tuplet.
+// A tuplet takes the entries of its own voice; its group runs from its first to its last entry
+// in the frame.
 std::vector<uint8_t> TupletGroups(int16_t document, const std::vector<EntryBytes>& entries) {
   std::vector<uint8_t> groups;
+  std::vector<size_t> lines[2];
+  for (size_t i = 0; i < entries.size(); ++i) lines[IsVoice2(entries[i]) ? 1 : 0].push_back(i);
   for (size_t i = 0; i < entries.size(); ++i) {
+    const std::vector<size_t>& line = lines[IsVoice2(entries[i]) ? 1 : 0];
+    const size_t place = static_cast<size_t>(std::find(line.begin(), line.end(), i) - line.begin());
     for (const int16_t incident : TupletIncidents(Number(entries[i]))) {
-      const std::optional<TupletSpan> tuplet = FindTuplet(document, entries, i, incident);
+      const std::optional<TupletSpan> tuplet = FindTuplet(document, entries, line, place, incident);
       if (!tuplet) continue;
       const size_t at = groups.size();
       groups.resize(at + kTupletGroupSize);
       uint8_t* group = groups.data() + at;
       SetSigned(group, kGroupFirst, static_cast<int16_t>(i));
-      SetSigned(group, kGroupLast, static_cast<int16_t>(tuplet->last));
+      SetSigned(group, kGroupLast, static_cast<int16_t>(line[tuplet->last]));
       SetSigned(group, kGroupIncident, incident);
       const RecordBytes record = *Tuplet(document, Number(entries[i]), incident);
       std::memcpy(group + kGroupTuplet, record.data(), std::min(record.size(), kTupletSize));
@@ -174,7 +218,6 @@ std::vector<uint8_t> TupletGroups(int16_t document, const std::vector<EntryBytes
   }
   return groups;
 }
-
 
 bool Exists(int16_t document, uint32_t tag, int16_t item) {
   return GetDocumentRecord(document, tag, {item}).has_value();

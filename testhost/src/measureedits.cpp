@@ -211,10 +211,10 @@ int16_t RebeamRegion(const void* record) {
       region.endSlot < region.startSlot) {
     return 0;
   }
-  for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
+  for (int32_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
     const int16_t staff = SlotToStaff(slot);
     if (staff == 0) continue;
-    for (int16_t measure = region.startMeasure; measure <= region.endMeasure; ++measure) {
+    for (int32_t measure = region.startMeasure; measure <= region.endMeasure; ++measure) {
       const std::vector<int32_t> beats = BeatStarts(staff, measure);
       const int32_t from = measure == region.startMeasure ? region.startPos : 0;
       const int32_t to = measure == region.endMeasure ? region.endPos : kEndOfMeasure;

@@ -158,6 +158,30 @@ staff 1
   FX_FreeTGF(frame);
 }
 
+// The second voice runs beside the first: each passage from the start of the first-voice
+// entry flagged as its start, a tuplet of its own included; later second-voice entries without
+// a new start go on from where the passage ended.
+TEST_F(EntryStore, TheSecondVoiceHasTimeLinesOfItsOwn) {
+  ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key C
+staff 1
+  m1: h C5 flags=0x20000000  3e:1q e E4 flags=0x10000000  e F4 flags=0x10000000  e G4 flags=0x10000000  q A4 flags=0x10000000  q D5  e B4 flags=0x10000000  q E5 flags=0x20000000  e C4 flags=0x10000000
+)"));
+  void* frame = Load(1);
+  const int32_t expected[][2] = {{0, 2048}, {0, 341}, {341, 341}, {682, 342}, {1024, 1024},
+                                 {2048, 1024}, {2048, 512}, {3072, 1024}, {3072, 512}};
+  ASSERT_EQ(EntryCount(frame), 9);
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(static_cast<int32_t>(GetRecordLong(EntryAt(frame, i), kPosition)), expected[i][0]) << i;
+    EXPECT_EQ(static_cast<int32_t>(GetRecordLong(EntryAt(frame, i), kActualDuration)), expected[i][1]) << i;
+  }
+  ASSERT_EQ(TupletCount(frame), 1);
+  EXPECT_EQ(GetSigned(TupletAt(frame, 0), kGroupFirst), 1);
+  EXPECT_EQ(GetSigned(TupletAt(frame, 0), kGroupLast), 3);
+  EXPECT_EQ(FX_GetTGFDuration(frame), 4096);
+  FX_FreeTGF(frame);
+}
+
 TEST_F(EntryStore, ALockedFrameIsNeverSaved) {
   testhost::SetCellLocked(1, 1, 0, true);
   void* frame = Load(1);

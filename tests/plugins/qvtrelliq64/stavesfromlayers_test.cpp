@@ -86,13 +86,13 @@ const std::string kVoices = "measure 1 time 4/4 key C\nmeasure 2\nlayers 4 hidde
 
 TEST_F(StavesFromLayers, VoicesEndOnTwoStaves) {
   const std::string source =
-      "staff 1\n  m1: h C5 flags=0x20000000  h D5  h G4 flags=0x10000000\n  m2: w E5\n  m1 L4: w C3\nstaff 2\n";
+      "staff 1\n  m1: h C5 flags=0x20000000  h G4 flags=0x10000000  h D5\n  m2: w E5\n  m1 L4: w C3\nstaff 2\n";
   const struct {
     bool unisons;
     const char* lower;
   } cases[] = {
-      {false, "staff 2\n  m1: h r #7  h G4 flags=0x10000000\n  m2: w r #10\n"},
-      {true, "staff 2\n  m1: h D5 #7  h G4 flags=0x10000000\n  m2: w E5 #10\n"},
+      {false, "staff 2\n  m1: h G4 #7  h r\n  m2: w r #10\n"},
+      {true, "staff 2\n  m1: h G4 #7  h D5\n  m2: w E5 #10\n"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(DocumentLoads(kVoices + source));
@@ -102,7 +102,7 @@ TEST_F(StavesFromLayers, VoicesEndOnTwoStaves) {
     EXPECT_TRUE(handler.CopyToPartner(Selection()));
     EXPECT_TRUE(handler.KeepVoiceOne(Selection()));
     EXPECT_TRUE(handler.KeepVoiceTwo(Selection()));
-    EXPECT_TRUE(DocumentIs(kVoices + "staff 1\n  m1: h C5  h D5\n  m2: w E5 #4\n  m1 L4: w C3\n" + c.lower)) << c.unisons;
+    EXPECT_TRUE(DocumentIs(kVoices + "staff 1\n  m1: h C5  h D5 #3\n  m2: w E5 #4\n  m1 L4: w C3\n" + c.lower)) << c.unisons;
   }
 }
 
