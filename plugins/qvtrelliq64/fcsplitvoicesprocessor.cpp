@@ -15,13 +15,13 @@
 namespace {
 
 // Entry flags of the host's second voice.
-constexpr uint32_t kVoice2 = 0x10000000;
+constexpr uint32_t kVoice2Flag = 0x10000000;
 constexpr uint32_t kStartsVoice2Passage = 0x20000000;
 // Rests made in place of first-voice entries.
 constexpr uint32_t kFirstVoiceRest = 0x8000;
 constexpr int16_t kLayer2 = 1;
 
-bool IsVoice2(const FCNoteEntry* entry) { return (entry->GetEntryFlags() & kVoice2) != 0; }
+bool IsVoice2(const FCNoteEntry* entry) { return (entry->GetEntryFlags() & kVoice2Flag) != 0; }
 
 }  // namespace
 
@@ -68,7 +68,7 @@ bool FCSplitVoicesProcessor::FillFromVoice2(FCNoteEntryLayer* target) {
   target->CopyTupletsFrom(mSource);
   // Only the second voice's articulations and shapes go along: the first voice's entries of
   // the copy are removed or become rests below.
-  mFailed |= !FCSplitLayerProcessor::CarryEntriesOver(mSource, target, mRegion, kVoice2);
+  mFailed |= !FCSplitLayerProcessor::CarryEntriesOver(mSource, target, mRegion, kVoice2Flag);
   mFailed |= !RemoveVoice2(mSource);
   KeepVoice2(target);
   target->ClearRestOnlyMeasures();
