@@ -15,6 +15,7 @@
 #include "fctimesignature.h"
 #include "fctuplet.h"
 #include "hostbinding.h"
+#include "rhythmwalk.h"
 
 namespace {
 
@@ -66,6 +67,18 @@ int32_t LongestContents(const ContentsStaves& staves, int16_t measure) {
 }
 
 }  // namespace
+
+int32_t LongestUnselectedContents(const FCMusicRegion& selection, const ContentsStaves& staves, int16_t measure) {
+  const ContentsStaves stack = GetContentsStaves(selection, true);
+  int32_t largest = 0;
+  for (int16_t slot = stack.firstSlot; slot <= stack.lastSlot; ++slot) {
+    if (slot >= staves.firstSlot && slot <= staves.lastSlot) continue;
+    const int16_t staff = stack.StaffAt(slot);
+    if (FCCell(measure, staff).HasIndependentSignatureDetail()) continue;
+    largest = std::max(largest, GetContentsDuration(measure, staff));
+  }
+  return largest;
+}
 
 int16_t ContentsStaves::StaffAt(int16_t slot) const { return static_cast<int16_t>(FX_SlotToInst(slot, context)); }
 
@@ -200,7 +213,7 @@ bool CreateTimeSignaturesFromContents() {
   if (!CurrentSelection(&selection)) return false;
   const ContentsStaves staves = GetContentsStaves(selection, gCadrilloOptions.contentsCreateProcessMode == 1);
   const bool analyze = gCadrilloOptions.contentsCreateAnalyzeBeaming;
-  bool written = false;
+  rhythm::RunState results;
   for (int16_t m = selection.GetStartMeasure(); m >= 1 && m <= selection.GetEndMeasure(); ++m) {
     FCBeamBeatInfos measureLists;
     int32_t largest = 0;
@@ -211,7 +224,7 @@ bool CreateTimeSignaturesFromContents() {
         if (const int32_t unit = ContentsUnit(&cellLists, c.duration)) {
           FCCell cell(m, c.staff);
           SetContentsSignature(cell.GetCachedTimeSignature(), c.duration, unit);
-          written = cell.SaveIndependentSignatures() || written;
+          results.Wrote(cell.SaveIndependentSignatures());
         }
       } else {
         if (analyze) CollectLayerBeamGroups(m, c.staff, &measureLists);
@@ -219,26 +232,30 @@ bool CreateTimeSignaturesFromContents() {
       }
     }
     FCMeasure measure;
-    if (largest == 0 || !measure.LoadItem(static_cast<uint16_t>(m))) continue;
+    // A staff left out of the measuring must still fit the measure.
+    if (largest == 0 || LongestUnselectedContents(selection, staves, m) > largest ||
+        !measure.LoadItem(static_cast<uint16_t>(m))) {
+      continue;
+    }
     if (const int32_t unit = ContentsUnit(&measureLists, largest)) {
       SetContentsSignature(measure.GetTimeSignature(), largest, unit);
-      written = measure.Save() || written;
+      results.Wrote(measure.Save());
     }
   }
-  return written;
+  return results.Succeeded();
 }
 
 bool SetTimeSignaturesKeepingDisplay() {
   FCMusicRegion selection;
   if (!CurrentSelection(&selection)) return false;
   const ContentsStaves staves = GetContentsStaves(selection, gCadrilloOptions.contentsCreateProcessMode == 1);
-  bool changed = false;
+  rhythm::RunState results;
   for (int16_t m = selection.GetStartMeasure(); m >= 1 && m <= selection.GetEndMeasure(); ++m) {
     FCMeasure measure;
     if (!measure.LoadItem(static_cast<uint16_t>(m)) || measure.GetDisplayTimeSignature()) continue;
     const int32_t largest = LongestContents(staves, m);
     const int32_t unit = GetContentsBeatUnit(largest);
-    if (unit == 0) continue;
+    if (unit == 0 || LongestUnselectedContents(selection, staves, m) > largest) continue;
     FCTimeSignature* actual = measure.GetTimeSignature();
     if (!actual->GetCompositeTop() && !actual->GetCompositeBottom() && actual->GetBeatDuration() == unit &&
         actual->GetBeats() == largest / unit) {
@@ -251,9 +268,9 @@ bool SetTimeSignaturesKeepingDisplay() {
     display->SetBeats(actual->GetBeats());
     display->SetBeatDuration(actual->GetBeatDuration());
     SetContentsSignature(actual, largest, unit);
-    changed = measure.Save() || changed;
+    results.Wrote(measure.Save());
   }
-  return changed;
+  return results.Succeeded();
 }
 
 bool ResizeContentsToSignature() {
@@ -280,7 +297,8 @@ bool ResizeContentsToSignature() {
         FCNoteEntryCell cell(m, staff);
         cell.SetLayerMode(layer);
         cell.SetLoadFlag(true);
-        if (!cell.Load() || cell.GetCount() == 0) continue;
+        // A locked cell keeps its music as it is.
+        if (!cell.Load() || cell.GetCount() == 0 || cell.GetItemAt(0)->IsInLockedFrame()) continue;
         FCTuplet tuplet;
         tuplet.SetNoteEntry(cell.GetItemAt(0));
         prefs.CopyToTuplet(&tuplet);
@@ -291,10 +309,11 @@ bool ResizeContentsToSignature() {
         if (gCadrilloOptions.resizeContentsInvisibleTuplets) {
           SetRecordWord(record, kTupletShapeFlags, GetRecordWord(record, kTupletShapeFlags) & ~kTupletVisibleParts);
         }
-        tuplet.SaveNew();
+        // The tuplet flag reaches the document with the frame: both are taken, or the run fails.
+        if (!tuplet.SaveNew()) return false;
         for (int32_t i = 0; i < FCNoteEntryCell::kFrameSlots; ++i) {
           void* frame = cell.GetFrame(i);
-          if (frame && GetRecordWord(frame, tgf::kLock) == 0) FX_SaveTGF(frame);
+          if (frame && GetRecordWord(frame, tgf::kLock) == 0 && !FX_SaveTGF(frame)) return false;
         }
       }
     }

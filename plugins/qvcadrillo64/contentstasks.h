@@ -34,6 +34,9 @@ struct ContentsStaves {
   int16_t StaffAt(int16_t slot) const;
 };
 ContentsStaves GetContentsStaves(const FCMusicRegion& selection, bool wholeStack);
+// The longest contents, in the measure, of the staves of the score outside the range that
+// follow the measure's signature (a staff with its own is left out); 0 when there are none.
+int32_t LongestUnselectedContents(const FCMusicRegion& selection, const ContentsStaves& staves, int16_t measure);
 // The longest of the cell's layers in EDUs; 0 when no layer holds anything.
 int32_t GetContentsDuration(int16_t measure, int16_t staff);
 // A cell of the range that holds something, and whether its staff gives it a signature of its

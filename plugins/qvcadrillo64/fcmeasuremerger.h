@@ -5,15 +5,25 @@
 #define QV_FCMEASUREMERGER_H
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "fcbase.h"
 #include "fccollection.h"
+#include "fcnoteentrylayer.h"
 
 class FCCompositeTimeSigBottom;
 class FCCompositeTimeSigTop;
 class FCMusicRegion;
-class FCNoteEntryCell;
+class FCTimeSignature;
+
+// A time signature of beats of one duration.
+struct PlainSignature {
+  int32_t beats;
+  int32_t duration;
+};
 
 // One recorded stem direction, by entry number.
 class FCStemDirectionStorage : public __FCBase {
@@ -45,6 +55,7 @@ class FCMeasureMerger : public __FCBase {
  public:
   static constexpr int32_t kMaxMeasures = 5;
 
+
   // Merges measures S to E of a region that spans every staff. False when the run is longer
   // than kMaxMeasures, or when the music of a later measure cannot move (a cell that does not
   // load, a locked frame, an entry the host does not take): the later measures are then not
@@ -52,29 +63,43 @@ class FCMeasureMerger : public __FCBase {
   bool Merge(FCMusicRegion* region);
 
   void StoreStemDirections(FCMusicRegion* region);
-  void RestoreStemDirections(FCMusicRegion* region);
-  // True when every entry of every later measure has moved into S.
+  // False when the host refused a frame save.
+  bool RestoreStemDirections(FCMusicRegion* region);
+  // True when every entry of every later measure has moved into S and the host took every
+  // change.
   bool MergeEntries(FCMusicRegion* region);
+  // Moves every entry of the source cell's layers the mask names (bit i: layer index i) to the
+  // end of the same layer of the target cell.
+  bool MoveCellEntries(FCNoteEntryCell* source, FCNoteEntryCell* target, uint32_t layerMask = 0xFFFFFFFF);
   // True when every cell of the run loads and none of its frames is locked.
   bool CanMoveEntries(FCMusicRegion* region);
 
-  // Filler rests: appended so that each layer fills the measure; one in a layer that was empty
-  // carries the filler mark.
-  void FillLayersToDuration(FCNoteEntryCell* cell, int32_t duration);
+  // Filler rests: appended so that each layer the mask names (bit i: layer index i) fills the
+  // measure; one in a layer that was empty carries the filler mark. The number of rests
+  // appended; -1 when the host refused one.
+  int32_t FillLayersToDuration(FCNoteEntryCell* cell, int32_t duration, uint32_t layerMask = 0xFFFFFFFF);
   void RemoveFillerOnlyLayers(FCNoteEntryCell* cell);
   void ResolveFillerRests(FCNoteEntryCell* cell);
 
-  // The records attached to the later measures, carried into S.
-  void MergeMeasureNumberRegions(FCMusicRegion* region);
-  void MergeSmartShapes(FCMusicRegion* region);
-  void MergeExpressions(FCMusicRegion* region);
-  void MergeMeasureTexts(FCMusicRegion* region);
-  void MergeTempoElements(FCMusicRegion* region);
-  void MergeMidiExpressions(FCMusicRegion* region);
-  void MergeStaffStyles(FCMusicRegion* region);
+  // The records attached to the later measures, carried into S; each is false when the host
+  // refused a change, and the merge then stops before any measure is deleted.
+  bool MergeMeasureNumberRegions(FCMusicRegion* region);
+  bool MergeSmartShapes(FCMusicRegion* region);
+  bool MergeExpressions(FCMusicRegion* region);
+  bool MergeMeasureTexts(FCMusicRegion* region);
+  bool MergeTempoElements(FCMusicRegion* region);
+  bool MergeMidiExpressions(FCMusicRegion* region);
+  bool MergeStaffStyles(FCMusicRegion* region);
+  bool MergeChords(FCMusicRegion* region);
 
-  void MergeBeatCharts(FCMusicRegion* region);
-  void MergeTimeSignatures(FCMusicRegion* region);
+  bool MergeBeatCharts(FCMusicRegion* region);
+  bool MergeTimeSignatures(FCMusicRegion* region);
+  // A staff with its own time signature in any measure of the run gets, in S, one covering
+  // the signatures in force in its cells.
+  bool MergeCellTimeSignatures(FCMusicRegion* region);
+  // The signature covering a run of plain signatures in the merge style: a composite one is
+  // saved under new numbers. False when the host refused that.
+  bool CombineTimeSignatures(const std::vector<PlainSignature>& run, FCTimeSignature* signature);
   // Neighbouring groups of equal beat duration become one group.
   void JoinEqualBeatGroups(FCCompositeTimeSigTop* top, FCCompositeTimeSigBottom* bottom);
   // The longest beat both durations are whole multiples of, among the plain and (for two dotted
@@ -82,7 +107,30 @@ class FCMeasureMerger : public __FCBase {
   int32_t CalcCommonBeatDuration(int32_t a, int32_t b);
 
  private:
+  // The staff of a slot of the region, asked of the host once per merge.
+  int16_t StaffAt(const FCMusicRegion* region, int32_t slot);
+  // The host's layer count, asked once.
+  int32_t Layers();
+  // The cell of all layers, loaded once for the checks, the stem directions and the move; null
+  // when it does not load.
+  FCNoteEntryCell* LoadedCell(int32_t measure, int16_t staff);
+  void FreeLoadedCells();
+  // Visits every cell detail of the later measures on the region's staves, slot by slot and
+  // measure by measure (from the last when asked); false when a visit answered false.
+  template <typename Details, typename Visit>
+  bool ForEachLaterCellDetail(const FCMusicRegion* region, bool lastFirst, Visit visit);
+  // Copies the cell details of the later measures into S at their merged positions; the
+  // records themselves go with their measures.
+  template <typename Details>
+  bool CopyLaterCellDetails(const FCMusicRegion* region, bool lastFirst);
+
   FCStemDirectionCollection mStemDirections;
+  std::vector<int16_t> mStaves;
+  int32_t mStavesFirstSlot = 0;
+  int32_t mStavesContext = -1;
+  int32_t mLayers = 0;
+  std::map<std::pair<int32_t, int32_t>, std::unique_ptr<FCNoteEntryCell>> mCells;
+  std::map<std::pair<int32_t, int32_t>, bool> mCellLoaded;
 };
 
 #endif

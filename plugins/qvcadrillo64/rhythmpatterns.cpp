@@ -59,7 +59,7 @@ bool SwingLayer(LayerVisit& visit, FCTupletPrefs* defaults, int32_t base) {
   bool changed = false;
   for (int32_t i = 0; i < visit.layer->GetCount(); ++i) {
     FCNoteEntry* e = visit.layer->GetItemAt(i);
-    if (!visit.region->IsEntryInRegion(e) || !FindSwingPair(e, base, visit.region)) continue;
+    if (!visit.Takes(e) || !FindSwingPair(e, base, visit.region)) continue;
     e->SetDuration(static_cast<int16_t>(2 * base));
     changed = true;
     FCTuplet tuplet;
@@ -90,7 +90,7 @@ bool SwingValues(FCNoteEntry* e, int32_t base, bool tied, int32_t* longValue, in
 }
 
 // Removes the swing triplet at e when it is one; true when it did.
-bool RemoveSwingAt(FCNoteEntry* e, int32_t base, const FCMusicRegion* region) {
+bool RemoveSwingAt(FCNoteEntry* e, int32_t base, const FCMusicRegion* region, RunState* state) {
   const bool tied = IsFullyTied(e);
   int32_t longValue = 0;
   int32_t shortValue = 0;
@@ -110,7 +110,8 @@ bool RemoveSwingAt(FCNoteEntry* e, int32_t base, const FCMusicRegion* region) {
       tuplet.GetReferenceNumber() * tuplet.GetReferenceUnit() != 2 * shortValue) {
     return false;
   }
-  DeleteTuplet(&tuplet, e);
+  // Straight values under the old tuplet would not fill its span.
+  if (!state->Took(DeleteTuplet(&tuplet, e))) return false;
   e->SetDuration(static_cast<int16_t>(shortValue));
   if (tied) {
     e->SetTieStarts(false);
@@ -123,8 +124,8 @@ bool RemoveSwingLayer(LayerVisit& visit, int32_t base) {
   bool changed = false;
   for (int32_t i = 0; i < visit.layer->GetCount(); ++i) {
     FCNoteEntry* e = visit.layer->GetItemAt(i);
-    if ((e->GetEntryFlags() & FCTuplet::kEntryFlag) == 0 || !visit.region->IsEntryInRegion(e)) continue;
-    if (RemoveSwingAt(e, base, visit.region)) changed = true;
+    if ((e->GetEntryFlags() & FCTuplet::kEntryFlag) == 0 || !visit.Takes(e)) continue;
+    if (RemoveSwingAt(e, base, visit.region, visit.state)) changed = true;
   }
   return changed;
 }
@@ -142,7 +143,7 @@ bool DotLayer(LayerVisit& visit, int32_t base) {
   bool changed = false;
   for (int32_t i = 0; i < visit.layer->GetCount(); ++i) {
     FCNoteEntry* e = visit.layer->GetItemAt(i);
-    if (!visit.region->IsEntryInRegion(e) || (e->IsRest() && !o.dottedPatternRestStart)) continue;
+    if (!visit.Takes(e) || (e->IsRest() && !o.dottedPatternRestStart)) continue;
     if (e->GetDuration() != base || !IsUnscaled(e) || !IsPositionOnGrid(e, 2 * base)) continue;
     int32_t count = 0;
     if (!MatchDottedPatternTail(e, base, visit.region, &count)) continue;
@@ -166,7 +167,7 @@ bool ReshapeLayer(LayerVisit& visit, int32_t base) {
   for (int32_t i = 0; i < visit.layer->GetCount(); ++i) {
     FCNoteEntry* e = visit.layer->GetItemAt(i);
     const int32_t d = e->GetDuration();
-    if (!visit.region->IsEntryInRegion(e) || d <= 0 || IsPlainValue(d)) continue;
+    if (!visit.Takes(e) || d <= 0 || IsPlainValue(d)) continue;
     const int32_t highest = HighestValueBit(d);
     const int32_t unit = base == kAnyValue ? highest : base;
     // A value beyond the longest one has no unit to reshape by.

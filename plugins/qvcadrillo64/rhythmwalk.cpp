@@ -1,5 +1,6 @@
 #include "rhythmwalk.h"
 
+#include "fcnoteentry.h"
 #include "fcnoteentrylayer.h"
 #include "fctuplet.h"
 #include "hostbinding.h"
@@ -13,6 +14,10 @@ constexpr int32_t kLongestPlainValue = 8192;
 constexpr int32_t kShortestPlainValue = 4;
 
 }  // namespace
+
+bool LayerVisit::Takes(const FCNoteEntry* entry) const {
+  return region->IsEntryInRegion(entry) && !entry->IsInLockedFrame();
+}
 
 int32_t MaxLayers() {
   const int32_t layers = FX_GetMaxLayers();
@@ -67,10 +72,11 @@ bool IsFullyTied(FCNoteEntry* entry) {
   return true;
 }
 
-void DeleteTuplet(FCTuplet* tuplet, FCNoteEntry* entry) {
-  tuplet->DeleteData();
+bool DeleteTuplet(FCTuplet* tuplet, FCNoteEntry* entry) {
+  if (!tuplet->DeleteData()) return false;
   FCTuplet left;
   if (!left.LoadEntryInci(entry->GetEntryNumber(), 0)) tuplet->SetEntryFlag(entry, false);
+  return true;
 }
 
 }  // namespace rhythm
