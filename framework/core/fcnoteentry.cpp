@@ -25,11 +25,11 @@ using namespace tgf;
 
 namespace {
 
-constexpr int16_t kBeatDuration = 1024;
+constexpr int16_t kQuarterDuration = 1024;
 constexpr size_t kBeamOverRestsByte = 18;
 constexpr uint32_t kNotesAddedBelow = 0x12000000;
 
-bool IsShort(const FCNoteEntry* entry) { return entry->GetDuration() < kBeatDuration; }
+bool IsShort(const FCNoteEntry* entry) { return entry->GetDuration() < kQuarterDuration; }
 bool InOtherMeasure(const FCNoteEntry* a, const FCNoteEntry* b) { return a->GetMeasure() != b->GetMeasure(); }
 bool InOtherLayer(const FCNoteEntry* a, const FCNoteEntry* b) { return a->GetLayerIndex() != b->GetLayerIndex(); }
 

@@ -10,15 +10,15 @@
 
 namespace {
 
-constexpr size_t kTypeOffset = 0;
-constexpr size_t kFlagsOffset = 2;
+constexpr size_t kShapeTypeOffset = 0;
+constexpr size_t kShapeFlagsOffset = 2;
 constexpr size_t kCustomLineOffset = 80;
 constexpr uint32_t kStartSegment = 6;
 constexpr uint32_t kEndSegment = 36;
 constexpr uint32_t kNewShapeFlags = 0x00000200;
 
 // Segment fields.
-constexpr size_t kStaffOffset = 0;
+constexpr size_t kShapeStaffOffset = 0;
 constexpr size_t kMeasureOffset = 2;
 constexpr size_t kEntryOffset = 4;
 constexpr size_t kOffsetOffset = 10;
@@ -31,8 +31,8 @@ void FCSmartShapeSegment::SetNoteEntry(FCNoteEntry* entry) {
   if (entry) __FCEntryDetail::ChangeEntryFlags2(entry, FCSmartShapeEntryMark::kEntryFlag2, true);
 }
 
-uint16_t FCSmartShapeSegment::GetStaff() const { return GetRecordWord(mSegment, kStaffOffset); }
-void FCSmartShapeSegment::SetStaff(uint16_t staff) { SetRecordWord(mSegment, kStaffOffset, staff); }
+uint16_t FCSmartShapeSegment::GetStaff() const { return GetRecordWord(mSegment, kShapeStaffOffset); }
+void FCSmartShapeSegment::SetStaff(uint16_t staff) { SetRecordWord(mSegment, kShapeStaffOffset, staff); }
 uint16_t FCSmartShapeSegment::GetMeasure() const { return GetRecordWord(mSegment, kMeasureOffset); }
 void FCSmartShapeSegment::SetMeasure(uint16_t measure) { SetRecordWord(mSegment, kMeasureOffset, measure); }
 uint32_t FCSmartShapeSegment::GetEntryNumber() const { return GetRecordLong(mSegment, kEntryOffset); }
@@ -71,7 +71,7 @@ bool FCCenterSmartShape::SaveNewForShape(uint16_t shape) {
 }
 
 FCSmartShape::FCSmartShape() {
-  SetRecordLong(mRecord, kFlagsOffset, kNewShapeFlags);
+  SetRecordLong(mRecord, kShapeFlagsOffset, kNewShapeFlags);
   SetDataPointer(mRecord, false);
   SetLoadedSize(kSize);
 }
@@ -85,10 +85,10 @@ void FCSmartShape::CopyDataFrom(__FCBaseData* other) {
   if (other && other->ClassID() == ClassID()) CopyRecordInto(mRecord, kSize, other);
 }
 
-uint16_t FCSmartShape::GetShapeType() const { return GetRecordWord(mRecord, kTypeOffset); }
-void FCSmartShape::SetShapeType(uint16_t type) { SetRecordWord(mRecord, kTypeOffset, type); }
-uint32_t FCSmartShape::GetFlags() const { return GetRecordLong(mRecord, kFlagsOffset); }
-void FCSmartShape::SetFlags(uint32_t flags) { SetRecordLong(mRecord, kFlagsOffset, flags); }
+uint16_t FCSmartShape::GetShapeType() const { return GetRecordWord(mRecord, kShapeTypeOffset); }
+void FCSmartShape::SetShapeType(uint16_t type) { SetRecordWord(mRecord, kShapeTypeOffset, type); }
+uint32_t FCSmartShape::GetFlags() const { return GetRecordLong(mRecord, kShapeFlagsOffset); }
+void FCSmartShape::SetFlags(uint32_t flags) { SetRecordLong(mRecord, kShapeFlagsOffset, flags); }
 uint16_t FCSmartShape::GetCustomLineID() const { return GetRecordWord(mRecord, kCustomLineOffset); }
 
 FCSmartShapeSegment* FCSmartShape::Segment(FCSmartShapeSegment** segment, uint32_t offset, bool start) {

@@ -32,7 +32,7 @@ constexpr int16_t kWholeNote = 4096;
 constexpr int kDurationTries = 6;
 // Staves whose notation is not pitched music: percussion (0x2000) and 0x0200.
 constexpr uint16_t kUnbreakableNotation = 0x2000 | 0x0200;
-constexpr uint32_t kNotesAddedBelow = 0x12000000;
+constexpr uint32_t kChordsNotesAddedBelow = 0x12000000;
 constexpr int32_t kAlbertiNotes = 3;
 
 // The entries of the sequence a chord of n notes becomes; 0 when the style refuses the chord.
@@ -183,7 +183,7 @@ bool FCChordsBlockHandler::BreakChord(FCNoteEntry* chord, FCNoteEntryLayer* laye
     tgf::SetSigned(tgf::NoteAt(record, 0), tgf::kNoteID, 1);
     q->CreateNotes();
     q->ClearTieStarts();
-    if (gHostVersion < kNotesAddedBelow) q->SetEntryFlags2(q->GetEntryFlags2() | tgf::kNotesAdded);
+    if (gHostVersion < kChordsNotesAddedBelow) q->SetEntryFlags2(q->GetEntryFlags2() | tgf::kNotesAdded);
   }
   delete sorted;
 

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr uint32_t kCategoryHostVersion = 0x11000000;
-constexpr uint16_t kCategoryIDBits = 0x3FFF;
+constexpr uint16_t kNumberCategoryIDBits = 0x3FFF;
 constexpr uint16_t kCategoryDefaultsBit = 0x4000;
 constexpr uint16_t kCategoryAssignedBit = 0x8000;
 // The category flag that makes the number use the category's text font.
@@ -77,7 +77,7 @@ FCTextExpressionDef* FCNumberCreator::FindEqualDefinition(const FCTextExpression
   for (int32_t i = 0; i < mDefinitions->GetCount(); ++i) {
     FCTextExpressionDef* candidate = mDefinitions->GetItemAt(i);
     const uint16_t candidateWord = candidate->GetCategoryWord();
-    if ((candidateWord & kCategoryIDBits) != (word & kCategoryIDBits)) continue;
+    if ((candidateWord & kNumberCategoryIDBits) != (word & kNumberCategoryIDBits)) continue;
     if ((candidateWord & kCategoryAssignedBit) != (word & kCategoryAssignedBit)) continue;
     if (!(candidateWord & kCategoryDefaultsBit)) continue;
     if (!IsNumberAt(i)) continue;

@@ -25,7 +25,7 @@ constexpr uint32_t kNoteMark = 0x20000000;
 constexpr uint32_t kMergedRest = 0x8000;
 // The host's own clean-up after tied merges.
 constexpr int32_t kTieMergeMenuCommand = 12122;
-constexpr uint32_t kNotesAddedBelow = 0x12000000;
+constexpr uint32_t kMergeNotesAddedBelow = 0x12000000;
 // Hosts up to this version also want this note flag on copied tied notes.
 constexpr uint32_t kOlderTiesUpTo = 0x11000000;
 constexpr uint32_t kOlderTieFlag = 0x00000002;
@@ -43,7 +43,7 @@ constexpr int32_t kLineSplitSourcePair = 693;
 constexpr int32_t kLineNoDestination = 712;
 
 void MarkNotesAdded(FCNoteEntry* entry) {
-  if (gHostVersion < kNotesAddedBelow) entry->SetEntryFlags2(entry->GetEntryFlags2() | tgf::kNotesAdded);
+  if (gHostVersion < kMergeNotesAddedBelow) entry->SetEntryFlags2(entry->GetEntryFlags2() | tgf::kNotesAdded);
 }
 
 void SetPlace(FCNoteEntry* entry, int32_t position, int16_t duration, int32_t actual) {

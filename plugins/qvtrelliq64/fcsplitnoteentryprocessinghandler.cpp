@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr uint32_t kVoice2 = 0x10000000;
-constexpr uint32_t kNotesAddedBelow = 0x12000000;
+constexpr uint32_t kSplitVoice2 = 0x10000000;
+constexpr uint32_t kSplitNotesAddedBelow = 0x12000000;
 
 }  // namespace
 
@@ -38,7 +38,7 @@ bool FCSplitNoteEntryProcessingHandler::Iterate(__FCBase* item) {
       return Stop("There are entries in other layers than layer 1. Remove these notes before explode the music.",
                   "Layered Notes");
     }
-    if (entry->GetEntryFlags() & kVoice2) {
+    if (entry->GetEntryFlags() & kSplitVoice2) {
       return Stop("There are note entries using Voice 2. Correct/remove these notes before explode the music.",
                   "Voice 2 notes");
     }
@@ -54,6 +54,6 @@ bool FCSplitNoteEntryProcessingHandler::Iterate(__FCBase* item) {
     kept |= keep;
   }
   if (!kept) entry->MakeRest();
-  if (gHostVersion < kNotesAddedBelow) entry->SetEntryFlags2(entry->GetEntryFlags2() | tgf::kNotesAdded);
+  if (gHostVersion < kSplitNotesAddedBelow) entry->SetEntryFlags2(entry->GetEntryFlags2() | tgf::kNotesAdded);
   return true;
 }

@@ -15,13 +15,13 @@
 namespace {
 
 // Entry flags of the host's second voice.
-constexpr uint32_t kVoice2 = 0x10000000;
+constexpr uint32_t kVoice2Flag = 0x10000000;
 constexpr uint32_t kStartsVoice2Passage = 0x20000000;
 // Rests made in place of first-voice entries.
 constexpr uint32_t kFirstVoiceRest = 0x8000;
 constexpr int16_t kLayer2 = 1;
 
-bool IsVoice2(const FCNoteEntry* entry) { return (entry->GetEntryFlags() & kVoice2) != 0; }
+bool IsVoice2(const FCNoteEntry* entry) { return (entry->GetEntryFlags() & kVoice2Flag) != 0; }
 
 }  // namespace
 
@@ -81,7 +81,7 @@ bool FCSplitVoicesProcessor::FillFromVoice2(FCNoteEntryLayer* target) {
   target->CopyTupletsFrom(mSource);
   // Only the second voice's details go along: the first voice's entries of the copy are
   // removed or become rests below.
-  mFailed |= !FCSplitLayerProcessor::CarryEntriesOver(mSource, target, mRegion, kVoice2);
+  mFailed |= !FCSplitLayerProcessor::CarryEntriesOver(mSource, target, mRegion, kVoice2Flag);
   for (int32_t i = 0; i < mSource->GetCount() && i < target->GetCount(); ++i) {
     FCNoteEntry* from = mSource->GetItemAt(i);
     if (!IsVoice2(from) || !mRegion->IsEntryInRegion(from)) continue;
@@ -89,7 +89,7 @@ bool FCSplitVoicesProcessor::FillFromVoice2(FCNoteEntryLayer* target) {
     mFailed |= !target->GetItemAt(i)->CopyPercussionNoteModsFrom(from);
   }
   FCLayerToolkit toolkit;
-  toolkit.GatherBeamAndStemMods(mSource, target, kVoice2);
+  toolkit.GatherBeamAndStemMods(mSource, target, kVoice2Flag);
   EntryMetricsRecalcFlag = true;
   mFailed |= !toolkit.SaveGatheredMods(target, true);
   mFailed |= !RemoveVoice2(mSource);
@@ -124,7 +124,7 @@ bool FCSplitVoicesProcessor::KeepVoice2(FCNoteEntryLayer* layer) {
     if (cover.IsSecondVoice(entry)) {
       // The passage it belonged to loses its first-voice start: in its own layer it is the
       // first voice, laid out from the start of the measure with the rests between.
-      entry->SetEntryFlags(entry->GetEntryFlags() & ~kVoice2);
+      entry->SetEntryFlags(entry->GetEntryFlags() & ~kVoice2Flag);
     } else if ((entry->GetEntryFlags() & kStartsVoice2Passage) || cover.Covers(entry)) {
       mFailed |= !entry->Release();
     } else {

@@ -10,15 +10,15 @@
 namespace {
 
 // Bits of the direction value.
-constexpr int32_t kUpward = 0x01;
-constexpr int32_t kKeepOriginal = 0x02;
+constexpr int32_t kLayersUpward = 0x01;
+constexpr int32_t kLayersKeepOriginal = 0x02;
 
-bool Downward() { return !(GetSettingInt(TrelliqSetting::StavesFromLayerDirection) & kUpward); }
+bool LayersDownward() { return !(GetSettingInt(TrelliqSetting::StavesFromLayerDirection) & kLayersUpward); }
 
 }  // namespace
 
 bool FCStavesFromLayersHandler::IsKeepOriginalStaff() {
-  return (GetSettingInt(TrelliqSetting::StavesFromLayerDirection) & kKeepOriginal) != 0;
+  return (GetSettingInt(TrelliqSetting::StavesFromLayerDirection) & kLayersKeepOriginal) != 0;
 }
 
 bool FCStavesFromLayersHandler::Fail(const char* message) {
@@ -40,7 +40,7 @@ bool FCStavesFromLayersHandler::Check(const FCMusicRegion* region) {
     mHighestLayer = layer;
   }
   if (mHighestLayer == 0) return true;
-  const int32_t first = Downward() ? slot : slot - mHighestLayer + 1;
+  const int32_t first = LayersDownward() ? slot : slot - mHighestLayer + 1;
   const int32_t last = first + mHighestLayer - 1;
   if (first < 1) return Fail("There are not enough destination staves above the selected source staff.");
   if (last > GetLastStaffSlot(region->GetStartContext())) {
@@ -54,7 +54,7 @@ bool FCStavesFromLayersHandler::Check(const FCMusicRegion* region) {
 
 bool FCStavesFromLayersHandler::Run(const FCMusicRegion* region) {
   if (!Check(region)) return false;
-  const bool downward = Downward();
+  const bool downward = LayersDownward();
   const bool keepOriginal = IsKeepOriginalStaff();
   const int16_t slot = region->GetStartSlot();
   const int16_t source = GetSlotStaff(region, slot);

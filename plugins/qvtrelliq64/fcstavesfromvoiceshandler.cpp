@@ -10,16 +10,16 @@
 
 namespace {
 
-constexpr uint32_t kVoice2 = 0x10000000;
+constexpr uint32_t kVoicesVoice2 = 0x10000000;
 // Marks a voice-1 entry that the voice-2 entries stand beside.
 constexpr uint32_t kVoicedEntry = 0x20000000;
 
-bool Downward() { return GetSettingInt(TrelliqSetting::StavesFromVoicesDirection) == 0; }
+bool VoicesDownward() { return GetSettingInt(TrelliqSetting::StavesFromVoicesDirection) == 0; }
 
 // The pair's upper (first) or lower slot.
 int16_t PairSlot(const FCMusicRegion* region, bool upper) {
   const int16_t slot = region->GetStartSlot();
-  if (Downward()) return upper ? slot : static_cast<int16_t>(slot + 1);
+  if (VoicesDownward()) return upper ? slot : static_cast<int16_t>(slot + 1);
   return upper ? static_cast<int16_t>(slot - 1) : slot;
 }
 
@@ -64,11 +64,11 @@ bool FCStavesFromVoicesHandler::Check(const FCMusicRegion* region) {
     if (layer > 1) continue;
     if (entries.GetCount() > 0) mVoices = 1;
     for (int32_t i = 0; i < entries.GetCount() && mVoices < 2; ++i) {
-      if (entries.GetItemAt(i)->GetEntryFlags() & kVoice2) mVoices = 2;
+      if (entries.GetItemAt(i)->GetEntryFlags() & kVoicesVoice2) mVoices = 2;
     }
   }
   if (mVoices < 2) return Fail("Source staff doesn't contain voices.");
-  const int32_t partner = Downward() ? slot + 1 : slot - 1;
+  const int32_t partner = VoicesDownward() ? slot + 1 : slot - 1;
   if (partner < 1) return Fail("There are not enough destination staves above the selected source staff.");
   if (partner > GetLastStaffSlot(region->GetStartContext())) {
     return Fail("There are not enough destination staves below the selected source staff.");
@@ -80,7 +80,7 @@ bool FCStavesFromVoicesHandler::Check(const FCMusicRegion* region) {
 
 bool FCStavesFromVoicesHandler::CopyToPartner(const FCMusicRegion* region) {
   const int16_t slot = region->GetStartSlot();
-  const bool downward = Downward();
+  const bool downward = VoicesDownward();
   return CopyStaffToOffset(region, GetSlotStaff(region, slot), 1, downward) &&
          ClearStaffLayers(region, GetSlotStaff(region, downward ? slot + 1 : slot - 1),
                           FCNoteEntryCell::kHiddenLayers);
@@ -88,7 +88,7 @@ bool FCStavesFromVoicesHandler::CopyToPartner(const FCMusicRegion* region) {
 
 bool FCStavesFromVoicesHandler::KeepVoiceOne(const FCMusicRegion* region) {
   return KeepVoice(region, PairSlot(region, true), [](FCNoteEntry* entry) {
-    if (entry->GetEntryFlags() & kVoice2) return false;
+    if (entry->GetEntryFlags() & kVoicesVoice2) return false;
     entry->SetEntryFlags(entry->GetEntryFlags() & ~kVoicedEntry);
     return true;
   });
@@ -101,7 +101,7 @@ bool FCStavesFromVoicesHandler::KeepVoiceTwo(const FCMusicRegion* region) {
     const uint32_t flags = entry->GetEntryFlags();
     // The second voice is the staff's only voice now; the first-voice entries it covers go.
     if (cover.IsSecondVoice(entry)) {
-      entry->SetEntryFlags(flags & ~kVoice2);
+      entry->SetEntryFlags(flags & ~kVoicesVoice2);
       return true;
     }
     if ((flags & kVoicedEntry) || cover.Covers(entry)) return false;

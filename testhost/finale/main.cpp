@@ -50,7 +50,7 @@ std::set<std::string> ExportedNames(HMODULE module) {
 
 // Entry points are looked up by name, as the host does.
 template <typename F>
-F Entry(HMODULE module, const char* name) {
+F EntryPoint(HMODULE module, const char* name) {
   return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
@@ -71,14 +71,14 @@ void Validate(const char* path, Checker& c) {
     FreeLibrary(module);
     return;
   }
-  auto version = Entry<fxentry::Version_t>(module, "FinaleExtensionVersion");
-  auto init = Entry<fxentry::Init_t>(module, "FinaleExtensionInit");
-  auto enumerate = Entry<fxentry::Enumerate_t>(module, "FinaleExtensionEnumerate");
+  auto version = EntryPoint<fxentry::Version_t>(module, "FinaleExtensionVersion");
+  auto init = EntryPoint<fxentry::Init_t>(module, "FinaleExtensionInit");
+  auto enumerate = EntryPoint<fxentry::Enumerate_t>(module, "FinaleExtensionEnumerate");
   auto enumerate16 =
-      Entry<fxentry::Enumerate_t>(module, "FinaleExtensionEnumerate_UTF16");
-  auto status = Entry<fxentry::GetMenuStatus_t>(module, "FinaleExtensionGetMenuStatus");
-  auto invoke = Entry<fxentry::Invoke_t>(module, "FinaleExtensionInvoke");
-  auto terminate = Entry<fxentry::Terminate_t>(module, "FinaleExtensionTerminate");
+      EntryPoint<fxentry::Enumerate_t>(module, "FinaleExtensionEnumerate_UTF16");
+  auto status = EntryPoint<fxentry::GetMenuStatus_t>(module, "FinaleExtensionGetMenuStatus");
+  auto invoke = EntryPoint<fxentry::Invoke_t>(module, "FinaleExtensionInvoke");
+  auto terminate = EntryPoint<fxentry::Terminate_t>(module, "FinaleExtensionTerminate");
 
   const uint32_t asked = version(testhost::HostVersion());
   c.Check(asked == 0x0F000000 || asked == 0x11000000, file, "FinaleExtensionVersion asks for a known interface");

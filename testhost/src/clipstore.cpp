@@ -114,7 +114,7 @@ int IndexOf(const std::vector<int16_t>& staves, int64_t staff) {
   return it == staves.end() ? -1 : static_cast<int>(it - staves.begin());
 }
 
-bool IsEntryKeyed(uint32_t tag) { return documents::IsEntryKeyed(FindKeyLayout(tag)); }
+bool IsEntryKeyedTag(uint32_t tag) { return documents::IsEntryKeyed(FindKeyLayout(tag)); }
 
 // Every record of the current document kept once for all parts.
 std::vector<ClipRecord> DocumentRecords() {
@@ -146,7 +146,7 @@ Clip CopyRegion(const Region& region, const std::vector<int16_t>& staves) {
   }
   for (ClipRecord& r : DocumentRecords()) {
     if (r.tag == kEntryMarkTag) continue;  // made again with the shapes
-    if (IsEntryKeyed(r.tag) && copied.count(r.key[0])) {
+    if (IsEntryKeyedTag(r.tag) && copied.count(r.key[0])) {
       clip.details.push_back(std::move(r));
     } else if (r.tag == kFrameHoldTag) {
       const int staff = IndexOf(staves, r.key[0]);
@@ -206,7 +206,7 @@ void RemoveEntryRecords(const std::set<int64_t>& entries) {
   std::reverse(records.begin(), records.end());
   std::set<int64_t> measures;
   for (const ClipRecord& r : records) {
-    const bool detail = IsEntryKeyed(r.tag) && entries.count(r.key[0]);
+    const bool detail = IsEntryKeyedTag(r.tag) && entries.count(r.key[0]);
     const bool shape = (r.tag == kSmartShapeTag || r.tag == kCentreShapeTag) && shapes.count(r.key[0]);
     const bool mark = (r.tag == kMeasureMarkTag || r.tag == kEntryMarkTag) && shapes.count(GetRecordWord(r.bytes.data(), 0));
     if (detail || shape || mark) DeleteRecordKey(r.tag, r.key);

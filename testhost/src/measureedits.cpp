@@ -38,7 +38,7 @@ struct NumberRegionLayout {
 constexpr NumberRegionLayout kNumberRegionLayouts[] = {{350, 140, 142}, {196, 132, 134}, {88, 6, 8}};
 
 // Staff style assignments: start measure and position, end measure and position.
-constexpr uint16_t kSmartShapeEnd = 0x0020;   // entry flags word 2
+constexpr uint16_t kSmartShapeEndFlag = 0x0020;   // entry flags word 2
 
 constexpr uint32_t kStaffStyleTag = 0x4F025379;
 constexpr size_t kStyleStart = 12, kStyleStartPos = 14, kStyleEnd = 18, kStyleEndPos = 20, kStyleSize = 24;
@@ -50,7 +50,7 @@ bool Contains(const uint32_t (&tags)[N], uint32_t tag) {
 }
 
 // Keys whose first field is a 32-bit entry number.
-bool IsEntryKeyed(uint32_t tag) {
+bool IsKeyedByEntry(uint32_t tag) {
   const KeyLayout* layout = FindKeyLayout(tag);
   return layout && layout->count >= 1 && layout->fields[0].offset == 0 && layout->fields[0].width == 4;
 }
@@ -107,7 +107,7 @@ class MeasureDeletion {
       if (tag == kMeasureMarkTag && bytes.size() >= 2 && ShapeChanges(WordAt(bytes, 0))) mSingles.push_back({tag, key});
       return true;
     }
-    if (IsEntryKeyed(tag)) {
+    if (IsKeyedByEntry(tag)) {
       if (mEntries.count(static_cast<uint32_t>(key[0]))) return false;
       if (tag == kEntryMarkTag && bytes.size() >= 2 && ShapeChanges(WordAt(bytes, 0))) mSingles.push_back({tag, key});
       return true;
@@ -173,7 +173,7 @@ class MeasureDeletion {
         PutWord(*measure, flagsA, marked ? flags | kHasSmartShapes : flags & static_cast<uint16_t>(~kHasSmartShapes));
         PutRecord(kMeasureTag, {key[0]}, *measure);
       } else if (tag == kEntryMarkTag) {
-        SetEntryFlags2(static_cast<uint32_t>(key[0]), kSmartShapeEnd, !RecordKeys(kEntryMarkTag, key[0]).empty());
+        SetEntryFlags2(static_cast<uint32_t>(key[0]), kSmartShapeEndFlag, !RecordKeys(kEntryMarkTag, key[0]).empty());
       }
     }
   }

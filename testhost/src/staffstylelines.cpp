@@ -12,7 +12,7 @@ using namespace measurelines;
 
 constexpr uint32_t kStaffStyleTag = 0x4F025379;
 constexpr size_t kStaffStyleSize = 24;
-constexpr size_t kStartMeasure = 12, kStartPosition = 14, kEndMeasure = 18, kEndPosition = 20;
+constexpr size_t kStyleStartMeasure = 12, kStyleStartPosition = 14, kStyleEndMeasure = 18, kStyleEndPosition = 20;
 
 struct Span {
   int64_t first, firstPosition, last, lastPosition;
@@ -20,10 +20,10 @@ struct Span {
 
 RecordBytes StaffStyleRecord(const Span& span) {
   RecordBytes bytes(kStaffStyleSize, 0);
-  PutWord(bytes, kStartMeasure, static_cast<uint16_t>(span.first));
-  PutLong(bytes, kStartPosition, static_cast<uint32_t>(span.firstPosition));
-  PutWord(bytes, kEndMeasure, static_cast<uint16_t>(span.last));
-  PutLong(bytes, kEndPosition, static_cast<uint32_t>(span.lastPosition));
+  PutWord(bytes, kStyleStartMeasure, static_cast<uint16_t>(span.first));
+  PutLong(bytes, kStyleStartPosition, static_cast<uint32_t>(span.firstPosition));
+  PutWord(bytes, kStyleEndMeasure, static_cast<uint16_t>(span.last));
+  PutLong(bytes, kStyleEndPosition, static_cast<uint32_t>(span.lastPosition));
   return bytes;
 }
 
@@ -61,8 +61,8 @@ void WriteStaffStyleLines(std::vector<std::string>* lines, std::set<RecordId>* w
     std::vector<std::string> owned;
     for (const RecordKey& key : keys) {
       const RecordBytes bytes = *GetRecord(kStaffStyleTag, key);
-      const Span span{static_cast<int16_t>(WordAt(bytes, kStartMeasure)), static_cast<int32_t>(LongAt(bytes, kStartPosition)),
-                      static_cast<int16_t>(WordAt(bytes, kEndMeasure)), static_cast<int32_t>(LongAt(bytes, kEndPosition))};
+      const Span span{static_cast<int16_t>(WordAt(bytes, kStyleStartMeasure)), static_cast<int32_t>(LongAt(bytes, kStyleStartPosition)),
+                      static_cast<int16_t>(WordAt(bytes, kStyleEndMeasure)), static_cast<int32_t>(LongAt(bytes, kStyleEndPosition))};
       // A line names measures from 1: the staff's assignments stay records.
       if (span.first < 1 || span.last < 1) break;
       owned.push_back("staffstyle s" + std::to_string(key[0]) + " m" + std::to_string(span.first) + "@" +

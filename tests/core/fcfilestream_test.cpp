@@ -20,7 +20,7 @@ namespace folder = settingsfolder;
 const std::u16string kPrefs = u"qvpluginprefs.txt";
 
 // A host folder record holding units, unterminated when they fill the record.
-std::vector<uint8_t> Record(const std::u16string& units) {
+std::vector<uint8_t> PathRecord(const std::u16string& units) {
   std::vector<uint8_t> record(FCFileStream::kHostFolderRecordSize, 0);
   for (size_t i = 0; i < units.size() && 2 * i + 1 < record.size(); ++i) SetRecordWord(record.data(), 2 * i, units[i]);
   return record;
@@ -35,7 +35,7 @@ using TextFileStream = HostTest;
 
 TEST_F(TextFileStream, ReadsLinesUntilTheEnd) {
   folder::Write(kPrefs, "ab\r\n\ncd");
-  auto stream = Stream(Record(testhost::SettingsFolder()));
+  auto stream = Stream(PathRecord(testhost::SettingsFolder()));
   ASSERT_TRUE(stream->OpenRead());
   EXPECT_FALSE(stream->OpenRead()) << "a stream is opened once";
   std::vector<std::string> lines;
@@ -48,7 +48,7 @@ TEST_F(TextFileStream, ReadsLinesUntilTheEnd) {
 }
 
 TEST_F(TextFileStream, WithoutAnOpenFileNothingIsRead) {
-  auto stream = Stream(Record(testhost::SettingsFolder()));
+  auto stream = Stream(PathRecord(testhost::SettingsFolder()));
   EXPECT_EQ(stream->ReadLine(), nullptr);
   EXPECT_EQ(stream->ReadAllLines(), nullptr);
   EXPECT_FALSE(stream->OpenRead()) << "the file does not exist";
@@ -57,7 +57,7 @@ TEST_F(TextFileStream, WithoutAnOpenFileNothingIsRead) {
 
 TEST_F(TextFileStream, AWrittenFileReplacesTheOldOneWhenTheStreamGoes) {
   folder::Write(kPrefs, "old\r\n");
-  auto stream = Stream(Record(testhost::SettingsFolder()));
+  auto stream = Stream(PathRecord(testhost::SettingsFolder()));
   ASSERT_TRUE(stream->OpenWrite());
   std::fputs("new\n", stream->GetFile());
   EXPECT_EQ(folder::Read(kPrefs), "old\r\n") << "nothing changes before the stream is closed";
@@ -72,7 +72,7 @@ TEST_F(TextFileStream, AnUnterminatedHostFolderIsNoFolder) {
   // the folder.
   std::u16string units = testhost::SettingsFolder();
   units.resize(FCFileStream::kHostFolderRecordSize / 2, u'\\');
-  auto stream = Stream(Record(units));
+  auto stream = Stream(PathRecord(units));
   EXPECT_FALSE(stream->OpenRead());
   FCString path;
   EXPECT_FALSE(stream->BuildPath(&path));

@@ -16,7 +16,7 @@ namespace {
 
 using namespace tgf;
 
-constexpr char kScore[] = R"(
+constexpr char kEntriesScore[] = R"(
 measure 1 time 4/4 key C
 measure 2
 staff 1
@@ -28,7 +28,7 @@ class EntryStore : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    ASSERT_TRUE(DocumentLoads(kScore));
+    ASSERT_TRUE(DocumentLoads(kEntriesScore));
   }
   static void* Load(int16_t measure, int16_t layer = 0, int16_t staff = 1) {
     return FX_LoadTGF(0, staff, measure, layer, 1);
@@ -197,7 +197,7 @@ staff 1
   m2: w F4
 )"));
   // A document loaded in its place brings its own locks only.
-  ASSERT_TRUE(DocumentLoads(kScore));
+  ASSERT_TRUE(DocumentLoads(kEntriesScore));
   frame = Load(1);
   EXPECT_EQ(GetRecordWord(frame, kLock), 0);
   FX_FreeTGF(frame);
@@ -314,7 +314,7 @@ TEST_F(EntryStore, LayersCanBeHiddenAndCounted) {
 
 TEST_F(EntryStore, CancellingAnEditBlockPutsTheEntriesBack) {
   for (const bool cancel : {true, false}) {
-    ASSERT_TRUE(DocumentLoads(kScore));
+    ASSERT_TRUE(DocumentLoads(kEntriesScore));
     StartEditBlock(nullptr);
     void* frame = Load(1);
     ASSERT_NE(FX_DeleteEXENTRY(frame, 0, 2), 0);
@@ -322,7 +322,7 @@ TEST_F(EntryStore, CancellingAnEditBlockPutsTheEntriesBack) {
     FX_FreeTGF(frame);
     if (cancel) {
       FX_CancelFinaleEdit();
-      EXPECT_TRUE(DocumentIs(kScore));
+      EXPECT_TRUE(DocumentIs(kEntriesScore));
     } else {
       FX_EndFinaleEdit();
       EXPECT_TRUE(DocumentIs(R"(
