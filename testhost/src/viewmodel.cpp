@@ -27,7 +27,7 @@ struct Views {
   std::vector<Scroll> scrolls;
 };
 
-Views& State() {
+Views& TheViews() {
   static Views views;
   return views;
 }
@@ -55,16 +55,16 @@ uint16_t PageOfMeasure(int16_t measure) {
 
 }  // namespace
 
-void ResetViews() { State() = Views{}; }
+void ResetViews() { TheViews() = Views{}; }
 
-View CurrentView() { return State().byDocument[CurrentDocument()]; }
-void SetCurrentView(const View& view) { State().byDocument[CurrentDocument()] = view; }
-const std::vector<Scroll>& Scrolls() { return State().scrolls; }
+View CurrentView() { return TheViews().byDocument[CurrentDocument()]; }
+void SetCurrentView(const View& view) { TheViews().byDocument[CurrentDocument()] = view; }
+const std::vector<Scroll>& Scrolls() { return TheViews().scrolls; }
 
 void ScrollView(int16_t measure, int16_t staff) {
-  State().scrolls.push_back({CurrentDocument(), measure, staff});
+  TheViews().scrolls.push_back({CurrentDocument(), measure, staff});
   if (measure < 1 || !GetRecord(kMeasureTag, {measure})) return;
-  View& view = State().byDocument[CurrentDocument()];
+  View& view = TheViews().byDocument[CurrentDocument()];
   view.measure = static_cast<uint16_t>(measure);
   if (const uint16_t page = view.pageView ? PageOfMeasure(measure) : 0) view.page = page;
 }

@@ -83,7 +83,7 @@ TEST_F(TextFileStream, PairsAreWrittenAsLines) {
   pairs.SetString("PITCHSET1_NAME", nullptr);
   const FCString pitch("C#4");
   pairs.SetString("PITCHSET1_FROM1", &pitch);
-  auto stream = Stream(Record(testhost::SettingsFolder()));
+  auto stream = Stream(PathRecord(testhost::SettingsFolder()));
   EXPECT_FALSE(stream->WritePairs(&pairs)) << "no file is open";
   ASSERT_TRUE(stream->OpenWrite());
   EXPECT_TRUE(stream->WritePairs(&pairs));
