@@ -59,11 +59,11 @@ constexpr RegionLayout kRegionLayouts[] = {
 };
 constexpr uint16_t kViewTop = 0x2000, kViewBottom = 0x4000;
 
-struct FlagName {
+struct RegionFlagName {
   const char* name;
   uint16_t bit;
 };
-constexpr FlagName kRegionFlagNames[] = {{"numeric", 0x0080}, {"repeated", 0x0020}, {"combined", 0x0040}};
+constexpr RegionFlagName kRegionFlagNames[] = {{"numeric", 0x0080}, {"repeated", 0x0020}, {"combined", 0x0040}};
 
 const RegionLayout& CurrentLayout() {
   for (const RegionLayout& layout : kRegionLayouts) {
@@ -77,12 +77,6 @@ RecordBytes NumberRegionRecord(const RegionLayout& layout, int64_t first, int64_
   PutWord(bytes, layout.start, static_cast<uint16_t>(first));
   PutWord(bytes, layout.end, static_cast<uint16_t>(last + 1));
   return bytes;
-}
-
-std::string Hex(uint16_t word) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%X", word);
-  return text;
 }
 
 // A block's attribute name: "score.font1" or, in the one-block layout, "font".
@@ -137,13 +131,13 @@ std::string NamedFields(const RegionLayout& layout, const RecordBytes& bytes, Re
     copyWord(layout.offset);
   }
   uint16_t flags = WordAt(bytes, layout.flags);
-  for (const FlagName& flag : kRegionFlagNames) {
+  for (const RegionFlagName& flag : kRegionFlagNames) {
     if (flags & flag.bit) line += std::string(" ") + flag.name;
   }
   if (flags & layout.partsUseScore) line += " parts=score";
   if (flags & layout.top) line += " top";
   if (flags & layout.bottom) line += " bottom";
-  for (const FlagName& flag : kRegionFlagNames) flags &= ~flag.bit;
+  for (const RegionFlagName& flag : kRegionFlagNames) flags &= ~flag.bit;
   flags &= ~(layout.partsUseScore | layout.top | layout.bottom);
   if (flags) line += " flags=" + Hex(flags);
   copyWord(layout.flags);
@@ -259,7 +253,7 @@ bool ReadField(const RegionLayout& layout, const std::string& word, RecordBytes*
     PutWord(*bytes, offset, static_cast<uint16_t>(number));
     return true;
   };
-  for (const FlagName& flag : kRegionFlagNames) {
+  for (const RegionFlagName& flag : kRegionFlagNames) {
     if (word == flag.name) return setFlag(layout.flags, flag.bit);
   }
   if (word == "parts=score" && layout.partsUseScore) return setFlag(layout.flags, layout.partsUseScore);
