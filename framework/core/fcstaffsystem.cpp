@@ -32,6 +32,12 @@ FCSystemStaves* FCStaffSystem::CreateSystemStaves() {
   return staves;
 }
 
+FCSystemStaff::FCSystemStaff(uint16_t staff) {
+  SetStaff(staff);
+  SetDataPointer(mRecord, false);
+  SetLoadedSize(kRecordSize);
+}
+
 uint32_t FCSystemStaff::GetEDataTag() { return MakeEDataTag('S', 'O', 'I', 'u'); }
 
 void FCSystemStaff::CopyDataFrom(__FCBaseData* other) {

@@ -47,6 +47,8 @@ class FCStaffSystem : public __FCNoInciOther {
 class FCSystemStaff : public __FCInciOther {
  public:
   FCSystemStaff() = default;
+  // A new staff record, ready to be created: all zero but the staff id, at full size.
+  explicit FCSystemStaff(uint16_t staff);
 
   int ClassID() const override { return 101; }
   const char* ClassName() const override { return "FCSystemStaff"; }

@@ -196,9 +196,7 @@ bool Reader::Store() {
   for (const auto& [id, list, bytes, at] : parts) {
     if (!Make(at, {kWholeDocument, kPartTag, {id}}, bytes)) return false;
     for (size_t k = 0; k < list.size(); ++k) {
-      RecordBytes staffRecord(kSystemStaffSize, 0);
-      SetSigned(staffRecord.data(), 0, list[k]);
-      if (!Make(at, {PartOf(kSystemStaffTag, id), kSystemStaffTag, {0, static_cast<int64_t>(k)}}, staffRecord)) {
+      if (!Make(at, {PartOf(kSystemStaffTag, id), kSystemStaffTag, {0, static_cast<int64_t>(k)}}, list[k])) {
         return false;
       }
     }

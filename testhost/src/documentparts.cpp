@@ -42,16 +42,15 @@ void Writer::Parts() {
     SetCurrentPart(part);
     const std::vector<RecordKey> staves = RecordKeys(kSystemStaffTag, 0);
     bool plain = !staves.empty();
+    std::vector<std::string> words(staves.size());
     for (size_t k = 0; k < staves.size() && plain; ++k) {
-      const RecordBytes staff = *GetRecord(kSystemStaffTag, staves[k]);
-      plain = staves[k][1] == static_cast<int64_t>(k) && staff.size() == kSystemStaffSize &&
-              std::all_of(staff.begin() + 2, staff.end(), [](uint8_t b) { return b == 0; });
+      plain = staves[k][1] == static_cast<int64_t>(k) && measurelines::ListStaffWord(*GetRecord(kSystemStaffTag, staves[k]), &words[k]);
     }
     if (plain) {
       out << " staves";
-      for (const RecordKey& key : staves) {
-        out << " " << GetSigned(GetRecord(kSystemStaffTag, key)->data(), 0);
-        written.insert({part, kSystemStaffTag, key});
+      for (size_t k = 0; k < staves.size(); ++k) {
+        out << " " << words[k];
+        written.insert({part, kSystemStaffTag, staves[k]});
       }
     }
     out << DiffExtras(bytes, {}) << "\n";
@@ -111,13 +110,14 @@ bool Reader::Part(const std::vector<std::string>& tokens) {
   int16_t id;
   if (tokens.size() < 2 || !Number(tokens[1], "a part id", &id)) return Fail("a part without its id");
   if (id < 0) return Fail("part ids count from 0: " + tokens[1]);
-  std::vector<int16_t> list;
+  std::vector<RecordBytes> list;
   RecordBytes bytes(kPartSize, 0);
   size_t i = 2;
   if (i < tokens.size() && tokens[i] == "staves") {
     for (++i; i < tokens.size() && tokens[i][0] != '+'; ++i) {
-      int16_t staff;
-      if (!Number(tokens[i], "a staff id", &staff)) return false;
+      RecordBytes staff;
+      std::string reason;
+      if (!measurelines::ReadListStaff(tokens[i], &staff, &reason)) return Fail(reason);
       list.push_back(staff);
     }
   }

@@ -308,7 +308,7 @@ struct Reader {
   std::vector<ParsedMeasure> measures;
   std::vector<ParsedPartMeasure> partMeasures;
   std::vector<std::tuple<int16_t, RecordBytes, int>> staves;
-  std::vector<std::tuple<int16_t, std::vector<int16_t>, RecordBytes, int>> parts;  // id, staff list, record
+  std::vector<std::tuple<int16_t, std::vector<RecordBytes>, RecordBytes, int>> parts;  // id, staff list, record
   std::vector<ParsedRecord> records;
   std::vector<ParsedCell> cells;
   std::optional<int16_t> staff;

@@ -47,6 +47,12 @@ std::string FormatPosition(int32_t position);
 // measure from 1), when each owner's incidents run 0, 1, 2, ... and every record has the size;
 // other owners are left out.
 std::vector<std::vector<RecordKey>> DenseOwners(uint32_t tag, size_t size);
+// A staff of a staff list ('SOIu'): "<id>", or "<id>@<position>" for a vertical position other
+// than 0 (EVPUs, signed).
+bool ReadListStaff(const std::string& text, RecordBytes* record, std::string* error);
+// The word of a staff-list record that holds nothing but a staff id and a position; false
+// for any other record.
+bool ListStaffWord(const RecordBytes& record, std::string* word);
 
 }  // namespace measurelines
 

@@ -125,6 +125,33 @@ mmrest m1-m2 part 1 width=360 +10=3
   EXPECT_EQ(testhost::WriteDocument(), text);
 }
 
+// Staff lists with positions, in the part lines and the staff sets of each part, come back as
+// they were read; the sets are the 'SOIu' items -36 to -29, and a list with another word
+// stays record lines.
+TEST_F(PageLayout, StaffSetsAreTheStaffListsBelowTheScoresItems) {
+  const std::string text = R"(measure 1 time 4/4 key C
+
+part 0 staves 1 2@-300 3@-600
+part 1 staves 2 3@-288
+
+staffset 1 staves 3 1@-288
+staffset 8 staves 2
+staffset 2 part 1 staves 3
+
+record SOIu 65502,0 = 2 0 0 0 0 0 7 0 0 0 0 0
+)";
+  ASSERT_TRUE(DocumentLoads(text));
+  EXPECT_EQ(testhost::WriteDocument(), text);
+  uint8_t key[8] = {};
+  SetRecordWord(key, 0, static_cast<uint16_t>(-36));
+  SetRecordWord(key, 2, 1);
+  uint8_t staff[24] = {};
+  uint32_t size = sizeof staff;
+  ASSERT_NE(FX_LoadEData(testhost::Tag("SOIu"), key, staff, &size, 0x19000000), 0);
+  EXPECT_EQ(GetRecordWord(staff, 0), 1);
+  EXPECT_EQ(static_cast<int32_t>(GetRecordLong(staff, 8)), -288);
+}
+
 // A laid-out part keeps what its records hold beside the measures, and a system's copy starts
 // from the one before it.
 TEST_F(PageLayout, SystemsAndPagesKeepTheirOtherWords) {
