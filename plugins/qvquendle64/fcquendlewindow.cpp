@@ -318,43 +318,37 @@ void FCQuendleWindow::CreateSet() {
                    "No Staff Set Selection");
     return;
   }
+  // Read before the question: the panel losing activation to it puts the stored name back
+  // into the field.
+  FCString name;
+  ReadNameField(&name);
   if (StaffSetExists(row) &&
       mUI->AskYesNoC("A staff set already exist at the selected position. Do you want to replace the current staff set?",
                      "Replace Current Staff Set?") != FCUI::kAnswerYes) {
     return;
   }
-  FCString name;
-  ReadNameField(&name);
   if (RunOperation(kCreateSetOperation, row, &name, &region)) RefreshRow(row);
 }
 
-void FCQuendleWindow::AddStaves() {
+bool FCQuendleWindow::RunStavesOperation(int32_t operation) {
   FCMusicRegion region;
   region.SetCurrentSelection();
   const int32_t row = mList->GetSelectedRow();
-  if (region.IsEmpty() || row < 1 || !StaffSetExists(row)) return;
+  if (region.IsEmpty() || row < 1 || !StaffSetExists(row)) return false;
   FCString name;
   ReadNameField(&name);
-  if (RunOperation(kAddStavesOperation, row, &name, &region)) {
-    RefreshRow(row);
-  } else {
+  if (!RunOperation(operation, row, &name, &region)) {
     WarningBeep();
+    return false;
   }
+  RefreshRow(row);
+  return true;
 }
 
+void FCQuendleWindow::AddStaves() { RunStavesOperation(kAddStavesOperation); }
+
 void FCQuendleWindow::RemoveStaves() {
-  FCMusicRegion region;
-  region.SetCurrentSelection();
-  const int32_t row = mList->GetSelectedRow();
-  if (region.IsEmpty() || row < 1 || !StaffSetExists(row)) return;
-  FCString name;
-  ReadNameField(&name);
-  if (RunOperation(kRemoveStavesOperation, row, &name, &region)) {
-    RefreshRow(row);
-    RedrawSelectedRegion();
-  } else {
-    WarningBeep();
-  }
+  if (RunStavesOperation(kRemoveStavesOperation)) RedrawSelectedRegion();
 }
 
 void FCQuendleWindow::MoveSet(int32_t row, bool downwards) {

@@ -70,6 +70,9 @@ class FCQuendleWindow : public FCResourceWindow {
   // Runs one operation on the set inside the edit block "Quendle"; the timer and
   // activation leave the document alone meanwhile.
   bool RunOperation(int32_t operation, int32_t set, const FCString* name, FCMusicRegion* region);
+  // Adds or removes the selection's staves for the selected set; beeps when nothing changed.
+  // True when the set changed.
+  bool RunStavesOperation(int32_t operation);
   // The name field's text without blanks at either end.
   void ReadNameField(FCString* name);
   // Stored count and "Staves" cell of a row.

@@ -138,7 +138,7 @@ staffset 1 staves 3 1@-288
 staffset 8 staves 2
 staffset 2 part 1 staves 3
 
-record SOIu 65502,0 = 2 0 0 0 0 0 7 0 0 0 0 0
+record SOIu 65502,0 part 0 = 2 0 0 0 0 0 7 0 0 0 0 0
 )";
   ASSERT_TRUE(DocumentLoads(text));
   EXPECT_EQ(testhost::WriteDocument(), text);

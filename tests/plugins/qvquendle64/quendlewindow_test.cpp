@@ -12,6 +12,7 @@
 #include "fcui.h"
 #include "hostfixture.h"
 #include "settingsfolder.h"
+#include "testhost/menus.h"
 #include "testhost/records.h"
 #include "testhost/score.h"
 #ifndef _WIN32
@@ -114,6 +115,15 @@ TEST_F(QuendlePanel, TheSelectedRowDecidesTheControlsAndTheName) {
     EXPECT_EQ(Enabled(), c.enabled);
     EXPECT_EQ(NameField(), c.name);
   }
+}
+
+// A double-click on a row switches as Switch To does: the two preparing commands, then the row's.
+TEST_F(QuendlePanel, ADoubleClickSwitchesToTheRowsSet) {
+  window->GetStaffSetList()->SelectRow(2);
+  window->GetStaffSetList()->OnDoubleClick();
+  window->GetStaffSetList()->SelectRow(3);
+  window->GetStaffSetList()->OnDoubleClick();
+  EXPECT_EQ(testhost::MenuCommands(), (std::vector<int32_t>{10602, 35622, 10613}));
 }
 
 // Every tick compares the staff counts; every fifth also the document, so a switch to a document
