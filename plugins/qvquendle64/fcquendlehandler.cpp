@@ -112,7 +112,8 @@ bool FCQuendleHandler::AddRegionStavesToSet(uint32_t set) {
   LoadSelectedStaves(&selected);
   FCSystemStaves scoreList, staves;
   LoadStaffSet(0, &scoreList);
-  if (LoadStaffSet(static_cast<int32_t>(set), &staves) == 0) return false;
+  const int32_t oldCount = LoadStaffSet(static_cast<int32_t>(set), &staves);
+  if (oldCount == 0) return false;
   bool added = false;
   for (int32_t r = 0; r < selected.GetCount(); ++r) {
     const uint16_t staffId = selected.GetItemAt(r)->GetStaff();
@@ -135,14 +136,14 @@ bool FCQuendleHandler::AddRegionStavesToSet(uint32_t set) {
     }
     added = true;
   }
-  return added && WriteStaffSet(static_cast<int32_t>(set), &staves);
+  return added && WriteStaffSet(static_cast<int32_t>(set), &staves, oldCount);
 }
 
 bool FCQuendleHandler::RemoveRegionStavesFromSet(uint32_t set) {
   FCSystemStaves selected;
   LoadSelectedStaves(&selected);
   FCSystemStaves staves;
-  LoadStaffSet(static_cast<int32_t>(set), &staves);
+  const int32_t oldCount = LoadStaffSet(static_cast<int32_t>(set), &staves);
   bool removed = false;
   for (int32_t r = 0; r < selected.GetCount(); ++r) {
     const int32_t k = FindStaffIndex(staves, selected.GetItemAt(r)->GetStaff());
@@ -159,7 +160,7 @@ bool FCQuendleHandler::RemoveRegionStavesFromSet(uint32_t set) {
     removed = true;
   }
   if (!removed) return false;
-  if (!WriteStaffSet(static_cast<int32_t>(set), &staves)) return false;
+  if (!WriteStaffSet(static_cast<int32_t>(set), &staves, oldCount)) return false;
   return staves.GetCount() > 0 || DeepDeleteStaffSetName(set);
 }
 
@@ -185,15 +186,16 @@ bool FCQuendleHandler::MoveStaffSet(uint32_t set, uint32_t other) {
   };
   if (!rename(firstName, firstText, second) || !rename(secondName, secondText, first)) return false;
   FCSystemStaves firstStaves, secondStaves;
-  LoadStaffSet(first, &firstStaves);
-  LoadStaffSet(second, &secondStaves);
-  return WriteStaffSet(second, &firstStaves) && WriteStaffSet(first, &secondStaves);
+  const int32_t firstCount = LoadStaffSet(first, &firstStaves);
+  const int32_t secondCount = LoadStaffSet(second, &secondStaves);
+  return WriteStaffSet(second, &firstStaves, secondCount) && WriteStaffSet(first, &secondStaves, firstCount);
 }
 
 bool FCQuendleHandler::DeleteStaffSet(uint32_t set) {
   if (!DeepDeleteStaffSetName(set)) return false;
-  FCSystemStaves none;
-  return WriteStaffSet(static_cast<int32_t>(set), &none);
+  FCSystemStaves staves, none;
+  const int32_t count = LoadStaffSet(static_cast<int32_t>(set), &staves);
+  return WriteStaffSet(static_cast<int32_t>(set), &none, count);
 }
 
 bool FCQuendleHandler::CheckDataCategory() {

@@ -7,6 +7,7 @@
 #include "fcquendlehandler.h"
 #include "fcrespace.h"
 #include "fcsettings.h"
+#include "fcstaffsystem.h"
 #include "fcstring.h"
 #include "fcui.h"
 #include "fcundoblock.h"
@@ -61,8 +62,6 @@ void SaveQuendleIntPair(const char* key, int32_t value) {
   FCSettingsPair pair(&keyText, &valueText);
   SaveSettingsPair(&pair);
 }
-
-void AppendCell(FCDataListRow* row, const FCString& text) { row->AddCopy(&text); }
 
 }  // namespace
 
@@ -179,24 +178,22 @@ void FCQuendleWindow::OnActivate(bool active) {
   UpdateButtonStates(mList->GetSelectedRow());
 }
 
-void FCQuendleWindow::SetRowCount(int32_t row) {
-  FCDataListRow* target = mList->GetRow(row);
-  if (!target) return;
-  const int32_t count = CountStaffSetStaves(row);
-  target->SetUserValue1(count);
-  FCString* cell = target->GetItemAt(kStavesCell);
-  if (count < 1) {
-    cell->SetCStr("-");
-  } else {
-    cell->SetInteger(count);
+void FCQuendleWindow::SetRowTexts(int32_t set, bool names, bool count) {
+  FCDataListRow* row = mList->GetRow(set);
+  if (!row) return;
+  FCSystemStaves staves;
+  const int32_t staffCount = LoadStaffSet(set, &staves);
+  if (names && set >= 1) {
+    GetStaffSetDisplayNameOf(row->GetItemAt(kNameCell), set, staffCount > 0, false);
+    GetEndStaffNamesOf(staves, row->GetItemAt(kTopCell), row->GetItemAt(kBottomCell));
   }
-}
-
-void FCQuendleWindow::SetRowNameCells(int32_t set) {
-  FCDataListRow* target = mList->GetRow(set);
-  if (!target) return;
-  GetStaffSetDisplayName(target->GetItemAt(kNameCell), set, false);
-  GetStaffSetEndStaffNames(target->GetItemAt(kTopCell), target->GetItemAt(kBottomCell), set);
+  if (!count) return;
+  row->SetUserValue1(staffCount);
+  if (staffCount < 1) {
+    row->GetItemAt(kStavesCell)->SetCStr("-");
+  } else {
+    row->GetItemAt(kStavesCell)->SetInteger(staffCount);
+  }
 }
 
 void FCQuendleWindow::RedrawListItems() {
@@ -207,41 +204,28 @@ void FCQuendleWindow::FillStaffSetList() {
   mList->DeleteAllRows();
   for (int32_t set = 0; set <= kStaffSetCount; ++set) {
     auto* row = new FCDataListRow;
-    const int32_t count = CountStaffSetStaves(set);
-    FCString number, name, staves, top, bottom;
-    if (set == 0) {
-      number.SetCStr("-");
-      name.SetCStr("All Staves");
-      staves.SetInteger(count);
-    } else {
+    FCString number("-"), name("All Staves"), empty;
+    if (set >= 1) {
       number.SetInteger(set);
-      GetStaffSetDisplayName(&name, set, false);
-      if (count < 1) {
-        staves.SetCStr("-");
-      } else {
-        staves.SetInteger(count);
-      }
-      GetStaffSetEndStaffNames(&top, &bottom, set);
+      name.SetCStr("");
     }
-    for (const FCString* cell : {&number, &name, &staves, &top, &bottom}) AppendCell(row, *cell);
-    row->SetUserValue1(count);
+    for (const FCString* cell : {&number, &name, &empty, &empty, &empty}) row->AddCopy(cell);
     mList->AddRow(row);
+    SetRowTexts(set, true, true);
+    // Row 0 of a new list shows the score's count even when it is 0.
+    if (set == 0) row->GetItemAt(kStavesCell)->SetInteger(static_cast<int32_t>(row->GetUserValue1()));
   }
 }
 
 void FCQuendleWindow::RefreshStaffSetList() {
-  for (int32_t row = 0; row <= kStaffSetCount; ++row) {
-    if (!mList->GetRow(row)) continue;
-    if (row >= 1) SetRowNameCells(row);
-    SetRowCount(row);
-  }
+  for (int32_t row = 0; row <= kStaffSetCount; ++row) SetRowTexts(row, true, true);
   if (mDocument.GetSecondWord() == 0) mDocument.SetID(static_cast<uint16_t>(FX_GetCurrentEnigmaDocument()));
   RedrawListItems();
   UpdateButtonStates(mList->GetSelectedRow());
 }
 
 void FCQuendleWindow::RefreshRow(int32_t set) {
-  SetRowNameCells(set);
+  SetRowTexts(set, true, false);
   RedrawListItems();
 }
 

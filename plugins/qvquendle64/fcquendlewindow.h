@@ -75,9 +75,9 @@ class FCQuendleWindow : public FCResourceWindow {
   bool RunStavesOperation(int32_t operation);
   // The name field's text without blanks at either end.
   void ReadNameField(FCString* name);
-  // Stored count and "Staves" cell of a row.
-  void SetRowCount(int32_t row);
-  void SetRowNameCells(int32_t set);
+  // Rewrites the row of the set from one load of its staff list: its name, top and bottom cells
+  // (sets 1 to 8), and its stored count and "Staves" cell.
+  void SetRowTexts(int32_t set, bool names, bool count);
   void RedrawListItems();
 
   bool mWindowShade = false;

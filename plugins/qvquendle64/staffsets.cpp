@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "fcbytes.h"
 #include "fcstaff.h"
 #include "fcstaffsystem.h"
 #include "fcstring.h"
@@ -37,10 +38,25 @@ int32_t LoadStaffSet(int32_t set, FCSystemStaves* staves) {
   return staves->LoadAllForItem(StaffSetItem(set));
 }
 
-bool WriteStaffSet(int32_t set, FCSystemStaves* staves) {
+bool WriteStaffSet(int32_t set, FCSystemStaves* staves, int32_t oldCount) {
   FCScoreView score;
-  if (staves->GetCount() == 0) return staves->DeleteAllForItem(StaffSetItem(set));
-  return staves->SaveAllForItem(StaffSetItem(set));
+  const uint16_t item = StaffSetItem(set);
+  if (oldCount < 0) {
+    if (!staves->DeleteAllForItem(item)) return false;
+  } else {
+    // The incidents are known: each is deleted by its key, the last first, without loading it
+    // again.
+    FCSystemStaff old;
+    for (int32_t incident = oldCount - 1; incident >= 0; --incident) {
+      SetRecordWord(old.GetKey(), 0, item);
+      SetRecordWord(old.GetKey(), __FCInciOther::kIncidentOffset, static_cast<uint16_t>(incident));
+      if (!old.DeleteData()) return false;
+    }
+  }
+  for (int32_t i = 0; i < staves->GetCount(); ++i) {
+    if (!staves->GetItemAt(i)->SaveNewInci(item)) return false;
+  }
+  return true;
 }
 
 bool StaffSetExists(int32_t set) {
@@ -55,7 +71,11 @@ int32_t CountStaffSetStaves(int32_t set) {
 }
 
 void GetStaffSetDisplayName(FCString* out, int32_t set, bool editing) {
-  if (!StaffSetExists(set)) {
+  GetStaffSetDisplayNameOf(out, set, StaffSetExists(set), editing);
+}
+
+void GetStaffSetDisplayNameOf(FCString* out, int32_t set, bool exists, bool editing) {
+  if (!exists) {
     out->SetCStr("-");
     return;
   }
@@ -65,11 +85,15 @@ void GetStaffSetDisplayName(FCString* out, int32_t set, bool editing) {
 }
 
 void GetStaffSetEndStaffNames(FCString* top, FCString* bottom, int32_t set) {
+  FCSystemStaves staves;
+  LoadStaffSet(set, &staves);
+  GetEndStaffNamesOf(staves, top, bottom);
+}
+
+void GetEndStaffNamesOf(const FCSystemStaves& staves, FCString* top, FCString* bottom) {
   top->SetCStr("-");
   bottom->SetCStr("-");
-  if (!StaffSetExists(set)) return;
-  FCSystemStaves staves;
-  if (LoadStaffSet(set, &staves) < 1) return;
+  if (staves.GetCount() < 1) return;
   StaffSetStaffName(staves.GetItemAt(0)->GetStaff(), top);
   StaffSetStaffName(staves.GetItemAt(staves.GetCount() - 1)->GetStaff(), bottom);
 }

@@ -36,8 +36,9 @@ class FCScoreView {
 // Set n's staff list (0: the score's), read in the score; the count.
 int32_t LoadStaffSet(int32_t set, FCSystemStaves* staves);
 // Replaces set n's staff list by the staves, in the score (an empty list deletes it); false when
-// the host refused a delete or a create.
-bool WriteStaffSet(int32_t set, FCSystemStaves* staves);
+// the host refused a delete or a create. oldCount: the number of staves the set has, when the
+// caller has just loaded them; -1 to count them first.
+bool WriteStaffSet(int32_t set, FCSystemStaves* staves, int32_t oldCount = -1);
 
 // The set's first staff record loads.
 bool StaffSetExists(int32_t set);
@@ -48,6 +49,10 @@ void GetStaffSetDisplayName(FCString* out, int32_t set, bool editing);
 // The names of the set's first and last staff ("Staff #<id>" for an unnamed staff); "-" for a
 // set without staves.
 void GetStaffSetEndStaffNames(FCString* top, FCString* bottom, int32_t set);
+// The same two from a staff list already loaded, and the name from whether the set exists, for
+// a caller that has loaded the set's list.
+void GetEndStaffNamesOf(const FCSystemStaves& staves, FCString* top, FCString* bottom);
+void GetStaffSetDisplayNameOf(FCString* out, int32_t set, bool exists, bool editing);
 
 }  // namespace quendle
 
