@@ -12,19 +12,11 @@ namespace {
 
 using namespace measurelines;
 
-constexpr uint32_t kNumberRegionTag = Tag("SOMN");
-
-struct NumberRegionLayout {
-  uint32_t fromVersion;
-  size_t size, start, end;
-};
-constexpr NumberRegionLayout kLayouts[] = {{0x11000000, 350, 140, 142}, {0x0F000000, 196, 132, 134}, {0, 88, 6, 8}};
-
 const NumberRegionLayout& Layout() {
-  for (const NumberRegionLayout& layout : kLayouts) {
+  for (const NumberRegionLayout& layout : kNumberRegionLayouts) {
     if (HostVersion() >= layout.fromVersion) return layout;
   }
-  return kLayouts[2];
+  return kNumberRegionLayouts[2];
 }
 
 RecordBytes NumberRegionRecord(int64_t first, int64_t last) {
