@@ -191,7 +191,7 @@ bool FCWispetSlasher::AddSlash(FCNoteEntry* entry, int32_t width, int32_t height
   return slash.SaveNew();
 }
 
-bool RemoveSlashes(FCNoteEntry* entry) {
+bool RemoveSlashes(FCNoteEntry* entry, bool* failed) {
   if (!entry || !(entry->GetEntryFlags() & FCArticulation::kEntryFlag)) return false;
   FCArticulations articulations(entry);
   const int32_t count = articulations.LoadAll();
@@ -199,7 +199,13 @@ bool RemoveSlashes(FCNoteEntry* entry) {
   for (int32_t i = count - 1; i >= 0; --i) {
     FCArticulation* articulation = articulations.GetItemAt(i);
     FCArticulationDef* definition = articulation->CreateArticulationDef();
-    if (IsSlashDef(definition, false, 0, 0, 0) && articulation->DeleteData()) ++deleted;
+    if (IsSlashDef(definition, false, 0, 0, 0)) {
+      if (articulation->DeleteData()) {
+        ++deleted;
+      } else {
+        *failed = true;
+      }
+    }
     delete definition;
   }
   if (deleted > 0 && deleted == count) __FCEntryDetail::ChangeEntryFlags(entry, FCArticulation::kEntryFlag, false);
@@ -269,8 +275,11 @@ bool FCWispetSlasher::Run() {
       bool changed = false;
       for (int32_t i = 0; i < layer.GetCount(); ++i) {
         FCNoteEntry* entry = layer.GetItemAt(i);
-        if (!entry->IsNote() || !mRegion->IsEntryInRegion(entry) || !entry->IsGraceNote()) continue;
-        if (RemoveSlashes(entry)) changed = true;
+        // A frame the host locked is never stored: its grace notes stay as they are.
+        if (!entry->IsNote() || !mRegion->IsEntryInRegion(entry) || !entry->IsGraceNote() || entry->IsInLockedFrame()) {
+          continue;
+        }
+        if (RemoveSlashes(entry, &mFailed)) changed = true;
         if (!allGraceNotes && !(entry->GetEntryRecord()[kEntrySlashByte] & 1)) continue;
         if (entry->CalcUnbeamed()) continue;
         const FCNoteEntry* previous = entry->GetPrevious();
@@ -284,12 +293,18 @@ bool FCWispetSlasher::Run() {
         if (metrics.Load(entry) && metrics.IsStemUp()) height = width;
         int32_t xPercent = 100, yPercent = 100;
         if (!ComputeSlashScale(entry, &xPercent, &yPercent)) continue;
-        if (AddSlash(entry, width, height, lineWidth, offsetBase, xPercent, yPercent)) changed = true;
+        // A slash is made unless the host refuses its shape, definition or articulation.
+        if (AddSlash(entry, width, height, lineWidth, offsetBase, xPercent, yPercent)) {
+          changed = true;
+        } else {
+          mFailed = true;
+        }
       }
       if (changed) {
-        layer.Save();
+        if (!layer.Save()) mFailed = true;
         result = true;
       }
+      if (mFailed) return false;
     }
   }
   return result;
