@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "benchmarktable.h"
 #include "documents.h"
 #include "fcentryframe.h"
 #include "fcbeamedgroupsblockhandler.h"
@@ -117,6 +118,8 @@ class TaskCallsBenchmark : public HostTest {
                 task.name, task.id, kStaves, measures, testhost::Calls().size(), testhost::Calls().size() / cells,
                 static_cast<long long>(floor.Total()), elapsed, cpu);
     for (const auto& [function, count] : calls) std::printf("  %-32s %d\n", function.c_str(), count);
+    BenchmarkRow("qvmorvane64", task.name, measures / kMeasures, static_cast<int64_t>(testhost::Calls().size()),
+                 floor.Total(), elapsed);
   }
 
   void Measure(const Task& task) {
