@@ -118,7 +118,8 @@ bool FCYarrindSorter::Run() {
   FCCategoryDefs sorted;
   FCCategoryDefs unsorted;
   sorted.LoadAll();
-  unsorted.LoadAll();
+  // The second list is the first as loaded: copies, not a second read of the same records.
+  for (int32_t i = 0; i < sorted.GetCount(); ++i) unsorted.Add(sorted.GetItemAt(i)->Clone());
   sorted.Sort(this);
   FCTextExpressionDefs textDefs;
   FCShapeExpressionDefs shapeDefs;
