@@ -6,6 +6,7 @@
 #define QV_FCWISPETSLASHER_H
 
 #include <cstdint>
+#include <map>
 
 #include "fcarticulationdef.h"
 
@@ -13,6 +14,18 @@ class FCMusicRegion;
 class FCNote;
 class FCNoteEntry;
 class FCUI;
+
+// What a shape shows, as the slash test reads it: whether it is the slash's single line, that
+// line's values, and whether it is flat in neither direction.
+struct SlashShape {
+  bool slash = false;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t lineWidth = 0;
+  bool sloped = false;
+};
+// Reads the shape's instructions; a shape that does not load is no slash.
+SlashShape ReadSlashShape(uint16_t shapeNumber);
 
 // Handed to the host with every measure metrics request of a run: set at its start, cleared
 // after the first request that succeeds.
@@ -47,6 +60,8 @@ class FCWispetSlasher : public __FCBase {
   FCUI* mUI;
   FCMusicRegion* mRegion;
   FCArticulationDefs mDefinitions;
+  // The kept definitions' shapes, by number, as read once a run.
+  std::map<uint16_t, SlashShape> mShapes;
   bool mFailed = false;
 };
 
