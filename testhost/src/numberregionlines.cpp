@@ -29,7 +29,6 @@ namespace {
 
 using namespace measurelines;
 
-constexpr uint32_t kNumberRegionTag = Tag("SOMN");
 constexpr size_t kNone = SIZE_MAX;
 constexpr size_t kFontWords = 6;
 constexpr size_t kEnclosureShape = 10;
@@ -69,7 +68,7 @@ const Layout& CurrentLayout() {
   for (const Layout& layout : kLayouts) {
     if (HostVersion() >= layout.fromVersion) return layout;
   }
-  return kLayouts[2];
+  return kNumberRegionLayouts[2];
 }
 
 RecordBytes NumberRegionRecord(const Layout& layout, int64_t first, int64_t last) {
