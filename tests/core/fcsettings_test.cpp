@@ -268,22 +268,22 @@ TEST_F(SettingsFile, OnePairAtATime) {
   };
   for (const auto& c : cases) {
     testhost::Reset();
-    if (c.before) folder::Write(kPrefs, c.before);
+    if (c.before) folder::Write(kPrefsFile, c.before);
     const FCString key(c.key), value(c.value);
     FCSettingsPair pair(&key, &value);
     EXPECT_TRUE(SaveSettingsPair(&pair)) << c.what;
-    EXPECT_EQ(folder::Read(kPrefs), c.after) << c.what;
+    EXPECT_EQ(folder::Read(kPrefsFile), c.after) << c.what;
   }
 
   // Four keys, four rewrites, each keeping the others.
   testhost::Reset();
-  folder::Write(kPrefs, "OTHER=x\n");
+  folder::Write(kPrefsFile, "OTHER=x\n");
   for (const char* key : {"QVPIRRUN_WINDOWX", "QVPIRRUN_WINDOWY", "QVPIRRUN_MODE", "QVPIRRUN_WINDOWX"}) {
     const FCString k(key), v("7");
     FCSettingsPair pair(&k, &v);
     ASSERT_TRUE(SaveSettingsPair(&pair));
   }
-  EXPECT_EQ(folder::Read(kPrefs), "OTHER=x\r\nQVPIRRUN_WINDOWX=7\r\nQVPIRRUN_WINDOWY=7\r\nQVPIRRUN_MODE=7\r\n");
+  EXPECT_EQ(folder::Read(kPrefsFile), "OTHER=x\r\nQVPIRRUN_WINDOWX=7\r\nQVPIRRUN_WINDOWY=7\r\nQVPIRRUN_MODE=7\r\n");
 }
 
 TEST_F(SettingsFile, APairThatCannotBeStoredLeavesNothingBehind) {
@@ -306,12 +306,12 @@ TEST_F(SettingsFile, APairThatCannotBeStoredLeavesNothingBehind) {
     testhost::Reset();
     gHostVersion = c.host;
     testhost::SetSettingsFolderKind(c.kind);
-    folder::Write(kPrefs, "OTHER=1\n");
-    testhost::HoldSettingsFile(kPrefs, c.hold);
+    folder::Write(kPrefsFile, "OTHER=1\n");
+    testhost::HoldSettingsFile(kPrefsFile, c.hold);
     EXPECT_FALSE(SaveSettingsPair(&pair)) << c.what;
-    testhost::HoldSettingsFile(kPrefs, testhost::FileHold::kNone);
-    EXPECT_EQ(folder::Read(kPrefs), "OTHER=1\n") << c.what;
-    EXPECT_EQ(folder::Names(), std::vector<std::u16string>{kPrefs}) << c.what;
+    testhost::HoldSettingsFile(kPrefsFile, testhost::FileHold::kNone);
+    EXPECT_EQ(folder::Read(kPrefsFile), "OTHER=1\n") << c.what;
+    EXPECT_EQ(folder::Names(), std::vector<std::u16string>{kPrefsFile}) << c.what;
   }
   gHostVersion = 0x19000000;
 }
