@@ -119,7 +119,7 @@ class TaskCallsBenchmark : public HostTest {
                 task.name, task.id, kBenchStaves, measures, testhost::Calls().size(), testhost::Calls().size() / cells,
                 static_cast<long long>(floor.Total()), elapsed, cpu);
     for (const auto& [function, count] : calls) std::printf("  %-32s %d\n", function.c_str(), count);
-    BenchmarkRow("qvmorvane64", task.name, measures / kMeasures, static_cast<int64_t>(testhost::Calls().size()),
+    BenchmarkRow("qvmorvane64", task.name, measures / kBenchMeasures, static_cast<int64_t>(testhost::Calls().size()),
                  floor.Total(), elapsed);
   }
 
@@ -286,7 +286,7 @@ std::string WholeNotes(int32_t measures) { return Document(measures, "w C4", "w 
 // The hairpins a run made, with their marks and centre shapes, and each measure's flag saved
 // once.
 int64_t HairpinsMade(int32_t measures) {
-  return static_cast<int64_t>(Held(0x4F085378) + Held("otMx") + Held(0x44034378)) + measures;
+  return static_cast<int64_t>(HeldRecords(0x4F085378) + HeldRecords("otMx") + HeldRecords(0x44034378)) + measures;
 }
 
 TEST_F(TaskCallsBenchmark, DISABLED_Hairpins) {
@@ -294,7 +294,7 @@ TEST_F(TaskCallsBenchmark, DISABLED_Hairpins) {
              // Each measure's marks read once for old hairpins; the cells at both ends of each
              // staff's hairpin looked at once.
              Floor floor;
-             floor.frames = 2 * int64_t{kStaves} * kLayers;
+             floor.frames = 2 * int64_t{kBenchStaves} * kBenchLayers;
              floor.reads = measures;
              floor.written = HairpinsMade(measures);
              return floor;
@@ -326,9 +326,9 @@ TEST_F(TaskCallsBenchmark, DISABLED_CarbonCopy) {
              // Each measure's expressions and marks read once, the definition once; the
              // destinations' cells looked at where a copy lands; an expression made for each.
              Floor floor;
-             floor.frames = int64_t{kStaves - 1} * kLayers * measures;
+             floor.frames = int64_t{kBenchStaves - 1} * kBenchLayers * measures;
              floor.reads = 2 * int64_t{measures} + 1;
-             floor.written = static_cast<int64_t>(Held("SODY")) - measures;
+             floor.written = static_cast<int64_t>(HeldRecords("SODY")) - measures;
              return floor;
            }});
 }
@@ -342,7 +342,7 @@ std::string NumberedCells(int32_t measures) {
   }
   std::string text = Document(measures, "w C4", "w C4", head);
   for (int32_t m = 1; m <= measures; ++m) {
-    for (int32_t s = 1; s <= kStaves; ++s) {
+    for (int32_t s = 1; s <= kBenchStaves; ++s) {
       text += "expression m" + std::to_string(m) + " staff " + std::to_string(s) + " at 0 text=" + std::to_string(m) + "\n";
     }
   }
@@ -353,8 +353,8 @@ TEST_F(TaskCallsBenchmark, DISABLED_DeleteNumbers) {
   Measure({"Delete Numbers", FCSequencesBlockHandler::kDeleteNumbers, NumberedCells, nullptr, [](int32_t measures) {
              // Each expression read once and deleted; each definition read once.
              Floor floor;
-             floor.reads = int64_t{kStaves} * measures + measures;
-             floor.written = int64_t{kStaves} * measures;
+             floor.reads = int64_t{kBenchStaves} * measures + measures;
+             floor.written = int64_t{kBenchStaves} * measures;
              return floor;
            }});
 }
@@ -371,7 +371,7 @@ TEST_F(TaskCallsBenchmark, DISABLED_NumberedSteps) {
              // measure read and saved once.
              const int64_t steps = (measures + 1) / 2;
              Floor floor;
-             floor.written = int64_t{kStaves} * steps + 2 * steps;
+             floor.written = int64_t{kBenchStaves} * steps + 2 * steps;
              floor.reads = steps;
              floor.saved = steps;
              return floor;
