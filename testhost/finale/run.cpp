@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -190,6 +191,28 @@ std::string ListRows(HWND list) {
   return rows;
 }
 
+// Each row of a list view on a line of its own: its check state and the text of every column.
+void PrintListRows(HWND list) {
+  const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
+  for (int row = 0; row < count; ++row) {
+    const auto image = SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK);
+    std::string line = "    row " + std::to_string(row) +
+                       ((image & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2) ? " [x]" : " [ ]");
+    for (int column = 0; column < columns; ++column) {
+      wchar_t text[512] = {};
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.pszText = text;
+      item.cchTextMax = 512;
+      SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      line += " \"" + Narrow(text) + "\"";
+    }
+    std::printf("%s\n", line.c_str());
+  }
+}
+
 void PrintWindow(HWND dialog) {
   wchar_t title[256] = {};
   GetWindowTextW(dialog, title, 256);
@@ -226,6 +249,7 @@ void PrintWindow(HWND dialog) {
     std::printf("  %d %s %s %s %ld,%ld %ldx%ld \"%s\"%s\n", GetDlgCtrlID(item), kind.c_str(),
                 IsWindowVisible(item) ? "shown" : "hidden", IsWindowEnabled(item) ? "enabled" : "disabled", rect.left,
                 rect.top, rect.right - rect.left, rect.bottom - rect.top, Narrow(text).c_str(), state.c_str());
+    if (kind == "SysListView32") PrintListRows(item);
   }
 }
 
@@ -262,9 +286,10 @@ struct Action {
 };
 
 constexpr const char* kActionsWithValue[] = {"--task",   "--choose", "--check",   "--check-row", "--type",
-                                             "--click",  "--answer", "--picture", "--resize"};
-constexpr const char* kActionsAlone[] = {"--apply", "--close", "--print-window", "--invoke", "--activate",
-                                          "--deactivate"};
+                                             "--click",  "--answer", "--picture", "--resize", "--select-row",
+                                             "--double-click-row"};
+constexpr const char* kActionsAlone[] = {"--apply",    "--close",      "--print-window", "--invoke", "--activate",
+                                          "--deactivate", "--dialog", "--end-dialog"};
 
 template <size_t N>
 bool OneOf(const std::string& text, const char* const (&names)[N]) {
@@ -276,7 +301,7 @@ bool OneOf(const std::string& text, const char* const (&names)[N]) {
 
 struct RunArguments {
   std::string library;
-  std::string document, selection, settings, options, store, noteTypes, write, writeSettings, hostVersion;
+  std::string document, selection, settings, options, store, noteTypes, write, writeSettings, writeStore, hostVersion;
   std::vector<std::string> refusals;
   // "<map>=<file>:<map name>": the map's name document (copied into the folder) and its name.
   std::vector<std::string> percussionMaps;
@@ -342,7 +367,8 @@ bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error
   const std::map<std::string, std::string*> options = {
       {"--document", &run->document}, {"--select", &run->selection},     {"--settings", &run->settings},
       {"--options", &run->options},   {"--write", &run->write},          {"--write-settings", &run->writeSettings},
-      {"--store", &run->store},       {"--note-types", &run->noteTypes},  {"--host-version", &run->hostVersion}};
+      {"--store", &run->store},       {"--note-types", &run->noteTypes},  {"--host-version", &run->hostVersion},
+      {"--write-store", &run->writeStore}};
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto option = options.find(arg);
@@ -425,6 +451,12 @@ bool Act(HWND dialog, const Action& action, std::string* error) {
       return *error = "--check-row: <id>=<row>:<0 or 1>, not " + action.value, false;
     }
     user::CheckListRow(dialog, id, row, state == 1);
+  } else if (action.name == "--select-row") {
+    user::SelectListRow(dialog, id, std::atoi(value.c_str()));
+  } else if (action.name == "--double-click-row") {
+    if (!user::DoubleClickListRow(dialog, id, std::atoi(value.c_str()))) {
+      return *error = "--double-click-row: no row " + value + " in list " + std::to_string(id), false;
+    }
   } else if (action.name == "--type") {
     const std::wstring text = Wide(value);
     user::Type(dialog, id, std::u16string(text.begin(), text.end()));
@@ -548,8 +580,26 @@ int RunPlugin(int argc, char** argv) {
   HWND dialog = PluginDialog();
 
   bool changed = false;
+  // Failures of actions on a modal dialog, found while the dialog runs.
+  auto dialogFailures = std::make_shared<std::vector<std::string>>();
   for (size_t i = first; i < run.actions.size(); ++i) {
     const Action& action = run.actions[i];
+    if (action.name == "--dialog") {
+      // The actions up to --end-dialog act on the next modal dialog the plug-in opens, while it
+      // is up; the last of them must end it.
+      std::vector<Action> steps;
+      for (++i; i < run.actions.size() && run.actions[i].name != "--end-dialog"; ++i) steps.push_back(run.actions[i]);
+      user::ExpectDialog([steps, dialogFailures](HWND modal) {
+        for (const Action& step : steps) {
+          std::string stepError;
+          if (!Act(modal, step, &stepError)) {
+            dialogFailures->push_back(stepError);
+            return;
+          }
+        }
+      });
+      continue;
+    }
     const int ended = testhost::EndedEditBlocks();
     const int cancelled = testhost::CancelledEditBlocks();
     if (action.name != "--picture") counter.Begin();
@@ -582,6 +632,7 @@ int RunPlugin(int argc, char** argv) {
   counter.End();
   FreeLibrary(module);
 
+  for (const std::string& dialogFailure : *dialogFailures) failures.push_back(dialogFailure);
   for (const std::string& scriptError : user::TakeScriptErrors()) failures.push_back(scriptError);
   if (user::PendingSteps() > 0) failures.push_back("a message box that was to be answered never came");
   if (testhost::OpenClipFiles() > 0) {
@@ -599,6 +650,12 @@ int RunPlugin(int argc, char** argv) {
     std::string bytes;
     if (!ReadFile(InSettingsFolder(kPrefsFile), &bytes) || !WriteFile(Wide(run.writeSettings), bytes)) {
       failures.push_back("no settings file to write to " + run.writeSettings);
+    }
+  }
+  if (!run.writeStore.empty()) {
+    std::string bytes;
+    if (!ReadFile(InSettingsFolder(kStoreFile), &bytes) || !WriteFile(Wide(run.writeStore), bytes)) {
+      failures.push_back("no settings store to write to " + run.writeStore);
     }
   }
   for (const int32_t value : returned) std::printf("invoke returned %d\n", static_cast<int>(value));
