@@ -25,8 +25,11 @@ TEST_F(NoteChecks, EachKindWithItsTexts) {
     ScanOptions options;
     Rows rows;
   };
+  // Octaves count apart in both the instrument and the cross-staff pass, or in neither.
   ScanOptions noOctaves;
-  noOctaves.checks &= ~zcheck::kIndependentOctavesSame;
+  noOctaves.checks &= ~(zcheck::kIndependentOctavesSame | zcheck::kIndependentOctavesCross);
+  ScanOptions octaves;
+  octaves.checks |= zcheck::kIndependentOctavesSame | zcheck::kIndependentOctavesCross;
   const Case cases[] = {
       {"a note of the chord shows C#, the other does not", OneStaff("  m1: q [C#4! C5]  h. r\n"), {},
        {"Staff #1 | M 1: L 1: #1 | C5 | Differ on beat with C#4. | (n) * | checked"}},
@@ -34,7 +37,7 @@ TEST_F(NoteChecks, EachKindWithItsTexts) {
        {"Staff #1 | M 1: L 1: #2 | F4 | Pitch diff with F#4. | n * | checked"}},
       {"an F5 after F#4 without independent octaves", OneStaff("  m1: q F#4!  q F5  h r\n"), noOctaves,
        {"Staff #1 | M 1: L 1: #2 | F5 | Pitch diff with F#4. | n * | checked"}},
-      {"an F5 after F#4 with independent octaves", OneStaff("  m1: q F#4!  q F5  h r\n"), {}, {}},
+      {"an F5 after F#4 with independent octaves", OneStaff("  m1: q F#4!  q F5  h r\n"), octaves, {}},
       {"F# again after a grace note that shows it", OneStaff("  m1: e F#4! grace  q F#4  h. r\n"), {},
        {"Staff #1 | M 1: L 1: #2 | F#4 | Accidental on previous grace note. | (#) * | checked"}},
       {"F# in one measure, unmarked F# in the next", OneStaff("  m1: w F#4!\n  m2: w F#4\n"), {},

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <string>
 
 #include "benchmarkscore.h"
+#include "hostcalls.h"
 #include "scanfixture.h"
 
 namespace {
@@ -31,7 +33,12 @@ class ScanBenchmark : public ScanTest {
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     std::map<std::string, int> calls;
-    for (const testhost::Call& call : testhost::Calls()) ++calls[call.function];
+    for (const testhost::Call& call : testhost::Calls()) {
+      ++calls[call.function];
+      if (call.function.find("EData") != std::string::npos && !call.args.empty()) {
+        ++calls[call.function + " " + TagName(static_cast<uint32_t>(call.args[0]))];
+      }
+    }
     // The floor: one load and one free of every frame the passes read.
     const int64_t frames = calls["FX_LoadTGF"];
     const int64_t floor = 2 * frames;
@@ -45,6 +52,7 @@ class ScanBenchmark : public ScanTest {
 };
 
 TEST_F(ScanBenchmark, DISABLED_ThirtyStavesOf125And500Measures) {
+  if (std::getenv("QV_SMALL")) return Run(10);
   Run(125);
   ClearFindings();
   Run(500);

@@ -77,7 +77,7 @@ TEST_F(SystemTies, EachModeOverBreaksInTheScoreThePartOrBoth) {
 
 TEST_F(SystemTies, DocumentsWithoutPartsAndRegionsThatMissTheBreak) {
   const std::string alone =
-      "measure 1 time 4/4 key C\nmeasure 2\nmeasure 3\n\nstaff 1\n  m1: h r  h F#4!~\n  m2: h F#4{flags=0xA0010000}  h r\n"
+      "measure 1 time 4/4 key C\nmeasure 2\nmeasure 3\n\npart 0 staves 1\n\nstaff 1\n  m1: h r  h F#4!~\n  m2: h F#4{flags=0xA0010000}  h r\n"
       "  m3: w C4\n\nrecord SOSS 1 part 0 = 0 0 0 0 1 0 2 0 0 0 0 0 0 0\nrecord SOSS 2 part 0 = 0 0 0 0 2 0 4 0 0 0 0 0 0 0\n";
   ScanOptions options;
   options.ties = 5;
@@ -86,11 +86,11 @@ TEST_F(SystemTies, DocumentsWithoutPartsAndRegionsThatMissTheBreak) {
   EXPECT_EQ(ScanMeasures(alone, 1, 1, 3, 3, options), Rows()) << "the system starts before the selection";
   // A tied note in the key (no alteration), and one that shows its accidental, are not reported.
   const std::string inKey =
-      "measure 1 time 4/4 key G\nmeasure 2\n\nstaff 1\n  m1: h r  h F#4~\n  m2: h F#4{flags=0xA0010000}  h r\n\n"
+      "measure 1 time 4/4 key G\nmeasure 2\n\npart 0 staves 1\n\nstaff 1\n  m1: h r  h F#4~\n  m2: h F#4{flags=0xA0010000}  h r\n\n"
       "record SOSS 1 part 0 = 0 0 0 0 1 0 2 0 0 0 0 0 0 0\nrecord SOSS 2 part 0 = 0 0 0 0 2 0 3 0 0 0 0 0 0 0\n";
   EXPECT_EQ(ScanMeasures(inKey, 1, 1, 1, 2, options), Rows());
   const std::string shown =
-      "measure 1 time 4/4 key C\nmeasure 2\n\nstaff 1\n  m1: h r  h F#4!~\n  m2: h F#4!{flags=0xA1010000}  h r\n\n"
+      "measure 1 time 4/4 key C\nmeasure 2\n\npart 0 staves 1\n\nstaff 1\n  m1: h r  h F#4!~\n  m2: h F#4!{flags=0xA1010000}  h r\n\n"
       "record SOSS 1 part 0 = 0 0 0 0 1 0 2 0 0 0 0 0 0 0\nrecord SOSS 2 part 0 = 0 0 0 0 2 0 3 0 0 0 0 0 0 0\n";
   EXPECT_EQ(ScanMeasures(shown, 1, 1, 1, 2, options), Rows());
 }
