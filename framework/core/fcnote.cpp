@@ -219,9 +219,12 @@ char FCNote::CalcLetter() {
 int16_t FCNote::CalcAlteration() {
   if (!mEntry || mEntry->IsRest()) return 0;
   FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
-  const FCKeySignature* key = cell.GetKeySignature();
-  if (!key->IsStandardKey()) return 0;
-  const int32_t letter = CalcLetter() - 'A';
+  return AlterationInCellKey(cell.GetKeySignature());
+}
+
+int16_t FCNote::AlterationInCellKey(const FCKeySignature* key) {
+  if (!mEntry || mEntry->IsRest() || !key->IsStandardKey()) return 0;
+  const int32_t letter = FloorMod(GetDisplacement() + key->CalcTonicLetter(), 7);
   const int32_t signature = (key->HasSharpOnStep(letter) ? 1 : 0) - (key->HasFlatOnStep(letter) ? 1 : 0);
   return static_cast<int16_t>(GetRaiseLower() + signature);
 }
@@ -239,15 +242,18 @@ int16_t FCNote::CalcOctave(const FCKeySignature* key, int16_t offset) {
 
 void FCNote::CalcPitchText(FCString* out, const FCKeySignature* key) {
   if (!out) return;
+  // The alteration is always against the cell's key, which is asked of the host once.
   std::unique_ptr<FCCell> cell;
-  if (!key && mEntry) {
+  const FCKeySignature* cellKey = nullptr;
+  if (mEntry) {
     cell = std::make_unique<FCCell>(mEntry->GetMeasure(), mEntry->GetStaff());
-    key = cell->GetKeySignature();
+    cellKey = cell->GetKeySignature();
   }
+  if (!key) key = cellKey;
   const int32_t tonic = key ? key->CalcTonicLetter() : 0;
   out->SetCStr("");
   out->AppendCharacter(static_cast<char16_t>('A' + FloorMod(GetDisplacement() + tonic, 7)));
-  const int16_t alteration = CalcAlteration();
+  const int16_t alteration = cellKey ? AlterationInCellKey(cellKey) : 0;
   if (alteration == 2) {
     out->AppendCStr("x");
   } else {

@@ -70,6 +70,9 @@ class FCNote : public __FCBase {
   void SetTieStart(bool on);
 
  private:
+  // CalcAlteration with the key of the note's cell in hand.
+  int16_t AlterationInCellKey(const FCKeySignature* key);
+
   bool mDeleted = false;
   int32_t mIndex;
   uint8_t* mRecord;

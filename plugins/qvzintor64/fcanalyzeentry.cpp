@@ -45,10 +45,10 @@ FCAnalyzedEntry::~FCAnalyzedEntry() {
   }
 }
 
-void FCAnalyzedEntry::Fill(FCNoteEntry* entry, FCKeySignature* key) {
+void FCAnalyzedEntry::Fill(FCNoteEntry* entry) {
   LoadFromEntry(entry);
   SetEntryInfo(entry);
-  AttachPitchTexts(*this, entry, key);
+  AttachPitchTexts(*this, entry);
 }
 
 int32_t FCAnalyzedEntry::IndexOf(const FCNotePitch* pitch) const {
@@ -58,11 +58,11 @@ int32_t FCAnalyzedEntry::IndexOf(const FCNotePitch* pitch) const {
   return -1;
 }
 
-void AttachPitchTexts(FCNotePitches& pitches, FCNoteEntry* entry, FCKeySignature* key) {
+void AttachPitchTexts(FCNotePitches& pitches, FCNoteEntry* entry) {
   const int32_t count = entry->GetCount() < pitches.GetCount() ? entry->GetCount() : pitches.GetCount();
   for (int32_t i = 0; i < count; ++i) {
     auto* text = new FCString;
-    entry->GetItemAt(i)->CalcPitchText(text, key);
+    entry->GetItemAt(i)->CalcPitchText(text, nullptr);
     FCNotePitch* pitch = pitches.GetItemAt(i);
     delete PitchTextOf(pitch);
     pitch->SetUserValue1(reinterpret_cast<intptr_t>(text));

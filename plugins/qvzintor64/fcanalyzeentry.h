@@ -11,7 +11,6 @@
 #include "fccollection.h"
 #include "fcnote.h"
 
-class FCKeySignature;
 class FCNoteEntry;
 class FCString;
 
@@ -26,16 +25,15 @@ class FCAnalyzedEntry : public FCNotePitches {
  public:
   ~FCAnalyzedEntry() override;
 
-  // The pitches and entry information of the entry, and the pitch texts in the key given
-  // (null: the key of the entry's cell).
-  void Fill(FCNoteEntry* entry, FCKeySignature* key);
+  // The pitches and entry information of the entry, and their pitch texts.
+  void Fill(FCNoteEntry* entry);
   // The index of the pitch among the entry's; -1 when it is not one of them.
   int32_t IndexOf(const FCNotePitch* pitch) const;
 };
 
-// Computes the pitch text of note i of the entry in the key (null: the key of its cell) and
-// gives it, as a new string, to pitch i of the analysed entry.
-void AttachPitchTexts(FCNotePitches& pitches, FCNoteEntry* entry, FCKeySignature* key = nullptr);
+// Computes the pitch text of note i of the entry in the key of its cell and gives it, as a new
+// string, to pitch i of the analysed entry.
+void AttachPitchTexts(FCNotePitches& pitches, FCNoteEntry* entry);
 
 // The analysed entries of one scope, in the order a pass appended them.
 class FCAnalyzeEntryCollection : public __FCCollection {

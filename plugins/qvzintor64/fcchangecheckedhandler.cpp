@@ -71,9 +71,8 @@ bool FCChangeCheckedHandler::Execute() {
     FCNoteEntry* entry = cell.Load() ? cell.FindEntry(finding->EntryNumber) : nullptr;
     FCNote* note = entry && !entry->IsInLockedFrame() ? entry->GetItemAt(finding->NoteIndex) : nullptr;
     if (note) {
-      FCCell place(finding->Measure, finding->Staff);
       FCString now;
-      note->CalcPitchText(&now, place.GetKeySignature());
+      note->CalcPitchText(&now, nullptr);
       // A note edited since the scan is left alone.
       if (now.IsEqual(&finding->NoteText)) {
         uint32_t flags = note->GetNoteFlags() | tgf::kAccidentalShown;

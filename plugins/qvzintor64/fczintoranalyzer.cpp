@@ -250,8 +250,6 @@ void FCZintorAnalyzer::InferMultiStaffInstruments() {
 // ---- Note checks ----
 
 void FCZintorAnalyzer::AddCellEntries(FCNoteEntryCell& cell, FCAnalyzeEntryCollection& collection) {
-  FCCell place(cell.GetMeasure(), cell.GetStaff());
-  FCKeySignature* key = nullptr;
   for (int32_t i = 0; i < cell.GetCount(); ++i) {
     FCNoteEntry* entry = cell.GetItemAt(i);
     const int32_t layer = entry->GetLayerIndex() + 1;
@@ -260,10 +258,8 @@ void FCZintorAnalyzer::AddCellEntries(FCNoteEntryCell& cell, FCAnalyzeEntryColle
     if (entry->IsRest()) continue;
     FCCurrentStaffSpec spec;
     if (spec.LoadForEntry(entry) && (*spec.GetNotationFlagsPtr() & kSkippedNotation)) continue;
-    // The key of the cell, asked once for all its entries.
-    if (!key) key = place.GetKeySignature();
     auto* analysed = new FCAnalyzedEntry;
-    analysed->Fill(entry, key);
+    analysed->Fill(entry);
     collection.Add(analysed);
   }
 }
