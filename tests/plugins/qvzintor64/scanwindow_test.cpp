@@ -206,6 +206,19 @@ TEST_F(ScanWindow, ARefusedSaveKeepsTheDocumentAndTheFinding) {
   EXPECT_TRUE(testhost::CallsOf("FX_ExecuteMenuItem").empty());
 }
 
+TEST_F(ScanWindow, ALockedCellKeepsItsNoteAndItsFinding) {
+  std::string locked = kDocument;
+  locked.replace(locked.find("  m2: "), 6, "  m2 locked: ");
+  ASSERT_TRUE(DocumentLoads(locked));
+  Open();
+  ASSERT_TRUE(window->Scan());
+  ASSERT_EQ(List()->GetRowCount(), 2);
+  window->ChangeChecked();
+  EXPECT_NE(testhost::WriteDocument().find("  m2 locked: q Bb4  q C5  h r\n"), std::string::npos);
+  ASSERT_EQ(List()->GetRowCount(), 1) << "the finding of the locked cell stays";
+  EXPECT_EQ(Finding(0)->Measure, 2);
+}
+
 TEST_F(ScanWindow, TheSelectionCyclesThroughRegionFindingAndReference) {
   ASSERT_TRUE(DocumentLoads(kDocument));
   Open();
