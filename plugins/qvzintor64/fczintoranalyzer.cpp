@@ -1,7 +1,6 @@
 #include "fczintoranalyzer.h"
 
 #include "fcanalyzeentry.h"
-#include "fccell.h"
 #include "fcgroup.h"
 #include "fckeysignature.h"
 #include "fcmusicregion.h"
