@@ -713,9 +713,16 @@ int RunPlugin(int argc, char** argv) {
     }
   }
   for (const int32_t value : returned) std::printf("invoke returned %d\n", static_cast<int>(value));
-  for (const testhost::Scroll& scroll : testhost::Scrolls()) {
-    const std::string where = scroll.document == 1 ? "" : " of document " + std::to_string(scroll.document);
-    std::printf("scrolled to measure %d of staff %d%s\n", scroll.measure, scroll.staff, where.c_str());
+  // The scrolls and the menu commands of the run, in the order the plug-in asked for them.
+  size_t scrolled = 0;
+  for (const testhost::Call& call : testhost::Calls()) {
+    if (call.function == "FX_ExecuteMenuItem" && !call.args.empty()) {
+      std::printf("ran menu command %lld\n", static_cast<long long>(call.args[0]));
+    } else if (call.function == "FX_ScrollTo" && scrolled < testhost::Scrolls().size()) {
+      const testhost::Scroll& scroll = testhost::Scrolls()[scrolled++];
+      const std::string where = scroll.document == 1 ? "" : " of document " + std::to_string(scroll.document);
+      std::printf("scrolled to measure %d of staff %d%s\n", scroll.measure, scroll.staff, where.c_str());
+    }
   }
   if (!testhost::Scrolls().empty()) {
     const testhost::View view = testhost::CurrentView();
