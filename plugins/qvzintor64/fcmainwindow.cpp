@@ -47,7 +47,8 @@ enum CommandKind : int32_t { kCommandOK = 1, kCommandClose = 2 };
 
 constexpr const char* kColumnTitles[kFindingColumns] = {"Staff", "Location", "Note", "Info", "Accidental"};
 constexpr int32_t kLayers = 4;
-constexpr float kLayerColumnWidth = 40;
+// Wide enough for the column's title.
+constexpr float kLayerColumnWidth = 50;
 // The opacity of the window while another window is active.
 constexpr int16_t kInactiveAlpha = 80;
 // The grown window's limits: 1.8 times the dialog's width, 80% of the screen's height.

@@ -39,7 +39,8 @@ constexpr const char* kTieModes[] = {"Don't Scan",
                                      "Scan only documents with no linked parts",
                                      "Report only when score and part match system breaks",
                                      "Report all, uncheck score/part conflicts"};
-constexpr float kCheckColumnWidth = 240;
+// Wide enough for the longest option under the dialog font.
+constexpr float kCheckColumnWidth = 320;
 constexpr float kParenColumnWidth = 190;
 
 template <size_t N>
