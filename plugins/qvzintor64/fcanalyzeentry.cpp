@@ -28,15 +28,6 @@ const FCString* PitchTextOf(const FCNotePitch* pitch) {
   return pitch ? reinterpret_cast<const FCString*>(pitch->GetUserValue1()) : nullptr;
 }
 
-void GetPitchText(const FCNotePitch* pitch, FCString* out) {
-  const FCString* text = PitchTextOf(pitch);
-  if (text) {
-    out->SetString(text);
-  } else {
-    out->SetCStr("");
-  }
-}
-
 FCAnalyzedEntry::~FCAnalyzedEntry() {
   for (int32_t i = 0; i < GetCount(); ++i) {
     FCNotePitch* pitch = GetItemAt(i);

@@ -14,10 +14,9 @@
 class FCNoteEntry;
 class FCString;
 
-// The pitch text a pitch carries in its first user word; null when it has none.
+// The pitch text a pitch carries in its first user word (FCNotePitch::GetPitchText copies it);
+// null when it has none.
 const FCString* PitchTextOf(const FCNotePitch* pitch);
-// The pitch text copied into out; empty when the pitch has none.
-void GetPitchText(const FCNotePitch* pitch, FCString* out);
 
 // An analysed entry owns the pitch texts of its pitches, so they go with it wherever it is
 // freed.

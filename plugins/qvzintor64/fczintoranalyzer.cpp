@@ -548,7 +548,7 @@ void FCZintorAnalyzer::AddFinding(FindingKind kind, FCNotePitch* note, FCAnalyze
   finding->NoteIndex = noteIndex;
   finding->EntryIndex = entry->GetEntryIndex();
   GetStaffName(finding->Staff, finding->StaffName);
-  GetPitchText(note, &finding->NoteText);
+  note->GetPitchText(&finding->NoteText);
   if (withReference) {
     finding->HasReference = true;
     finding->RefStaff = static_cast<uint16_t>(refEntry->GetStaff());
@@ -558,7 +558,7 @@ void FCZintorAnalyzer::AddFinding(FindingKind kind, FCNotePitch* note, FCAnalyze
     finding->RefActualDuration = refEntry->GetActualDuration();
     finding->RefNoteIndex = refEntry->IndexOf(refNote);
     finding->RefEntryIndex = refEntry->GetEntryIndex();
-    GetPitchText(refNote, &finding->ReferenceNoteText);
+    refNote->GetPitchText(&finding->ReferenceNoteText);
   }
   BuildLocationText(finding, &finding->LocationText);
   BuildReferenceText(finding, &finding->ReferenceText);

@@ -144,11 +144,28 @@ TEST_F(NoteChecks, AGrandStaffAsOneInstrumentOrTwoStaves) {
 }
 
 TEST_F(NoteChecks, OneFindingPerNoteTheFirstReportWins) {
-  // The per-layer pass reports the B flat first; the other passes find it again.
+  // The per-layer pass reports the B flat first; the other passes find it again. Without
+  // layers as instruments the instrument pass is the first.
   const std::string document = OneStaff("  m1: q Bb4  h. r\n  m1 L2: w C4\n");
-  const Rows rows = ScanMeasures(document, 1, 1, 1, 1);
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_NE(rows[0].find("Layer line is missing accidental."), std::string::npos);
+  EXPECT_EQ(ScanMeasures(document, 1, 1, 1, 1),
+            Rows({"Staff #1 | M 1: L 1: #1 | Bb4 | Layer line is missing accidental. | b * | checked"}));
+  ScanOptions together;
+  together.checks &= ~zcheck::kLayeredInstruments;
+  EXPECT_EQ(ScanMeasures(document, 1, 1, 1, 1, together),
+            Rows({"Staff #1 | M 1: L 1: #1 | Bb4 | Note is missing accidental. | b * | checked"}));
+}
+
+TEST_F(NoteChecks, OlderHostsTakeANamedGrandStaffGroupAsTheInstrument) {
+  // No instrument records below host 0x11000000: a named two-staff brace is one.
+  const std::string staves =
+      "measure 1 time 4/4 key C\n\npart 0 staves 1 2\n\nstaff 1\n  m1: q F#4!  h. r\n\nstaff 2\n"
+      "  m1: q r  q F4  h r\n\n";
+  ScanOptions noCross;
+  noCross.checks &= ~zcheck::kCrossStave;
+  gHostVersion = 0x10000000;
+  EXPECT_EQ(ScanMeasures(staves + "textblock 3 \"Piano\"\ngroup 1 s1-s2 bracket=3 name=3\n", 1, 2, 1, 1, noCross),
+            Rows({"Piano [Staff 2] | M 1: L 1: #2 | F4 | Pitch diff with F#4 (on grand staff). | n * | checked"}));
+  EXPECT_EQ(ScanMeasures(staves + "group 1 s1-s2 bracket=3\n", 1, 2, 1, 1, noCross), Rows()) << "a brace without a name";
 }
 
 TEST_F(NoteChecks, NotesBeforeTheSelectionServeButAreNotReported) {
