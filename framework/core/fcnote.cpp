@@ -228,10 +228,10 @@ char FCNote::CalcLetter() {
 int16_t FCNote::CalcAlteration() {
   if (!mEntry || mEntry->IsRest()) return 0;
   FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
-  return AlterationInCellKey(cell.GetKeySignature());
+  return AlterationInKey(cell.GetKeySignature());
 }
 
-int16_t FCNote::AlterationInCellKey(const FCKeySignature* key) {
+int16_t FCNote::AlterationInKey(const FCKeySignature* key) {
   if (!mEntry || mEntry->IsRest() || !key->IsStandardKey()) return 0;
   const int32_t letter = FloorMod(GetDisplacement() + key->CalcTonicLetter(), 7);
   const int32_t signature = (key->HasSharpOnStep(letter) ? 1 : 0) - (key->HasFlatOnStep(letter) ? 1 : 0);
@@ -251,18 +251,17 @@ int16_t FCNote::CalcOctave(const FCKeySignature* key, int16_t offset) {
 
 void FCNote::CalcPitchText(FCString* out, const FCKeySignature* key) {
   if (!out) return;
-  // The alteration is always against the cell's key, which is asked of the host once.
+  // The letter and the accidentals in one key: the caller's (a walk over a cell asks for the
+  // cell's key once), else the cell's, asked of the host once.
   std::unique_ptr<FCCell> cell;
-  const FCKeySignature* cellKey = nullptr;
-  if (mEntry) {
+  if (!key && mEntry) {
     cell = std::make_unique<FCCell>(mEntry->GetMeasure(), mEntry->GetStaff());
-    cellKey = cell->GetKeySignature();
+    key = cell->GetKeySignature();
   }
-  if (!key) key = cellKey;
   const int32_t tonic = key ? key->CalcTonicLetter() : 0;
   out->SetCStr("");
   out->AppendCharacter(static_cast<char16_t>('A' + FloorMod(GetDisplacement() + tonic, 7)));
-  const int16_t alteration = cellKey ? AlterationInCellKey(cellKey) : 0;
+  const int16_t alteration = key ? AlterationInKey(key) : 0;
   if (alteration == 2) {
     out->AppendCStr("x");
   } else {

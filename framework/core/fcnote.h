@@ -43,7 +43,7 @@ class FCNote : public __FCBase {
   // The octave number of the note (4 from middle C up, moved by the general preferences'
   // octave word) in the key, offset steps higher; 0 without a key.
   int16_t CalcOctave(const FCKeySignature* key, int16_t offset);
-  // Letter, accidentals and octave: "F#4", "Bb3", "Gx5", "Ebb2", "C-1"; the staff's
+  // Letter, accidentals and octave in the key: "F#4", "Bb3", "Gx5", "Ebb2", "C-1"; the staff's
   // transposition does not enter it. A null key is the key of the note's cell.
   void CalcPitchText(FCString* out, const FCKeySignature* key);
   // Whether the host shows the note's accidental: from host 0x12000000 the host's own answer
@@ -70,8 +70,8 @@ class FCNote : public __FCBase {
   void SetTieStart(bool on);
 
  private:
-  // CalcAlteration with the key of the note's cell in hand.
-  int16_t AlterationInCellKey(const FCKeySignature* key);
+  // The alteration against the key given.
+  int16_t AlterationInKey(const FCKeySignature* key);
 
   bool mDeleted = false;
   int32_t mIndex;

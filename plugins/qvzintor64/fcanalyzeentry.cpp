@@ -36,10 +36,10 @@ FCAnalyzedEntry::~FCAnalyzedEntry() {
   }
 }
 
-void FCAnalyzedEntry::Fill(FCNoteEntry* entry) {
+void FCAnalyzedEntry::Fill(FCNoteEntry* entry, const FCKeySignature* cellKey) {
   LoadFromEntry(entry);
   SetEntryInfo(entry);
-  AttachPitchTexts(*this, entry);
+  AttachPitchTexts(*this, entry, cellKey);
 }
 
 int32_t FCAnalyzedEntry::IndexOf(const FCNotePitch* pitch) const {
@@ -49,11 +49,11 @@ int32_t FCAnalyzedEntry::IndexOf(const FCNotePitch* pitch) const {
   return -1;
 }
 
-void AttachPitchTexts(FCNotePitches& pitches, FCNoteEntry* entry) {
+void AttachPitchTexts(FCNotePitches& pitches, FCNoteEntry* entry, const FCKeySignature* cellKey) {
   const int32_t count = entry->GetCount() < pitches.GetCount() ? entry->GetCount() : pitches.GetCount();
   for (int32_t i = 0; i < count; ++i) {
     auto* text = new FCString;
-    entry->GetItemAt(i)->CalcPitchText(text, nullptr);
+    entry->GetItemAt(i)->CalcPitchText(text, cellKey);
     FCNotePitch* pitch = pitches.GetItemAt(i);
     delete PitchTextOf(pitch);
     pitch->SetUserValue1(reinterpret_cast<intptr_t>(text));

@@ -11,6 +11,7 @@
 #include "fccollection.h"
 #include "fcnote.h"
 
+class FCKeySignature;
 class FCNoteEntry;
 class FCString;
 
@@ -24,15 +25,16 @@ class FCAnalyzedEntry : public FCNotePitches {
  public:
   ~FCAnalyzedEntry() override;
 
-  // The pitches and entry information of the entry, and their pitch texts.
-  void Fill(FCNoteEntry* entry);
+  // The pitches and entry information of the entry, and their pitch texts in the key of its
+  // cell (null: asked for each note).
+  void Fill(FCNoteEntry* entry, const FCKeySignature* cellKey);
   // The index of the pitch among the entry's; -1 when it is not one of them.
   int32_t IndexOf(const FCNotePitch* pitch) const;
 };
 
-// Computes the pitch text of note i of the entry in the key of its cell and gives it, as a new
-// string, to pitch i of the analysed entry.
-void AttachPitchTexts(FCNotePitches& pitches, FCNoteEntry* entry);
+// Computes the pitch text of note i of the entry in the key of its cell (null: asked for each
+// note) and gives it, as a new string, to pitch i of the analysed entry.
+void AttachPitchTexts(FCNotePitches& pitches, FCNoteEntry* entry, const FCKeySignature* cellKey = nullptr);
 
 // The analysed entries of one scope, in the order a pass appended them.
 class FCAnalyzeEntryCollection : public __FCCollection {

@@ -192,7 +192,7 @@ void FCZintorAnalyzer::ScanSystemTies(FCMusicRegion* region) {
     FCNoteEntry* entry = cell.FindEntry(static_cast<uint32_t>(occasion->EntryNumber));
     if (!entry) continue;
     FCAnalyzedEntry analysed;
-    analysed.Fill(entry);
+    analysed.Fill(entry, nullptr);
     FCNotePitch* note = analysed.GetItemAt(occasion->NoteIndex);
     if (!note) continue;
     AddFinding(occasion->Matched ? FindingKind::kSystemBreakTie : FindingKind::kMismatchedSystemBreakTie, note,

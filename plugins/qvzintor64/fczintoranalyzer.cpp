@@ -1,6 +1,7 @@
 #include "fczintoranalyzer.h"
 
 #include "fcanalyzeentry.h"
+#include "fccell.h"
 #include "fcgroup.h"
 #include "fckeysignature.h"
 #include "fcmusicregion.h"
@@ -249,6 +250,9 @@ void FCZintorAnalyzer::InferMultiStaffInstruments() {
 // ---- Note checks ----
 
 void FCZintorAnalyzer::AddCellEntries(FCNoteEntryCell& cell, FCAnalyzeEntryCollection& collection) {
+  // The key of the cell, asked of the host once for all its entries.
+  FCCell place(cell.GetMeasure(), cell.GetStaff());
+  const FCKeySignature* key = nullptr;
   for (int32_t i = 0; i < cell.GetCount(); ++i) {
     FCNoteEntry* entry = cell.GetItemAt(i);
     const int32_t layer = entry->GetLayerIndex() + 1;
@@ -257,8 +261,9 @@ void FCZintorAnalyzer::AddCellEntries(FCNoteEntryCell& cell, FCAnalyzeEntryColle
     if (entry->IsRest()) continue;
     FCCurrentStaffSpec spec;
     if (spec.LoadForEntry(entry) && (*spec.GetNotationFlagsPtr() & kSkippedNotation)) continue;
+    if (!key) key = place.GetKeySignature();
     auto* analysed = new FCAnalyzedEntry;
-    analysed->Fill(entry);
+    analysed->Fill(entry, key);
     collection.Add(analysed);
   }
 }
