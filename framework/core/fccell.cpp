@@ -1,5 +1,7 @@
 #include "fccell.h"
 
+#include <cstring>
+
 #include "fcbytes.h"
 #include "fckeysignature.h"
 #include "fcmeasure.h"
@@ -143,6 +145,18 @@ void FCIndependentCellDetail::SetTimeSignature(FCTimeSignature* signature) {
   SetRecordWord(GetDataPtr(), 2, static_cast<uint16_t>(signature->GetBeats()));
   SetRecordWord(GetDataPtr(), 4, static_cast<uint16_t>(signature->GetBeatDuration()));
 }
+bool FCIndependentCellDetail::SaveIndependentTime(FCTimeSignature* signature) {
+  if (!signature || !GetCell()) return false;
+  if (!LoadFirst()) {
+    // The cell's first record: nothing else of it is independent.
+    std::memset(GetDataPtr(), 0, kRecordSize);
+    SetLoadedSize(kRecordSize);
+  }
+  SetTimeSignature(signature);
+  SetFlag(kIndependentTimeFlag, true);
+  return Save();
+}
+
 int16_t FCIndependentCellDetail::GetBeats() { return static_cast<int16_t>(GetRecordWord(GetDataPtr(), 2)); }
 int16_t FCIndependentCellDetail::GetBeatDuration() { return static_cast<int16_t>(GetRecordWord(GetDataPtr(), 4)); }
 uint16_t FCIndependentCellDetail::GetFlags() { return GetRecordWord(GetDataPtr(), 8); }

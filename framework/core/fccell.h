@@ -89,15 +89,19 @@ class FCIndependentCellDetail : public __FCNoInciCellDetail {
   void SetKeyCode(uint16_t key);
   // Beats, beat duration and the two composite flags; the independent-time flag stays.
   void SetTimeSignature(FCTimeSignature* signature);
+  // Makes the signature the bound cell's own time signature, creating the cell's record when
+  // it has none; false when the host refused the save.
+  bool SaveIndependentTime(FCTimeSignature* signature);
   int16_t GetBeats();
   int16_t GetBeatDuration();
   uint16_t GetFlags();
   bool HasIndependentKey() { return (GetFlags() & 0x0800) != 0; }
-  bool HasIndependentTime() { return (GetFlags() & 0x0400) != 0; }
+  bool HasIndependentTime() { return (GetFlags() & kIndependentTimeFlag) != 0; }
   bool GetCompositeTop() { return (GetFlags() & 0x0080) != 0; }
   bool GetCompositeBottom() { return (GetFlags() & 0x0040) != 0; }
 
   static constexpr uint32_t kRecordSize = 20;
+  static constexpr uint16_t kIndependentTimeFlag = 0x0400;
 
  private:
   void SetFlag(uint16_t bit, bool on);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fcmusicregion.h"
 #include "fcstring.h"
 #include "hostbinding.h"
 
@@ -45,6 +46,9 @@ int32_t StartEditBlock(const FCString* name) {
 namespace {
 
 bool RunBlock(__FCUndoBlockHandler* handler, const FCString* name, bool keepOnSuccess) {
+  // The host's selection is no record of the block: a run that is undone puts it back itself.
+  FCMusicRegion selection;
+  selection.SetCurrentSelection();
   FCUndoBlock block;
   handler->SetUndoBlock(&block);
   if (StartEditBlock(name) == 0) handler->SetUndoBlock(nullptr);
@@ -55,6 +59,7 @@ bool RunBlock(__FCUndoBlockHandler* handler, const FCString* name, bool keepOnSu
     FX_EndFinaleEdit();
   } else {
     FX_CancelFinaleEdit();
+    selection.SetAsHostSelection();
   }
   handler->SetUndoBlock(nullptr);
   return done;

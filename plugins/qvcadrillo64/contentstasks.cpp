@@ -15,6 +15,7 @@
 #include "fctimesignature.h"
 #include "fctuplet.h"
 #include "hostbinding.h"
+#include "rhythmwalk.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ bool CreateTimeSignaturesFromContents() {
   if (!CurrentSelection(&selection)) return false;
   const ContentsStaves staves = GetContentsStaves(selection, gCadrilloOptions.contentsCreateProcessMode == 1);
   const bool analyze = gCadrilloOptions.contentsCreateAnalyzeBeaming;
-  bool written = false;
+  rhythm::RunState results;
   for (int16_t m = selection.GetStartMeasure(); m >= 1 && m <= selection.GetEndMeasure(); ++m) {
     FCBeamBeatInfos measureLists;
     int32_t largest = 0;
@@ -211,7 +212,7 @@ bool CreateTimeSignaturesFromContents() {
         if (const int32_t unit = ContentsUnit(&cellLists, c.duration)) {
           FCCell cell(m, c.staff);
           SetContentsSignature(cell.GetCachedTimeSignature(), c.duration, unit);
-          written = cell.SaveIndependentSignatures() || written;
+          results.Wrote(cell.SaveIndependentSignatures());
         }
       } else {
         if (analyze) CollectLayerBeamGroups(m, c.staff, &measureLists);
@@ -222,17 +223,17 @@ bool CreateTimeSignaturesFromContents() {
     if (largest == 0 || !measure.LoadItem(static_cast<uint16_t>(m))) continue;
     if (const int32_t unit = ContentsUnit(&measureLists, largest)) {
       SetContentsSignature(measure.GetTimeSignature(), largest, unit);
-      written = measure.Save() || written;
+      results.Wrote(measure.Save());
     }
   }
-  return written;
+  return results.Succeeded();
 }
 
 bool SetTimeSignaturesKeepingDisplay() {
   FCMusicRegion selection;
   if (!CurrentSelection(&selection)) return false;
   const ContentsStaves staves = GetContentsStaves(selection, gCadrilloOptions.contentsCreateProcessMode == 1);
-  bool changed = false;
+  rhythm::RunState results;
   for (int16_t m = selection.GetStartMeasure(); m >= 1 && m <= selection.GetEndMeasure(); ++m) {
     FCMeasure measure;
     if (!measure.LoadItem(static_cast<uint16_t>(m)) || measure.GetDisplayTimeSignature()) continue;
@@ -251,9 +252,9 @@ bool SetTimeSignaturesKeepingDisplay() {
     display->SetBeats(actual->GetBeats());
     display->SetBeatDuration(actual->GetBeatDuration());
     SetContentsSignature(actual, largest, unit);
-    changed = measure.Save() || changed;
+    results.Wrote(measure.Save());
   }
-  return changed;
+  return results.Succeeded();
 }
 
 bool ResizeContentsToSignature() {
@@ -280,7 +281,8 @@ bool ResizeContentsToSignature() {
         FCNoteEntryCell cell(m, staff);
         cell.SetLayerMode(layer);
         cell.SetLoadFlag(true);
-        if (!cell.Load() || cell.GetCount() == 0) continue;
+        // A locked cell keeps its music as it is.
+        if (!cell.Load() || cell.GetCount() == 0 || cell.GetItemAt(0)->IsInLockedFrame()) continue;
         FCTuplet tuplet;
         tuplet.SetNoteEntry(cell.GetItemAt(0));
         prefs.CopyToTuplet(&tuplet);
@@ -291,10 +293,11 @@ bool ResizeContentsToSignature() {
         if (gCadrilloOptions.resizeContentsInvisibleTuplets) {
           SetRecordWord(record, kTupletShapeFlags, GetRecordWord(record, kTupletShapeFlags) & ~kTupletVisibleParts);
         }
-        tuplet.SaveNew();
+        // The tuplet flag reaches the document with the frame: both are taken, or the run fails.
+        if (!tuplet.SaveNew()) return false;
         for (int32_t i = 0; i < FCNoteEntryCell::kFrameSlots; ++i) {
           void* frame = cell.GetFrame(i);
-          if (frame && GetRecordWord(frame, tgf::kLock) == 0) FX_SaveTGF(frame);
+          if (frame && GetRecordWord(frame, tgf::kLock) == 0 && !FX_SaveTGF(frame)) return false;
         }
       }
     }

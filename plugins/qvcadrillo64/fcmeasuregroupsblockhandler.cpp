@@ -1,6 +1,7 @@
 #include "fcmeasuregroupsblockhandler.h"
 
 #include "cadrillosettings.h"
+#include "fccell.h"
 #include "fcctrlcheckbox.h"
 #include "fcctrledit.h"
 #include "fcctrlpopup.h"
@@ -77,6 +78,10 @@ int32_t LongestLayer(int16_t staff, int32_t measure) {
     if (duration > longest) longest = duration;
   }
   return longest;
+}
+
+bool IsComposite(const FCTimeSignature* signature) {
+  return signature && (signature->GetCompositeBottom() || signature->GetCompositeTop());
 }
 
 bool IsCurrentDocument(const FCMusicRegion* region) {
@@ -176,16 +181,22 @@ bool FCMeasureGroupsBlockHandler::CheckMergeRegion(const FCMusicRegion* region, 
   for (int32_t m = copy.GetStartMeasure(); m <= copy.GetEndMeasure(); ++m) {
     FCMeasure measure;
     measure.LoadItem(static_cast<uint16_t>(m));
-    const FCTimeSignature* signature = measure.GetTimeSignature();
-    if (signature && (signature->GetCompositeBottom() || signature->GetCompositeTop())) {
+    bool composite = IsComposite(measure.GetTimeSignature());
+    for (int32_t slot = copy.GetStartSlot(); slot <= copy.GetEndSlot() && !composite; ++slot) {
+      // A staff's own signature joins the merge too.
+      FCCell cell(m, FX_SlotToInst(static_cast<int16_t>(slot), copy.GetStartContext()));
+      FCTimeSignature own;
+      composite = cell.HasIndependentSignatureDetail() && cell.LoadIndependentTimeSignature(&own) && IsComposite(&own);
+    }
+    if (composite) {
       ShowErrorIf(ui, "The selected region contains measures with composite time signatures. They can't be merged.",
                   "Composite Measures");
       return false;
     }
-    const int32_t duration = FX_GetMeasureDuration(0, static_cast<int16_t>(m));
     for (int32_t slot = copy.GetStartSlot(); slot <= copy.GetEndSlot(); ++slot) {
       const auto staff = static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), copy.GetStartContext()));
-      if (LongestLayer(staff, m) > duration) {
+      // A staff with its own time signature is measured by it.
+      if (LongestLayer(staff, m) > FX_GetMeasureDuration(staff, static_cast<int16_t>(m))) {
         ShowErrorIf(ui, "The contents is overfilled in a measure within the region span. Please correct and try again.",
                     "Overfilled Measure");
         return false;

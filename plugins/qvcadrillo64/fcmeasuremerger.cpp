@@ -1,10 +1,13 @@
 #include "fcmeasuremerger.h"
 
 #include <cstring>
+#include <map>
+#include <memory>
 
 #include "cadrillosettings.h"
 #include "fcbeatchart.h"
 #include "fccell.h"
+#include "fcchord.h"
 #include "fcentryframe.h"
 #include "fcentrymetrics.h"
 #include "fcexpression.h"
@@ -48,15 +51,18 @@ int16_t SlotStaff(int32_t slot, const FCMusicRegion* region) {
   return static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
 }
 
-int32_t MeasureDuration(int32_t measure) { return FX_GetMeasureDuration(0, static_cast<int16_t>(measure)); }
+// A measure's duration; for a staff (not 0), as its own time signature there has it.
+int32_t MeasureDuration(int32_t measure, int32_t staff = 0) {
+  return FX_GetMeasureDuration(static_cast<int16_t>(staff), static_cast<int16_t>(measure));
+}
 
 // The offset of each measure S to E inside the merged measure: element i belongs to S + i.
-std::vector<int32_t> MeasureOffsets(const FCMusicRegion* region) {
+std::vector<int32_t> MeasureOffsets(const FCMusicRegion* region, int32_t staff = 0) {
   std::vector<int32_t> offsets;
   int32_t sum = 0;
   for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
     offsets.push_back(sum);
-    sum += MeasureDuration(m);
+    sum += MeasureDuration(m, staff);
   }
   return offsets;
 }
@@ -67,6 +73,21 @@ int32_t OffsetOf(const std::vector<int32_t>& offsets, const FCMusicRegion* regio
   return index >= 0 && index < static_cast<int32_t>(offsets.size()) ? offsets[index] : 0;
 }
 
+// The offsets of the run's measures for each staff, as its own time signatures have them.
+class StaffOffsets {
+ public:
+  explicit StaffOffsets(const FCMusicRegion* region) : mRegion(region) {}
+  int32_t Of(int32_t staff, int32_t measure) {
+    auto found = mOffsets.find(staff);
+    if (found == mOffsets.end()) found = mOffsets.emplace(staff, MeasureOffsets(mRegion, staff)).first;
+    return OffsetOf(found->second, mRegion, measure);
+  }
+
+ private:
+  const FCMusicRegion* mRegion;
+  std::map<int32_t, std::vector<int32_t>> mOffsets;
+};
+
 // A cell of all layers whose frames are loaded as they are.
 class MergeCell {
  public:
@@ -76,12 +97,14 @@ class MergeCell {
   }
   FCNoteEntryCell* operator->() { return &mCell; }
   FCNoteEntryCell* Get() { return &mCell; }
-  // Saves every frame whose lock word is 0.
-  void Save() {
+  // Saves every frame whose lock word is 0; false when the host refused one.
+  bool Save() {
+    bool saved = true;
     for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
       void* frame = mCell.GetFrame(layer);
-      if (frame && !IsLockedFrame(frame)) FX_SaveTGF(frame);
+      if (frame && !IsLockedFrame(frame) && FX_SaveTGF(frame) == 0) saved = false;
     }
+    return saved;
   }
 
  private:
@@ -102,11 +125,11 @@ bool IsFillerRest(const FCNoteEntry* entry) { return entry->IsRest() && (entry->
 
 // Sets or adds to the measure's flags and saves it.
 template <typename Change>
-void ChangeMeasure(int32_t measure, Change change) {
+bool ChangeMeasure(int32_t measure, Change change) {
   FCMeasure record;
-  if (!record.LoadItem(static_cast<uint16_t>(measure))) return;
+  if (!record.LoadItem(static_cast<uint16_t>(measure))) return false;
   change(&record);
-  record.Save();
+  return record.Save();
 }
 
 // The measure texts or MIDI expressions of the later measures, on every staff.
@@ -119,13 +142,46 @@ void LoadLaterCellDetails(Details* details, const FCMusicRegion* region) {
   details->LoadAllInRegion(&later);
 }
 
-// Moves a cell detail to the same staff in measure S as a new incident there.
-void SaveInMergedCell(__FCCellDetail* detail, const FCMusicRegion* region) {
+// Saves a copy of a cell detail as a new incident of the same staff in measure S, at the
+// position the change gives it; the record itself stays where it is.
+template <typename Detail, typename Change>
+bool SaveInMergedCell(Detail* detail, const FCMusicRegion* region, Change change) {
+  std::unique_ptr<Detail> copy(static_cast<Detail*>(detail->Clone()));
+  change(copy.get());
   FCCell cell(region->GetStartMeasure(), detail->GetStaff());
-  detail->SetCell(&cell);
-  detail->SaveNew();
-  detail->SetCell(nullptr);
+  copy->SetCell(&cell);
+  const bool saved = copy->SaveNew();
+  copy->SetCell(nullptr);
+  return saved;
 }
+
+// The same for a record of a measure: a copy saved as a new incident of measure S.
+template <typename Record, typename Change>
+bool SaveInMergedMeasure(Record* record, const FCMusicRegion* region, Change change) {
+  std::unique_ptr<Record> copy(static_cast<Record*>(record->Clone()));
+  change(copy.get());
+  return copy->SaveNewInci(static_cast<uint16_t>(region->GetStartMeasure()));
+}
+
+// Copies the cell details of the later measures into S at their merged positions (from the
+// last or from the first); the records themselves go with their measures.
+template <typename Details>
+bool CopyLaterCellDetails(const FCMusicRegion* region, bool lastFirst) {
+  StaffOffsets offsets(region);
+  Details details;
+  LoadLaterCellDetails(&details, region);
+  const int32_t count = details.GetCount();
+  for (int32_t k = 0; k < count; ++k) {
+    auto* detail = details.GetItemAt(lastFirst ? count - 1 - k : k);
+    const int32_t offset = offsets.Of(detail->GetStaff(), detail->GetMeasure());
+    const bool saved = SaveInMergedCell(detail, region, [offset](auto* copy) {
+      copy->SetMeasurePos(copy->GetMeasurePos() + offset);
+    });
+    if (!saved) return false;
+  }
+  return true;
+}
+
 
 }  // namespace
 
@@ -153,16 +209,14 @@ bool FCMeasureMerger::Merge(FCMusicRegion* region) {
   const bool keepStems = gCadrilloOptions.measGroupMergePreserveStems;
   if (keepStems) StoreStemDirections(region);
   if (!MergeEntries(region)) return false;
-  if (keepStems) RestoreStemDirections(region);
-  MergeMeasureNumberRegions(region);
-  MergeSmartShapes(region);
-  MergeExpressions(region);
-  MergeMeasureTexts(region);
-  MergeTempoElements(region);
-  MergeMidiExpressions(region);
-  MergeStaffStyles(region);
-  MergeBeatCharts(region);
-  MergeTimeSignatures(region);
+  if (keepStems && !RestoreStemDirections(region)) return false;
+  // Every record of the later measures has its copy in S before the measures go; a refused
+  // save stops the merge there, and the caller's edit block puts everything back.
+  const bool moved = MergeMeasureNumberRegions(region) && MergeSmartShapes(region) && MergeExpressions(region) &&
+                     MergeMeasureTexts(region) && MergeTempoElements(region) && MergeMidiExpressions(region) &&
+                     MergeStaffStyles(region) && MergeChords(region) && MergeBeatCharts(region) &&
+                     MergeTimeSignatures(region) && MergeCellTimeSignatures(region);
+  if (!moved) return false;
   if (last > first) FX_DeleteMeasures(static_cast<int16_t>(first + 1), static_cast<int16_t>(last - first));
   return true;
 }
@@ -197,8 +251,9 @@ void FCMeasureMerger::StoreStemDirections(FCMusicRegion* region) {
   }
 }
 
-void FCMeasureMerger::RestoreStemDirections(FCMusicRegion* region) {
+bool FCMeasureMerger::RestoreStemDirections(FCMusicRegion* region) {
   EntryMetricsRecalcFlag = true;
+  bool saved = true;
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     MergeCell cell(region->GetStartMeasure(), SlotStaff(slot, region));
     cell->Load();
@@ -213,54 +268,61 @@ void FCMeasureMerger::RestoreStemDirections(FCMusicRegion* region) {
       entry->SetEntryFlags(flags);
       changed = true;
     }
-    if (changed) cell.Save();
+    if (changed) saved = cell.Save() && saved;
   }
+  return saved;
 }
 
 bool FCMeasureMerger::MergeEntries(FCMusicRegion* region) {
-  bool allMoved = true;
   const int32_t first = region->GetStartMeasure();
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     const int16_t staff = SlotStaff(slot, region);
     MergeCell target(first, staff);
     target->Load();
-    FillLayersToDuration(target.Get(), MeasureDuration(first));
-    for (int32_t m = first + 1; m <= region->GetEndMeasure() && allMoved; ++m) {
+    // A staff with its own time signature fills its cells to that signature.
+    if (!FillLayersToDuration(target.Get(), MeasureDuration(first, staff))) return false;
+    for (int32_t m = first + 1; m <= region->GetEndMeasure(); ++m) {
       MergeCell source(m, staff);
       source->Load();
-      FillLayersToDuration(source.Get(), MeasureDuration(m));
       // The host numbers the new filler rests when their frames are saved; an entry without
       // a number cannot move.
-      source.Save();
-      source->Load();
-      const int32_t count = source->GetCount();
-      for (int32_t i = 0; i < count; ++i) {
-        FCNoteEntry* entry = source->GetItemAt(0);
-        const uint32_t number = entry ? entry->GetEntryNumber() : 0;
-        const int32_t layer = entry ? entry->GetLayerIndex() + 1 : 0;
-        void* frame = layer >= 1 ? target->GetFrame(layer - 1) : nullptr;
-        if (number == 0 || !frame) break;
-        const int32_t end = EntryCount(frame);
-        if (!FX_InsertEXENTRY(frame, static_cast<int16_t>(end), 1)) break;
-        target->RebuildEntries();
-        std::memcpy(EntryAt(frame, end), entry->GetEntryRecord(), kEntrySize);
-        SetRecordLong(entry->GetEntryRecord(), kEntryNumber, 0);
-        if (!source->DeleteEntry(entry)) break;
+      if (!FillLayersToDuration(source.Get(), MeasureDuration(m, staff)) || !source.Save() || !source->Load()) {
+        return false;
       }
-      // A source measure still holding music would lose it when the measure is deleted.
-      if (source->GetCount() > 0) allMoved = false;
-      source.Save();
+      if (!MoveCellEntries(source.Get(), target.Get())) return false;
     }
     RemoveFillerOnlyLayers(target.Get());
-    target.Save();
-    target->Load();
+    if (!target.Save() || !target->Load()) return false;
     ResolveFillerRests(target.Get());
-    target.Save();
+    if (!target.Save()) return false;
   }
-  return allMoved;
+  return true;
 }
 
-void FCMeasureMerger::FillLayersToDuration(FCNoteEntryCell* cell, int32_t duration) {
+bool FCMeasureMerger::MoveCellEntries(FCNoteEntryCell* source, FCNoteEntryCell* target) {
+  // Each layer's entries go to the end of the same layer in S at once, keeping their order and
+  // their entry numbers, so that the records attached to an entry stay attached.
+  for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
+    void* from = source->GetFrame(layer);
+    const int32_t count = from ? EntryCount(from) : 0;
+    if (count == 0) continue;
+    void* to = target->GetFrame(layer);
+    if (!to || IsLockedFrame(from)) return false;
+    for (int32_t i = 0; i < count; ++i) {
+      if (GetRecordLong(EntryAt(from, i), kEntryNumber) == 0) return false;
+    }
+    const int32_t end = EntryCount(to);
+    if (!FX_InsertEXENTRY(to, static_cast<int16_t>(end), static_cast<int16_t>(count))) return false;
+    std::memcpy(EntryAt(to, end), EntryAt(from, 0), static_cast<size_t>(count) * kEntrySize);
+    if (!FX_DeleteEXENTRY(from, 0, static_cast<int16_t>(count)) || !FX_SaveTGF(from)) return false;
+  }
+  source->RebuildEntries();
+  target->RebuildEntries();
+  return true;
+}
+
+bool FCMeasureMerger::FillLayersToDuration(FCNoteEntryCell* cell, int32_t duration) {
+  bool filled = true;
   const int32_t layers = FX_GetMaxLayers();
   for (int32_t layer = 1; layer <= layers; ++layer) {
     void* frame = cell->GetFrame(layer - 1);
@@ -276,11 +338,15 @@ void FCMeasureMerger::FillLayersToDuration(FCNoteEntryCell* cell, int32_t durati
           const uint32_t flags = rest->GetEntryFlags() | kCreatedEntry;
           rest->SetEntryFlags(wasEmpty ? flags | kFillerMark : flags & ~kFillerMark);
           rest->SetDuration(static_cast<int16_t>(size));
+        } else {
+          // Without it the music after the gap would start too early in the merged measure.
+          filled = false;
         }
         deficit -= size;
       }
     }
   }
+  return filled;
 }
 
 void FCMeasureMerger::RemoveFillerOnlyLayers(FCNoteEntryCell* cell) {
@@ -317,7 +383,7 @@ void FCMeasureMerger::ResolveFillerRests(FCNoteEntryCell* cell) {
   }
 }
 
-void FCMeasureMerger::MergeMeasureNumberRegions(FCMusicRegion* region) {
+bool FCMeasureMerger::MergeMeasureNumberRegions(FCMusicRegion* region) {
   const int32_t first = region->GetStartMeasure();
   const int32_t last = region->GetEndMeasure();
   FCMeasureNumberRegions regions;
@@ -331,11 +397,12 @@ void FCMeasureMerger::MergeMeasureNumberRegions(FCMusicRegion* region) {
     // Stored one past the region's last measure.
     const int32_t end = numbers->GetEndMeasure();
     if (end - 1 > first && end - 1 <= last) numbers->SetEndMeasure(static_cast<int16_t>(first + 1));
-    numbers->Save();
+    if (!numbers->Save()) return false;
   }
+  return true;
 }
 
-void FCMeasureMerger::MergeSmartShapes(FCMusicRegion* region) {
+bool FCMeasureMerger::MergeSmartShapes(FCMusicRegion* region) {
   const int32_t first = region->GetStartMeasure();
   const int32_t last = region->GetEndMeasure();
   const int32_t gone = last - first;
@@ -348,7 +415,7 @@ void FCMeasureMerger::MergeSmartShapes(FCMusicRegion* region) {
     for (int32_t i = marks.GetCount() - 1; i >= 0; --i) {
       FCSmartShapeMeasureMark* mark = marks.GetItemAt(i);
       const uint16_t number = mark->GetShapeNumber();
-      FCSmartShape* shape = mark->CreateSmartShape(true);
+      std::unique_ptr<FCSmartShape> shape(mark->CreateSmartShape(true));
       if (!shape) continue;
       bool changed = false;
       FCSmartShapeSegment* start = shape->GetStartSegment();
@@ -373,27 +440,26 @@ void FCMeasureMerger::MergeSmartShapes(FCMusicRegion* region) {
         FCSmartShapeMeasureMarks others;
         others.LoadAllForItem(static_cast<uint16_t>(k));
         for (int32_t j = others.GetCount() - 1; j >= 0; --j) {
-          if (others.GetItemAt(j)->GetShapeNumber() == number) others.GetItemAt(j)->DeleteData();
+          if (others.GetItemAt(j)->GetShapeNumber() == number && !others.GetItemAt(j)->DeleteData()) return false;
         }
       }
       if (changed) {
-        mark->SaveNewInci(static_cast<uint16_t>(first));
+        if (!mark->SaveNewInci(static_cast<uint16_t>(first))) return false;
         for (int32_t k = first + 1; k <= newEnd; ++k) {
           FCSmartShapeMeasureMarks others;
           others.LoadAllForItem(static_cast<uint16_t>(k));
           bool has = false;
           for (int32_t j = 0; j < others.GetCount() && !has; ++j) has = others.GetItemAt(j)->GetShapeNumber() == number;
-          if (!has) mark->SaveNewInci(static_cast<uint16_t>(k));
+          if (!has && !mark->SaveNewInci(static_cast<uint16_t>(k))) return false;
         }
       }
-      shape->Save();
-      delete shape;
+      if (!shape->Save()) return false;
     }
   }
-  if (anyMark) ChangeMeasure(first, [](FCMeasure* measure) { measure->SetHasSmartShapes(true); });
+  return !anyMark || ChangeMeasure(first, [](FCMeasure* measure) { measure->SetHasSmartShapes(true); });
 }
 
-void FCMeasureMerger::MergeExpressions(FCMusicRegion* region) {
+bool FCMeasureMerger::MergeExpressions(FCMusicRegion* region) {
   const int32_t first = region->GetStartMeasure();
   int32_t offset = 0;
   bool moved = false;
@@ -403,35 +469,36 @@ void FCMeasureMerger::MergeExpressions(FCMusicRegion* region) {
       expressions.LoadAllForItem(static_cast<uint16_t>(m));
       for (int32_t i = expressions.GetCount() - 1; i >= 0; --i) {
         FCExpression* expression = expressions.GetItemAt(i);
-        expression->SetMeasurePos(expression->GetMeasurePos() + offset);
-        expression->DeleteData();
-        expression->SaveNewInci(static_cast<uint16_t>(first));
+        const bool saved = SaveInMergedMeasure(expression, region, [offset](FCExpression* copy) {
+          copy->SetMeasurePos(copy->GetMeasurePos() + offset);
+        });
+        if (!saved || !expression->DeleteData()) return false;
         moved = true;
       }
     }
     offset += MeasureDuration(m);
   }
-  if (moved) ChangeMeasure(first, [](FCMeasure* measure) { measure->SetHasExpressions(true); });
+  return !moved || ChangeMeasure(first, [](FCMeasure* measure) { measure->SetHasExpressions(true); });
 }
 
-void FCMeasureMerger::MergeMeasureTexts(FCMusicRegion* region) {
-  const std::vector<int32_t> offsets = MeasureOffsets(region);
+bool FCMeasureMerger::MergeMeasureTexts(FCMusicRegion* region) {
+  StaffOffsets offsets(region);
   FCMeasureTexts texts;
   LoadLaterCellDetails(&texts, region);
   for (int32_t i = texts.GetCount() - 1; i >= 0; --i) {
     FCMeasureText* text = texts.GetItemAt(i);
     // The record keeps 16 bits: a position past its range stays at the latest it can hold.
-    const int32_t position = text->GetMeasurePos() + OffsetOf(offsets, region, text->GetMeasure());
-    text->SetMeasurePos(static_cast<int16_t>(position > INT16_MAX ? INT16_MAX : position));
-    text->DeleteData();
-    SaveInMergedCell(text, region);
+    const int32_t position = text->GetMeasurePos() + offsets.Of(text->GetStaff(), text->GetMeasure());
+    const bool saved = SaveInMergedCell(text, region, [position](FCMeasureText* copy) {
+      copy->SetMeasurePos(static_cast<int16_t>(position > INT16_MAX ? INT16_MAX : position));
+    });
+    if (!saved || !text->DeleteData()) return false;
   }
-  if (texts.GetCount() > 0) {
-    ChangeMeasure(region->GetStartMeasure(), [](FCMeasure* measure) { measure->SetHasMeasureTexts(true); });
-  }
+  return texts.GetCount() == 0 ||
+         ChangeMeasure(region->GetStartMeasure(), [](FCMeasure* measure) { measure->SetHasMeasureTexts(true); });
 }
 
-void FCMeasureMerger::MergeTempoElements(FCMusicRegion* region) {
+bool FCMeasureMerger::MergeTempoElements(FCMusicRegion* region) {
   const int32_t first = region->GetStartMeasure();
   int32_t offset = 0;
   for (int32_t m = first; m <= region->GetEndMeasure(); ++m) {
@@ -441,25 +508,21 @@ void FCMeasureMerger::MergeTempoElements(FCMusicRegion* region) {
       for (int32_t i = 0; i < tempos.GetCount(); ++i) {
         FCTempoElement* tempo = tempos.GetItemAt(i);
         tempo->SetMeasurePos(tempo->GetMeasurePos() + offset);
-        tempo->SaveNewInci(static_cast<uint16_t>(first));
+        if (!tempo->SaveNewInci(static_cast<uint16_t>(first))) return false;
       }
     }
     offset += MeasureDuration(m);
   }
+  return true;
 }
 
-void FCMeasureMerger::MergeMidiExpressions(FCMusicRegion* region) {
-  const std::vector<int32_t> offsets = MeasureOffsets(region);
-  FCMidiExpressions expressions;
-  LoadLaterCellDetails(&expressions, region);
-  for (int32_t i = expressions.GetCount() - 1; i >= 0; --i) {
-    FCMidiExpression* expression = expressions.GetItemAt(i);
-    expression->SetMeasurePos(expression->GetMeasurePos() + OffsetOf(offsets, region, expression->GetMeasure()));
-    SaveInMergedCell(expression, region);
-  }
+bool FCMeasureMerger::MergeMidiExpressions(FCMusicRegion* region) {
+  return CopyLaterCellDetails<FCMidiExpressions>(region, true);
 }
 
-void FCMeasureMerger::MergeStaffStyles(FCMusicRegion* region) {
+bool FCMeasureMerger::MergeChords(FCMusicRegion* region) { return CopyLaterCellDetails<FCChords>(region, false); }
+
+bool FCMeasureMerger::MergeStaffStyles(FCMusicRegion* region) {
   const int32_t first = region->GetStartMeasure();
   const int32_t last = region->GetEndMeasure();
   const std::vector<int32_t> offsets = MeasureOffsets(region);
@@ -482,12 +545,13 @@ void FCMeasureMerger::MergeStaffStyles(FCMusicRegion* region) {
         style->SetEndMeasure(static_cast<int16_t>(first));
         changed = true;
       }
-      if (changed) style->Save();
+      if (changed && !style->Save()) return false;
     }
   }
+  return true;
 }
 
-void FCMeasureMerger::MergeBeatCharts(FCMusicRegion* region) {
+bool FCMeasureMerger::MergeBeatCharts(FCMusicRegion* region) {
   const uint16_t first = static_cast<uint16_t>(region->GetStartMeasure());
   FCBeatChartElements chart;
   chart.LoadAllForItem(first);
@@ -522,7 +586,7 @@ void FCMeasureMerger::MergeBeatCharts(FCMusicRegion* region) {
         copy->SetTimePos(copy->GetTimePos() + timeOffset);
         copy->SetOffset8Word(1);
         if (beat) copy->SetHorizEnd(static_cast<int16_t>(copy->GetHorizPos() + span));
-        copy->SaveNewInci(first);
+        if (!copy->SaveNewInci(first)) return false;
       }
       if (later.GetCount() > 0) {
         valueOffset += later.GetItemAt(0)->GetHorizPos();
@@ -536,69 +600,95 @@ void FCMeasureMerger::MergeBeatCharts(FCMusicRegion* region) {
     width += measure.GetWidth();
   }
   if (header && !chartMissing) {
-    header->Save();
+    if (!header->Save()) return false;
     FCBeatChartElements joined;
     joined.LoadAllForItem(first);
     for (int32_t i = joined.GetCount() - 2; i >= 1; --i) {
       FCBeatChartElement* beat = joined.GetItemAt(i);
       if (beat->GetHeaderWord() == 0) beat->SetHorizEnd(joined.GetItemAt(i + 1)->GetHorizPos());
     }
-    joined.SaveAll();
+    // An invalid joined chart stays as saved above; only a refused save fails the merge.
+    if (joined.IsValidChart() && !joined.SaveAll()) return false;
   } else {
     merged.SetFlagsA(static_cast<uint16_t>((merged.GetFlagsA() & ~kChartBits) | kNoChart));
   }
   merged.SetWidth(static_cast<uint16_t>(width));
   merged.SetBarlineStyle(barline);
   merged.SetOffset18Word(word18);
-  merged.Save();
+  return merged.Save();
 }
 
-void FCMeasureMerger::MergeTimeSignatures(FCMusicRegion* region) {
-  FCMeasure merged;
-  if (!merged.LoadItem(static_cast<uint16_t>(region->GetStartMeasure()))) return;
-  FCTimeSignature* signature = merged.GetTimeSignature();
-  FCCompositeTimeSigTop* top = signature->CreateCompositeTop();
-  FCCompositeTimeSigBottom* bottom = signature->CreateCompositeBottom();
-  auto addGroups = [top, bottom](const FCTimeSignature* measureSig) {
+bool FCMeasureMerger::CombineTimeSignatures(const std::vector<PlainSignature>& run, FCTimeSignature* signature) {
+  std::unique_ptr<FCCompositeTimeSigTop> top(signature->CreateCompositeTop());
+  std::unique_ptr<FCCompositeTimeSigBottom> bottom(signature->CreateCompositeBottom());
+  for (const PlainSignature& measure : run) {
     top->AddGroup(1);
-    top->GetGroupEntry(top->GetGroupCount() - 1, 0)->value = measureSig->GetBeats();
-    bottom->GetGroupEntry(bottom->AddGroup(), 0)->value = measureSig->GetBeatDuration();
-  };
-  addGroups(signature);
-  for (int32_t m = region->GetStartMeasure() + 1; m <= region->GetEndMeasure(); ++m) {
-    FCMeasure measure;
-    if (measure.LoadItem(static_cast<uint16_t>(m))) addGroups(measure.GetTimeSignature());
+    top->GetGroupEntry(top->GetGroupCount() - 1, 0)->value = measure.beats;
+    bottom->GetGroupEntry(bottom->AddGroup(), 0)->value = measure.duration;
   }
   const int32_t style = gCadrilloOptions.measGroupMergeTimeSig;
-  if (style != kCompositeUngrouped) JoinEqualBeatGroups(top, bottom);
+  if (style != kCompositeUngrouped) JoinEqualBeatGroups(top.get(), bottom.get());
   if (style == kCompositeGrouped || style == kCompositeUngrouped) {
-    signature->SaveNewCompositeTop(top);
+    // A plain top over a composite bottom would not match the measure's music.
+    if (!signature->SaveNewCompositeTop(top.get())) return false;
     if (bottom->GetGroupCount() == 1) {
       signature->SetCompositeBottom(false);
-    } else {
-      signature->SaveNewCompositeBottom(bottom);
+      return true;
     }
-  } else {
-    int32_t common = bottom->GetBeatDuration(0, 0);
-    for (int32_t g = 1; g < bottom->GetGroupCount(); ++g) {
-      const int32_t value = bottom->GetBeatDuration(g, 0);
-      if (value != common) common = CalcCommonBeatDuration(common, value);
-    }
-    // A beat of no duration has no common beat: the signature stays as it was.
-    if (common > 0) {
-      int32_t total = 0;
-      for (int32_t g = 0; g < bottom->GetGroupCount(); ++g) {
-        total += top->CalcGroupTotal(g) * (bottom->GetBeatDuration(g, 0) / common);
-      }
-      signature->SetCompositeTop(false);
-      signature->SetCompositeBottom(false);
-      signature->SetBeats(static_cast<int16_t>(total));
-      signature->SetBeatDuration(static_cast<int16_t>(common));
-    }
+    return signature->SaveNewCompositeBottom(bottom.get());
   }
-  merged.Save();
-  delete top;
-  delete bottom;
+  int32_t common = bottom->GetBeatDuration(0, 0);
+  for (int32_t g = 1; g < bottom->GetGroupCount(); ++g) {
+    const int32_t value = bottom->GetBeatDuration(g, 0);
+    if (value != common) common = CalcCommonBeatDuration(common, value);
+  }
+  // A beat of no duration has no common beat: the signature stays as it was.
+  if (common <= 0) return true;
+  int32_t total = 0;
+  for (int32_t g = 0; g < bottom->GetGroupCount(); ++g) {
+    total += top->CalcGroupTotal(g) * (bottom->GetBeatDuration(g, 0) / common);
+  }
+  signature->SetCompositeTop(false);
+  signature->SetCompositeBottom(false);
+  signature->SetBeats(static_cast<int16_t>(total));
+  signature->SetBeatDuration(static_cast<int16_t>(common));
+  return true;
+}
+
+bool FCMeasureMerger::MergeTimeSignatures(FCMusicRegion* region) {
+  FCMeasure merged;
+  if (!merged.LoadItem(static_cast<uint16_t>(region->GetStartMeasure()))) return false;
+  std::vector<PlainSignature> run;
+  for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+    FCMeasure measure;
+    if (!measure.LoadItem(static_cast<uint16_t>(m))) continue;
+    const FCTimeSignature* signature = measure.GetTimeSignature();
+    run.push_back({signature->GetBeats(), signature->GetBeatDuration()});
+  }
+  return CombineTimeSignatures(run, merged.GetTimeSignature()) && merged.Save();
+}
+
+bool FCMeasureMerger::MergeCellTimeSignatures(FCMusicRegion* region) {
+  const int32_t first = region->GetStartMeasure();
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    const int16_t staff = SlotStaff(slot, region);
+    std::vector<PlainSignature> run;
+    bool independent = false;
+    for (int32_t m = first; m <= region->GetEndMeasure(); ++m) {
+      FCCell cell(m, staff);
+      FCTimeSignature own;
+      independent = independent || (cell.HasIndependentSignatureDetail() && cell.LoadIndependentTimeSignature(&own));
+      const FCTimeSignature* signature = cell.GetCachedTimeSignature();
+      run.push_back({signature->GetBeats(), signature->GetBeatDuration()});
+    }
+    if (!independent) continue;
+    FCCell merged(first, staff);
+    FCIndependentCellDetail detail;
+    detail.SetCell(&merged);
+    FCTimeSignature signature;
+    if (!CombineTimeSignatures(run, &signature) || !detail.SaveIndependentTime(&signature)) return false;
+  }
+  return true;
 }
 
 void FCMeasureMerger::JoinEqualBeatGroups(FCCompositeTimeSigTop* top, FCCompositeTimeSigBottom* bottom) {

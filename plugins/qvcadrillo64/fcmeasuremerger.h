@@ -14,6 +14,13 @@ class FCCompositeTimeSigBottom;
 class FCCompositeTimeSigTop;
 class FCMusicRegion;
 class FCNoteEntryCell;
+class FCTimeSignature;
+
+// A time signature of beats of one duration.
+struct PlainSignature {
+  int32_t beats;
+  int32_t duration;
+};
 
 // One recorded stem direction, by entry number.
 class FCStemDirectionStorage : public __FCBase {
@@ -52,29 +59,41 @@ class FCMeasureMerger : public __FCBase {
   bool Merge(FCMusicRegion* region);
 
   void StoreStemDirections(FCMusicRegion* region);
-  void RestoreStemDirections(FCMusicRegion* region);
-  // True when every entry of every later measure has moved into S.
+  // False when the host refused a frame save.
+  bool RestoreStemDirections(FCMusicRegion* region);
+  // True when every entry of every later measure has moved into S and the host took every
+  // change.
   bool MergeEntries(FCMusicRegion* region);
+  // Moves every entry of the source cell to the end of the same layer of the target cell.
+  bool MoveCellEntries(FCNoteEntryCell* source, FCNoteEntryCell* target);
   // True when every cell of the run loads and none of its frames is locked.
   bool CanMoveEntries(FCMusicRegion* region);
 
   // Filler rests: appended so that each layer fills the measure; one in a layer that was empty
-  // carries the filler mark.
-  void FillLayersToDuration(FCNoteEntryCell* cell, int32_t duration);
+  // carries the filler mark. False when the host refused one.
+  bool FillLayersToDuration(FCNoteEntryCell* cell, int32_t duration);
   void RemoveFillerOnlyLayers(FCNoteEntryCell* cell);
   void ResolveFillerRests(FCNoteEntryCell* cell);
 
-  // The records attached to the later measures, carried into S.
-  void MergeMeasureNumberRegions(FCMusicRegion* region);
-  void MergeSmartShapes(FCMusicRegion* region);
-  void MergeExpressions(FCMusicRegion* region);
-  void MergeMeasureTexts(FCMusicRegion* region);
-  void MergeTempoElements(FCMusicRegion* region);
-  void MergeMidiExpressions(FCMusicRegion* region);
-  void MergeStaffStyles(FCMusicRegion* region);
+  // The records attached to the later measures, carried into S; each is false when the host
+  // refused a change, and the merge then stops before any measure is deleted.
+  bool MergeMeasureNumberRegions(FCMusicRegion* region);
+  bool MergeSmartShapes(FCMusicRegion* region);
+  bool MergeExpressions(FCMusicRegion* region);
+  bool MergeMeasureTexts(FCMusicRegion* region);
+  bool MergeTempoElements(FCMusicRegion* region);
+  bool MergeMidiExpressions(FCMusicRegion* region);
+  bool MergeStaffStyles(FCMusicRegion* region);
+  bool MergeChords(FCMusicRegion* region);
 
-  void MergeBeatCharts(FCMusicRegion* region);
-  void MergeTimeSignatures(FCMusicRegion* region);
+  bool MergeBeatCharts(FCMusicRegion* region);
+  bool MergeTimeSignatures(FCMusicRegion* region);
+  // A staff with its own time signature in any measure of the run gets, in S, one covering
+  // the signatures in force in its cells.
+  bool MergeCellTimeSignatures(FCMusicRegion* region);
+  // The signature covering a run of plain signatures in the merge style: a composite one is
+  // saved under new numbers. False when the host refused that.
+  bool CombineTimeSignatures(const std::vector<PlainSignature>& run, FCTimeSignature* signature);
   // Neighbouring groups of equal beat duration become one group.
   void JoinEqualBeatGroups(FCCompositeTimeSigTop* top, FCCompositeTimeSigBottom* bottom);
   // The longest beat both durations are whole multiples of, among the plain and (for two dotted

@@ -395,7 +395,10 @@ bool FCTimeSigSetter::ApplyToRegion(FCMusicRegion* region) {
       if (!composite) measure.SetDisplayTimeSignature(nullptr);
       measure.SetFlagsC(static_cast<uint16_t>(composite ? flags | FCMeasure::kUsesDisplaySignature : flags & ~FCMeasure::kUsesDisplaySignature));
     }
-    if (SetTimeSignature(measure.GetTimeSignature(), measure.GetDisplayTimeSignature(), text)) measure.Save();
+    // A refusal fails the run, whose edit block then takes back the measures set before it.
+    if (!SetTimeSignature(measure.GetTimeSignature(), measure.GetDisplayTimeSignature(), text) || !measure.Save()) {
+      return false;
+    }
   }
   return true;
 }

@@ -31,7 +31,7 @@ class FCTimeSigSetter : public __FCBase {
   // Parses; on failure shows the error message as "Text Parsing Error".
   bool ValidatePattern(FCUI* ui);
   // Parses again and writes one text per measure of the region, as far as both reach. An empty
-  // region and a measure that does not load are skipped. True.
+  // region and a measure that does not load are skipped. False when the host refused a save.
   bool ApplyToRegion(FCMusicRegion* region);
   // Writes one text into a measure's actual signature (and, for a composite text, the display
   // signature when given). False, with both signatures as they were, when the host stores no

@@ -1,5 +1,7 @@
 #include "fctransformmeterblockhandler.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "cadrillosettings.h"
@@ -13,12 +15,14 @@
 #include "fcentryframe.h"
 #include "fcexpression.h"
 #include "fcmeasure.h"
+#include "fcmeasuretext.h"
 #include "fcmidiexpression.h"
 #include "fcmusicregion.h"
 #include "fcnoteentrylayer.h"
 #include "fcrespace.h"
 #include "fcsmartshape.h"
 #include "fcsmartshapemark.h"
+#include "fcstaffstyleassign.h"
 #include "fcstring.h"
 #include "fctaskcontrolinfo.h"
 #include "fctaskwindow.h"
@@ -61,10 +65,10 @@ bool GetMeterScale(int32_t task, MeterScale* scale) {
 namespace {
 
 // Applies the change to every beat count of a plain or composite top (the 16-bit count of each
-// packed entry). A changed composite is saved under a new number for this signature alone:
-// other measures may name the same records, and they keep their beats.
+// packed entry). A changed composite is rewritten under its own number (in place), or saved
+// under a new number for this signature alone when other measures name the same records.
 template <typename Change>
-bool ChangeTop(FCTimeSignature* signature, Change change) {
+bool ChangeTop(FCTimeSignature* signature, Change change, bool inPlace) {
   if (!signature->GetCompositeTop()) {
     signature->SetBeats(static_cast<int16_t>(change(signature->GetBeats())));
     return true;
@@ -77,11 +81,12 @@ bool ChangeTop(FCTimeSignature* signature, Change change) {
                                           static_cast<uint16_t>(change(count)));
     }
   }
-  return signature->SaveNewCompositeTop(top.get());
+  return inPlace ? top->SaveAllForItem(static_cast<uint16_t>(signature->GetBeats()))
+                 : signature->SaveNewCompositeTop(top.get());
 }
 
 template <typename Change>
-bool ChangeBottom(FCTimeSignature* signature, Change change) {
+bool ChangeBottom(FCTimeSignature* signature, Change change, bool inPlace) {
   if (!signature->GetCompositeBottom()) {
     signature->SetBeatDuration(static_cast<int16_t>(change(signature->GetBeatDuration())));
     return true;
@@ -92,19 +97,20 @@ bool ChangeBottom(FCTimeSignature* signature, Change change) {
       entry->value = static_cast<int16_t>(change(static_cast<int16_t>(entry->value)));
     }
   }
-  return signature->SaveNewCompositeBottom(bottom.get());
+  return inPlace ? bottom->SaveAllForItem(static_cast<uint16_t>(signature->GetBeatDuration()))
+                 : signature->SaveNewCompositeBottom(bottom.get());
 }
 
 }  // namespace
 
-bool ScaleTimeSigTop(FCTimeSignature* signature, int32_t multiplier, int32_t divisor) {
+bool ScaleTimeSigTop(FCTimeSignature* signature, int32_t multiplier, int32_t divisor, bool inPlace) {
   const MeterScale scale{multiplier, divisor};
-  return ChangeTop(signature, [&](int32_t count) { return scale.Apply(count); });
+  return ChangeTop(signature, [&](int32_t count) { return scale.Apply(count); }, inPlace);
 }
 
-bool ScaleTimeSigBottom(FCTimeSignature* signature, int32_t multiplier, int32_t divisor) {
+bool ScaleTimeSigBottom(FCTimeSignature* signature, int32_t multiplier, int32_t divisor, bool inPlace) {
   const MeterScale scale{multiplier, divisor};
-  return ChangeBottom(signature, [&](int32_t duration) { return scale.Apply(duration); });
+  return ChangeBottom(signature, [&](int32_t duration) { return scale.Apply(duration); }, inPlace);
 }
 
 bool IsTopDivisibleBy(FCTimeSignature* signature, int32_t divisor) {
@@ -169,6 +175,41 @@ bool ScaleCellChords(FCCell* cell, int32_t multiplier, int32_t divisor) {
   return ScalePositions(&chords, multiplier, divisor);
 }
 
+bool ScaleCellMeasureTexts(FCCell* cell, int32_t multiplier, int32_t divisor) {
+  const MeterScale scale{multiplier, divisor};
+  FCMeasureTexts texts;
+  texts.LoadAllInCell(cell);
+  for (int32_t i = 0; i < texts.GetCount(); ++i) {
+    FCMeasureText* text = texts.GetItemAt(i);
+    // The record keeps 16 bits: a position past its range stays at the latest it can hold.
+    const int32_t position = scale.Apply(text->GetMeasurePos());
+    text->SetMeasurePos(static_cast<int16_t>(position > INT16_MAX ? INT16_MAX : position));
+  }
+  return texts.SaveAll();
+}
+
+bool ScaleStaffStyles(int32_t staff, int32_t measure, int32_t multiplier, int32_t divisor) {
+  const MeterScale scale{multiplier, divisor};
+  FCStaffStyleAssigns styles;
+  styles.LoadAllForItem(static_cast<uint16_t>(staff));
+  for (int32_t i = 0; i < styles.GetCount(); ++i) {
+    FCStaffStyleAssign* style = styles.GetItemAt(i);
+    bool changed = false;
+    if (style->GetStartMeasure() == measure) {
+      style->SetStartMeasurePos(scale.Apply(style->GetStartMeasurePos()));
+      changed = true;
+    }
+    // The end of the measure stays its end.
+    const int32_t end = style->GetEndMeasurePos();
+    if (style->GetEndMeasure() == measure && end != FCStaffStyleAssign::kEndOfMeasure) {
+      style->SetEndMeasurePos(scale.Apply(end));
+      changed = true;
+    }
+    if (changed && !style->Save()) return false;
+  }
+  return true;
+}
+
 }  // namespace cadrillo
 
 namespace {
@@ -198,6 +239,7 @@ constexpr FailureRow kFailureTexts[] = {
     {kContentsMismatch, "Total duration of entries in measure don't match time signature."},
     {kNoTripletFeel, "Tuplets without a triplet 'feel' were found."},
     {kTopNotInThrees, "Upper part of time signature can't be divided in groups of 3."},
+    {kLockedEntries, "Locked entries were found in the measure."},
 };
 constexpr uint32_t kLastFailureBit = 0x40000000;
 
@@ -227,23 +269,31 @@ bool FCTransformMeterBlockHandler::Execute() {
   mSaveFailed = false;
   const int32_t task = GetTaskID();
   const CadrilloOptions& o = gCadrilloOptions;
-  // Loaded once, when a measure is first converted: a check-only run does not need them.
-  std::unique_ptr<FCSmartShapeMeasureMarks> marks;
+  mConverted.clear();
+  mCompositeUsersScanned = false;
+  mCompositeUsers.clear();
+  mCompositeNumbers.clear();
+  // Every measure is checked before any is converted: a composite signature the converted
+  // measures share is then rewritten once, in place when nothing else uses it.
   for (int32_t m = first; first > 0 && m <= last; ++m) {
     region.SetStartMeasure(static_cast<int16_t>(m));
     region.SetEndMeasure(static_cast<int16_t>(m));
     ++mMeasuresTried;
-    if (!CheckMeasure(&region)) continue;
-    ++mMeasuresPassed;
-    if (mCheckOnly) continue;
-    if (!marks) {
-      marks = std::make_unique<FCSmartShapeMeasureMarks>();
-      marks->LoadAll();
-      marks->RemoveDuplicateShapes();
-    }
+    if (CheckMeasure(&region)) mConverted.push_back(m);
+  }
+  mMeasuresPassed = static_cast<int32_t>(mConverted.size());
+  if (mCheckOnly || mConverted.empty()) return !mConverted.empty();
+  FCSmartShapeMeasureMarks marks;
+  marks.LoadAll();
+  marks.RemoveDuplicateShapes();
+  for (const int32_t m : mConverted) {
+    region.SetStartMeasure(static_cast<int16_t>(m));
+    region.SetEndMeasure(static_cast<int16_t>(m));
     // Beat tuplets group the entries by the old time signature.
     if (task == kCompoundToTriplet) Saved(AddBeatTuplets(&region, true));
     if (task == kTripletToCompound && o.dupletsInCompound) Saved(AddBeatTuplets(&region, false));
+    // A refusal stops the run: its edit block puts back what the run changed.
+    if (mSaveFailed) break;
     TransformTimeSignatures(m, &region);
     ScaleBeatChart(m);
     TransformTuplets(&region);
@@ -260,10 +310,9 @@ bool FCTransformMeterBlockHandler::Execute() {
       browser.ForEachCellInRegion(&handler, &region);
       Saved(!handler.GetSaveFailed());
     }
-    ScaleMeasureItems(&region, marks.get());
+    ScaleMeasureItems(&region, &marks);
+    if (mSaveFailed) break;
   }
-  const bool passed = mMeasuresPassed > 0;
-  if (mCheckOnly || !passed) return passed;
   if (mSaveFailed) return false;
   if (IsCompoundConversion(task) && o.respaceIfNecessary) RespaceRegion(true, nullptr);
   return true;
@@ -382,23 +431,94 @@ bool FCTransformMeterBlockHandler::TransformTimeSignature(FCTimeSignature* signa
     case kHalfMeter: {
       const int32_t multiplier = GetTaskID() == kDoubleMeter ? 2 : 1;
       const int32_t divisor = GetTaskID() == kDoubleMeter ? 1 : 2;
-      Saved(ChangesTop() ? ScaleTimeSigTop(signature, multiplier, divisor)
-                         : ScaleTimeSigBottom(signature, multiplier, divisor));
+      Saved(ScaleSignatureHalf(signature, ChangesTop(), multiplier, divisor));
       return true;
     }
-    case kCompoundToTriplet: Saved(ScaleTimeSigBottom(signature, 2, 3)); return true;
-    case kTripletToCompound: Saved(ScaleTimeSigBottom(signature, 3, 2)); return true;
+    case kCompoundToTriplet: Saved(ScaleSignatureHalf(signature, false, 2, 3)); return true;
+    case kTripletToCompound: Saved(ScaleSignatureHalf(signature, false, 3, 2)); return true;
     case kCreateCompound:
       if (!actual) return false;
-      Saved(ScaleTimeSigTop(signature, 1, 3));
-      Saved(ScaleTimeSigBottom(signature, 3, 1));
+      Saved(ScaleSignatureHalf(signature, true, 1, 3));
+      Saved(ScaleSignatureHalf(signature, false, 3, 1));
       return true;
     case kSplitCompound:
       if (!actual) return false;
-      Saved(ScaleTimeSigTop(signature, 3, 1));
-      Saved(ScaleTimeSigBottom(signature, 1, 3));
+      Saved(ScaleSignatureHalf(signature, true, 3, 1));
+      Saved(ScaleSignatureHalf(signature, false, 1, 3));
       return true;
     default: return false;
+  }
+}
+
+bool FCTransformMeterBlockHandler::ScaleSignatureHalf(FCTimeSignature* signature, bool top, int32_t multiplier,
+                                                      int32_t divisor) {
+  const bool composite = top ? signature->GetCompositeTop() : signature->GetCompositeBottom();
+  if (!composite) {
+    return top ? ScaleTimeSigTop(signature, multiplier, divisor, false)
+               : ScaleTimeSigBottom(signature, multiplier, divisor, false);
+  }
+  auto number = [&] { return top ? signature->GetBeats() : signature->GetBeatDuration(); };
+  const CompositeKey key{top, number()};
+  // The records this run rewrote already: the signature names their number now.
+  const auto done = mCompositeNumbers.find(key);
+  if (done != mCompositeNumbers.end()) {
+    top ? signature->SetBeats(done->second) : signature->SetBeatDuration(done->second);
+    return true;
+  }
+  const bool inPlace = OnlyConvertedSignaturesUse(key);
+  if (!(top ? ScaleTimeSigTop(signature, multiplier, divisor, inPlace)
+            : ScaleTimeSigBottom(signature, multiplier, divisor, inPlace))) {
+    return false;
+  }
+  mCompositeNumbers[key] = number();
+  return true;
+}
+
+bool FCTransformMeterBlockHandler::OnlyConvertedSignaturesUse(const CompositeKey& key) {
+  if (!mCompositeUsersScanned) ScanCompositeUsers();
+  const bool displays = GetTaskID() != kCreateCompound && GetTaskID() != kSplitCompound;
+  auto converted = [&](int32_t measure) {
+    return std::find(mConverted.begin(), mConverted.end(), measure) != mConverted.end();
+  };
+  for (const CompositeUser& user : mCompositeUsers[key]) {
+    if (!converted(user.measure)) return false;
+    if (user.staff == 0 && user.display && !displays) return false;
+    if (user.staff != 0 && !FCCell(user.measure, user.staff).HasIndependentSignatureDetail()) return false;
+  }
+  return true;
+}
+
+void FCTransformMeterBlockHandler::ScanCompositeUsers() {
+  mCompositeUsersScanned = true;
+  auto note = [this](bool compositeTop, int32_t beats, bool compositeBottom, int32_t duration, CompositeUser user) {
+    if (compositeTop) mCompositeUsers[{true, beats}].push_back(user);
+    if (compositeBottom) mCompositeUsers[{false, duration}].push_back(user);
+  };
+  FCMeasures measures;
+  measures.LoadAll();
+  for (int32_t i = 0; i < measures.GetCount(); ++i) {
+    FCMeasure* measure = measures.GetItemAt(i);
+    const int32_t m = measure->GetItemNo();
+    for (FCTimeSignature* signature : {measure->GetTimeSignature(), measure->GetDisplayTimeSignature()}) {
+      if (!signature) continue;
+      note(signature->GetCompositeTop(), signature->GetBeats(), signature->GetCompositeBottom(),
+           signature->GetBeatDuration(), {m, 0, signature != measure->GetTimeSignature()});
+    }
+  }
+  // Every staff's own signatures, record by record.
+  FCIndependentCellDetail detail;
+  uint8_t key[__FCBaseData::kKeySize] = {};
+  for (;;) {
+    uint32_t size = FCIndependentCellDetail::kRecordSize;
+    uint8_t before[sizeof key];
+    std::memcpy(before, key, sizeof key);
+    if (FX_NextEData(detail.GetEDataTag(), key, detail.GetDataPtr(), &size, detail.GetEDataVersion()) == 0 ||
+        std::memcmp(before, key, sizeof key) == 0) {
+      break;
+    }
+    if (!detail.HasIndependentTime()) continue;
+    note(detail.GetCompositeTop(), detail.GetBeats(), detail.GetCompositeBottom(), detail.GetBeatDuration(),
+         {GetRecordWord(key, 2), GetRecordWord(key, 0), false});
   }
 }
 
@@ -515,6 +635,8 @@ void FCTransformMeterBlockHandler::ScaleMeasureItems(FCMusicRegion* region, FCSm
     Saved(ScaleCellExpressions(&cell, scale.multiplier, scale.divisor));
     Saved(ScaleCellMidiExpressions(&cell, scale.multiplier, scale.divisor));
     Saved(ScaleCellChords(&cell, scale.multiplier, scale.divisor));
+    Saved(ScaleCellMeasureTexts(&cell, scale.multiplier, scale.divisor));
+    Saved(ScaleStaffStyles(cell.GetStaff(), measure, scale.multiplier, scale.divisor));
   }
   FCTempoElements tempos;
   tempos.LoadAllForItem(static_cast<uint16_t>(measure));

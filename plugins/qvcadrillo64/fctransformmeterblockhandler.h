@@ -6,6 +6,9 @@
 #define QV_FCTRANSFORMMETERBLOCKHANDLER_H
 
 #include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "fcmetertaskblockhandler.h"
 
@@ -42,6 +45,7 @@ enum MeterFailure : uint32_t {
   kContentsMismatch = 0x0400,
   kNoTripletFeel = 0x0800,
   kTopNotInThrees = 0x1000,
+  kLockedEntries = 0x2000,
 };
 
 // value × multiplier / divisor, truncated toward zero.
@@ -57,9 +61,10 @@ struct MeterScale {
 bool GetMeterScale(int32_t task, MeterScale* scale);
 
 // Every beat count of the top (or every beat duration of the bottom) × multiplier / divisor; a
-// composite top or bottom is saved at once under a new number. False when the host refused it.
-bool ScaleTimeSigTop(FCTimeSignature* signature, int32_t multiplier, int32_t divisor);
-bool ScaleTimeSigBottom(FCTimeSignature* signature, int32_t multiplier, int32_t divisor);
+// composite top or bottom is saved at once, under its own number (in place) or under a new
+// one. False when the host refused it.
+bool ScaleTimeSigTop(FCTimeSignature* signature, int32_t multiplier, int32_t divisor, bool inPlace);
+bool ScaleTimeSigBottom(FCTimeSignature* signature, int32_t multiplier, int32_t divisor, bool inPlace);
 // Every beat count of the top is a multiple of divisor.
 bool IsTopDivisibleBy(FCTimeSignature* signature, int32_t divisor);
 // The longest layer of each staff in the region's start measure fills the measure exactly, or
@@ -70,6 +75,10 @@ bool MatchesMeasureDuration(FCMusicRegion* region);
 bool ScaleCellExpressions(FCCell* cell, int32_t multiplier, int32_t divisor);
 bool ScaleCellMidiExpressions(FCCell* cell, int32_t multiplier, int32_t divisor);
 bool ScaleCellChords(FCCell* cell, int32_t multiplier, int32_t divisor);
+// The same for the cell's measure texts, and for the staff style assignments of a staff that
+// start or end in the measure.
+bool ScaleCellMeasureTexts(FCCell* cell, int32_t multiplier, int32_t divisor);
+bool ScaleStaffStyles(int32_t staff, int32_t measure, int32_t multiplier, int32_t divisor);
 
 }  // namespace cadrillo
 
@@ -96,6 +105,10 @@ class FCTransformMeterBlockHandler : public FCMeterTaskBlockHandler {
   void TransformTimeSignatures(int32_t measure, FCMusicRegion* region);
   // False when the task leaves the signature as it is.
   bool TransformTimeSignature(FCTimeSignature* signature, bool actual);
+  // Scales the top (or the bottom) of a signature. A composite one is rewritten once per run:
+  // in place when only signatures this run converts name its records, else under a new number
+  // that every converted signature naming it then takes. False when the host refused a save.
+  bool ScaleSignatureHalf(FCTimeSignature* signature, bool top, int32_t multiplier, int32_t divisor);
   void TransformEntries(FCMusicRegion* region);
   void TransformTuplets(FCMusicRegion* region);
 
@@ -116,6 +129,20 @@ class FCTransformMeterBlockHandler : public FCMeterTaskBlockHandler {
   uint32_t GetFailureReasons() const { return mFailureReasons; }
 
  private:
+  // A composite record: top (true) or bottom, and its number.
+  using CompositeKey = std::pair<bool, int32_t>;
+  // A signature that names a composite record: a measure's own (staff 0; its display
+  // signature or its actual one) or a staff's own signature in a cell.
+  struct CompositeUser {
+    int32_t measure;
+    int32_t staff;
+    bool display;
+  };
+  // Every signature naming the record is one this run converts.
+  bool OnlyConvertedSignaturesUse(const CompositeKey& key);
+  // Lists the signatures of the document that name composite records, once per run.
+  void ScanCompositeUsers();
+
   // The top option of Double and Half Meter: change the top number, not the beat duration.
   bool ChangesTop() const;
   void RaiseFailure(uint32_t reasons) { mFailureReasons |= reasons; }
@@ -128,6 +155,12 @@ class FCTransformMeterBlockHandler : public FCMeterTaskBlockHandler {
   int32_t mMeasuresPassed = 0;
   uint32_t mFailureReasons = 0;
   bool mSaveFailed = false;
+  // The measures that passed their checks, in order.
+  std::vector<int32_t> mConverted;
+  bool mCompositeUsersScanned = false;
+  std::map<CompositeKey, std::vector<CompositeUser>> mCompositeUsers;
+  // Composite records rewritten by this run, and the number their signatures now name.
+  std::map<CompositeKey, int32_t> mCompositeNumbers;
 };
 
 #endif

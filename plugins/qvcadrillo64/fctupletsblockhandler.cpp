@@ -122,6 +122,8 @@ bool FCTupletsBlockHandler::Execute() {
       const auto staff = static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region.GetStartContext()));
       FCCell cell(measure, staff);
       for (int32_t layer = 1; layer <= layers; ++layer) {
+        // Hidden music is left as it is, as the rhythm tasks leave it.
+        if (FX_GetShowLayer(static_cast<int16_t>(layer - 1)) == 0) continue;
         FCNoteEntryCell entries(static_cast<int16_t>(measure), staff);
         entries.SetLayerMode(layer);
         entries.SetLoadFlag(true);
@@ -130,7 +132,7 @@ bool FCTupletsBlockHandler::Execute() {
         switch (task) {
           case kMerge: changed = tuplets::MergeTuplets(&entries, &region, &cell, &state); break;
           case kSplit: changed = tuplets::SplitTuplets(&entries, &region, &state); break;
-          case kRests: changed = tuplets::MergeTupletRests(&entries, &region); break;
+          case kRests: changed = tuplets::MergeTupletRests(&entries, &region, &state); break;
           default: break;
         }
         if (!changed) continue;
@@ -190,7 +192,7 @@ bool MergeTuplets(FCNoteEntryCell* entries, const FCMusicRegion* region, FCCell*
     for (int32_t k = 1; k < n; ++k) {
       FCNoteEntry* start = starts[k];
       FCTuplets merged(start);
-      if (FCTuplet* next = LoadOnlyTuplet(start, &merged)) rhythm::DeleteTuplet(next, start);
+      if (FCTuplet* next = LoadOnlyTuplet(start, &merged)) state->Took(rhythm::DeleteTuplet(next, start));
       FCNoteEntry* before = start->GetPrevious();
       if (o.tupletsMergeBeam && start->IsBeamStart() && start->GetDuration() < kQuarter && before &&
           before->GetDuration() < kQuarter) {
@@ -291,14 +293,16 @@ void RemoveSecondaryBeamBreaks(FCNoteEntry* first, FCNoteEntry* last) {
 
 bool MergeRestRunsInTuplet(FCNoteEntry* first, FCNoteEntry* last) {
   bool merged = false;
+  // A rest with an articulation keeps it: it neither starts nor joins a run.
+  auto mergeable = [](FCNoteEntry* entry) { return entry->IsRest() && !EntryHasArticulations(entry); };
   for (FCNoteEntry* from = first; from;) {
     FCNoteEntry* rest = from;
-    while (rest && rest != last && rest->IsNote()) rest = rest->GetNext();
-    if (!rest || rest->IsNote()) return merged;
+    while (rest && rest != last && !mergeable(rest)) rest = rest->GetNext();
+    if (!rest || !mergeable(rest)) return merged;
     int32_t count = 1;
     for (FCNoteEntry* entry = rest; entry != last;) {
       entry = entry->GetNext();
-      if (!entry || !entry->IsRest() || entry->IsGraceNote()) break;
+      if (!entry || !mergeable(entry) || entry->IsGraceNote()) break;
       ++count;
     }
     // A single rest ends the examination of the tuplet.
@@ -319,7 +323,7 @@ bool MergeRestRunsInTuplet(FCNoteEntry* first, FCNoteEntry* last) {
   return merged;
 }
 
-bool MergeTupletRests(FCNoteEntryCell* entries, const FCMusicRegion* region) {
+bool MergeTupletRests(FCNoteEntryCell* entries, const FCMusicRegion* region, rhythm::RunState* state) {
   if (gCadrilloOptions.tupletsRestsMode != kMergeRestsMode) return false;
   bool merged = false;
   for (int32_t i = 0; i < entries->GetCount(); ++i) {
@@ -329,7 +333,7 @@ bool MergeTupletRests(FCNoteEntryCell* entries, const FCMusicRegion* region) {
     FCNoteEntry* end = tuplet ? e->FindTupletEndEntry(tuplet) : nullptr;
     if (end && MergeRestRunsInTuplet(e, end)) merged = true;
   }
-  if (merged) entries->DeleteZeroDurationEntries();
+  if (merged) state->Took(entries->DeleteZeroDurationEntries());
   return merged;
 }
 

@@ -37,7 +37,7 @@ namespace tuplets {
 // them; refused writes are noted in the run state.
 bool MergeTuplets(FCNoteEntryCell* entries, const FCMusicRegion* region, FCCell* cell, rhythm::RunState* state);
 bool SplitTuplets(FCNoteEntryCell* entries, const FCMusicRegion* region, rhythm::RunState* state);
-bool MergeTupletRests(FCNoteEntryCell* entries, const FCMusicRegion* region);
+bool MergeTupletRests(FCNoteEntryCell* entries, const FCMusicRegion* region, rhythm::RunState* state);
 
 // Into how many tuplets the split type cuts a tuplet: 0, 2 or 3.
 int32_t GetTupletSplitCount(FCTuplet* tuplet);

@@ -62,7 +62,7 @@ bool SetFreeTime() {
       if (c.duration != FX_GetMeasureDuration(c.staff, m) && unit) {
         FCCell cell(m, c.staff);
         SetContentsSignature(cell.GetCachedTimeSignature(), c.duration, unit);
-        cell.SaveIndependentSignatures();
+        if (!cell.SaveIndependentSignatures()) return false;
       }
     }
     FCMeasure measure;
@@ -72,10 +72,9 @@ bool SetFreeTime() {
       SetContentsSignature(measure.GetTimeSignature(), largest, unit);
     }
     SetSignatureDisplay(&measure, SignatureDisplay::kNever);
-    measure.Save();
+    if (!measure.Save()) return false;
   }
-  if (gCadrilloOptions.freeTimeConcealBarlines) SetBarlinesConcealed(&selection, true);
-  return true;
+  return !gCadrilloOptions.freeTimeConcealBarlines || SetBarlinesConcealed(&selection, true);
 }
 
 bool SetBoundTime() {
@@ -86,13 +85,12 @@ bool SetBoundTime() {
     FCMeasure measure;
     if (!measure.LoadItem(static_cast<uint16_t>(m))) continue;
     SetSignatureDisplay(&measure, SignatureDisplay::kAlways);
-    measure.Save();
+    if (!measure.Save()) return false;
   }
-  SetBarlinesConcealed(&selection, false);
-  return true;
+  return SetBarlinesConcealed(&selection, false);
 }
 
-void SetBarlinesConcealed(FCMusicRegion* region, bool conceal) {
+bool SetBarlinesConcealed(FCMusicRegion* region, bool conceal) {
   FCParts parts;
   parts.LoadAll();
   FCDistancePrefs distances;
@@ -115,17 +113,20 @@ void SetBarlinesConcealed(FCMusicRegion* region, bool conceal) {
     }
     if (beforeEnd) measure.SetBarlineStyle(conceal ? kNoBarline : kNormalBarline);
     SetBarlineSpaces(&measure, afterStart, beforeEnd, conceal, p1, p2);
-    measure.Save();
+    if (!measure.Save()) return false;
     // Each linked part keeps its own spaces: set them with the part in view.
     for (int32_t i = 0; i < parts.GetCount(); ++i) {
       FCPart* part = parts.GetItemAt(i);
       if (part->GetID() == 0 || !part->SwitchTo()) continue;
       FCMeasure partMeasure;
+      bool saved = true;
       if (partMeasure.LoadItem(static_cast<uint16_t>(m))) {
         SetBarlineSpaces(&partMeasure, afterStart, beforeEnd, conceal, p1, p2);
-        partMeasure.Save();
+        saved = partMeasure.Save();
       }
       part->SwitchBack();
+      if (!saved) return false;
     }
   }
+  return true;
 }

@@ -6,14 +6,15 @@
 class FCMusicRegion;
 
 // Each selected measure (and cell with its own signature) gets the signature of its contents
-// and never shows it; with "Conceal Barlines" the passage loses its inner barlines. False only
-// for an empty selection.
+// and never shows it; with "Conceal Barlines" the passage loses its inner barlines. False for
+// an empty selection and when the host refused a save.
 bool SetFreeTime();
 // The selected measures show their signatures again and their barlines are restored. False
-// only for an empty selection.
+// for an empty selection and when the host refused a save.
 bool SetBoundTime();
 // Conceals (true) or restores (false) the barlines between the region's measures and the
-// spaces around them, in the score and in every linked part.
-void SetBarlinesConcealed(FCMusicRegion* region, bool conceal);
+// spaces around them, in the score and in every linked part; false when the host refused a
+// save (the part in view is put back first).
+bool SetBarlinesConcealed(FCMusicRegion* region, bool conceal);
 
 #endif

@@ -69,6 +69,12 @@ FCNoteEntryProcessingHandler::FCNoteEntryProcessingHandler(int32_t task, bool ch
 
 bool FCNoteEntryProcessingHandler::Iterate(__FCBase* item) {
   auto* entry = static_cast<FCNoteEntry*>(item);
+  // A locked cell keeps its music: its measure cannot take another meter.
+  if (mCheckMode && entry->IsInLockedFrame()) {
+    mFailureReasons |= kLockedEntries;
+    mFailureSeen = true;
+    return true;
+  }
   if (entry->IsGraceNote()) return true;
   if (mCheckMode) {
     if (!CheckEntry(entry)) mFailureSeen = true;
@@ -195,21 +201,22 @@ bool CountsForBeatGroups(FCNoteEntry* entry) {
   return false;
 }
 
-// True when a tuplet was asked for.
-bool AddLayerBeatTuplets(FCNoteEntryCell* cell, FCTimeSignature* signature, bool toTriplets) {
+// True when a tuplet was asked for; refused is set when the host refused one.
+bool AddLayerBeatTuplets(FCNoteEntryCell* cell, FCTimeSignature* signature, bool toTriplets, bool* refused) {
   FCNoteEntry* first = cell->GetItemAt(0);
   BeatGroup group{first, 0, 1, first->GetDuration(), first->GetDuration()};
   bool created = false;
+  auto create = [&](int32_t total) {
+    if (!CreateBeatTuplet(group.first, total, group.shortest, toTriplets)) *refused = true;
+    created = true;
+  };
   for (int32_t i = 0; i < cell->GetCount(); ++i) {
     FCNoteEntry* entry = cell->GetItemAt(i);
     if (!CountsForBeatGroups(entry)) continue;
     const int32_t position = entry->GetMeasurePos();
     const int32_t duration = entry->GetDuration();
     if (signature->IsBeatStart(position)) {
-      if (group.count > 1) {
-        CreateBeatTuplet(group.first, position - group.start, group.shortest, toTriplets);
-        created = true;
-      }
+      if (group.count > 1) create(position - group.start);
       group = {entry, position, 1, duration, duration};
     } else {
       group.sum += duration;
@@ -217,10 +224,7 @@ bool AddLayerBeatTuplets(FCNoteEntryCell* cell, FCTimeSignature* signature, bool
       ++group.count;
     }
   }
-  if (group.count > 1 && FCTimeSignature::IsCompoundBeatDuration(group.sum) == toTriplets) {
-    CreateBeatTuplet(group.first, group.sum, group.shortest, toTriplets);
-    created = true;
-  }
+  if (group.count > 1 && FCTimeSignature::IsCompoundBeatDuration(group.sum) == toTriplets) create(group.sum);
   return created;
 }
 
@@ -238,7 +242,11 @@ bool AddBeatTuplets(FCMusicRegion* region, bool toTriplets) {
     for (int32_t layer = 1; layer <= layers; ++layer) {
       std::unique_ptr<FCNoteEntryCell> entries(cell.CreateNoteEntryCell(layer));
       if (entries->GetCount() == 0) continue;
-      if (!AddLayerBeatTuplets(entries.get(), signature, toTriplets)) continue;
+      bool refused = false;
+      const bool created = AddLayerBeatTuplets(entries.get(), signature, toTriplets, &refused);
+      // Notes scaled without the tuplet that was to hold them would not fill their beat.
+      if (refused) return false;
+      if (!created) continue;
       for (int32_t frameSlot = 0; frameSlot < FCNoteEntryCell::kFrameSlots; ++frameSlot) {
         void* frame = entries->GetFrame(frameSlot);
         if (frame && GetRecordWord(frame, tgf::kLock) == 0 && FX_SaveTGF(frame) == 0) saved = false;
@@ -248,11 +256,11 @@ bool AddBeatTuplets(FCMusicRegion* region, bool toTriplets) {
   return saved;
 }
 
-void CreateBeatTuplet(FCNoteEntry* entry, int32_t total, int32_t unit, bool triplet) {
+bool CreateBeatTuplet(FCNoteEntry* entry, int32_t total, int32_t unit, bool triplet) {
   // Entries without a duration make no tuplet (and no count).
-  if (!entry || unit <= 0) return;
+  if (!entry || unit <= 0) return true;
   const int32_t count = total / unit;
-  if (triplet ? IsOneOf(kNoTripletCounts, count) : IsOneOf(kNoDupletCounts, count)) return;
+  if (triplet ? IsOneOf(kNoTripletCounts, count) : IsOneOf(kNoDupletCounts, count)) return true;
   FCTupletPrefs defaults;
   defaults.LoadPrefs(1);
   FCTuplet tuplet;
@@ -260,7 +268,7 @@ void CreateBeatTuplet(FCNoteEntry* entry, int32_t total, int32_t unit, bool trip
   tuplet.SetNoteEntry(entry);
   tuplet.SetRatio(static_cast<int16_t>(count), static_cast<int16_t>(unit), 1,
                   static_cast<int16_t>(triplet ? 2 * total / 3 : 3 * total / 2));
-  tuplet.SaveNew();
+  return tuplet.SaveNew();
 }
 
 }  // namespace cadrillo

@@ -102,12 +102,12 @@ class FCTupletPostProcessingHandler : public FCIteratorHandler {
 
 // A tuplet over every beat group of the old meter in each layer of the region's start
 // measure, hidden layers included: triplets for a conversion from compound meter, duplets for
-// one to it. False when the host refused to save a frame.
+// one to it. False when the host refused a tuplet or a frame save.
 bool AddBeatTuplets(FCMusicRegion* region, bool toTriplets);
 // One tuplet of total / unit notes of unit in the time of two thirds (triplet) or three
 // halves (duplet) of total, as a new tuplet of the entry; nothing for the counts that the
-// other direction's meter already groups.
-void CreateBeatTuplet(FCNoteEntry* entry, int32_t total, int32_t unit, bool triplet);
+// other direction's meter already groups. False when the host refused the tuplet.
+bool CreateBeatTuplet(FCNoteEntry* entry, int32_t total, int32_t unit, bool triplet);
 
 }  // namespace cadrillo
 

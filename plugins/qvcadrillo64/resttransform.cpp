@@ -240,8 +240,9 @@ bool ReplaceRestTuplet(RestPass& pass, FCNoteEntry* rest) {
     }
     sum += entry->GetDuration();
   }
+  // The rests would otherwise fill the tuplet's span under its old ratio.
+  if (!pass.GetState()->Took(DeleteTuplet(&tuplet, rest))) return false;
   ZeroFollowing(rest, count - 1);
-  DeleteTuplet(&tuplet, rest);
   rest->SetDuration(static_cast<int16_t>(duration));
   Compact(pass, rest);
   return true;

@@ -90,7 +90,7 @@ bool SwingValues(FCNoteEntry* e, int32_t base, bool tied, int32_t* longValue, in
 }
 
 // Removes the swing triplet at e when it is one; true when it did.
-bool RemoveSwingAt(FCNoteEntry* e, int32_t base, const FCMusicRegion* region) {
+bool RemoveSwingAt(FCNoteEntry* e, int32_t base, const FCMusicRegion* region, RunState* state) {
   const bool tied = IsFullyTied(e);
   int32_t longValue = 0;
   int32_t shortValue = 0;
@@ -110,7 +110,8 @@ bool RemoveSwingAt(FCNoteEntry* e, int32_t base, const FCMusicRegion* region) {
       tuplet.GetReferenceNumber() * tuplet.GetReferenceUnit() != 2 * shortValue) {
     return false;
   }
-  DeleteTuplet(&tuplet, e);
+  // Straight values under the old tuplet would not fill its span.
+  if (!state->Took(DeleteTuplet(&tuplet, e))) return false;
   e->SetDuration(static_cast<int16_t>(shortValue));
   if (tied) {
     e->SetTieStarts(false);
@@ -124,7 +125,7 @@ bool RemoveSwingLayer(LayerVisit& visit, int32_t base) {
   for (int32_t i = 0; i < visit.layer->GetCount(); ++i) {
     FCNoteEntry* e = visit.layer->GetItemAt(i);
     if ((e->GetEntryFlags() & FCTuplet::kEntryFlag) == 0 || !visit.region->IsEntryInRegion(e)) continue;
-    if (RemoveSwingAt(e, base, visit.region)) changed = true;
+    if (RemoveSwingAt(e, base, visit.region, visit.state)) changed = true;
   }
   return changed;
 }

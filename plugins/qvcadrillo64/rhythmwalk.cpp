@@ -67,10 +67,11 @@ bool IsFullyTied(FCNoteEntry* entry) {
   return true;
 }
 
-void DeleteTuplet(FCTuplet* tuplet, FCNoteEntry* entry) {
-  tuplet->DeleteData();
+bool DeleteTuplet(FCTuplet* tuplet, FCNoteEntry* entry) {
+  if (!tuplet->DeleteData()) return false;
   FCTuplet left;
   if (!left.LoadEntryInci(entry->GetEntryNumber(), 0)) tuplet->SetEntryFlag(entry, false);
+  return true;
 }
 
 }  // namespace rhythm

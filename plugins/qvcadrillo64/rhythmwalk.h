@@ -1,4 +1,4 @@
-// What the rhythm and tuplet tasks share: the walk over every layer of the selection, the
+// What the rhythm and tuplet tasks share (the run state serves the contents tasks too): the walk over every layer of the selection, the
 // record of what a run changed and whether the host refused a write, and the tuplet and
 // duration helpers of their patterns.
 #ifndef QV_RHYTHMWALK_H
@@ -24,6 +24,10 @@ struct RunState {
   bool Took(bool accepted) {
     if (!accepted) refused = true;
     return accepted;
+  }
+  // Notes the answer to a write: taken, it changed the document.
+  void Wrote(bool accepted) {
+    if (Took(accepted)) changed = true;
   }
   bool Succeeded() const { return changed && !refused; }
 };
@@ -54,8 +58,9 @@ int32_t HighestValueBit(int32_t duration);
 // A note entry all of whose notes start a tie.
 bool IsFullyTied(FCNoteEntry* entry);
 
-// Deletes the tuplet record and, when the entry holds no other tuplet, its tuplet flag.
-void DeleteTuplet(FCTuplet* tuplet, FCNoteEntry* entry);
+// Deletes the tuplet record and, when the entry holds no other tuplet, its tuplet flag; false
+// (and nothing changed) when the host refused the deletion.
+bool DeleteTuplet(FCTuplet* tuplet, FCNoteEntry* entry);
 
 }  // namespace rhythm
 

@@ -8,6 +8,7 @@
 #include "fcundoblock.h"
 #include "hostfixture.h"
 #include "testhost/records.h"
+#include "testhost/score.h"
 #include "testrecords.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST_F(EditBlocks, TheCounterFollowsStartsEndsAndCancels) {
 }
 
 // Changes the document: saves over a record, creates one and deletes the first incident,
-// which moves the later ones down.
+// which moves the later ones down; and moves the host's selection.
 class Changer : public __FCUndoBlockHandler {
  public:
   explicit Changer(bool result) : mResult(result) {}
@@ -88,6 +89,10 @@ class Changer : public __FCUndoBlockHandler {
     r.SaveNewInci(2);
     r.LoadItemInci(1, 0);
     r.DeleteData();
+    testhost::Region moved;
+    moved.startSlot = moved.endSlot = moved.startMeasure = moved.endMeasure = 3;
+    moved.endPos = testhost::kEndOfMeasure;
+    testhost::SetSelection(moved);
     return mResult;
   }
   FCUndoBlock* blockDuringRun = nullptr;
@@ -107,6 +112,11 @@ TEST_F(EditBlocks, AnActionRunsInOneBlockThatIsEndedOnSuccessAndCancelledOnFailu
     gEditBlockNesting = 0;
     for (int i = 0; i < 3; ++i) testhost::PutRecord(Tag("SODY"), {1, i}, RecordBytes(6, static_cast<uint8_t>(i)));
     const testhost::RecordSnapshot before = testhost::SnapshotRecords();
+    testhost::Region selected;
+    selected.startSlot = selected.endSlot = selected.startMeasure = 1;
+    selected.endMeasure = 2;
+    selected.endPos = testhost::kEndOfMeasure;
+    testhost::SetSelection(selected);
     testhost::SetRefuseEditBlocks(c.refuse);
 
     Changer changer(c.result);
@@ -119,6 +129,8 @@ TEST_F(EditBlocks, AnActionRunsInOneBlockThatIsEndedOnSuccessAndCancelledOnFailu
     EXPECT_EQ(gEditBlockNesting, 0) << what;
     EXPECT_EQ(testhost::CallsOf(c.result ? "FX_EndFinaleEdit" : "FX_CancelFinaleEdit").size(), 1u)
         << what << ": passed to the host even when it refused the block";
+    EXPECT_EQ(testhost::Selection()->startMeasure, c.result ? 3 : 1)
+        << what << ": a failed run puts the selection back, with or without a block";
     if (c.result || c.refuse) {
       EXPECT_NE(testhost::SnapshotRecords(), before) << what << ": the changes stay";
     } else {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,14 @@ class TestHandler : public FCMeterTaskBlockHandler {
  public:
   using FCMeterTaskBlockHandler::FCMeterTaskBlockHandler;
 
+  // Changes a record and, as a merge does, shrinks the selection to its first measure.
   bool Execute() override {
     Log("execute", GetTaskID());
     testhost::PutRecord(Tag("edIM"), {5, 0}, RecordBytes(4, 7));
+    if (std::optional<testhost::Region> selection = testhost::Selection()) {
+      selection->endMeasure = selection->startMeasure;
+      testhost::SetSelection(selection);
+    }
     return gScript->execute;
   }
   // Every task shows popup 104 and check box 106, nothing else.
@@ -238,10 +244,30 @@ TEST_F(Apply, AFailedRunIsCancelledAndBeeps) {
   window->Apply();
   EXPECT_EQ(testhost::CancelledEditBlocks(), 1);
   EXPECT_FALSE(testhost::GetRecord(Tag("edIM"), {5, 0}).has_value());
+  EXPECT_EQ(testhost::Selection()->endMeasure, 2) << "the selection the run started with";
   EXPECT_TRUE(testhost::CallsOf("FX_RedrawMusic").empty());
 #ifndef _WIN32
   EXPECT_EQ(qvplatform::Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
 #endif
+}
+
+TEST_F(Apply, WithoutAnEditBlockTheTaskStillRunsAndAFailurePutsTheSelectionBack) {
+  Select(1301);
+  for (const bool succeeds : {true, false}) {
+    testhost::Reset();
+    scorebuilder::PutMeasures(4);
+    scorebuilder::PutPart(0);
+    SelectMeasures(1, 2);
+    testhost::SetRefuseEditBlocks(true);
+    script.execute = succeeds;
+    script.events.clear();
+    window->Apply();
+    const char* what = succeeds ? "success" : "failure";
+    EXPECT_EQ(script.events.back(), "execute 1301") << what;
+    EXPECT_TRUE(testhost::GetRecord(Tag("edIM"), {5, 0}).has_value()) << what << ": nothing can take the change back";
+    EXPECT_EQ(testhost::CallsOf("FX_RedrawMusic").size(), succeeds ? 1u : 0u) << what;
+    EXPECT_EQ(testhost::Selection()->endMeasure, succeeds ? 1 : 2) << what;
+  }
 }
 
 TEST_F(Apply, RunsThatStopBeforeTheEditBlock) {

@@ -205,15 +205,15 @@ TEST_F(TimeSigSetter, HugeRepeatsCostNoMoreThanTheMeasuresTheyReach) {
   EXPECT_TRUE(DocumentIs("measure 1 time 3/4\nmeasure 2 time 2/4\nmeasure 3 time 3/4\nmeasure 4 time 4/4\nmeasure 5\nmeasure 6\n"));
 }
 
-// A host that stores no new composite record: the measure keeps the signature it had, never
-// composite with a number that names nothing new.
-TEST_F(TimeSigSetter, CompositeRecordsTheHostRefusesLeaveTheMeasure) {
+// A host that stores no new composite record: the run fails there, and the measure keeps the
+// signature it had, never composite with a number that names nothing new.
+TEST_F(TimeSigSetter, CompositeRecordsTheHostRefusesFailTheRunAndLeaveTheMeasure) {
   for (const uint32_t tag : {testhost::Tag("otTU"), testhost::Tag("otTL")}) {
     SCOPED_TRACE(tag);
     testhost::Reset();
     ASSERT_TRUE(DocumentLoads("measure 1 time 3/4\nmeasure 2 time 3+2/8\n"));
     testhost::RefuseRecordCall(testhost::RecordCall::kCreate, tag);
-    EXPECT_TRUE(Apply("2/4+3/8 2/4+3/8", 1, 2, 4, true));
+    EXPECT_FALSE(Apply("2/4+3/8 2/4+3/8", 1, 2, 4, true));
     EXPECT_TRUE(DocumentIs("measure 1 time 3/4\nmeasure 2 time 3+2/8\n"));
   }
 }
