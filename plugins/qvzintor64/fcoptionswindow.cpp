@@ -29,28 +29,21 @@ enum ControlID : int16_t {
 
 enum CommandKind : int32_t { kCommandOK = 1, kCommandCancel = 3 };
 
-constexpr const char* kNotationModes[] = {"Traditional"};
-constexpr const char* kSpans[] = {"Don't Use", "1", "2", "3", "4", "5", "Infinite"};
-constexpr const char* kTieModes[] = {"Don't Scan",
-                                     "Scan Current Part/Score Only",
-                                     "Scan All",
-                                     "Scan Score Only",
-                                     "Scan Parts Only",
-                                     "Scan only documents with no linked parts",
-                                     "Report only when score and part match system breaks",
-                                     "Report all, uncheck score/part conflicts"};
+// The popups' rows; a profile stores the row's index.
+constexpr FCPopupTableRow kNotationModes[] = {{0, "Traditional"}};
+constexpr FCPopupTableRow kSpans[] = {{0, "Don't Use"}, {1, "1"}, {2, "2"}, {3, "3"},
+                                      {4, "4"},         {5, "5"}, {6, "Infinite"}};
+constexpr FCPopupTableRow kTieModes[] = {{0, "Don't Scan"},
+                                         {1, "Scan Current Part/Score Only"},
+                                         {2, "Scan All"},
+                                         {3, "Scan Score Only"},
+                                         {4, "Scan Parts Only"},
+                                         {5, "Scan only documents with no linked parts"},
+                                         {6, "Report only when score and part match system breaks"},
+                                         {7, "Report all, uncheck score/part conflicts"}};
 // Wide enough for the longest option under the dialog font.
 constexpr float kCheckColumnWidth = 320;
 constexpr float kParenColumnWidth = 190;
-
-template <size_t N>
-void FillRows(FCCtrlPopup* popup, const char* const (&rows)[N]) {
-  popup->Clear();
-  for (const char* row : rows) {
-    FCString text(row);
-    popup->AddItem(&text);
-  }
-}
 
 template <size_t N>
 void FillOptionList(FCCtrlDataList* list, const char* title, float width, const FCZintorOption (&rows)[N]) {
@@ -116,12 +109,11 @@ void FCOptionsWindow::OnInit() {
     name.SetString(mWorkingCopy.GetItemAt(i)->GetName());
     mList->AddItem(&name);
   }
-  FillRows(mNotationPopup, kNotationModes);
-  mNotationPopup->SetSelectedItem(0);
-  FillRows(mSpanPopup, kSpans);
+  FillPopupFromTable(mNotationPopup, kNotationModes, 0);
+  FillPopupFromTable(mSpanPopup, kSpans, 0);
   FillOptionList(mCheckList, "Options", kCheckColumnWidth, kCheckOptions);
   FillOptionList(mParenList, "Cautionary Parentheses", kParenColumnWidth, kParenthesisOptions);
-  FillRows(mTiePopup, kTieModes);
+  FillPopupFromTable(mTiePopup, kTieModes, 0);
   mList->SetSelectedItem(mResultIndex);
   SelectProfile(mResultIndex);
 }
