@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <memory>
+#include <optional>
 
 #include "fccell.h"
 #include "fcclefdef.h"
@@ -80,6 +81,21 @@ constexpr int16_t kNoLayoutPosition = -10000;
 constexpr int16_t kLayoutToStaff = 10;
 // The general preferences' word that moves the octave numbers of note names.
 constexpr size_t kOctaveBaseWord = 40;
+// Holds alive, and the octave word's octaves they keep (unset: not read yet).
+int gOctaveBaseHolds = 0;
+std::optional<int32_t> gOctaveBaseKept;
+
+// The octaves the general preferences' octave word moves the octave numbers by (its half steps
+// divided by 12, toward zero), read afresh at every use unless a hold keeps it.
+int32_t OctaveBase() {
+  if (gOctaveBaseKept) return *gOctaveBaseKept;
+  FCGeneralPrefs prefs;
+  prefs.LoadPrefs(1);
+  const int32_t base = static_cast<int16_t>(GetRecordWord(prefs.GetDataPtr(), kOctaveBaseWord)) / 12;
+  if (gOctaveBaseHolds > 0) gOctaveBaseKept = base;
+  return base;
+}
+
 constexpr int32_t kLowestOctave = -5;
 constexpr int32_t kHighestOctave = 15;
 constexpr int32_t kMidiNameSize = 20;
@@ -169,9 +185,7 @@ bool FCNote::SetPitchFromString(FCString* text) {
   FCKeySignature cMajor;
   FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
   const FCKeySignature* key = spec.IsPercussion() ? &cMajor : cell.GetKeySignature();
-  FCGeneralPrefs prefs;
-  prefs.LoadPrefs(1);
-  const int32_t base = static_cast<int16_t>(GetRecordWord(prefs.GetDataPtr(), kOctaveBaseWord)) / 12;
+  const int32_t base = OctaveBase();
   const int32_t tonic = key->CalcTonicLetter();
   // Steps from the key's tonic of octave 4 (the letter's code counts from 'A' = 65).
   int32_t displacement = (letter - 93) + 7 * (octave - base) - tonic;
@@ -219,6 +233,12 @@ bool DrawsAccidental(const uint8_t* metrics, int16_t id) {
 
 }  // namespace
 
+FCOctaveBaseHold::FCOctaveBaseHold() { ++gOctaveBaseHolds; }
+
+FCOctaveBaseHold::~FCOctaveBaseHold() {
+  if (--gOctaveBaseHolds == 0) gOctaveBaseKept.reset();
+}
+
 char FCNote::CalcLetter() {
   if (!mEntry || mEntry->IsRest()) return 0;
   FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
@@ -228,11 +248,11 @@ char FCNote::CalcLetter() {
 int16_t FCNote::CalcAlteration() {
   if (!mEntry || mEntry->IsRest()) return 0;
   FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
-  return AlterationInKey(cell.GetKeySignature());
+  return AlterationIn(cell.GetKeySignature());
 }
 
-int16_t FCNote::AlterationInKey(const FCKeySignature* key) {
-  if (!mEntry || mEntry->IsRest() || !key->IsStandardKey()) return 0;
+int16_t FCNote::AlterationIn(const FCKeySignature* key) const {
+  if ((mEntry && mEntry->IsRest()) || !key || !key->IsStandardKey()) return 0;
   const int32_t letter = FloorMod(GetDisplacement() + key->CalcTonicLetter(), 7);
   const int32_t signature = (key->HasSharpOnStep(letter) ? 1 : 0) - (key->HasFlatOnStep(letter) ? 1 : 0);
   return static_cast<int16_t>(GetRaiseLower() + signature);
@@ -240,9 +260,7 @@ int16_t FCNote::AlterationInKey(const FCKeySignature* key) {
 
 int16_t FCNote::CalcOctave(const FCKeySignature* key, int16_t offset) {
   if (!key) return 0;
-  FCGeneralPrefs prefs;
-  prefs.LoadPrefs(1);
-  const int32_t base = static_cast<int16_t>(GetRecordWord(prefs.GetDataPtr(), kOctaveBaseWord)) / 12;
+  const int32_t base = OctaveBase();
   const int32_t tonic = key->CalcTonicLetter();
   // Steps from C of octave 0; the floor keeps the octaves below 0 whole.
   const int32_t steps = (4 + base) * 7 + tonic + offset + GetDisplacement() - kLetterC;
@@ -251,8 +269,6 @@ int16_t FCNote::CalcOctave(const FCKeySignature* key, int16_t offset) {
 
 void FCNote::CalcPitchText(FCString* out, const FCKeySignature* key) {
   if (!out) return;
-  // The letter and the accidentals in one key: the caller's (a walk over a cell asks for the
-  // cell's key once), else the cell's, asked of the host once.
   std::unique_ptr<FCCell> cell;
   if (!key && mEntry) {
     cell = std::make_unique<FCCell>(mEntry->GetMeasure(), mEntry->GetStaff());
@@ -261,7 +277,7 @@ void FCNote::CalcPitchText(FCString* out, const FCKeySignature* key) {
   const int32_t tonic = key ? key->CalcTonicLetter() : 0;
   out->SetCStr("");
   out->AppendCharacter(static_cast<char16_t>('A' + FloorMod(GetDisplacement() + tonic, 7)));
-  const int16_t alteration = key ? AlterationInKey(key) : 0;
+  const int16_t alteration = AlterationIn(key);
   if (alteration == 2) {
     out->AppendCStr("x");
   } else {

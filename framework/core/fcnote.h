@@ -44,7 +44,8 @@ class FCNote : public __FCBase {
   // octave word) in the key, offset steps higher; 0 without a key.
   int16_t CalcOctave(const FCKeySignature* key, int16_t offset);
   // Letter, accidentals and octave in the key: "F#4", "Bb3", "Gx5", "Ebb2", "C-1"; the staff's
-  // transposition does not enter it. A null key is the key of the note's cell.
+  // transposition does not enter it. A null key is the key of the note's cell, which callers
+  // that have it at hand pass instead.
   void CalcPitchText(FCString* out, const FCKeySignature* key);
   // Whether the host shows the note's accidental: from host 0x12000000 the host's own answer
   // (its entry metrics draw it; false when it gives none), below it the note's shown flag.
@@ -58,6 +59,9 @@ class FCNote : public __FCBase {
   bool IsDeleted() const { return mDeleted; }
   void SetDeleted(bool deleted) { mDeleted = deleted; }
 
+  // CalcAlteration in the key; 0 for a rest and for no key or a key of another kind.
+  int16_t AlterationIn(const FCKeySignature* key) const;
+
   int16_t GetDisplacement() const { return tgf::GetSigned(mRecord, tgf::kDisplacement); }
   void SetDisplacement(int16_t value) { tgf::SetSigned(mRecord, tgf::kDisplacement, value); }
   int16_t GetRaiseLower() const { return tgf::GetSigned(mRecord, tgf::kRaiseLower); }
@@ -70,13 +74,20 @@ class FCNote : public __FCBase {
   void SetTieStart(bool on);
 
  private:
-  // The alteration against the key given.
-  int16_t AlterationInKey(const FCKeySignature* key);
-
   bool mDeleted = false;
   int32_t mIndex;
   uint8_t* mRecord;
   FCNoteEntry* mEntry;
+};
+
+// While one is alive, note octaves read the general preferences' octave word once and keep
+// it: a walk over many notes that changes no preferences holds one around its work.
+class FCOctaveBaseHold {
+ public:
+  FCOctaveBaseHold();
+  ~FCOctaveBaseHold();
+  FCOctaveBaseHold(const FCOctaveBaseHold&) = delete;
+  FCOctaveBaseHold& operator=(const FCOctaveBaseHold&) = delete;
 };
 
 class FCNotePitch : public FCNote {

@@ -7,6 +7,7 @@
 #include "fcmusicregion.h"
 #include "fcnoteentry.h"
 #include "fcnoteentrylayer.h"
+#include "fcnote.h"
 #include "fcpart.h"
 #include "fcresultdatalist.h"
 #include "fcstaff.h"
@@ -107,6 +108,8 @@ FCZintorAnalyzer::FCZintorAnalyzer(FCMusicRegion* region, uint32_t layerMask, FC
 
 bool FCZintorAnalyzer::Execute() {
   if (!mRegion) return false;
+  // A scan changes no preferences: the octave word is read once for all its pitch texts.
+  FCOctaveBaseHold octaves;
   Analyze(mRegion);
   ScanSystemTies(mRegion);
   return true;

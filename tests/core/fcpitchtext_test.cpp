@@ -111,6 +111,27 @@ record pfgp 1 = 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0xFFF4
   key.SetKeyCode(3);
   EXPECT_EQ(cell.GetItemAt(0)->GetItemAt(0)->CalcOctave(&key, 7), 3) << "a step offset";
   EXPECT_EQ(cell.GetItemAt(0)->GetItemAt(0)->CalcOctave(nullptr, 0), 0) << "no key";
+
+  // A walk with the key at hand and a hold on the octave word asks the host nothing per note.
+  const auto loads = [](uint32_t tag) {
+    int count = 0;
+    for (const testhost::Call& call : testhost::CallsOf("FX_LoadEData")) count += call.args[0] == tag;
+    return count;
+  };
+  FCCell keyCell(1, 1);
+  const FCKeySignature* cellKey = keyCell.GetKeySignature();
+  testhost::ClearCalls();
+  {
+    FCOctaveBaseHold hold;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(Text(cell.GetItemAt(0)->GetItemAt(0), cellKey), "A2");
+      EXPECT_EQ(Text(cell.GetItemAt(1)->GetItemAt(0), cellKey), "C3");
+    }
+  }
+  EXPECT_EQ(loads(testhost::Tag("pfgp")), 1);
+  EXPECT_EQ(testhost::CallsOf("FX_LoadEData").size(), 1u) << "no key or staff is loaded again";
+  Text(cell.GetItemAt(0)->GetItemAt(0), cellKey);
+  EXPECT_EQ(loads(testhost::Tag("pfgp")), 2) << "without a hold the word is read again";
 }
 
 // Note flag 0x01000000 ("!") below host 0x12000000; from it what the host's metrics draw.
