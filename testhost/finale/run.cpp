@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -158,6 +159,28 @@ std::string ListRows(HWND list) {
   return rows;
 }
 
+// Each row of a list view on a line of its own: its check state and the text of every column.
+void PrintListRows(HWND list) {
+  const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
+  for (int row = 0; row < count; ++row) {
+    const auto image = SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK);
+    std::string line = "    row " + std::to_string(row) +
+                       ((image & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2) ? " [x]" : " [ ]");
+    for (int column = 0; column < columns; ++column) {
+      wchar_t text[512] = {};
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.pszText = text;
+      item.cchTextMax = 512;
+      SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      line += " \"" + Narrow(text) + "\"";
+    }
+    std::printf("%s\n", line.c_str());
+  }
+}
+
 void PrintWindow(HWND dialog) {
   wchar_t title[256] = {};
   GetWindowTextW(dialog, title, 256);
@@ -194,6 +217,7 @@ void PrintWindow(HWND dialog) {
     std::printf("  %d %s %s %s %ld,%ld %ldx%ld \"%s\"%s\n", GetDlgCtrlID(item), kind.c_str(),
                 IsWindowVisible(item) ? "shown" : "hidden", IsWindowEnabled(item) ? "enabled" : "disabled", rect.left,
                 rect.top, rect.right - rect.left, rect.bottom - rect.top, Narrow(text).c_str(), state.c_str());
+    if (kind == "SysListView32") PrintListRows(item);
   }
 }
 
@@ -226,9 +250,9 @@ int AnswerButton(const std::string& answer) {
 
 constexpr const char* kActionsWithValue[] = {"--task",   "--choose", "--check",   "--check-row", "--type",
                                              "--click",  "--answer", "--picture", "--resize", "--switch-document",
-                                             "--tick",   "--view-part"};
-constexpr const char* kActionsAlone[] = {"--apply", "--close", "--print-window", "--invoke", "--activate",
-                                          "--deactivate"};
+                                             "--tick",   "--view-part", "--select-row", "--double-click-row"};
+constexpr const char* kActionsAlone[] = {"--apply",    "--close",      "--print-window", "--invoke", "--activate",
+                                          "--deactivate", "--dialog", "--end-dialog"};
 
 template <size_t N>
 bool OneOf(const std::string& text, const char* const (&names)[N]) {
@@ -381,6 +405,12 @@ bool Act(HWND dialog, const Action& action, std::string* error) {
       return *error = "--check-row: <id>=<row>:<0 or 1>, not " + action.value, false;
     }
     user::CheckListRow(dialog, id, row, state == 1);
+  } else if (action.name == "--select-row") {
+    user::SelectListRow(dialog, id, std::atoi(value.c_str()));
+  } else if (action.name == "--double-click-row") {
+    if (!user::DoubleClickListRow(dialog, id, std::atoi(value.c_str()))) {
+      return *error = "--double-click-row: no row " + value + " in list " + std::to_string(id), false;
+    }
   } else if (action.name == "--type") {
     const std::wstring text = Wide(value);
     user::Type(dialog, id, std::u16string(text.begin(), text.end()));
@@ -451,7 +481,7 @@ bool ParseRunArguments(const std::vector<std::string>& arguments, RunArguments* 
       {"--document", &run->document}, {"--select", &run->selection},     {"--settings", &run->settings},
       {"--options", &run->options},   {"--write", &run->write},          {"--write-settings", &run->writeSettings},
       {"--store", &run->store},       {"--note-types", &run->noteTypes},  {"--host-version", &run->hostVersion},
-      {"--view", &run->view},         {"--view-percent", &run->viewPercent}, {"--view-page", &run->viewPage},
+      {"--write-store", &run->writeStore}, {"--view", &run->view},         {"--view-percent", &run->viewPercent}, {"--view-page", &run->viewPage},
       {"--view-measure", &run->viewMeasure}};
   const std::map<std::string, std::vector<std::string>*> lists = {
       {"--refuse", &run->refusals}, {"--percussion-map", &run->percussionMaps}, {"--lock", &run->locks},
@@ -603,8 +633,26 @@ void RunOnce(const RunArguments& run, RunOutcome* outcome) {
   HWND dialog = PluginDialog();
 
   bool changed = false;
+  // Failures of actions on a modal dialog, found while the dialog runs.
+  auto dialogFailures = std::make_shared<std::vector<std::string>>();
   for (size_t i = first; i < run.actions.size(); ++i) {
     const Action& action = run.actions[i];
+    if (action.name == "--dialog") {
+      // The actions up to --end-dialog act on the next modal dialog the plug-in opens, while it
+      // is up; the last of them must end it.
+      std::vector<Action> steps;
+      for (++i; i < run.actions.size() && run.actions[i].name != "--end-dialog"; ++i) steps.push_back(run.actions[i]);
+      user::ExpectDialog([steps, dialogFailures](HWND modal) {
+        for (const Action& step : steps) {
+          std::string stepError;
+          if (!Act(modal, step, &stepError)) {
+            dialogFailures->push_back(stepError);
+            return;
+          }
+        }
+      });
+      continue;
+    }
     const int ended = testhost::EndedEditBlocks();
     const int cancelled = testhost::CancelledEditBlocks();
     if (action.name != "--picture") counter.Begin();
@@ -647,6 +695,7 @@ void RunOnce(const RunArguments& run, RunOutcome* outcome) {
   testhost::CloseAllDialogs();
   FreeLibrary(module);
 
+  for (const std::string& dialogFailure : *dialogFailures) failures.push_back(dialogFailure);
   outcome->scriptErrors = user::TakeScriptErrors();
   for (const std::string& scriptError : outcome->scriptErrors) failures.push_back(scriptError);
   if (user::PendingSteps() > 0) failures.push_back("a message box that was to be answered never came");
@@ -666,6 +715,12 @@ void RunOnce(const RunArguments& run, RunOutcome* outcome) {
       failures.push_back("no settings file to write to " + run.writeSettings);
     }
   }
+  if (!run.writeStore.empty()) {
+    std::string bytes;
+    if (!ReadFile(InSettingsFolder(kStoreFile), &bytes) || !WriteFile(Wide(run.writeStore), bytes)) {
+      failures.push_back("no settings store to write to " + run.writeStore);
+    }
+  }
 }
 
 int RunPlugin(int argc, char** argv) {
@@ -680,16 +735,22 @@ int RunPlugin(int argc, char** argv) {
   }
   if (run.write.empty()) std::printf("%s", outcome.after.c_str());
   for (const int32_t value : outcome.returned) std::printf("invoke returned %d\n", static_cast<int>(value));
-  for (const testhost::Scroll& scroll : testhost::Scrolls()) {
-    const std::string where = scroll.document == 1 ? "" : " of document " + std::to_string(scroll.document);
-    std::printf("scrolled to measure %d of staff %d%s\n", scroll.measure, scroll.staff, where.c_str());
+  // The scrolls and the menu commands of the run, in the order the plug-in asked for them.
+  size_t scrolled = 0;
+  for (const testhost::Call& call : testhost::Calls()) {
+    if (call.function == "FX_ExecuteMenuItem" && !call.args.empty()) {
+      std::printf("%s\n", testhost::DescribeMenuCommand(static_cast<int32_t>(call.args[0])).c_str());
+    } else if (call.function == "FX_ScrollTo" && scrolled < testhost::Scrolls().size()) {
+      const testhost::Scroll& scroll = testhost::Scrolls()[scrolled++];
+      const std::string where = scroll.document == 1 ? "" : " of document " + std::to_string(scroll.document);
+      std::printf("scrolled to measure %d of staff %d%s\n", scroll.measure, scroll.staff, where.c_str());
+    }
   }
   if (!testhost::Scrolls().empty()) {
     const testhost::View view = testhost::CurrentView();
     std::printf("view: %s view, %u%%, page %u, measure %u\n", view.pageView ? "page" : "scroll", view.percent, view.page,
                 view.measure);
   }
-  for (const int32_t command : testhost::MenuCommands()) std::printf("%s\n", testhost::DescribeMenuCommand(command).c_str());
   if (run.countCalls) outcome.counter.Print("host calls");
   if (run.countCalls && outcome.applied) outcome.applyCounter.Print("host calls of the applied tasks");
   for (const std::string& failure : outcome.failures) std::fprintf(stderr, "run: %s\n", failure.c_str());

@@ -43,7 +43,7 @@ struct Action {
 
 struct RunArguments {
   std::string library;
-  std::string document, selection, settings, options, store, noteTypes, write, writeSettings, hostVersion;
+  std::string document, selection, settings, options, store, noteTypes, write, writeSettings, writeStore, hostVersion;
   // Documents opened beside the run's document, numbered 2, 3, ...
   std::vector<std::string> otherDocuments;
   // The window of the run's document: "page" or "scroll", the zoom, the page and measure shown.
