@@ -10,24 +10,24 @@
 
 namespace {
 
-enum ControlID : int16_t {
-  kOKAndUse = 1,
-  kCancel = 2,
-  kOK = 101,
-  kProfileList = 102,
-  kAdd = 103,
-  kDelete = 104,
-  kNameEdit = 106,
-  kNotationPopup = 107,
-  kSpanLabel = 108,
-  kSpanPopup = 109,
-  kCheckList = 110,
-  kParenList = 111,
-  kTieLabel = 112,
-  kTiePopup = 113,
+enum EditorControlID : int16_t {
+  kEditorOKAndUse = 1,
+  kEditorCancel = 2,
+  kEditorOK = 101,
+  kEditorProfileList = 102,
+  kEditorAdd = 103,
+  kEditorDelete = 104,
+  kEditorNameEdit = 106,
+  kEditorNotationPopup = 107,
+  kEditorSpanLabel = 108,
+  kEditorSpanPopup = 109,
+  kEditorCheckList = 110,
+  kEditorParenList = 111,
+  kEditorTieLabel = 112,
+  kEditorTiePopup = 113,
 };
 
-enum CommandKind : int32_t { kCommandOK = 1, kCommandCancel = 3 };
+enum EditorCommandKind : int32_t { kEditorCommandOK = 1, kEditorCommandCancel = 3 };
 
 // The popups' rows; a profile stores the row's index.
 constexpr FCPopupTableRow kNotationModes[] = {{0, "Traditional"}};
@@ -84,20 +84,20 @@ FCOptionsWindow::FCOptionsWindow(FCUI* ui, FCSettingsProfiles* profiles, int32_t
     : FCResourceWindow(kResourceID), mLiveProfiles(profiles), mUI(ui), mResultIndex(startIndex) {}
 
 void FCOptionsWindow::CreateControls() {
-  AddButton(kOKAndUse)->SetCommandKind(kCommandOK);
-  AddButton(kCancel)->SetCommandKind(kCommandCancel);
-  AddButton(kOK);
-  AddButton(kAdd);
-  AddButton(kDelete);
-  mList = AddListBox(kProfileList);
-  mNameEdit = AddEdit(kNameEdit);
-  mNotationPopup = AddPopup(kNotationPopup);
-  mSpanPopup = AddPopup(kSpanPopup);
-  mTiePopup = AddPopup(kTiePopup);
-  mSpanLabel = AddStatic(kSpanLabel);
-  mTieLabel = AddStatic(kTieLabel);
-  mCheckList = AddDataList(kCheckList);
-  mParenList = AddDataList(kParenList);
+  AddButton(kEditorOKAndUse)->SetCommandKind(kEditorCommandOK);
+  AddButton(kEditorCancel)->SetCommandKind(kEditorCommandCancel);
+  AddButton(kEditorOK);
+  AddButton(kEditorAdd);
+  AddButton(kEditorDelete);
+  mList = AddListBox(kEditorProfileList);
+  mNameEdit = AddEdit(kEditorNameEdit);
+  mNotationPopup = AddPopup(kEditorNotationPopup);
+  mSpanPopup = AddPopup(kEditorSpanPopup);
+  mTiePopup = AddPopup(kEditorTiePopup);
+  mSpanLabel = AddStatic(kEditorSpanLabel);
+  mTieLabel = AddStatic(kEditorTieLabel);
+  mCheckList = AddDataList(kEditorCheckList);
+  mParenList = AddDataList(kEditorParenList);
 }
 
 void FCOptionsWindow::OnInit() {
@@ -220,10 +220,10 @@ void FCOptionsWindow::Accept(int32_t resultCode) {
 bool FCOptionsWindow::OnCommand(FCControl* control) {
   if (!control) return false;
   switch (control->GetControlID()) {
-    case kOK:
+    case kEditorOK:
       Accept(kResultOK);
       break;
-    case kProfileList: {
+    case kEditorProfileList: {
       if (mCurrentIndex >= 0) {
         ReadControls();
         StoreEditedProfile(mCurrentIndex);
@@ -232,19 +232,19 @@ bool FCOptionsWindow::OnCommand(FCControl* control) {
       if (selected >= 0 && selected != mCurrentIndex) SelectProfile(selected);
       break;
     }
-    case kAdd:
+    case kEditorAdd:
       AddProfile();
       break;
-    case kDelete:
+    case kEditorDelete:
       DeleteProfile();
       break;
-    case kNameEdit: {
+    case kEditorNameEdit: {
       ReadName();
       const int32_t selected = mList->GetSelectedItem();
       if (selected >= 0) mList->SetItemText(selected, &mName);
       break;
     }
-    case kNotationPopup:
+    case kEditorNotationPopup:
       UpdateNotationModeState();
       break;
     default:

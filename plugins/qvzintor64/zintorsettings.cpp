@@ -7,18 +7,28 @@
 
 namespace {
 
-enum Value : int32_t { kRespace, kColumn1, kColumn2, kColumn3, kColumn4, kColumn5, kLayers, kProfile, kValueCount };
+enum ZintorValue : int32_t {
+  kRespaceValue,
+  kColumn1Value,
+  kColumn2Value,
+  kColumn3Value,
+  kColumn4Value,
+  kColumn5Value,
+  kLayersValue,
+  kProfileValue,
+  kValueCount
+};
 
 // The keys in the order they are written, after the placement.
 constexpr FCSettingRow kRows[] = {
-    {kRespace, "QVZINTOR_RESPACE", FCSettingType::kBoolean, 1, nullptr},
-    {kColumn1, "QVZINTOR_COLUMN1", FCSettingType::kInteger, 80, nullptr},
-    {kColumn2, "QVZINTOR_COLUMN2", FCSettingType::kInteger, 70, nullptr},
-    {kColumn3, "QVZINTOR_COLUMN3", FCSettingType::kInteger, 50, nullptr},
-    {kColumn4, "QVZINTOR_COLUMN4", FCSettingType::kInteger, 150, nullptr},
-    {kColumn5, "QVZINTOR_COLUMN5", FCSettingType::kInteger, 70, nullptr},
-    {kLayers, "QVZINTOR_LAYERS", FCSettingType::kInteger, 15, nullptr},
-    {kProfile, "QVZINTOR_SELECTEDPROFILE", FCSettingType::kInteger, 0, nullptr},
+    {kRespaceValue, "QVZINTOR_RESPACE", FCSettingType::kBoolean, 1, nullptr},
+    {kColumn1Value, "QVZINTOR_COLUMN1", FCSettingType::kInteger, 80, nullptr},
+    {kColumn2Value, "QVZINTOR_COLUMN2", FCSettingType::kInteger, 70, nullptr},
+    {kColumn3Value, "QVZINTOR_COLUMN3", FCSettingType::kInteger, 50, nullptr},
+    {kColumn4Value, "QVZINTOR_COLUMN4", FCSettingType::kInteger, 150, nullptr},
+    {kColumn5Value, "QVZINTOR_COLUMN5", FCSettingType::kInteger, 70, nullptr},
+    {kLayersValue, "QVZINTOR_LAYERS", FCSettingType::kInteger, 15, nullptr},
+    {kProfileValue, "QVZINTOR_SELECTEDPROFILE", FCSettingType::kInteger, 0, nullptr},
 };
 static_assert(std::size(kRows) == kValueCount, "one row per value");
 
@@ -31,16 +41,16 @@ struct Table {
   FCSettingsTable table{kRows, kValueCount, values, kValueCount};
 
   explicit Table(const ZintorSettings& settings) {
-    table.SetBool(kRespace, settings.respace);
-    for (int32_t c = 0; c < kFindingColumns; ++c) table.SetInt(kColumn1 + c, settings.columnWidths[c]);
-    table.SetInt(kLayers, settings.layerMask);
-    table.SetInt(kProfile, settings.profileIndex);
+    table.SetBool(kRespaceValue, settings.respace);
+    for (int32_t c = 0; c < kFindingColumns; ++c) table.SetInt(kColumn1Value + c, settings.columnWidths[c]);
+    table.SetInt(kLayersValue, settings.layerMask);
+    table.SetInt(kProfileValue, settings.profileIndex);
   }
   void CopyTo(ZintorSettings* settings) const {
-    settings->respace = table.GetBool(kRespace);
-    for (int32_t c = 0; c < kFindingColumns; ++c) settings->columnWidths[c] = table.GetInt(kColumn1 + c);
-    settings->layerMask = table.GetInt(kLayers);
-    settings->profileIndex = table.GetInt(kProfile);
+    settings->respace = table.GetBool(kRespaceValue);
+    for (int32_t c = 0; c < kFindingColumns; ++c) settings->columnWidths[c] = table.GetInt(kColumn1Value + c);
+    settings->layerMask = table.GetInt(kLayersValue);
+    settings->profileIndex = table.GetInt(kProfileValue);
   }
 };
 

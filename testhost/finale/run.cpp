@@ -481,8 +481,8 @@ bool ParseRunArguments(const std::vector<std::string>& arguments, RunArguments* 
       {"--document", &run->document}, {"--select", &run->selection},     {"--settings", &run->settings},
       {"--options", &run->options},   {"--write", &run->write},          {"--write-settings", &run->writeSettings},
       {"--store", &run->store},       {"--note-types", &run->noteTypes},  {"--host-version", &run->hostVersion},
-      {"--write-store", &run->writeStore}, {"--view", &run->view},         {"--view-percent", &run->viewPercent}, {"--view-page", &run->viewPage},
-      {"--view-measure", &run->viewMeasure}};
+      {"--write-store", &run->writeStore}, {"--view", &run->view},         {"--view-percent", &run->viewPercent},
+      {"--view-page", &run->viewPage},     {"--view-measure", &run->viewMeasure}};
   const std::map<std::string, std::vector<std::string>*> lists = {
       {"--refuse", &run->refusals}, {"--percussion-map", &run->percussionMaps}, {"--lock", &run->locks},
       {"--open-document", &run->otherDocuments}};
