@@ -110,9 +110,9 @@ TEST_F(NoteChecks, KeyChanges) {
   ScanOptions off;
   off.checks &= ~zcheck::kKeySigRestate;
   EXPECT_EQ(ScanMeasures(document, 1, 1, 9, 9, off), Rows()) << "without the check";
-  ScanOptions near;
-  near.range = 0;
-  EXPECT_EQ(ScanMeasures(document, 1, 1, 9, 9, near), Rows()) << "the change lies outside the courtesy range";
+  ScanOptions nearby;
+  nearby.range = 0;
+  EXPECT_EQ(ScanMeasures(document, 1, 1, 9, 9, nearby), Rows()) << "the change lies outside the courtesy range";
 }
 
 TEST_F(NoteChecks, LayersHiddenLayersAndTheLayerMask) {
