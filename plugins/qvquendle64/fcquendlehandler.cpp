@@ -40,12 +40,13 @@ void LoadSelectedStaves(FCSystemStaves* staves) {
   staves->LoadInRegion(&selection);
 }
 
-// Deletes set n's name definition with what belongs to it; true when there was none.
+// Deletes set n's name definition with what belongs to it, its text included; true when there
+// was none.
 bool DeepDeleteStaffSetName(uint32_t set) {
   FCTextExpressionDefs definitions;
   definitions.LoadAll();
   FCTextExpressionDef* definition = FindStaffSetDefinition(&definitions, static_cast<int32_t>(set));
-  return !definition || definition->DeepDelete();
+  return !definition || (definition->DeepDelete() && definition->DeleteTextBlock());
 }
 
 }  // namespace

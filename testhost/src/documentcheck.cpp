@@ -288,7 +288,7 @@ class Check {
   // Records that only other records point to, kept while nothing uses them: the parts of
   // composite time signatures, the text blocks, characters and enclosures of text expressions,
   // the shape data of shape expressions, and the definitions a plug-in marked as its own (by a
-  // description) that no expression shows.
+  // description) that no expression shows, but for those of the data category.
   void Unused() {
     std::set<int64_t> tops, bottoms;
     for (const auto& [key, bytes] : Of(kMeasureTag)) {
@@ -329,9 +329,17 @@ class Check {
     for (const auto& [key, bytes] : Of(kExpressionTag)) {
       if (!(WordAt(bytes, kExpressionFlags) & kExpressionShape)) shown.insert(WordAt(bytes, kExpressionDef));
     }
+    // The definitions of the category "QV Plug-in Data" hold plug-ins' data, never shown.
+    std::set<uint16_t> dataCategories;
+    for (const auto& [key, bytes] : Of(kCategoryTag)) {
+      if (bytes.size() == kCategorySize && UnitsOf(bytes, kCategoryName) == u"QV Plug-in Data") {
+        dataCategories.insert(WordAt(bytes, 0));
+      }
+    }
     for (const auto& [key, bytes] : Of(kTextDefTag)) {
       const std::optional<std::u16string> description = UnitsOf(bytes, kTextDefFixed);
       if (!description || description->empty() || shown.count(key[0])) continue;
+      if (dataCategories.count(WordAt(bytes, kTextDefCategory) & kCategoryID)) continue;
       Add(RecordName(kTextDefTag, key) + ", marked " + QuoteText(*description) + ", is shown by no expression");
     }
   }

@@ -144,7 +144,7 @@ textexpression 5 "x" category=3 description="QV Quendle 1"
 }
 
 // Create with a name makes the definition in the data category; rename changes its description
-// in place; an empty name deletes the definition, its text block staying.
+// in place; an empty name deletes the definition and its text.
 TEST_F(StaffSetOperations, NamesAreMadeRenamedAndCleared) {
   ASSERT_TRUE(DocumentLoads(kStaffSetScore));
   EXPECT_TRUE(Run(quendle::kCreateSetOperation, 3, "Strings", 2, 3));
@@ -157,14 +157,11 @@ textexpression 1 "^font(Times New Roman)^size(12)^efx(0)QV Quendle Data" +26=2 d
 textexpression 1 "^font(Times New Roman)^size(12)^efx(0)QV Quendle Data" +26=2 description="QV Quendle 3:Low Strings"
 )"));
   EXPECT_TRUE(Run(quendle::kRenameSetOperation, 3, ""));
-  EXPECT_TRUE(DocumentIs(std::string(kStaffSetScore) + R"(staffset 3 staves 2 3@-300
-record SOTX 1 = 1 0 0 0 100 0 0 6664 0 0 0 0 30832
-record txxp 1 = 94 102 111 110 116 40 84 105 109 101 115 32 78 101 119 32 82 111 109 97 110 41 94 115 105 122 101 40 49 50 41 94 101 102 120 40 48 41 81 86 32 81 117 101 110 100 108 101 32 68 97 116 97 0
-)"));
+  EXPECT_TRUE(DocumentIs(std::string(kStaffSetScore) + "staffset 3 staves 2 3@-300\n"));
 }
 
 // A move takes the names with the staves (the unnamed set stays unnamed); emptying or deleting
-// a set deletes its name (the text of the definition staying in the document).
+// a set deletes its name.
 TEST_F(StaffSetOperations, NamesFollowMovesAndGoWithTheirSets) {
   const std::string named = std::string(kStaffSetScore) + R"(staffset 3 staves 2
 staffset 5 staves 4
@@ -180,11 +177,7 @@ textexpression 2 "b" category=2 description="QV Quendle 5:Brass"
 )"));
   EXPECT_TRUE(Run(quendle::kDeleteSetOperation, 5));
   EXPECT_TRUE(Run(quendle::kRemoveStavesOperation, 2, "", 2, 2));
-  EXPECT_TRUE(DocumentIs(std::string(kStaffSetScore) + R"(record SOTX 1 = 1 0 0 0 100 0 0 6664 0 0 0 0 30832
-record SOTX 2 = 2 0 0 0 100 0 0 6664 0 0 0 0 30832
-record txxp 1 = 97 0
-record txxp 2 = 98 0
-)"));
+  EXPECT_TRUE(DocumentIs(kStaffSetScore));
 }
 
 #ifndef _WIN32
