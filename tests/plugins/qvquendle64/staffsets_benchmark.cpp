@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "benchmarktable.h"
 #include "documents.h"
 #include "fcmusicregion.h"
 #include "fcquendlehandler.h"
@@ -53,6 +54,8 @@ struct StaffSetBenchmarkRow {
   int others;
 };
 
+constexpr int kStaffSetBenchmarkStaves = 32;
+
 void Measure(int n, const StaffSetBenchmarkRow& row) {
   testhost::Reset();
   ASSERT_TRUE(DocumentLoads(BenchmarkScore(n)));
@@ -91,6 +94,8 @@ void Measure(int n, const StaffSetBenchmarkRow& row) {
   std::printf("%s, %d staves: %.4f s, %zu host calls (floor %d: %d records read, %d written)\n", row.what, n, elapsed,
               testhost::Calls().size(), floor, reads, written + stavesWritten);
   for (const auto& [function, count] : CountCallsByTag()) std::printf("  %-28s %d\n", function.c_str(), count);
+  BenchmarkRow("qvquendle64", row.what, n / kStaffSetBenchmarkStaves, static_cast<int64_t>(testhost::Calls().size()),
+               floor, elapsed);
 }
 
 class StaffSetBenchmark : public HostTest {};
@@ -107,8 +112,8 @@ TEST_F(StaffSetBenchmark, DISABLED_OperationsAtOneAndFourTimesTheSize) {
       {"refresh the list", -1, 0, "", false, [](int n) { return 3 * n + 1; }, 4 + 6},
   };
   for (const StaffSetBenchmarkRow& row : rows) {
-    Measure(32, row);
-    Measure(128, row);
+    Measure(kStaffSetBenchmarkStaves, row);
+    Measure(4 * kStaffSetBenchmarkStaves, row);
   }
 }
 
