@@ -11,6 +11,7 @@
 #include <string>
 
 #include "benchmarkscore.h"
+#include "benchmarktable.h"
 #include "documents.h"
 #include "fclubdaneblockhandler.h"
 #include "fcstring.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr int32_t kBenchMeasures = 500;
 constexpr int32_t kBenchStaves = 30;
 constexpr int32_t kBenchLayers = 4;
+constexpr const char* kLubdaneModeNames[] = {"Redistribute Existing Rest Space", "Respace Using New Values",
+                                             "Redistribute Non-Rest Measures"};
 
 // Measures of 4/4, 240 EVPUs wide, over the staves; every fourth measure holds a whole note on
 // the last staff only, and a four-measure rest starts at every twentieth measure.
@@ -73,6 +76,8 @@ void RunMode(int32_t mode, int32_t measures, const std::string& document) {
               mode, measures, kBenchStaves, elapsed, cpu, testhost::Calls().size(), static_cast<long long>(floor),
               static_cast<long long>(frames), measures, systems, saves,
               static_cast<double>(testhost::Calls().size()) / static_cast<double>(floor));
+  BenchmarkRow("qvlubdane64", std::string("QV Lubdane, ") + kLubdaneModeNames[mode], measures / (kBenchMeasures / 4),
+               static_cast<int64_t>(testhost::Calls().size()), floor, elapsed);
   PrintHostCalls();
 }
 
