@@ -271,7 +271,8 @@ struct Action {
 };
 
 constexpr const char* kActionsWithValue[] = {"--task",   "--choose", "--check",   "--check-row", "--type",
-                                             "--click",  "--answer", "--picture", "--resize", "--switch-document"};
+                                             "--click",  "--answer", "--picture", "--resize", "--switch-document",
+                                             "--double-click-row"};
 constexpr const char* kActionsAlone[] = {"--apply", "--close", "--print-window", "--invoke", "--activate",
                                           "--deactivate"};
 
@@ -293,6 +294,11 @@ struct RunArguments {
   std::vector<std::string> refusals;
   // "<map>=<file>:<map name>": the map's name document (copied into the folder) and its name.
   std::vector<std::string> percussionMaps;
+  // "<name>=<file>": files put into the settings folder before the run, and files of the
+  // folder written out after it.
+  std::vector<std::string> settingsFiles, writeSettingsFiles;
+  // "empty": the host names its settings folder with the empty text; "none": it names none.
+  std::string settingsFolder;
   bool countCalls = false;
   bool invoke = true;
   std::vector<Action> actions;
@@ -358,7 +364,7 @@ bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error
       {"--options", &run->options},   {"--write", &run->write},          {"--write-settings", &run->writeSettings},
       {"--store", &run->store},       {"--note-types", &run->noteTypes},  {"--host-version", &run->hostVersion},
       {"--view", &run->view},         {"--view-percent", &run->viewPercent}, {"--view-page", &run->viewPage},
-      {"--view-measure", &run->viewMeasure}};
+      {"--view-measure", &run->viewMeasure}, {"--settings-folder", &run->settingsFolder}};
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto option = options.find(arg);
@@ -373,9 +379,18 @@ bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error
       run->refusals.push_back(argv[++i]);
     } else if (arg == "--count-calls") {
       run->countCalls = true;
-    } else if (arg == "--percussion-map") {
+    } else if (arg == "--percussion-map" || arg == "--settings-file" || arg == "--write-settings-file") {
       if (i + 1 >= argc) return *error = arg + " needs a value", false;
-      run->percussionMaps.push_back(argv[++i]);
+      std::vector<std::string>& list = arg == "--percussion-map" ? run->percussionMaps
+                                       : arg == "--settings-file" ? run->settingsFiles
+                                                                  : run->writeSettingsFiles;
+      const std::string value = argv[++i];
+      const size_t equals = value.find('=');
+      if (arg != "--percussion-map" &&
+          (equals == std::string::npos || equals == 0 || value.find_first_of("\\/:") < equals)) {
+        return *error = arg + ": <name>=<file>, the name a file of the settings folder, not " + value, false;
+      }
+      list.push_back(value);
     } else if (arg == "--no-invoke") {
       run->invoke = false;
     } else if (OneOf(arg, kActionsWithValue)) {
@@ -465,6 +480,10 @@ bool Act(HWND dialog, const Action& action, std::string* error) {
       return *error = "--check-row: <id>=<row>:<0 or 1>, not " + action.value, false;
     }
     user::CheckListRow(dialog, id, row, state == 1);
+  } else if (action.name == "--double-click-row") {
+    if (!user::DoubleClickListRow(dialog, id, std::atoi(value.c_str()))) {
+      return *error = "--double-click-row: no row " + value + " in list " + std::to_string(id), false;
+    }
   } else if (action.name == "--type") {
     const std::wstring text = Wide(value);
     user::Type(dialog, id, std::u16string(text.begin(), text.end()));
@@ -527,6 +546,20 @@ int RunPlugin(int argc, char** argv) {
     if (!ReadFile(Wide(source), &bytes) || !WriteFile(InSettingsFolder(name), bytes)) {
       return Fail("cannot put " + source + " into the settings folder");
     }
+  }
+  for (const std::string& file : run.settingsFiles) {
+    const size_t equals = file.find('=');
+    std::string bytes;
+    if (!ReadFile(Wide(file.substr(equals + 1)), &bytes) ||
+        !WriteFile(InSettingsFolder(file.substr(0, equals).c_str()), bytes)) {
+      return Fail("cannot put " + file.substr(equals + 1) + " into the settings folder");
+    }
+  }
+  if (run.settingsFolder == "empty" || run.settingsFolder == "none") {
+    testhost::SetSettingsFolderKind(run.settingsFolder == "empty" ? testhost::SettingsFolderKind::kEmpty
+                                                                  : testhost::SettingsFolderKind::kNone);
+  } else if (!run.settingsFolder.empty()) {
+    return Fail("--settings-folder: empty or none, not " + run.settingsFolder);
   }
   if (!run.noteTypes.empty()) {
     std::string bytes;
@@ -654,6 +687,15 @@ int RunPlugin(int argc, char** argv) {
     std::string bytes;
     if (!ReadFile(InSettingsFolder(kPrefsFile), &bytes) || !WriteFile(Wide(run.writeSettings), bytes)) {
       failures.push_back("no settings file to write to " + run.writeSettings);
+    }
+  }
+  // A file the run left out of the folder is not written, so that a comparison finds it missing.
+  for (const std::string& file : run.writeSettingsFiles) {
+    const size_t equals = file.find('=');
+    std::string bytes;
+    if (ReadFile(InSettingsFolder(file.substr(0, equals).c_str()), &bytes) &&
+        !WriteFile(Wide(file.substr(equals + 1)), bytes)) {
+      failures.push_back("cannot write " + file.substr(equals + 1));
     }
   }
   for (const int32_t value : returned) std::printf("invoke returned %d\n", static_cast<int>(value));
