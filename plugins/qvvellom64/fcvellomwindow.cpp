@@ -91,11 +91,13 @@ void FCVellomWindow::OnInit() {
   for (const char* item : kDirectionItems) AddItemC(mDirection, item);
   mList->EnableCheckBoxes();
   mList->EnableFullRowSelect();
+  // Column widths are in points; the list's own moves and sizes (OnResize) stay in pixels.
   mList->SetMeasuresInPoints(true);
   for (const ListColumn& column : kColumns) {
     FCString title(column.title);
     mList->AddColumn(&title, column.width);
   }
+  mList->SetMeasuresInPoints(false);
   mList->SelectRow(0);
   const FCString setName("Pitch List Name");
   mSetName->SetText(&setName);
