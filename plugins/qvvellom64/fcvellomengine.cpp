@@ -58,14 +58,15 @@ void ShowNoSelectionInfo(FCUI* ui) {
 
 bool FCVellomEngine::PrepareIteration(FCCell* cell) {
   // Every entry of the cell reads its notes in the cell's key.
-  mKey.CopyDataFrom(cell->GetKeySignature());
   mChangedFrames.clear();
-  return true;
+  if (cell->LoadKeySignature(&mKey)) return true;
+  mRefused = true;
+  return false;
 }
 
 void FCVellomEngine::EndIteration() {
   for (void* frame : mChangedFrames) {
-    if (FX_SaveTGF(frame) == 0) mSaveRefused = true;
+    if (FX_SaveTGF(frame) == 0) mRefused = true;
   }
   mChangedFrames.clear();
 }
@@ -147,8 +148,8 @@ bool FCVellomBlockHandler::Execute() {
     FCOctaveBaseHold octaveBase;
     browser.ForEachCellInRegion(&engine, &region);
   }
-  // A change the host would not keep fails the whole run.
-  if (engine.GetSaveRefused() || browser.GetFrameSaveRefused()) return false;
+  // A change the host would not keep, or a key it would not give, fails the whole run.
+  if (engine.GetRefused() || browser.GetFrameSaveRefused()) return false;
   if (mRespace && engine.GetChanged()) RespaceSelectedMeasures();
   return true;
 }

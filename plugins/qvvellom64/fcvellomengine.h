@@ -18,7 +18,8 @@ class FCVellomEngine : public FCIteratorHandler {
   // written pitch.
   FCVellomEngine(FCVellomNodes* pairs, bool sounding) : mPairs(pairs), mSounding(sounding) {}
 
-  // Keeps the cell's key for its entries.
+  // Keeps the cell's key for its entries; false, ending the run, when the key cannot be read
+  // (notes named in another key would be changed wrongly).
   bool PrepareIteration(FCCell* cell) override;
   // Changes the notes of the entry whose names (letter and accidentals) equal a pair's From
   // to the pair's To, in the octave the direction gives; always true.
@@ -27,14 +28,14 @@ class FCVellomEngine : public FCIteratorHandler {
   void EndIteration() override;
 
   bool GetChanged() const { return mChanged; }
-  // Whether the host refused to keep a changed frame.
-  bool GetSaveRefused() const { return mSaveRefused; }
+  // Whether the host refused to keep a changed frame, or to give a cell's key.
+  bool GetRefused() const { return mRefused; }
 
  private:
   FCVellomNodes* mPairs;
   bool mSounding;
   bool mChanged = false;
-  bool mSaveRefused = false;
+  bool mRefused = false;
   FCKeySignature mKey;
   std::vector<void*> mChangedFrames;
 };
@@ -45,7 +46,7 @@ class FCVellomBlockHandler : public __FCUndoBlockHandler {
       : mPairs(pairs), mSounding(sounding), mRespace(respace), mUI(ui) {}
 
   // False when no region is selected (after telling the user) and when the host refused to
-  // keep a changed frame; else true.
+  // keep a changed frame or to give a cell's key; else true.
   bool Execute() override;
 
  private:

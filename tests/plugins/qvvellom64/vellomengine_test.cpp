@@ -11,6 +11,7 @@
 #include "fcvellomengine.h"
 #include "hostfixture.h"
 #include "messageboxes.h"
+#include "testhost/records.h"
 #include "testhost/score.h"
 #include "vellomnodes.h"
 
@@ -91,8 +92,10 @@ TEST_F(VellomEngine, PairsChangeMatchingNotes) {
   }
 }
 
-// A locked cell keeps its notes and asks no respacing; a refused save fails the run.
-TEST_F(VellomEngine, LockedCellsAndRefusedSaves) {
+// A locked cell keeps its notes and asks no respacing; a refused save fails the run, and so
+// does a key the host will not give, before a note read in the wrong key is changed (in C
+// major this F#4 of D major would read as an E).
+TEST_F(VellomEngine, LockedCellsAndRefusals) {
   ASSERT_TRUE(DocumentLoads("measure 1 time 4/4 key C\nstaff 1\n  m1 locked: w A#4\n"));
   testhost::ClearCalls();
   EXPECT_TRUE(RunEnginePairs({{"A#", "Bb", U}}, true));
@@ -102,6 +105,13 @@ TEST_F(VellomEngine, LockedCellsAndRefusedSaves) {
   ASSERT_TRUE(DocumentLoads(EngineDocument("", "w A#4")));
   testhost::SetRefuseFrameSaves(true);
   EXPECT_FALSE(RunEnginePairs({{"A#", "Bb", U}}, true));
+  testhost::SetRefuseFrameSaves(false);
+
+  const std::string inD = "measure 1 time 4/4 key D\nstaff 1\n  m1: w F#4\n";
+  ASSERT_TRUE(DocumentLoads(inD));
+  testhost::RefuseRecordCall(testhost::RecordCall::kLoad, testhost::Tag("SOMS"));
+  EXPECT_FALSE(RunEnginePairs({{"E", "F", U}}, true));
+  EXPECT_TRUE(DocumentIs(inD + "select slots 1-1 m1-m1\n"));
 }
 
 #ifndef _WIN32
