@@ -18,7 +18,7 @@ const char* DirectionText(int32_t direction) {
 }
 
 // Sets the text of cell i, appending cells up to it.
-void SetCell(FCStrings* row, int32_t i, const FCString* text) {
+void SetRowText(FCStrings* row, int32_t i, const FCString* text) {
   while (row->GetCount() <= i) row->Add(new FCString);
   row->GetItemAt(i)->SetString(text);
 }
@@ -27,9 +27,9 @@ void SetCell(FCStrings* row, int32_t i, const FCString* text) {
 
 void FCMyDataListRow::SetTexts(const FCString* from, const FCString* to, int32_t direction) {
   const FCString directionText(DirectionText(direction));
-  SetCell(this, 0, from);
-  SetCell(this, 1, to);
-  SetCell(this, 2, &directionText);
+  SetRowText(this, 0, from);
+  SetRowText(this, 1, to);
+  SetRowText(this, 2, &directionText);
   mDirection = direction;
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-enum CommandKind : int32_t { kCommandOK = 1, kCommandClose = 2 };
+enum VellomCommandKind : int32_t { kVellomCommandOK = 1, kVellomCommandClose = 2 };
 
 constexpr const char* kDirectionItems[] = {"Up", "Down", "Closest"};
 constexpr const char* kFromSyntaxError =
@@ -31,11 +31,11 @@ constexpr const char* kPitchListUnwritten =
     "the plug-in is unloaded.";
 
 // The pitch list's columns: title and width in points.
-struct ListColumn {
+struct PitchListColumn {
   const char* title;
   float width;
 };
-constexpr ListColumn kColumns[] = {{"From", 60}, {"To", 50}, {"Direction", 75}};
+constexpr PitchListColumn kPitchListColumns[] = {{"From", 60}, {"To", 50}, {"Direction", 75}};
 
 void AddItemC(FCCtrlPopup* popup, const char* text) {
   FCString item(text);
@@ -53,9 +53,9 @@ int32_t InverseDirection(int32_t direction) {
 
 void FCVellomWindow::CreateWindowControls() {
   mChange = AddButton(1);
-  mChange->SetCommandKind(kCommandOK);
+  mChange->SetCommandKind(kVellomCommandOK);
   mClose = AddButton(2);
-  mClose->SetCommandKind(kCommandClose);
+  mClose->SetCommandKind(kVellomCommandClose);
   mFromLabel = AddStatic(101);
   mFrom = AddEdit(102);
   mToLabel = AddStatic(103);
@@ -93,7 +93,7 @@ void FCVellomWindow::OnInit() {
   mList->EnableFullRowSelect();
   // Column widths are in points; the list's own moves and sizes (OnResize) stay in pixels.
   mList->SetMeasuresInPoints(true);
-  for (const ListColumn& column : kColumns) {
+  for (const PitchListColumn& column : kPitchListColumns) {
     FCString title(column.title);
     mList->AddColumn(&title, column.width);
   }

@@ -11,7 +11,7 @@ VellomSettingsRecord VellomSettings;
 
 namespace {
 
-constexpr FCPlacementKeys kPlacementKeys = {"QVVELLOM_WINDOWX2", "QVVELLOM_WINDOWY2", "QVVELLOM_WINDOWWIDTH2",
+constexpr FCPlacementKeys kVellomPlacementKeys = {"QVVELLOM_WINDOWX2", "QVVELLOM_WINDOWY2", "QVVELLOM_WINDOWWIDTH2",
                                             "QVVELLOM_WINDOWHEIGHT2"};
 constexpr const char* kFromKey = "QVVELLOM_FROM";
 constexpr const char* kToKey = "QVVELLOM_TO";
@@ -70,7 +70,7 @@ void DestroySettings() { ClearPairsAndSets(); }
 void LoadSettings(__FCUserWindow* window) {
   FCSettingsPairs* pairs = LoadSettingsFile(true);
   if (!pairs) return;
-  LoadWindowPlacement(pairs, window, kPlacementKeys);
+  LoadWindowPlacement(pairs, window, kVellomPlacementKeys);
   pairs->GetString(kFromKey, &VellomSettings.from);
   pairs->GetString(kToKey, &VellomSettings.to);
   FCString direction;
@@ -84,7 +84,7 @@ void LoadSettings(__FCUserWindow* window) {
 void SaveSettings(const __FCUserWindow* window) {
   FCSettingsPairs* pairs = LoadSettingsFile(true);
   if (!pairs) pairs = new FCSettingsPairs;
-  SaveWindowPlacement(pairs, window, kPlacementKeys);
+  SaveWindowPlacement(pairs, window, kVellomPlacementKeys);
   pairs->SetString(kFromKey, &VellomSettings.from);
   pairs->SetString(kToKey, &VellomSettings.to);
   const FCString direction(DirectionCode(VellomSettings.direction));
