@@ -39,14 +39,21 @@ void StripOctave(FCString* name, FCString* octave) {
   name->SetString(&letters);
 }
 
-// Half steps of a pitch name ("A#4", "Dbb-1") above C0: the distance of two names is the
-// distance of their pitches, written or sounding alike.
+// Half steps above C0 of a pitch name that FCNote::SetPitchFromName read ("A#4", "Dbb-1",
+// "Cx5"): the distance of two names is the distance of their pitches, written or sounding alike.
 int32_t HalfStepsOf(FCString* name) {
   constexpr int32_t kNaturalHalfSteps[] = {9, 11, 0, 2, 4, 5, 7};  // A to G
   const char* text = name->GetCStr();
   if (*text < 'A' || *text > 'G') return 0;
   int32_t steps = kNaturalHalfSteps[*text++ - 'A'];
-  for (; *text == '#' || *text == 'b'; ++text) steps += *text == '#' ? 1 : -1;
+  if (*text == 'x' || *text == 'X') {
+    steps += 2;
+    ++text;
+  } else if (*text == '#') {
+    for (; *text == '#'; ++text) ++steps;
+  } else {
+    for (; *text == 'b' || *text == 'B'; ++text) --steps;
+  }
   return steps + 12 * static_cast<int32_t>(std::strtol(text, nullptr, 10));
 }
 

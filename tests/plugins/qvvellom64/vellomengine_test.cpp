@@ -66,6 +66,8 @@ TEST_F(VellomEngine, PairsChangeMatchingNotes) {
       {"up over the octave", "", "w B4", {{"B", "C", U}}, true, "w C5", true},
       {"down from B", "", "w B4", {{"B", "C", D}}, true, "w C4", true},
       {"a half step is closest", "", "w B4", {{"B", "C", C}}, true, "w C5", true},
+      // A stored pair keeps an "x" as typed: the same pitch is closest.
+      {"an x for a double sharp", "", "w B4", {{"B", "Ax", C}}, true, "w A##4", true},
       {"a tritone goes down", "", "w C4", {{"C", "F#", C}}, true, "w F#3", true},
       {"a flat tritone too", "", "w C4", {{"C", "Gb", C}}, true, "w Gb3", true},
       {"no enharmonics", "", "w Bb4", {{"A#", "B", U}}, true, "w Bb4", false},
