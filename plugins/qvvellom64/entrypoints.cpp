@@ -3,8 +3,8 @@
 #include "vellomplugin.h"
 #include "vellomsettings.h"
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) PluginLibraryLoad(kVellomPlugin);
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) PluginLibraryLoad(kVellomPlugin, module);
   if (reason == DLL_PROCESS_DETACH) {
     DestroySettings();
     PluginLibraryUnload();

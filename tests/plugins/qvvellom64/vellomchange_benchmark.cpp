@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include "benchmarktable.h"
 #include "documents.h"
 #include "fcmusicregion.h"
 #include "fcstring.h"
@@ -63,6 +64,8 @@ class VellomChangeBenchmark : public HostTest {
                 static_cast<long long>(floor), static_cast<long long>(frames), static_cast<long long>(cells),
                 static_cast<long long>(cells), elapsed, cpu);
     for (const auto& [function, count] : CountCallsByTag()) std::printf("  %-36s %d\n", function.c_str(), count);
+    BenchmarkRow("qvvellom64", "Change", measures / kChangeMeasures, static_cast<int64_t>(testhost::Calls().size()),
+                 floor, elapsed);
   }
 };
 
