@@ -18,6 +18,12 @@ bool ReadStaffStyleLine(const std::vector<std::string>&, const RecordSet&, Recor
 void WriteStaffStyleLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadNumberRegionLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
 void WriteNumberRegionLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadGroupLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteGroupLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadInstrumentLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteInstrumentLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadTextBlockLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteTextBlockLines(std::vector<std::string>*, std::set<RecordId>*);
 
 const std::vector<MeasureLineFamily>& MeasureLineFamilies() {
   static const std::vector<MeasureLineFamily> families = {
@@ -26,6 +32,9 @@ const std::vector<MeasureLineFamily>& MeasureLineFamilies() {
       {"beatchart", &ReadBeatChartLine, &WriteBeatChartLines},
       {"measuretext", &ReadMeasureTextLine, &WriteMeasureTextLines},
       {"staffstyle", &ReadStaffStyleLine, &WriteStaffStyleLines},
+      {"group", &ReadGroupLine, &WriteGroupLines},
+      {"instrument", &ReadInstrumentLine, &WriteInstrumentLines},
+      {"textblock", &ReadTextBlockLine, &WriteTextBlockLines},
   };
   return families;
 }
