@@ -3,12 +3,28 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 
 #include "fcbytes.h"
 #include "fccollection.h"
+#include "fcsettings.h"
 #include "hostbinding.h"
 
 namespace {
+
+// Bytes never written into a key or a value: a line end would start a line of its own (a key
+// that the user's text could choose), a zero would cut the line before its line end, and
+// Ctrl-Z ends the file for a reader in text mode, losing every line after it.
+constexpr unsigned char kUnwritableBytes[] = {0x00, 0x0A, 0x0D, 0x1A};
+
+// The 8-bit form of text without the unwritable bytes, appended to line.
+void AppendWritable(std::string* line, FCString* text) {
+  const char* bytes = text->GetCStr();
+  for (uint64_t i = 0; i < text->GetLength(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (std::memchr(kUnwritableBytes, byte, sizeof kUnwritableBytes) == nullptr) line->push_back(bytes[i]);
+  }
+}
 
 // Areas of the host folder record: 8-bit below host 0x11000000, then the layout from
 // 0x11000000, then UTF-16 text (at most 260 units with the terminating zero) from 0x19000000.
@@ -75,7 +91,7 @@ bool FCFileStream::BuildPath(FCString* path) const {
   return true;
 }
 
-bool FCFileStream::OpenFile(const char* mode) {
+bool FCFileStream::Open(const char* mode) {
   // A stream is opened once.
   if (mFile) return false;
   FCString path;
@@ -130,7 +146,7 @@ bool FCFileStream::FileMayExist() const {
   return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
 
-bool FCTextFileStream::OpenRead() { return OpenFile("r"); }
+bool FCTextFileStream::OpenRead() { return Open("r"); }
 
 bool FCTextFileStream::OpenWrite() { return OpenReplacement("w+"); }
 
@@ -160,4 +176,20 @@ FCStrings* FCTextFileStream::ReadAllLines() {
     return nullptr;
   }
   return lines;
+}
+
+bool FCTextFileStream::WritePairs(FCSettingsPairs* pairs) {
+  FILE* file = GetFile();
+  if (!file) return false;
+  for (int32_t i = 0; pairs && i < pairs->GetCount(); ++i) {
+    FCSettingsPair* pair = pairs->GetItemAt(i);
+    if (!pair) continue;
+    std::string line;
+    AppendWritable(&line, pair->GetKey());
+    line += '=';
+    AppendWritable(&line, pair->GetValue());
+    line += '\n';
+    std::fputs(line.c_str(), file);
+  }
+  return true;
 }

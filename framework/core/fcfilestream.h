@@ -10,6 +10,7 @@
 #include "fcbase.h"
 #include "fcstring.h"
 
+class FCSettingsPairs;
 class FCStrings;
 
 class __FCBaseStream : public __FCBase {
@@ -35,7 +36,7 @@ class FCFileStream : public __FCBaseStream {
   // The folder, a "\" unless it ends in one, and the file name; false when no folder is known.
   bool BuildPath(FCString* path) const;
   // Opens the file in mode ("r", "w+"...); true when a file is open afterwards.
-  bool OpenFile(const char* mode);
+  bool Open(const char* mode);
   // Opens a new temporary file beside the file, in mode; closing the stream puts it in the
   // file's place. A read-only file is not replaced.
   bool OpenReplacement(const char* mode);
@@ -75,6 +76,9 @@ class FCTextFileStream : public FCFileStream {
   // Every remaining line, line ends trimmed; null when no file is open or reading failed.
   // The caller owns it.
   FCStrings* ReadAllLines();
+  // Each pair as a KEY=VALUE line of 8-bit text, in order; false when no file is open. Bytes
+  // that would end a line or the file early are left out of keys and values.
+  bool WritePairs(FCSettingsPairs* pairs);
 };
 
 #endif

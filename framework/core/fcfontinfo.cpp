@@ -1,6 +1,7 @@
 #include "fcfontinfo.h"
 
 #include <cstring>
+#include <string>
 
 #include "fcstring.h"
 #include "hostbinding.h"
@@ -28,7 +29,23 @@ void FCFontInfo::SetNameByFontID(int16_t font) {
                                                    : FX_FontNumToName(font, mName);
   // The host may leave a full 8-bit name without its zero.
   mName[sizeof mName - 1] = 0;
-  if (!found) SetDefaultName();
+  if (!found) {
+    // A name kept from an earlier font would be taken for this one's.
+    std::memset(mNameUTF16, 0, sizeof mNameUTF16);
+    SetDefaultName();
+  }
+}
+
+int16_t FCFontInfo::FindHostFontID() const {
+  if (gHostVersion < 0x19000000) {
+    char name[kNameBytes];
+    std::memcpy(name, mName, sizeof name);
+    return static_cast<int16_t>(FX_FontNameToNum(name));
+  }
+  FCString name;
+  GetHostName(&name);
+  std::u16string units(name.GetBuffer() ? name.GetBuffer() : u"", name.GetLength());
+  return static_cast<int16_t>(FX_FontNameToNum_UTF16(units.data()));
 }
 
 void FCFontInfo::GetNameString(FCString* out) const {

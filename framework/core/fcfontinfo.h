@@ -26,6 +26,9 @@ class FCFontInfo : public __FCBase {
   // The name as the running host gives it: from 0x19000000 the UTF-16 name when there is
   // one, else the 8-bit name.
   void GetHostName(FCString* out) const;
+  // The host's font id for the name: the 8-bit name below host 0x19000000, from it the name
+  // GetHostName gives; -1 when the host lacks the lookup.
+  int16_t FindHostFontID() const;
   // "^font(name)^size(n)^nfx(n)", or the given command in place of "^font".
   bool BuildFontCommandText(FCString* out, const FCString* command) const;
   // Equal effect bits 0-2 and 5-7, sizes and names as the running host gives them.

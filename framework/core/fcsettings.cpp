@@ -17,20 +17,6 @@ namespace {
 
 constexpr int32_t kSettingsPathKind = 15;
 
-// Bytes never written into a key or a value: a line end would start a line of its own (a key
-// that the user's text could choose), a zero would cut the line before its line end, and
-// Ctrl-Z ends the file for a reader in text mode, losing every line after it.
-constexpr unsigned char kUnwritableBytes[] = {0x00, 0x0A, 0x0D, 0x1A};
-
-// The 8-bit form of text without the unwritable bytes, appended to line.
-void AppendWritable(std::string* line, FCString* text) {
-  const char* bytes = text->GetCStr();
-  for (uint64_t i = 0; i < text->GetLength(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (std::memchr(kUnwritableBytes, byte, sizeof kUnwritableBytes) == nullptr) line->push_back(bytes[i]);
-  }
-}
-
 // strtol in base 10 of the 8-bit form, held to the 32-bit limits.
 int32_t ToInt32(FCString* text) {
   const long value = std::strtol(text->GetCStr(), nullptr, 10);
@@ -126,19 +112,21 @@ bool FCSettingsPairs::SaveToPrefsFile() {
     delete stream;
     return false;
   }
-  for (int32_t i = 0; i < GetCount(); ++i) {
-    FCSettingsPair* pair = GetItemAt(i);
-    if (!pair) continue;
-    std::string line;
-    AppendWritable(&line, pair->GetKey());
-    line += '=';
-    AppendWritable(&line, pair->GetValue());
-    line += '\n';
-    std::fprintf(stream->GetFile(), "%s", line.c_str());
-  }
+  stream->WritePairs(this);
   const bool written = stream->CloseFile();
   delete stream;
   return written;
+}
+
+bool SaveSettingsPair(FCSettingsPair* pair) {
+  if (!pair) return false;
+  FCSettingsPairs* pairs = LoadSettingsFile(true);
+  // A file that could not be read gives no pairs; saving them refuses to replace it.
+  if (!pairs) pairs = new FCSettingsPairs;
+  pairs->SetValue(pair->GetKey(), pair->GetValue());
+  const bool saved = pairs->SaveToPrefsFile();
+  delete pairs;
+  return saved;
 }
 
 FCSettingsPairs* FCStrings::CreateSettingsPairs() const {

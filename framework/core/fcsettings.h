@@ -56,6 +56,11 @@ class FCSettingsPairs : public __FCCollection {
   bool mReadFromPrefsFile = false;
 };
 
+// Stores one pair in "qvpluginprefs.txt": the value replaces that of the first pair with the
+// key (in any case, the file's spelling kept), or the pair is appended; the other keys stay
+// as they are. False, with the file as it was, when it cannot be read back whole or written.
+bool SaveSettingsPair(FCSettingsPair* pair);
+
 // -1, 0 or 1 as strcmp on the 8-bit forms with A to Z lower-cased; a null a counts as empty,
 // a null b gives 1.
 int CompareStringsNoCase(const FCString* a, const FCString* b);

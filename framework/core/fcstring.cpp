@@ -297,6 +297,41 @@ bool FCString::StripFontCommands() {
   return result;
 }
 
+bool FCString::StripTextCommands() {
+  uint64_t length = 0;
+  bool inside = false;
+  bool result = false;
+  for (uint64_t i = 0; i < mLength; ++i) {
+    const char16_t unit = mBuffer[i];
+    if (inside) {
+      inside = unit != u')';
+    } else if (unit == u'^' && i + 1 < mLength && mBuffer[i + 1] == u'^') {
+      mBuffer[length++] = u'^';
+      ++i;
+    } else if (unit == u'^') {
+      inside = true;
+      result = true;
+    } else {
+      mBuffer[length++] = unit;
+    }
+  }
+  SetUnits(mBuffer, length);
+  return result;
+}
+
+bool FCString::ContainsColon() const {
+  const FCString colon(":");
+  return ContainsString(&colon);
+}
+
+bool FCString::GetSubstring(int32_t start, int32_t count, FCString* out) const {
+  const uint64_t from = start < 0 ? 0 : std::min<uint64_t>(static_cast<uint64_t>(start), mLength);
+  const uint64_t n = count < 0 ? 0 : std::min<uint64_t>(static_cast<uint64_t>(count), mLength - from);
+  // SetUnits copies units of the string's own buffer first, so out may be this string.
+  out->SetUnits(mBuffer ? mBuffer + from : nullptr, n);
+  return true;
+}
+
 FCStrings* FCString::SplitToStrings() const { return SplitAtAnyOf(kWordSeparators); }
 
 #if QV_WITH_XML

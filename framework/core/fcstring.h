@@ -69,6 +69,13 @@ class FCString : public __FCBase {
   void TrimWhitespace();
   void TrimLineEnds();
   bool StripFontCommands();
+  // Removes every text command (a "^" up to and including the next ")", or to the end when
+  // none follows); "^^" becomes "^". True when a command was removed.
+  bool StripTextCommands();
+  bool ContainsColon() const;
+  // Up to count units from start, fewer when the text ends first; out may be this string.
+  // Always true.
+  bool GetSubstring(int32_t start, int32_t count, FCString* out) const;
 
   // The length in EVPUs written in the unit, with the user's decimal separator; no unit word.
   void SetMeasurement(float value, int16_t unit);

@@ -91,6 +91,24 @@ void FCTextExpressionDef::SetWord(uint32_t offset, uint16_t value) {
 uint16_t FCTextExpressionDef::GetTextBlockNumber() const { return Word(kTextBlockOffset); }
 void FCTextExpressionDef::SetTextBlockNumber(uint16_t number) { SetWord(kTextBlockOffset, number); }
 uint16_t FCTextExpressionDef::GetRehearsalMark() const { return Word(kRehearsalOffset); }
+bool FCTextExpressionDef::GetAutoRehearsalText(FCString* out, int32_t measure) const {
+  if (!out) return false;
+  const auto definition = static_cast<int16_t>(GetItemNo());
+  const auto at = static_cast<int16_t>(measure);
+  if (gHostVersion < 0x11000000) {
+    char text[kRehearsalTextUnits] = {};
+    if (!FX_AutoRehearsalInsert(definition, at, text)) return false;
+    text[kRehearsalTextUnits - 1] = 0;
+    out->SetCStr(text);
+    return true;
+  }
+  char16_t text[kRehearsalTextUnits] = {};
+  if (!FX_AutoRehearsalInsert_UTF16(definition, at, text)) return false;
+  text[kRehearsalTextUnits - 1] = 0;
+  out->SetUTF16Text(text);
+  return true;
+}
+
 uint16_t FCTextExpressionDef::GetFlags() const { return Word(kFlagsOffset); }
 void FCTextExpressionDef::SetFlags(uint16_t flags) { SetWord(kFlagsOffset, flags); }
 int16_t FCTextExpressionDef::GetValue() const { return static_cast<int16_t>(Word(kValueOffset)); }

@@ -68,6 +68,9 @@ class FCTextExpressionDef : public __FCNoInciOther {
   void SetTextBlockNumber(uint16_t number);
   // Nonzero for a rehearsal-mark definition.
   uint16_t GetRehearsalMark() const;
+  // The text the host shows for this automatic rehearsal mark at the measure; false, with out
+  // unchanged, when the host gives none.
+  bool GetAutoRehearsalText(FCString* out, int32_t measure) const;
   uint16_t GetFlags() const;
   void SetFlags(uint16_t flags);
   // In use only while kValueSet is set; for a tempo marking, the beats per minute.

@@ -31,6 +31,9 @@ using FXDialogProcedure = int32_t (*)(HWND dialog, UINT message, WPARAM wParam, 
   X(FX_FontNumToName, int16_t, int16_t, char*, uint32_t)                                        \
   X(FX_FontNumToName_UTF16, int16_t, int16_t, char16_t*, int32_t, uint32_t)                     \
   X(FX_FontNameToNum, int16_t, char*, uint32_t)                                                 \
+  X(FX_FontNameToNum_UTF16, int16_t, char16_t*, uint32_t)                                       \
+  X(FX_AutoRehearsalInsert, int16_t, int16_t, int16_t, int16_t, char*, int16_t, uint32_t)       \
+  X(FX_AutoRehearsalInsert_UTF16, int16_t, int16_t, int16_t, int16_t, char16_t*, int16_t, uint32_t) \
   X(FX_GetCurERegions, int16_t, void*, void*, void*, uint32_t)                                  \
   X(FX_RedrawMusic, void, void*, uint32_t)                                                      \
   X(FX_NoteToMidi, int16_t, void*, int16_t, uint32_t)                                           \

@@ -189,6 +189,21 @@ int32_t FX_FontNameToNum(char* name) {
   return f ? f(name, kVersionWord) : -1;
 }
 
+int32_t FX_FontNameToNum_UTF16(char16_t* name) {
+  QV_BIND(FX_FontNameToNum_UTF16);
+  return f ? f(name, kVersionWord) : -1;
+}
+
+int32_t FX_AutoRehearsalInsert(int16_t definition, int16_t measure, char* text) {
+  QV_BIND(FX_AutoRehearsalInsert);
+  return f ? f(definition, measure, 0, text, kRehearsalTextUnits - 1, kVersionWord) : 0;
+}
+
+int32_t FX_AutoRehearsalInsert_UTF16(int16_t definition, int16_t measure, char16_t* text) {
+  QV_BIND(FX_AutoRehearsalInsert_UTF16);
+  return f ? f(definition, measure, 0, text, kRehearsalTextUnits - 1, kVersionWord) : 0;
+}
+
 int32_t FX_GetCurERegions(void* value8, void* selection, void* region) {
   QV_BIND(FX_GetCurERegions);
   return f ? f(value8, selection, region, kVersionWord) : 0;

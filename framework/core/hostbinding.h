@@ -49,7 +49,15 @@ int32_t FX_SlotToInst(int16_t slot, int16_t context);
 int32_t FX_InstToSlot(int16_t staff, int16_t context);
 int32_t FX_FontNumToName(int16_t font, char* name);
 int32_t FX_FontNumToName_UTF16(int16_t font, char16_t* name);
+// The host's font id for the name; -1 when the host lacks the function.
 int32_t FX_FontNameToNum(char* name);
+int32_t FX_FontNameToNum_UTF16(char16_t* name);
+// The text the automatic rehearsal mark of the text expression definition shows at the
+// measure, into text (kRehearsalTextUnits units: the host is given one less, so that the last
+// stays zero); nonzero when the host wrote it.
+constexpr int32_t kRehearsalTextUnits = 256;
+int32_t FX_AutoRehearsalInsert(int16_t definition, int16_t measure, char* text);
+int32_t FX_AutoRehearsalInsert_UTF16(int16_t definition, int16_t measure, char16_t* text);
 int32_t FX_GetCurERegions(void* value8, void* selection, void* region);
 void FX_RedrawMusic(void* region);
 int32_t FX_NoteToMidi(void* note, int16_t keyCode);

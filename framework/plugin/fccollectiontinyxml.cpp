@@ -22,7 +22,7 @@ constexpr const char* kIndexAttribute = "CollectionIdx";
 class StoreStream : public FCFileStream {
  public:
   using FCFileStream::FCFileStream;
-  bool OpenRead() override { return OpenFile("rb"); }
+  bool OpenRead() override { return Open("rb"); }
   bool OpenWrite() override { return OpenReplacement("w"); }
 };
 

@@ -141,6 +141,11 @@ void FCControl::SetText(const FCString* text) {
   }
 }
 
+void FCControl::ClearText() {
+  const FCString empty;
+  SetText(&empty);
+}
+
 void FCControl::GetText(FCString* text) {
   if (!IsLive()) {
     text->SetString(&mText);

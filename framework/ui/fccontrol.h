@@ -33,6 +33,8 @@ class FCControl : public __FCBase {
   // Null sets the empty text.
   virtual void SetText(const FCString* text);
   virtual void GetText(FCString* text);
+  // Sets the empty text.
+  void ClearText();
   virtual void ResizeBy(float dw, float dh);
 
   int16_t GetControlID() const { return mID; }

@@ -461,9 +461,8 @@ bool FCMeasureMerger::MergeMeasureNumberRegions(FCMusicRegion* region) {
     FCMeasureNumberRegion* numbers = regions.GetItemAt(i);
     const int32_t start = numbers->GetStartMeasure();
     if (start > first && start <= last) numbers->SetStartMeasure(static_cast<int16_t>(first));
-    // Stored one past the region's last measure.
     const int32_t end = numbers->GetEndMeasure();
-    if (end - 1 > first && end - 1 <= last) numbers->SetEndMeasure(static_cast<int16_t>(first + 1));
+    if (end > first && end <= last) numbers->SetEndMeasureWord(static_cast<int16_t>(first + 1));
     if (!numbers->Save()) return false;
   }
   return true;

@@ -107,12 +107,18 @@ void Writer::Definitions() {
     d.description = *description;
     const uint16_t category = WordAt(bytes, kTextDefCategory);
     if ((category & kCategoryAssigned) == kCategoryAssigned) d.category = category & kCategoryID;
+    for (const auto& style : kRehearsalStyles) {
+      if (WordAt(bytes, kTextDefRehearsal) == style.style) d.rehearsal = style.style;
+    }
     if (WordAt(bytes, kTextDefFlags) & kTextDefEnclosed) d.enclosure = GetRecord(kEnclosureTag, item);
     const RecordBytes base = TextDefinitionRecord(d);
     const RecordSet parts = TextDefinitionParts(d);
     if (base.size() != bytes.size() || !Holds(parts)) continue;
     std::string line = "textexpression " + std::to_string(d.item) + " " + QuoteText(d.text);
     if (d.category) line += " category=" + std::to_string(d.category);
+    for (const auto& style : kRehearsalStyles) {
+      if (d.rehearsal == style.style) line += std::string(" rehearsal=") + style.name;
+    }
     if (d.enclosure) {
       line += " enclosure";
       size_t used = d.enclosure->size() / 2;
@@ -258,6 +264,11 @@ bool Reader::TextDef(const std::vector<std::string>& tokens) {
     std::string value;
     if (Attribute(tokens[i], "category", &value)) {
       if (!Category(value, &d.category)) return false;
+    } else if (Attribute(tokens[i], "rehearsal", &value)) {
+      for (const auto& style : kRehearsalStyles) {
+        if (value == style.name) d.rehearsal = style.style;
+      }
+      if (!d.rehearsal) return Fail("a rehearsal style is letters or numbers, not '" + value + "'");
     } else if (tokens[i] == "enclosure" || Attribute(tokens[i], "enclosure", &value)) {
       d.enclosure = RecordBytes(kEnclosureSize, 0);
       std::istringstream words(value);

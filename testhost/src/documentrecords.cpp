@@ -135,6 +135,7 @@ RecordSet CompositeRecords(const std::vector<TimeGroup>& groups, int64_t item, b
 RecordBytes TextDefinitionRecord(const TextDefinition& d) {
   RecordBytes bytes(std::max(kTextDefMinimum, kTextDefFixed + 2 * d.description.size() + 2), 0);
   PutWord(bytes, kTextDefBlock, static_cast<uint16_t>(BlockOf(d)));
+  PutWord(bytes, kTextDefRehearsal, d.rehearsal);
   if (d.enclosure) PutWord(bytes, kTextDefFlags, kTextDefEnclosed);
   if (d.category) PutWord(bytes, kTextDefCategory, static_cast<uint16_t>(kCategoryAssigned | d.category));
   PutUnits(bytes, kTextDefFixed, d.description);

@@ -41,6 +41,7 @@ constexpr uint32_t kTextDefTag = Tag("SODT");
 constexpr size_t kTextDefFixed = 34;
 constexpr size_t kTextDefMinimum = 38;
 constexpr size_t kTextDefBlock = 0;
+constexpr size_t kTextDefRehearsal = 2;
 constexpr size_t kTextDefFlags = 10;
 constexpr size_t kTextDefCategory = 26;
 constexpr uint16_t kTextDefEnclosed = 0x0800;
@@ -56,6 +57,12 @@ constexpr struct {
   size_t offset;
   uint16_t value;
 } kTextBlockDefaults[] = {{8, 100}, {14, 0x1A08}, {24, 0x7870}};
+
+// Rehearsal styles named in text expression lines.
+constexpr struct {
+  const char* name;
+  uint16_t style;
+} kRehearsalStyles[] = {{"letters", 1}, {"numbers", 2}};
 
 // Expression categories of hosts from 0x11000000: the id at 0, then the UTF-16 name up to
 // the text font; the custom flag is a word of the line, fonts, values and other flags are
@@ -132,6 +139,10 @@ constexpr size_t kChordFlags = 2;
 constexpr const char* kPitchClasses[] = {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
 constexpr const char* kChordSuffixes[] = {"", "", "m", "7", "maj7", "m7"};  // by ChordKind
 
+// Measure numbers placed by hand in one cell, owned by the region whose number they carry.
+constexpr uint32_t kSeparateNumberTag = 0x44034D49;
+constexpr size_t kSeparateNumberSize = 30;
+
 // A record the text makes or carries: where it lives and its bytes.
 struct RecordId {
   int16_t part;
@@ -189,6 +200,8 @@ struct TextDefinition {
   std::u16string text;
   std::u16string description;
   uint16_t category = 0;
+  // The automatic rehearsal style: 1 letters, 2 numbers (rehearsalmarks.cpp); 0 none.
+  uint16_t rehearsal = 0;
   std::optional<RecordBytes> enclosure;
   int64_t block = 0;  // 0: the definition's own number
   int64_t raw = 0;    // 0: the block's number

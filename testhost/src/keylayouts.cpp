@@ -62,6 +62,7 @@ constexpr KeySchema kKeySchemas[] = {
     {Tag("otAC"), kExact, &kItemIncident},    // tempo changes of a measure
     {Tag("otBC"), kExact, &kItemIncident},    // beat chart of a measure: header, then beats
     {Tag("SOMN"), kExact, &kItem},            // measure number regions
+    {0x44034D49, kExact, &kCellIncident},     // measure numbers placed by hand in a cell
     {Tag("dtmt"), kExact, &kCellIncident},    // measure texts
     {Tag("dtME"), kExact, &kCellIncident},    // MIDI expressions
     {0x4F025379, kExact, &kItemIncident},     // staff style assignments of a staff

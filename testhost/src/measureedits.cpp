@@ -27,7 +27,7 @@ using score::kStaffSpecTag;
 // Records keyed by (measure, incident), and by (staff, measure, incident).
 constexpr uint32_t kMeasureItemTags[] = {kMeasureTag, kExpressionTag, Tag("otAC"), Tag("otBC"), kMeasureMarkTag};
 constexpr uint32_t kCellTags[] = {Tag("SDFL"), 0x4402464C, Tag("SDGF"), Tag("dtmt"), Tag("dtME"), kChordTag,
-                                  kStaffSpecTag};
+                                  kStaffSpecTag, kSeparateNumberTag};
 
 // Measure number regions: where the start measure and the end (one past the last measure) lie,
 // by the size of the record.

@@ -24,10 +24,13 @@ bool ReadInstrumentLine(const std::vector<std::string>&, const RecordSet&, Recor
 void WriteInstrumentLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadTextBlockLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
 void WriteTextBlockLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadMeasureNumberLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteMeasureNumberLines(std::vector<std::string>*, std::set<RecordId>*);
 
 const std::vector<MeasureLineFamily>& MeasureLineFamilies() {
   static const std::vector<MeasureLineFamily> families = {
       {"numberregion", &ReadNumberRegionLine, &WriteNumberRegionLines},
+      {"measurenumber", &ReadMeasureNumberLine, &WriteMeasureNumberLines},
       {"tempo", &ReadTempoLine, &WriteTempoLines},
       {"beatchart", &ReadBeatChartLine, &WriteBeatChartLines},
       {"measuretext", &ReadMeasureTextLine, &WriteMeasureTextLines},

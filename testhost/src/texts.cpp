@@ -105,3 +105,19 @@ TH_EXPORT int16_t FX_FontNameToNum(char* name, uint32_t version) {
   }
   return Answer<int16_t>("FX_FontNameToNum", id);
 }
+
+// The id of the font whose name is exactly the given UTF-16 text; -1 when there is none.
+TH_EXPORT int16_t FX_FontNameToNum_UTF16(char16_t* name, uint32_t version) {
+  LogCall("FX_FontNameToNum_UTF16", version, name);
+  int16_t id = -1;
+  if (name) {
+    const std::u16string wanted(name, std::char_traits<char16_t>::length(name));
+    for (const auto& [font, fontName] : testhost::Fonts()) {
+      if (fontName == wanted) {
+        id = font;
+        break;
+      }
+    }
+  }
+  return Answer<int16_t>("FX_FontNameToNum_UTF16", id);
+}

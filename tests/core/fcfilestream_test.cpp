@@ -9,6 +9,7 @@
 #include "fcbytes.h"
 #include "fccollection.h"
 #include "fcfilestream.h"
+#include "fcsettings.h"
 #include "hostfixture.h"
 #include "settingsfolder.h"
 
@@ -75,6 +76,35 @@ TEST_F(TextFileStream, AnUnterminatedHostFolderIsNoFolder) {
   EXPECT_FALSE(stream->OpenRead());
   FCString path;
   EXPECT_FALSE(stream->BuildPath(&path));
+}
+
+TEST_F(TextFileStream, PairsAreWrittenAsLines) {
+  FCSettingsPairs pairs;
+  pairs.SetString("PITCHSET1_NAME", nullptr);
+  const FCString pitch("C#4");
+  pairs.SetString("PITCHSET1_FROM1", &pitch);
+  auto stream = Stream(Record(testhost::SettingsFolder()));
+  EXPECT_FALSE(stream->WritePairs(&pairs)) << "no file is open";
+  ASSERT_TRUE(stream->OpenWrite());
+  EXPECT_TRUE(stream->WritePairs(&pairs));
+  stream.reset();
+  EXPECT_EQ(folder::Read(kPrefs), "PITCHSET1_NAME=\r\nPITCHSET1_FROM1=C#4\r\n");
+}
+
+// Without a folder of its own or of the host, the path would be the root of the drive.
+TEST_F(TextFileStream, NoFolderNoPath) {
+  testhost::SetSettingsFolderKind(testhost::SettingsFolderKind::kEmpty);
+  uint8_t record[FCFileStream::kHostFolderRecordSize] = {};
+  FX_GetFinalePath(15, record, 0x19000000);
+  const FCString name("qvvellom.txt");
+  for (FCTextFileStream* stream : {new FCTextFileStream("", &name), new FCTextFileStream(record, &name)}) {
+    FCString path("unchanged");
+    EXPECT_FALSE(stream->BuildPath(&path));
+    EXPECT_FALSE(stream->OpenWrite());
+    EXPECT_FALSE(stream->Open("w+"));
+    EXPECT_EQ(stream->GetFile(), nullptr);
+    delete stream;
+  }
 }
 
 }  // namespace

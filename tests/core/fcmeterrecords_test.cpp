@@ -60,7 +60,7 @@ TEST_F(MeterRecords, MeasureNumberRegionsInEachHostLayout) {
     EXPECT_EQ(region.GetEDataVersion(), l.version);
     ASSERT_TRUE(region.LoadItem(3)) << l.hostVersion;
     EXPECT_EQ(region.GetStartMeasure(), 5);
-    EXPECT_EQ(region.GetEndMeasure(), 9);
+    EXPECT_EQ(region.GetEndMeasureWord(), 9);
     for (int i = 0; i < 4; ++i) {
       FCEnclosure* enclosure = region.GetEnclosure(i);
       EXPECT_TRUE(enclosure->PointsIntoOtherRecord());
@@ -68,7 +68,7 @@ TEST_F(MeterRecords, MeasureNumberRegionsInEachHostLayout) {
     }
     // The last enclosure written wins where they share one record.
     for (int i = 0; i < 4; ++i) region.GetEnclosure(i)->SetShape(static_cast<uint16_t>(1 + i));
-    region.SetEndMeasure(12);
+    region.SetEndMeasureWord(12);
     ASSERT_TRUE(region.Save());
     const RecordBytes saved = StoredRecord(Tag("SOMN"), {3});
     ASSERT_EQ(saved.size(), l.size);

@@ -251,6 +251,71 @@ TEST_F(SettingsFile, AFailedReplaceLeavesTheOldFileWhole) {
   EXPECT_EQ(folder::Names(), std::vector<std::u16string>{kPrefs}) << "the temporary file is removed";
 }
 
+// The per-key writer rewrites the whole file for each key it stores.
+TEST_F(SettingsFile, OnePairAtATime) {
+  const struct {
+    const char* what;
+    const char* before;  // null: no file
+    const char* key;
+    const char* value;
+    const char* after;
+  } cases[] = {
+      {"a key of the file, in another case", "OTHERKEY=1\nqvpirrun_mode=3\n", "QVPIRRUN_MODE", "5",
+       "OTHERKEY=1\r\nqvpirrun_mode=5\r\n"},
+      {"a new key goes last", "OTHERKEY=1\n", "QVPIRRUN_MODE", "5", "OTHERKEY=1\r\nQVPIRRUN_MODE=5\r\n"},
+      {"no file yet", nullptr, "QVPIRRUN_MODE", "5", "QVPIRRUN_MODE=5\r\n"},
+      {"lines without \"=\" are dropped", "junk\nA=1\n", "B", "2", "A=1\r\nB=2\r\n"},
+  };
+  for (const auto& c : cases) {
+    testhost::Reset();
+    if (c.before) folder::Write(kPrefs, c.before);
+    const FCString key(c.key), value(c.value);
+    FCSettingsPair pair(&key, &value);
+    EXPECT_TRUE(SaveSettingsPair(&pair)) << c.what;
+    EXPECT_EQ(folder::Read(kPrefs), c.after) << c.what;
+  }
+
+  // Four keys, four rewrites, each keeping the others.
+  testhost::Reset();
+  folder::Write(kPrefs, "OTHER=x\n");
+  for (const char* key : {"QVPIRRUN_WINDOWX", "QVPIRRUN_WINDOWY", "QVPIRRUN_MODE", "QVPIRRUN_WINDOWX"}) {
+    const FCString k(key), v("7");
+    FCSettingsPair pair(&k, &v);
+    ASSERT_TRUE(SaveSettingsPair(&pair));
+  }
+  EXPECT_EQ(folder::Read(kPrefs), "OTHER=x\r\nQVPIRRUN_WINDOWX=7\r\nQVPIRRUN_WINDOWY=7\r\nQVPIRRUN_MODE=7\r\n");
+}
+
+TEST_F(SettingsFile, APairThatCannotBeStoredLeavesNothingBehind) {
+  const FCString key("QVPIRRUN_MODE"), value("5");
+  FCSettingsPair pair(&key, &value);
+  const struct {
+    const char* what;
+    uint32_t host;
+    testhost::SettingsFolderKind kind;
+    testhost::FileHold hold;
+  } cases[] = {
+      {"host below 0x19000000", 0x18000000, testhost::SettingsFolderKind::kTemporary, testhost::FileHold::kNone},
+      {"an empty settings folder", 0x19000000, testhost::SettingsFolderKind::kEmpty, testhost::FileHold::kNone},
+      {"a file that cannot be read", 0x19000000, testhost::SettingsFolderKind::kTemporary,
+       testhost::FileHold::kExclusive},
+      {"a file that cannot be replaced", 0x19000000, testhost::SettingsFolderKind::kTemporary,
+       testhost::FileHold::kShareRead},
+  };
+  for (const auto& c : cases) {
+    testhost::Reset();
+    gHostVersion = c.host;
+    testhost::SetSettingsFolderKind(c.kind);
+    folder::Write(kPrefs, "OTHER=1\n");
+    testhost::HoldSettingsFile(kPrefs, c.hold);
+    EXPECT_FALSE(SaveSettingsPair(&pair)) << c.what;
+    testhost::HoldSettingsFile(kPrefs, testhost::FileHold::kNone);
+    EXPECT_EQ(folder::Read(kPrefs), "OTHER=1\n") << c.what;
+    EXPECT_EQ(folder::Names(), std::vector<std::u16string>{kPrefs}) << c.what;
+  }
+  gHostVersion = 0x19000000;
+}
+
 TEST_F(SettingsFile, TextFromTheScoreCannotAddLinesOrHideLaterKeys) {
   folder::Write(kPrefs, "A=1\r\n");
   auto pairs = Load();

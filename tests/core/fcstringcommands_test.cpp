@@ -41,6 +41,47 @@ TEST(StringCommands, SplitAtCommands) {
   for (const char* plain : {"", "^^", "120"}) EXPECT_FALSE(FCString(plain).StartsWithCommand()) << plain;
 }
 
+TEST(StringCommands, StripTextCommands) {
+  const struct {
+    const char* text;
+    const char* stripped;
+    bool removed;
+  } cases[] = {
+      {"^font(Times,0)Allegro ^^ 1", "Allegro ^ 1", true},
+      {"plain text", "plain text", false},
+      {"^^", "^", false},
+      {"a^", "a", true},                         // a lone caret at the end
+      {"a^size(12", "a", true},                  // never closed: runs to the end
+      {"^fontTxt(A)^nfx(3)b^value()c", "bc", true},
+      {"x)y", "x)y", false},
+  };
+  for (const auto& c : cases) {
+    FCString text(c.text);
+    EXPECT_EQ(text.StripTextCommands(), c.removed) << c.text;
+    EXPECT_STREQ(text.GetCStr(), c.stripped) << c.text;
+    EXPECT_EQ(text.GetLength(), std::string(c.stripped).size()) << c.text;
+  }
+}
+
+TEST(StringCommands, SubstringsAndColons) {
+  const struct {
+    int32_t start, count;
+    const char* part;
+  } cases[] = {{3, 100, "def"}, {6, 2, ""}, {0, 2, "ab"}, {9, 1, ""}, {2, 0, ""}};
+  for (const auto& c : cases) {
+    const FCString text("abcdef");
+    FCString part("old");
+    EXPECT_TRUE(text.GetSubstring(c.start, c.count, &part));
+    EXPECT_STREQ(part.GetCStr(), c.part) << c.start << "," << c.count;
+  }
+  FCString self("abcdef");
+  self.GetSubstring(1, 3, &self);
+  EXPECT_STREQ(self.GetCStr(), "bcd") << "the string itself as the result";
+
+  EXPECT_TRUE(FCString("2:B").ContainsColon());
+  EXPECT_FALSE(FCString("B2").ContainsColon());
+}
+
 TEST(StringCommands, DeleteAndInsertInPlace) {
   FCString text("abcdefg");
   EXPECT_FALSE(text.DeleteCharacters(4, 0));

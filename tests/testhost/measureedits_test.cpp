@@ -204,7 +204,7 @@ TEST_F(MeasureEdits, NothingIsDeletedOutsideTheDocumentAndACancelledBlockPutsItB
   EXPECT_EQ(testhost::WriteDocument(), before);
 }
 
-TEST_F(MeasureEdits, StaffStylesAndLockedCellsFollowTheirMeasures) {
+TEST_F(MeasureEdits, StaffStylesHandPlacedNumbersAndLockedCellsFollowTheirMeasures) {
   ASSERT_TRUE(DocumentLoads(R"(measure 1 time 4/4 key C
 measure 2
 measure 3
@@ -212,6 +212,9 @@ measure 4
 
 staff 1
   m4 locked: w C4
+
+measurenumber s1m2 region=1
+measurenumber s1m4 region=2 y=12
 
 staffstyle s1 m1@0-m2@0 +0=3
 staffstyle s1 m2@1024-m3@end +0=4
@@ -225,6 +228,8 @@ measure 3
 staff 1
   m3 locked: w C4
 
+measurenumber s1m3 region=2 y=12
+
 staffstyle s1 m1@0-m1@end +0=3
 staffstyle s1 m2@0-m2@end +0=4
 staffstyle s1 m2@0-m3@end +0=5
@@ -235,6 +240,8 @@ measure 2
 
 staff 1
   m2 locked: w C4
+
+measurenumber s1m2 region=2 y=12
 
 staffstyle s1 m1@0-m1@end +0=3
 staffstyle s1 m2@0-m2@end +0=5

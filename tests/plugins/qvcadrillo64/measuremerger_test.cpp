@@ -258,7 +258,7 @@ TEST_F(MeasureMerger, RecordsOfTheLaterMeasures) {
   const int16_t ranges[3][2] = {{10, 21}, {1, 11}, {1, 9}};
   for (int32_t i = 0; i < 3; ++i) {
     EXPECT_EQ(regions.GetItemAt(i)->GetStartMeasure(), ranges[i][0]) << "region " << i;
-    EXPECT_EQ(regions.GetItemAt(i)->GetEndMeasure(), ranges[i][1]) << "region " << i;
+    EXPECT_EQ(regions.GetItemAt(i)->GetEndMeasureWord(), ranges[i][1]) << "region " << i;
   }
 
   // The hairpin lies in measure 10 now; the shape that ends after the run starts in measure 10
