@@ -1,10 +1,8 @@
 #include "fcsettings.h"
 
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "fcfilestream.h"
 #include "hostbinding.h"

@@ -91,6 +91,7 @@ void FCTextExpressionDef::SetWord(uint32_t offset, uint16_t value) {
 uint16_t FCTextExpressionDef::GetTextBlockNumber() const { return Word(kTextBlockOffset); }
 void FCTextExpressionDef::SetTextBlockNumber(uint16_t number) { SetWord(kTextBlockOffset, number); }
 uint16_t FCTextExpressionDef::GetRehearsalMark() const { return Word(kRehearsalOffset); }
+
 bool FCTextExpressionDef::GetAutoRehearsalText(FCString* out, int32_t measure) const {
   if (!out) return false;
   const auto definition = static_cast<int16_t>(GetItemNo());

@@ -22,13 +22,12 @@ namespace {
 using namespace documents;
 using score::kMeasureTag;
 
-constexpr size_t kRehearsalStyle = 2;
 constexpr uint16_t kNumbered = 2;
 
 // The rehearsal style of a text expression definition; 0 for none.
 uint16_t RehearsalStyle(int64_t definition) {
   const std::optional<RecordBytes> bytes = GetRecord(kTextDefTag, {definition});
-  return bytes && bytes->size() >= kRehearsalStyle + 2 ? WordAt(*bytes, kRehearsalStyle) : 0;
+  return bytes && bytes->size() >= kTextDefRehearsal + 2 ? WordAt(*bytes, kTextDefRehearsal) : 0;
 }
 
 std::u16string MarkText(uint16_t style, int64_t place) {
