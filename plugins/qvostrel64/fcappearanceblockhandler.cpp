@@ -1,6 +1,5 @@
 #include "fcappearanceblockhandler.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "fcctrledit.h"
@@ -17,9 +16,6 @@
 #include "ostreltasks.h"
 
 namespace {
-
-constexpr int32_t kSameRow = FCTaskControlInfo::kSameRow;
-constexpr int32_t kNextRow = FCTaskControlInfo::kNextRow;
 
 constexpr FCPopupTableRow kNumberingStyleRows[] = {
     {0, "1, 2, 3, 4"},
@@ -47,19 +43,12 @@ constexpr FCPopupTableRow kFontStyleChoiceRows[] = {
 
 constexpr uint16_t kBold = 0x0001;
 constexpr uint16_t kItalic = 0x0002;
-constexpr int32_t kMeasureNumberFontPrefs = 30;
 constexpr int32_t kFontSizeRange[] = {4, 48};
 constexpr int32_t kRelativeSizeRange[] = {40, 300};
-
-int32_t Clamped(int32_t value, const int32_t (&range)[2]) { return std::clamp(value, range[0], range[1]); }
 
 void SetEffect(FCFontInfo* font, uint16_t effect, bool on) {
   font->SetEffects(static_cast<uint16_t>(on ? font->GetEffects() | effect : font->GetEffects() & ~effect));
 }
-
-}  // namespace
-
-namespace {
 
 // The fonts a task changes in a block: the first two (the third stays), or the single one.
 int ChangedFonts(const FCMeasureNumberRegion* region) { return region->HasViewBlocks() ? 2 : 1; }
@@ -177,38 +166,38 @@ void FCAppearanceBlockHandler::RegisterControls(FCTaskControlInfos* infos) {
   switch (GetTaskID()) {
     case kTaskNumberingStyle:
       infos->AddInfo(c.static103, 0, 90, 10);
-      infos->AddInfo(c.popup104, 0, 90, kNextRow);
+      infos->AddInfo(c.popup104, 0, 90, FCTaskControlInfo::kNextRow);
       break;
     case kTaskPrefixSuffix:
       infos->AddInfo(c.static103, 0, 35, 10);
-      infos->AddInfo(c.edit106, 35, 30, kSameRow);
+      infos->AddInfo(c.edit106, 35, 30, FCTaskControlInfo::kSameRow);
       infos->AddInfo(c.static105, 0, 35, 30);
-      infos->AddInfo(c.edit111, 35, 30, kSameRow);
+      infos->AddInfo(c.edit111, 35, 30, FCTaskControlInfo::kSameRow);
       break;
     case kTaskDefaultFont:
       infos->AddInfo(c.static103, 0, 100, 10);
-      infos->AddInfo(c.popup104, 0, 100, kNextRow);
+      infos->AddInfo(c.popup104, 0, 100, FCTaskControlInfo::kNextRow);
       break;
     case kTaskFontSize:
       infos->AddInfo(c.static103, 0, 40, 10);
-      infos->AddInfo(c.edit106, 40, 25, kSameRow);
+      infos->AddInfo(c.edit106, 40, 25, FCTaskControlInfo::kSameRow);
       infos->AddInfo(c.static105, 0, 100, 40);
-      infos->AddInfo(c.popup104, 0, 100, kNextRow);
+      infos->AddInfo(c.popup104, 0, 100, FCTaskControlInfo::kNextRow);
       break;
     case kTaskRelativeFontSize:
       infos->AddInfo(c.static103, 0, 70, 10);
       infos->AddInfo(c.edit106, 0, 25, 20);
-      infos->AddInfo(c.static105, 28, 15, kSameRow);
+      infos->AddInfo(c.static105, 28, 15, FCTaskControlInfo::kSameRow);
       infos->AddInfo(c.static112, 0, 100, 50);
-      infos->AddInfo(c.popup104, 0, 100, kNextRow);
+      infos->AddInfo(c.popup104, 0, 100, FCTaskControlInfo::kNextRow);
       break;
     case kTaskFontStyle:
       infos->AddInfo(c.static103, 0, 40, 10);
-      infos->AddInfo(c.popup104, 40, 60, kSameRow);
+      infos->AddInfo(c.popup104, 40, 60, FCTaskControlInfo::kSameRow);
       infos->AddInfo(c.static105, 0, 40, 30);
-      infos->AddInfo(c.popup110, 40, 60, kSameRow);
+      infos->AddInfo(c.popup110, 40, 60, FCTaskControlInfo::kSameRow);
       infos->AddInfo(c.static112, 0, 100, 70);
-      infos->AddInfo(c.popup113, 0, 100, kNextRow);
+      infos->AddInfo(c.popup113, 0, 100, FCTaskControlInfo::kNextRow);
       break;
     default: break;
   }

@@ -15,7 +15,6 @@ class FCAppearanceBlockHandler : public FCOstrelTaskBlockHandler {
  public:
   using FCOstrelTaskBlockHandler::FCOstrelTaskBlockHandler;
 
-  const char* ClassName() const override { return "FCAppearanceBlockHandler"; }
   bool Execute() override;
   void RegisterControls(FCTaskControlInfos* infos) override;
   void SetupControls() override;

@@ -13,7 +13,6 @@ class FCDiagnosticsBlockHandler : public FCOstrelTaskBlockHandler {
  public:
   using FCOstrelTaskBlockHandler::FCOstrelTaskBlockHandler;
 
-  const char* ClassName() const override { return "FCDiagnosticsBlockHandler"; }
   bool Execute() override;
 
   void CountRegions(FCMusicRegion* selection);

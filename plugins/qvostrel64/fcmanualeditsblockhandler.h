@@ -14,7 +14,6 @@ class FCManualEditsBlockHandler : public FCOstrelTaskBlockHandler {
  public:
   using FCOstrelTaskBlockHandler::FCOstrelTaskBlockHandler;
 
-  const char* ClassName() const override { return "FCManualEditsBlockHandler"; }
   bool Execute() override;
 
   // Numbers that only move are deleted; those that also show or hide keep that, at offset 0.
@@ -30,7 +29,6 @@ class FCPositionsBlockHandler : public FCManualEditsBlockHandler {
  public:
   using FCManualEditsBlockHandler::FCManualEditsBlockHandler;
 
-  const char* ClassName() const override { return "FCPositionsBlockHandler"; }
   bool Execute() override;
 
   bool AlignAllNumbers(FCMusicRegion* selection, bool toTop);

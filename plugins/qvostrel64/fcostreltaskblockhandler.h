@@ -61,6 +61,14 @@ class FCOstrelTaskBlockHandler : public __FCUndoBlockHandler {
   FCUI* mUI;
 };
 
+// The document's font preferences of the measure numbers.
+constexpr int32_t kMeasureNumberFontPrefs = 30;
+
+// A task's number kept within its range (low, high).
+inline int32_t Clamped(int32_t value, const int32_t (&range)[2]) {
+  return value < range[0] ? range[0] : value > range[1] ? range[1] : value;
+}
+
 // The error box of an Apply without a selection.
 void ShowNoRegionSelectedError(FCUI* ui);
 

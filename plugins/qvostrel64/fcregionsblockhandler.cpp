@@ -21,11 +21,6 @@
 
 namespace {
 
-constexpr int32_t kSameRow = FCTaskControlInfo::kSameRow;
-constexpr int32_t kNextRow = FCTaskControlInfo::kNextRow;
-
-// The document's measure number font.
-constexpr int32_t kMeasureNumberFontPrefs = 30;
 // A default region that reaches the document's end runs on to at least this measure, so that
 // measures added later are numbered too.
 constexpr int16_t kOpenEndLastMeasure = 999;
@@ -40,8 +35,6 @@ constexpr uint16_t kNewEnclosureShape = 1;
 constexpr int32_t kStartNumberRange[] = {1, 10000};
 constexpr int32_t kOffsetRange[] = {-100, 100};
 constexpr int32_t kNumberRange[] = {1, 20000};
-
-int32_t Clamped(int32_t value, const int32_t (&range)[2]) { return std::clamp(value, range[0], range[1]); }
 
 // The measure after the selection shows this number in a region that holds the selection.
 int32_t ContinuationNumber(const FCMeasureNumberRegion* region, int16_t selectionEnd) {
@@ -185,15 +178,15 @@ void FCRegionsBlockHandler::RegisterControls(FCTaskControlInfos* infos) {
   switch (GetTaskID()) {
     case kTaskCreate:
       infos->AddInfo(mControls.static103, 0, 55, 10);
-      infos->AddInfo(mControls.edit106, 55, 30, kSameRow);
+      infos->AddInfo(mControls.edit106, 55, 30, FCTaskControlInfo::kSameRow);
       break;
     case kTaskOffsetNumbering:
       infos->AddInfo(mControls.static103, 0, 45, 10);
-      infos->AddInfo(mControls.edit106, 45, 25, kSameRow);
+      infos->AddInfo(mControls.edit106, 45, 25, FCTaskControlInfo::kSameRow);
       break;
     case kTaskOffsetLocation:
       infos->AddInfo(mControls.static103, 0, 90, 10);
-      infos->AddInfo(mControls.edit106, 0, 25, kNextRow);
+      infos->AddInfo(mControls.edit106, 0, 25, FCTaskControlInfo::kNextRow);
       break;
     default: break;
   }

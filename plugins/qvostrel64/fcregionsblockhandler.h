@@ -19,7 +19,6 @@ class FCRegionsBlockHandler : public FCOstrelTaskBlockHandler {
  public:
   using FCOstrelTaskBlockHandler::FCOstrelTaskBlockHandler;
 
-  const char* ClassName() const override { return "FCRegionsBlockHandler"; }
   bool Execute() override;
   void RegisterControls(FCTaskControlInfos* infos) override;
   void SetupControls() override;
