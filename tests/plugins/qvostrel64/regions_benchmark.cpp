@@ -47,9 +47,10 @@ class RegionsBenchmark : public HostTest {
   }
 
   // Runs the task over the selection and prints its host calls against the floor: one load of
-  // the regions and of the numbers placed by hand, and one save or create of each record it
-  // changes.
-  void Measure(int32_t taskId, const char* what, int32_t regions, int32_t first, int32_t last, int64_t changed) {
+  // each record it reads (the regions, and the numbers placed by hand when numbers must follow
+  // their measures) and one save or create of each record it changes.
+  void Measure(int32_t taskId, const char* what, int32_t regions, int32_t first, int32_t last, int64_t read,
+               int64_t changed) {
     ASSERT_TRUE(DocumentLoads(RegionsScore(regions)));
     FCMusicRegion selection;
     selection.SetFullDocument();
@@ -62,11 +63,11 @@ class RegionsBenchmark : public HostTest {
     ASSERT_TRUE(handler.Execute());
     const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     PrintHostCalls();
-    const int64_t floor = 2 * static_cast<int64_t>(regions) + changed;
-    std::printf("%s, %d measures, %d regions: %.3f s, %zu host calls (floor %lld: %d regions and %d numbers "
-                "loaded, %lld records written)\n",
+    const int64_t floor = read + changed;
+    std::printf("%s, %d measures, %d regions: %.3f s, %zu host calls (floor %lld: %lld records read, %lld "
+                "written)\n",
                 what, regions * 10, regions, elapsed, testhost::Calls().size(), static_cast<long long>(floor),
-                regions, regions, static_cast<long long>(changed));
+                static_cast<long long>(read), static_cast<long long>(changed));
   }
 };
 
@@ -74,12 +75,12 @@ class RegionsBenchmark : public HostTest {
 // twice between them, the part after created, and the number in the selection relinked.
 void Create(RegionsBenchmark* test, int32_t regions, const char* what) {
   const int32_t middle = regions / 2 * 10;
-  test->Measure(kTaskCreate, what, regions, middle + 2, middle + 4, 5);
+  test->Measure(kTaskCreate, what, regions, middle + 2, middle + 4, 2 * int64_t{regions}, 5);
 }
 
-// Every tenth region grows over its hole.
+// Every tenth region grows over its hole; no number placed by hand is read.
 void CoverHoles(RegionsBenchmark* test, int32_t regions, const char* what) {
-  test->Measure(kTaskCoverHoles, what, regions, 1, regions * 10, regions / 10);
+  test->Measure(kTaskCoverHoles, what, regions, 1, regions * 10, regions, regions / 10);
 }
 
 TEST_F(RegionsBenchmark, DISABLED_CreateAndCoverHolesOver2000Measures) {
