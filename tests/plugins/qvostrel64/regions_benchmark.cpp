@@ -9,6 +9,7 @@
 #include <string>
 
 #include "benchmarkscore.h"
+#include "benchmarktable.h"
 #include "documents.h"
 #include "fcmusicregion.h"
 #include "fcregionsblockhandler.h"
@@ -19,6 +20,9 @@
 #include "testhost/testhost.h"
 
 namespace {
+
+// The benchmark's own size: 2,000 measures.
+constexpr int32_t kBenchRegions = 200;
 
 // Regions of ten measures each over one staff; every tenth region lacks its last measure, so
 // that Cover Holes has holes to cover. Each region has a number placed by hand in its second
@@ -68,6 +72,8 @@ class RegionsBenchmark : public HostTest {
                 "written)\n",
                 what, regions * 10, regions, elapsed, testhost::Calls().size(), static_cast<long long>(floor),
                 static_cast<long long>(read), static_cast<long long>(changed));
+    BenchmarkRow("qvostrel64", what, regions / kBenchRegions, static_cast<int64_t>(testhost::Calls().size()), floor,
+                 elapsed);
   }
 };
 
@@ -84,11 +90,11 @@ void CoverHoles(RegionsBenchmark* test, int32_t regions, const char* what) {
 }
 
 TEST_F(RegionsBenchmark, DISABLED_CreateAndCoverHolesOver2000Measures) {
-  Create(this, 200, "Create");
-  CoverHoles(this, 200, "Cover Holes");
+  Create(this, kBenchRegions, "Create");
+  CoverHoles(this, kBenchRegions, "Cover Holes");
   if (std::getenv("QV_BENCH_4X")) {
-    Create(this, 800, "Create");
-    CoverHoles(this, 800, "Cover Holes");
+    Create(this, 4 * kBenchRegions, "Create");
+    CoverHoles(this, 4 * kBenchRegions, "Cover Holes");
   }
 }
 
