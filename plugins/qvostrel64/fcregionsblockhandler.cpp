@@ -241,6 +241,10 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
   ScoreArea(&after, static_cast<int16_t>(to + 1), DocumentEndMeasure());
   DocumentNumbers numbers;
   const auto startOffset = static_cast<int16_t>(GetTaskSetting(TaskSetting::CreateStartNumber) - 1);
+  // A selection up to the document's end leaves no measure after it: the part of a region
+  // beyond the document stays with the selection's piece, which keeps numbering measures added
+  // later, rather than becoming a region that starts past the last measure.
+  const bool reachesEnd = SelectionReachesDocumentEnd(selection);
   uint16_t newNumber = NextRegionNumber(regions);
   bool split = false;
   // The pieces a split makes never hold the selection and reach beyond it, so one walk over
@@ -249,7 +253,9 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
   for (int32_t i = 0; i < count; ++i) {
     FCMeasureNumberRegion* region = regions.GetItemAt(i);
     const int16_t first = region->GetStartMeasure();
-    const int32_t last = region->GetEndMeasure();
+    const int32_t stored = region->GetEndMeasure();
+    const int32_t last = reachesEnd && stored > to ? to : stored;
+    const auto pieceEnd = static_cast<int16_t>((reachesEnd ? stored : to) + 1);
     if (first > from || to > last || (first == from && last == to)) continue;
     const uint16_t oldNumber = region->GetRegionNumber();
     const int32_t continuation = ContinuationNumber(region, to);
@@ -260,7 +266,7 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
       region->SetRegionNumber(newNumber);
       region->SetNumberOffset(startOffset);
       region->SetStartMeasure(from);
-      region->SetEndMeasureWord(static_cast<int16_t>(to + 1));
+      region->SetEndMeasureWord(pieceEnd);
       if (!region->SaveNew() || !Relink(&numbers, &inside, oldNumber, newNumber)) return false;
       ++newNumber;
     }
