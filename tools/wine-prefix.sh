@@ -4,6 +4,8 @@
 # Usage: tools/wine-prefix.sh PREFIX [x11]
 set -euo pipefail
 export WINEPREFIX=$(realpath -m "$1") WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The locale the programs run in (tools/wine-run).
+export LC_ALL=C.UTF-8
 graphics=${2:-null}
 [ "$graphics" = x11 ] || unset DISPLAY WAYLAND_DISPLAY
 # The x11 prefix's marker names its settings, so that a prefix made before them gets them.

@@ -1,6 +1,6 @@
 // FCCell: one measure of one staff, and the key and time signatures in force there, from
 // the staff's own signatures in the cell (FCIndependentCellDetail) where it has them, else
-// from the measure.
+// from the measure; FCCells, a list of cells.
 #ifndef QV_FCCELL_H
 #define QV_FCCELL_H
 
@@ -8,6 +8,7 @@
 
 #include "fcbase.h"
 #include "fcbasedata.h"
+#include "fccollection.h"
 
 class FCKeySignature;
 class FCNoteEntryCell;
@@ -59,6 +60,13 @@ class FCCell : public __FCBase {
   FCKeySignature* mKeySig = nullptr;
   FCTimeSignature* mTimeSig = nullptr;
   FCTimeSignature* mCachedTimeSig = nullptr;
+};
+
+// A list of cells, which it owns.
+class FCCells : public __FCCollection {
+ public:
+  const char* ClassName() const override { return "FCCells"; }
+  FCCell* GetItemAt(int32_t index) const { return static_cast<FCCell*>(__FCCollection::GetItemAt(index)); }
 };
 
 // The staff's own key and time signature in one cell: key (staff, measure, 0) from the bound

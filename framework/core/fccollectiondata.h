@@ -73,6 +73,9 @@ class __FCCollectionEntryDetail : public __FCCollectionData {
 
 class __FCCollectionDetail : public __FCCollectionData {};
 
+// Elements are __FCNoInciDetail records.
+class __FCCollectionNoInciDetail : public __FCCollectionDetail {};
+
 // Elements are __FCCellDetail records.
 class __FCCollectionCellDetail : public __FCCollectionDetail {
  public:

@@ -87,6 +87,11 @@ constexpr uint16_t kNotesAdded = 0x0004;
 // Note flags.
 constexpr uint32_t kNoteCreated = 0x80000000;
 constexpr uint32_t kTieStart = 0x40000000;
+constexpr uint32_t kTiedFromPrevious = 0x20000000;
+constexpr uint32_t kAccidentalShown = 0x01000000;
+constexpr uint32_t kAccidentalInParentheses = 0x00800000;
+// Set together with a shown accidental when one is added to a note that lacked it.
+constexpr uint32_t kAccidentalAdded = 0x00000002;
 constexpr uint32_t kIDCopyMask = 0x001F0000;  // the low five bits of the note id
 constexpr int kIDCopyShift = 16;
 
@@ -96,6 +101,14 @@ constexpr size_t kMetricsOlderSize = 356;
 constexpr size_t kMetricsNewerSize = 368;
 constexpr size_t kMetricsHeaderSize = 56;
 constexpr size_t kMetricsStemWord = 10;
+// After the header, both layouts hold one 24-byte record per note (at most kMaxNotes, the
+// 16-bit count at kMetricsNoteCount), the note's id at offset 10 of it; the newer layout ends
+// with one byte per note record, nonzero when the host draws that note's accidental.
+constexpr size_t kMetricsNoteCount = 8;
+constexpr size_t kMetricsNotes = 56;
+constexpr size_t kMetricsNoteSize = 24;
+constexpr size_t kMetricsNoteID = 10;
+constexpr size_t kMetricsDrawnAccidentals = 356;
 
 inline uint8_t* GetPointer(const void* data, size_t offset) {
   uint8_t* p;

@@ -1,12 +1,16 @@
 #include "fcnote.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include <memory>
+#include <optional>
 
 #include "fccell.h"
 #include "fcclefdef.h"
 #include "fcentrydetailmods.h"
+#include "fcentrymetrics.h"
 #include "fckeysignature.h"
 #include "fcnoteentry.h"
 #include "fcpercussionstaff.h"
@@ -68,6 +72,21 @@ constexpr int16_t kNoLayoutPosition = -10000;
 constexpr int16_t kLayoutToStaff = 10;
 // The general preferences' word that moves the octave numbers of note names.
 constexpr size_t kOctaveBaseWord = 40;
+// Holds alive, and the octave word's octaves they keep (unset: not read yet).
+int gOctaveBaseHolds = 0;
+std::optional<int32_t> gOctaveBaseKept;
+
+// The octaves the general preferences' octave word moves the octave numbers by (its half steps
+// divided by 12, toward zero), read afresh at every use unless a hold keeps it.
+int32_t OctaveBase() {
+  if (gOctaveBaseKept) return *gOctaveBaseKept;
+  FCGeneralPrefs prefs;
+  prefs.LoadPrefs(1);
+  const int32_t base = static_cast<int16_t>(GetRecordWord(prefs.GetDataPtr(), kOctaveBaseWord)) / 12;
+  if (gOctaveBaseHolds > 0) gOctaveBaseKept = base;
+  return base;
+}
+
 constexpr int32_t kLowestOctave = -5;
 constexpr int32_t kHighestOctave = 15;
 constexpr int32_t kMidiNameSize = 20;
@@ -157,9 +176,7 @@ bool FCNote::SetPitchFromString(FCString* text) {
   FCKeySignature cMajor;
   FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
   const FCKeySignature* key = spec.IsPercussion() ? &cMajor : cell.GetKeySignature();
-  FCGeneralPrefs prefs;
-  prefs.LoadPrefs(1);
-  const int32_t base = static_cast<int16_t>(GetRecordWord(prefs.GetDataPtr(), kOctaveBaseWord)) / 12;
+  const int32_t base = OctaveBase();
   const int32_t tonic = key->CalcTonicLetter();
   // Steps from the key's tonic of octave 4 (the letter's code counts from 'A' = 65).
   int32_t displacement = (letter - 93) + 7 * (octave - base) - tonic;
@@ -179,4 +196,121 @@ bool FCNote::SetPitchFromMidiKey(int16_t key) {
   FCString text;
   text.SetCStr(name);
   return SetPitchFromString(&text);
+}
+
+namespace {
+
+constexpr uint32_t kHostDrawsAccidentals = 0x12000000;
+// Letters from A; the octave numbers change at C.
+constexpr int32_t kLetterC = 2;
+
+int32_t FloorDiv(int32_t value, int32_t divisor) {
+  return value / divisor - (value % divisor != 0 && (value < 0) != (divisor < 0) ? 1 : 0);
+}
+
+int32_t FloorMod(int32_t value, int32_t divisor) { return value - divisor * FloorDiv(value, divisor); }
+
+// In the newer metrics record: whether the host draws the accidental of the note with the id;
+// false when the record lists no such note.
+bool DrawsAccidental(const uint8_t* metrics, int16_t id) {
+  const int32_t count = std::min<int32_t>(GetRecordWord(metrics, tgf::kMetricsNoteCount), tgf::kMaxNotes);
+  for (int32_t i = 0; i < count; ++i) {
+    if (tgf::GetSigned(metrics, tgf::kMetricsNotes + tgf::kMetricsNoteSize * i + tgf::kMetricsNoteID) == id) {
+      return metrics[tgf::kMetricsDrawnAccidentals + i] != 0;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+FCOctaveBaseHold::FCOctaveBaseHold() { ++gOctaveBaseHolds; }
+
+FCOctaveBaseHold::~FCOctaveBaseHold() {
+  if (--gOctaveBaseHolds == 0) gOctaveBaseKept.reset();
+}
+
+char FCNote::CalcLetter() {
+  if (!mEntry || mEntry->IsRest()) return 0;
+  FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
+  return static_cast<char>('A' + FloorMod(GetDisplacement() + cell.GetKeySignature()->CalcTonicLetter(), 7));
+}
+
+int16_t FCNote::CalcAlteration() {
+  if (!mEntry || mEntry->IsRest()) return 0;
+  FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
+  return AlterationIn(cell.GetKeySignature());
+}
+
+int16_t FCNote::AlterationIn(const FCKeySignature* key) const {
+  if ((mEntry && mEntry->IsRest()) || !key || !key->IsStandardKey()) return 0;
+  const int32_t letter = FloorMod(GetDisplacement() + key->CalcTonicLetter(), 7);
+  const int32_t signature = (key->HasSharpOnStep(letter) ? 1 : 0) - (key->HasFlatOnStep(letter) ? 1 : 0);
+  return static_cast<int16_t>(GetRaiseLower() + signature);
+}
+
+int16_t FCNote::CalcOctave(const FCKeySignature* key, int16_t offset) {
+  if (!key) return 0;
+  const int32_t base = OctaveBase();
+  const int32_t tonic = key->CalcTonicLetter();
+  // Steps from C of octave 0; the floor keeps the octaves below 0 whole.
+  const int32_t steps = (4 + base) * 7 + tonic + offset + GetDisplacement() - kLetterC;
+  return static_cast<int16_t>(FloorDiv(steps, 7) + (tonic < kLetterC ? 1 : 0));
+}
+
+void FCNote::CalcPitchText(FCString* out, const FCKeySignature* key) {
+  if (!out) return;
+  std::unique_ptr<FCCell> cell;
+  if (!key && mEntry) {
+    cell = std::make_unique<FCCell>(mEntry->GetMeasure(), mEntry->GetStaff());
+    key = cell->GetKeySignature();
+  }
+  const int32_t tonic = key ? key->CalcTonicLetter() : 0;
+  out->SetCStr("");
+  out->AppendCharacter(static_cast<char16_t>('A' + FloorMod(GetDisplacement() + tonic, 7)));
+  const int16_t alteration = AlterationIn(key);
+  if (alteration == 2) {
+    out->AppendCStr("x");
+  } else {
+    for (int16_t i = 0; i < std::abs(alteration); ++i) out->AppendCStr(alteration < 0 ? "b" : "#");
+  }
+  out->AppendInteger(CalcOctave(key, 0));
+}
+
+bool FCNote::IsAccidentalShown() {
+  if (gHostVersion < kHostDrawsAccidentals) return (GetNoteFlags() & tgf::kAccidentalShown) != 0;
+  FCEntryMetrics metrics;
+  return mEntry && metrics.Load(mEntry) && DrawsAccidental(metrics.GetRecordPtr(), GetNoteID());
+}
+
+void FCNotePitches::LoadFromEntry(FCNoteEntry* entry) {
+  if (!entry || entry->IsRest()) return;
+  const bool hostDraws = gHostVersion >= kHostDrawsAccidentals;
+  // One request for the metrics of the entry, whose notes all ask the same record.
+  FCEntryMetrics metrics;
+  const bool measured = hostDraws && metrics.Load(entry);
+  for (int32_t i = 0; i < entry->GetCount(); ++i) {
+    FCNote* note = entry->GetItemAt(i);
+    auto* pitch = new FCNotePitch(note->GetNoteRecord());
+    if (hostDraws) {
+      const bool shown = measured && DrawsAccidental(metrics.GetRecordPtr(), note->GetNoteID());
+      const uint32_t flags = pitch->GetNoteFlags();
+      pitch->SetNoteFlags(shown ? flags | tgf::kAccidentalShown : flags & ~tgf::kAccidentalShown);
+    }
+    Add(pitch);
+  }
+}
+
+void FCNotePitches::SetEntryInfo(FCNoteEntry* entry) {
+  if (!entry) return;
+  mMeasure = entry->GetMeasure();
+  mStaff = entry->GetStaff();
+  mLayer = entry->GetLayerIndex() + 1;
+  mGrace = entry->IsGraceNote();
+  mGraceIndex = entry->GetGraceNoteIndex();
+  mEntryIndex = entry->GetIndexInFrame();
+  mPosition = entry->GetMeasurePos();
+  mEntryNumber = static_cast<int32_t>(entry->GetEntryNumber());
+  mDuration = entry->GetDuration();
+  mActualDuration = entry->GetActualDuration();
 }

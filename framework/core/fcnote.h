@@ -8,6 +8,7 @@
 #include "fccollection.h"
 #include "fcentryframe.h"
 
+class FCKeySignature;
 class FCNoteEntry;
 class FCString;
 
@@ -34,6 +35,22 @@ class FCNote : public __FCBase {
   // The pitch of the host's name for the MIDI key; false, unchanged, when the host names none.
   bool SetPitchFromMidiKey(int16_t key);
 
+  // The note's letter, 'A' to 'G', in the key of its cell; 0 for a rest and without an entry.
+  char CalcLetter();
+  // The written note's semitones from its letter: the alteration word plus the key
+  // signature's sharp or flat on the letter; 0 for a rest and in a key of another kind.
+  int16_t CalcAlteration();
+  // The octave number of the note (4 from middle C up, moved by the general preferences'
+  // octave word) in the key, offset steps higher; 0 without a key.
+  int16_t CalcOctave(const FCKeySignature* key, int16_t offset);
+  // Letter, accidentals and octave in the key: "F#4", "Bb3", "Gx5", "Ebb2", "C-1"; the staff's
+  // transposition does not enter it. A null key is the key of the note's cell, which callers
+  // that have it at hand pass instead.
+  void CalcPitchText(FCString* out, const FCKeySignature* key);
+  // Whether the host shows the note's accidental: from host 0x12000000 the host's own answer
+  // (its entry metrics draw it; false when it gives none), below it the note's shown flag.
+  bool IsAccidentalShown();
+
   int32_t GetIndex() const { return mIndex; }
   uint8_t* GetNoteRecord() const { return mRecord; }
   // Follows the record after the host moved it.
@@ -41,6 +58,9 @@ class FCNote : public __FCBase {
   FCNoteEntry* GetEntry() const { return mEntry; }
   bool IsDeleted() const { return mDeleted; }
   void SetDeleted(bool deleted) { mDeleted = deleted; }
+
+  // CalcAlteration in the key; 0 for a rest and for no key or a key of another kind.
+  int16_t AlterationIn(const FCKeySignature* key) const;
 
   int16_t GetDisplacement() const { return tgf::GetSigned(mRecord, tgf::kDisplacement); }
   void SetDisplacement(int16_t value) { tgf::SetSigned(mRecord, tgf::kDisplacement, value); }
@@ -60,6 +80,16 @@ class FCNote : public __FCBase {
   FCNoteEntry* mEntry;
 };
 
+// While one is alive, note octaves read the general preferences' octave word once and keep
+// it: a walk over many notes that changes no preferences holds one around its work.
+class FCOctaveBaseHold {
+ public:
+  FCOctaveBaseHold();
+  ~FCOctaveBaseHold();
+  FCOctaveBaseHold(const FCOctaveBaseHold&) = delete;
+  FCOctaveBaseHold& operator=(const FCOctaveBaseHold&) = delete;
+};
+
 class FCNotePitch : public FCNote {
  public:
   // Keeps its own copy of the 10-byte record.
@@ -71,10 +101,43 @@ class FCNotePitch : public FCNote {
   uint8_t mCopy[tgf::kNoteSize];
 };
 
+// The pitches of one entry and, once SetEntryInfo filled it, where and what the entry is.
 class FCNotePitches : public __FCCollection {
  public:
   const char* ClassName() const override { return "FCNotePitches"; }
   FCNotePitch* GetItemAt(int32_t index) const;
+
+  // Appends a copy of each note of a note entry (nothing for a rest); from host 0x12000000 each
+  // copy's shown-accidental flag says whether the host shows its accidental.
+  void LoadFromEntry(FCNoteEntry* entry);
+  void SetEntryInfo(FCNoteEntry* entry);
+
+  int32_t GetMeasure() const { return mMeasure; }
+  int32_t GetStaff() const { return mStaff; }
+  // 1 to 4.
+  int32_t GetLayer() const { return mLayer; }
+  bool IsGrace() const { return mGrace; }
+  // Of a grace note, how many grace notes come right before it in its measure; -1 for an
+  // entry that is no grace note.
+  int32_t GetGraceIndex() const { return mGraceIndex; }
+  // The entry's record in its frame; -1 when it is not there.
+  int32_t GetEntryIndex() const { return mEntryIndex; }
+  int32_t GetPosition() const { return mPosition; }
+  int32_t GetEntryNumber() const { return mEntryNumber; }
+  int32_t GetDuration() const { return mDuration; }
+  int32_t GetActualDuration() const { return mActualDuration; }
+
+ private:
+  int32_t mMeasure = 0;
+  int32_t mStaff = 0;
+  int32_t mLayer = 0;
+  bool mGrace = false;
+  int32_t mGraceIndex = 0;
+  int32_t mEntryIndex = 0;
+  int32_t mPosition = 0;
+  int32_t mEntryNumber = 0;
+  int32_t mDuration = 0;
+  int32_t mActualDuration = 0;
 };
 
 #endif

@@ -527,6 +527,14 @@ bool FCNoteEntryCell::Load() {
   return true;
 }
 
+bool FCNoteEntryCell::Save() {
+  bool saved = true;
+  for (void* frame : mFrames) {
+    if (frame && !IsLocked(frame) && FX_SaveTGF(frame) == 0) saved = false;
+  }
+  return saved;
+}
+
 void FCNoteEntryCell::RebuildEntries() {
   ClearAll();
   for (void* frame : mFrames) {

@@ -144,6 +144,9 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
   // A frame that does not load fails the cell while the load flag is on; with the flag off
   // that layer is simply absent.
   bool Load();
+  // Saves every loaded frame whose lock word is 0; true when every save succeeded, and when no
+  // frame is loaded.
+  bool Save();
   void RebuildEntries();
   bool DeleteZeroDurationEntries();
   // A blank entry at the end of the 1-based layer's frame: the new last entry of that layer;

@@ -51,6 +51,12 @@ void FCRawText::SetText(const FCString* text) {
 
 void FCRawText::GetText(FCString* out) const { GetRecordText(0, IsUTF16(), out); }
 
+FCString* FCRawText::CreateTextString() const {
+  auto* text = new FCString;
+  GetText(text);
+  return text;
+}
+
 bool FCRawText::SaveNew() {
   if (!IsLoaded()) return false;
   SetItemNo(0xFFFF);

@@ -34,6 +34,8 @@ class FCRawText : public __FCBaseData {
   // The record's text, up to its zero or the end of the record; out is left as it is when
   // nothing is loaded.
   void GetText(FCString* out) const;
+  // A new string with the record's text; empty when nothing is loaded. The caller owns it.
+  FCString* CreateTextString() const;
   // Creates the text as a new raw text of its tag; the key then holds the number the host gave.
   // False when nothing is set or loaded.
   bool SaveNew();

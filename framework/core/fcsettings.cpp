@@ -23,14 +23,6 @@ int32_t ToInt32(FCString* text) {
   return static_cast<int32_t>(value);
 }
 
-// Appends text with A to Z lower-cased, as tolower does in the default locale; null appends nothing.
-void AppendLowered(FCString* to, const FCString* text) {
-  for (uint64_t i = 0; text && i < text->GetLength(); ++i) {
-    const char16_t unit = text->GetCharacterAt(static_cast<int64_t>(i));
-    to->AppendCharacter(unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit);
-  }
-}
-
 }  // namespace
 
 FCSettingsPair::FCSettingsPair(const FCString* key, const FCString* value) {
@@ -157,8 +149,10 @@ int CompareStringsNoCase(const FCString* a, const FCString* b) {
   if (!b) return 1;
   FCString lowerA;
   FCString lowerB;
-  AppendLowered(&lowerA, a);
-  AppendLowered(&lowerB, b);
+  lowerA.SetString(a);
+  lowerB.SetString(b);
+  lowerA.ToLowerCase();
+  lowerB.ToLowerCase();
   const int order = std::strcmp(lowerA.GetCStr(), lowerB.GetCStr());
   return order < 0 ? -1 : order > 0 ? 1 : 0;
 }

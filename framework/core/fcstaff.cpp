@@ -2,6 +2,7 @@
 
 #include "fcbytes.h"
 #include "fcnoteentry.h"
+#include "fctextblock.h"
 #include "hostbinding.h"
 
 namespace {
@@ -15,6 +16,10 @@ int Layout() { return gHostVersion < 0x11000000 ? 0 : gHostVersion < 0x12000000 
 constexpr uint32_t kVersions[] = {0x0F000000, 0x11000000, 0x12000000};
 
 }  // namespace
+
+FCString* FCStaff::CreateDisplayNameString() {
+  return FCTextBlock::CreateDisplayNameStringOf(GetFullNameID(), GetItemNo());
+}
 
 FCStaff::~FCStaff() {
   for (__FCNoInciOther* record : mAttached) delete record;

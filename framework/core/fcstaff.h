@@ -9,6 +9,7 @@
 #include "fccollectiondata.h"
 
 class FCNoteEntry;
+class FCString;
 
 // The staff words that callers read and set through pointers, in the same order for every
 // class with a staff's layout.
@@ -54,6 +55,9 @@ class FCStaff : public __FCStaffBase {
 
   // The text block of the staff's full name.
   uint16_t GetFullNameID() { return *WordPtr(30); }
+  // The staff's full name as the host shows it (FCTextBlock::CreateDisplayNameStringOf); the
+  // caller owns it.
+  FCString* CreateDisplayNameString();
   // The item number of the staff's playback record.
   uint16_t GetPlaybackRecordID() { return *WordPtr(84); }
   // The staff's percussion record: the last two characters of its tag, and its item number.

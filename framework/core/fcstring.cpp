@@ -406,6 +406,14 @@ bool FCString::IsEqual(const FCString* other) const {
   return mLength == 0 || std::memcmp(other->mBuffer, mBuffer, mLength * sizeof(char16_t)) == 0;
 }
 
+void FCString::PrependOpenParenthesis() { InsertCStr("(", 0); }
+
+void FCString::ToLowerCase() {
+  for (uint64_t i = 0; i < mLength; ++i) {
+    if (mBuffer[i] >= u'A' && mBuffer[i] <= u'Z') mBuffer[i] = static_cast<char16_t>(mBuffer[i] - u'A' + u'a');
+  }
+}
+
 const char16_t* FCString::SetUTF16Text(const char16_t* text) {
   uint64_t count = 0;
   if (text) {

@@ -99,6 +99,11 @@ class FCString : public __FCBase {
   FCStrings* SplitAtAnyOf(const char* separators) const;
   // Same length and the same units; false for null.
   bool IsEqual(const FCString* other) const;
+  bool Equals(const FCString& other) const { return IsEqual(&other); }
+  // Puts "(" in front of the text.
+  void PrependOpenParenthesis();
+  // The letters A to Z become a to z; every other unit stays as it is.
+  void ToLowerCase();
   // A copy of the zero-terminated UTF-16 text whatever the host version; null empties.
   const char16_t* SetUTF16Text(const char16_t* text);
   // Removes the first count units; false (nothing changed) for 0 or more than the length.

@@ -2,6 +2,7 @@
 
 #include "fcbytes.h"
 #include "fcrawtext.h"
+#include "fcstring.h"
 #include "hostbinding.h"
 
 namespace {
@@ -10,6 +11,7 @@ constexpr size_t kValueOffset = 8;
 constexpr size_t kFlagsOffset = 14;
 constexpr size_t kTypeOffset = 24;
 constexpr uint32_t kRawTextTagHigh = 0x74780000;  // 'tx'
+constexpr uint32_t kAutoNameHost = 0x11000000;
 }  // namespace
 
 FCTextBlock::FCTextBlock() {
@@ -37,3 +39,33 @@ uint16_t FCTextBlock::GetRawTextNumber() const { return GetRecordWord(mRecord, k
 void FCTextBlock::SetRawTextNumber(uint16_t number) { SetRecordWord(mRecord, kRawTextOffset, number); }
 uint16_t FCTextBlock::GetTextType() const { return GetRecordWord(mRecord, kTypeOffset); }
 void FCTextBlock::SetTextType(uint16_t type) { SetRecordWord(mRecord, kTypeOffset, type); }
+
+FCString* FCTextBlock::CreateRawTextString() {
+  FCRawText raw;
+  raw.SetCustomTag(kRawTextTagHigh | GetTextType());
+  raw.SetItemNo(GetRawTextNumber());
+  raw.Load();
+  return raw.CreateTextString();
+}
+
+FCString* FCTextBlock::CreateRawTextStringOf(uint16_t block) {
+  FCTextBlock loaded;
+  return loaded.LoadItem(block) ? loaded.CreateRawTextString() : new FCString;
+}
+
+FCString* FCTextBlock::CreateDisplayNameStringOf(uint16_t block, uint16_t ownerStaff) {
+  if (gHostVersion >= kAutoNameHost) {
+    char16_t name[kAutoNameUnits] = {};
+    if (FX_AutoNumberedName_UTF16(static_cast<int16_t>(block), static_cast<int16_t>(ownerStaff), name)) {
+      name[kAutoNameUnits - 1] = 0;
+      auto* text = new FCString;
+      text->SetUTF16Text(name);
+      return text;
+    }
+  }
+  FCString* text = CreateRawTextStringOf(block);
+  text->StripFontCommands();
+  text->ReplaceCStr("^flat()", "b");
+  text->ReplaceCStr("^sharp()", "#");
+  return text;
+}

@@ -7,6 +7,8 @@
 
 #include "fcbasedata.h"
 
+class FCString;
+
 class FCTextBlock : public __FCNoInciOther {
  public:
   static constexpr uint32_t kSize = 26;
@@ -31,6 +33,17 @@ class FCTextBlock : public __FCNoInciOther {
   // Two characters, such as 'bl' or 'xp'; the raw text's tag is 'tx' and these.
   uint16_t GetTextType() const;
   void SetTextType(uint16_t type);
+
+  // A new string with the characters of the block's raw text ('tx' and the block's text type),
+  // commands and all; empty when the raw text does not load. The caller owns it.
+  FCString* CreateRawTextString();
+  // The same for the block of that number; empty when the block does not load.
+  static FCString* CreateRawTextStringOf(uint16_t block);
+  // The name the host shows for a staff's or a group's name block: from host 0x11000000 the
+  // host's automatically numbered name for the owner staff; else, and when the host gives
+  // none, the raw text without font commands, "^flat()" as "b" and "^sharp()" as "#". The
+  // caller owns it.
+  static FCString* CreateDisplayNameStringOf(uint16_t block, uint16_t ownerStaff);
 
  private:
   uint8_t mRecord[kSize] = {};

@@ -79,6 +79,10 @@ void* FX_LoadTGF(int16_t context, int16_t slot, int16_t measure, int16_t layer, 
   return f ? f(context, slot, measure, layer, flag, kVersionWord) : nullptr;
 }
 
+void* FX_LoadTGF(int16_t slot, int16_t measure, int16_t layer, int16_t flag) {
+  return FX_LoadTGF(0, slot, measure, layer, flag);
+}
+
 int32_t FX_InsertEXENTRY(void* frame, int16_t index, int16_t count) {
   NormalizeTGF(frame);
   QV_BIND(FX_InsertEXENTRY);
@@ -412,4 +416,19 @@ int32_t FX_GetTGFDuration(void* frame) {
 void FX_DeleteMeasures(int16_t first, int16_t count) {
   QV_BIND(FX_DeleteMeasures);
   if (f) f(first, count, 1, kVersionWord);
+}
+
+void FX_ScrollTo(int16_t measure, int16_t staff) {
+  QV_BIND(FX_ScrollTo);
+  if (f) f(measure, staff, kVersionWord);
+}
+
+int32_t FX_GetCurrentWindowInfo(void* record) {
+  QV_BIND(FX_GetCurrentWindowInfo);
+  return f ? f(record, kVersionWord) : 0;
+}
+
+int32_t FX_AutoNumberedName_UTF16(int16_t block, int16_t staff, char16_t* name) {
+  QV_BIND(FX_AutoNumberedName_UTF16);
+  return f ? f(block, staff, name, kAutoNameUnits, 0, kVersionWord) : 0;
 }

@@ -30,6 +30,8 @@ constexpr uint32_t kPrefsProbeSize = 108;
 
 // 16-bit host results come back widened with their sign.
 void* FX_LoadTGF(int16_t context, int16_t slot, int16_t measure, int16_t layer, int16_t flag);
+// The same with the context word 0.
+void* FX_LoadTGF(int16_t slot, int16_t measure, int16_t layer, int16_t flag);
 // These three normalise the frame (NormalizeTGF) before the host sees it.
 int32_t FX_InsertEXENTRY(void* frame, int16_t index, int16_t count);
 int32_t FX_DeleteEXENTRY(void* frame, int16_t index, int16_t count);
@@ -114,10 +116,18 @@ int32_t FX_RebeamRegion(void* region);
 int32_t FX_GetTGFDuration(void* frame);
 // Deletes count measures from first on.
 void FX_DeleteMeasures(int16_t first, int16_t count);
+// The host scrolls the current document's view so that the measure of the staff is shown.
+void FX_ScrollTo(int16_t measure, int16_t staff);
+// Fills the host's record of its current window (fcwindowinfo.h); nonzero on success.
+int32_t FX_GetCurrentWindowInfo(void* record);
+// The name of the text block for its owner staff, numbered as the host numbers names that
+// repeat, into name (kAutoNameUnits units); nonzero when the host wrote it.
+int32_t FX_AutoNumberedName_UTF16(int16_t block, int16_t staff, char16_t* name);
 
 // Buffer sizes the wrappers fix.
 constexpr int32_t kFontNameUnits = 512;
 constexpr int32_t kDlgStringSize = 5000;
+constexpr int32_t kAutoNameUnits = 1000;
 
 // Tests only: forget the module handle and every looked-up address, and look functions up
 // through resolver from now on (null: the host module, as in a real host).

@@ -50,11 +50,7 @@ bool FCBrowserNoteEntries::IterateCell(FCCell* cell, FCIteratorHandler* handler,
   }
   if (handler->GetSaveFrames()) {
     if (mDeleteZeroDuration) entries->DeleteZeroDurationEntries();
-    // Layers the host lacks hold no frame.
-    for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
-      void* frame = entries->GetFrame(layer);
-      if (frame && GetRecordWord(frame, tgf::kLock) == 0 && !FX_SaveTGF(frame)) mFrameSaveRefused = true;
-    }
+    if (!entries->Save()) mFrameSaveRefused = true;
   }
   if (any) handler->IterationDone();
   handler->EndIteration();

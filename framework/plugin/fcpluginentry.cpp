@@ -87,14 +87,17 @@ int32_t PluginInvoke(const FCPluginDefinition& plugin, HWND hostWindow) {
   return 0;
 }
 
-void PluginTerminate(const FCPluginDefinition& plugin) {
+void PluginTerminate(const FCPluginDefinition& plugin) { PluginTerminateWith(plugin, {true, true, true}); }
+
+void PluginTerminateWith(const FCPluginDefinition& plugin, const FCTerminateSteps& steps) {
   if (gPluginWindow) {
     // A window the user closed, or that never opened, is not closed a second time.
-    if (IsWindowShowing(gPluginWindow)) gPluginWindow->CloseWindow();
-    plugin.saveSettings(gPluginWindow);
+    if (steps.closeVisibleWindow && IsWindowShowing(gPluginWindow)) gPluginWindow->CloseWindow();
+    if (steps.saveSettings && plugin.saveSettings) plugin.saveSettings(gPluginWindow);
     delete gPluginWindow;
     gPluginWindow = nullptr;
   }
+  if (!steps.deleteUI) return;
   delete gPluginUI;
   gPluginUI = nullptr;
 }
@@ -109,12 +112,7 @@ int32_t PluginInvokeStaticUI(const FCPluginDefinition& plugin, HWND hostWindow) 
   return 0;
 }
 
-void PluginTerminateStaticUI(const FCPluginDefinition& plugin) {
-  if (!gPluginWindow) return;
-  plugin.saveSettings(gPluginWindow);
-  delete gPluginWindow;
-  gPluginWindow = nullptr;
-}
+void PluginTerminateStaticUI(const FCPluginDefinition& plugin) { PluginTerminateWith(plugin, {false, true, false}); }
 
 void PluginLibraryLoad(const FCPluginDefinition& plugin) { FCLibraryStartUp(plugin.applySettingsDefaults); }
 

@@ -46,6 +46,17 @@ void OpenPluginWindow(const FCPluginDefinition& plugin, FCUI* ui);
 int32_t PluginInvoke(const FCPluginDefinition& plugin, HWND hostWindow);
 void PluginTerminate(const FCPluginDefinition& plugin);
 
+// What a terminate does, in this order, when the window object exists: close the window when
+// its dialog is visible (its close operation stores the window's state), write the settings,
+// delete the window object; then, when asked, delete gPluginUI. Both globals are cleared with
+// their objects.
+struct FCTerminateSteps {
+  bool closeVisibleWindow;
+  bool saveSettings;
+  bool deleteUI;
+};
+void PluginTerminateWith(const FCPluginDefinition& plugin, const FCTerminateSteps& steps);
+
 // The function-static user-interface object, which lives until the library is unloaded;
 // terminate saves the settings and deletes the window, whose destructor ends a live dialog
 // without running the window's close operation.

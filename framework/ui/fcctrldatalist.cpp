@@ -78,6 +78,20 @@ bool FCCtrlDataList::AddColumn(FCString* title, float width) {
   return result != -1;
 }
 
+float FCCtrlDataList::GetColumnWidth(int32_t column) {
+  constexpr float kNoColumn = -1.0f;
+  if (!IsLive()) {
+    const FCNumber* width = mColumnWidths.GetItemAt(column);
+    return width ? width->GetFloat() : kNoColumn;
+  }
+  auto header = reinterpret_cast<HWND>(Send(LVM_GETHEADER, 0, 0));
+  RECT rect{};
+  if (!header || !SendMessageA(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&rect))) {
+    return kNoColumn;
+  }
+  return static_cast<float>(rect.right - rect.left);
+}
+
 int32_t FCCtrlDataList::InsertItem(FCDataListRow* row) {
   LVITEMA item{};
   item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_DI_SETITEM;

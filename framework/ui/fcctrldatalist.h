@@ -46,6 +46,9 @@ class FCCtrlDataList : public FCControl {
   void SetCheckBoxes(bool checkBoxes) { mCheckBoxes = checkBoxes; }
 
   bool AddColumn(FCString* title, float width);
+  // The column's width: in pixels on the live list view (through its header), else as it was
+  // added; -1 for a column there is not.
+  float GetColumnWidth(int32_t column);
   // The list takes the row; the result is its item index (live) or the previous row count.
   int32_t AddRow(FCDataListRow* row);
   FCDataListRow* GetRow(int32_t index);

@@ -88,6 +88,9 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
   return nullptr;
 }
 
+HMODULE LoadLibraryA(LPCSTR) { return nullptr; }
+BOOL FreeLibrary(HMODULE) { return FALSE; }
+
 int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR src, int srcBytes, LPWSTR dst, int dstUnits) {
   if (!src || srcBytes == 0 || dstUnits < 0) return 0;
   const auto* s = reinterpret_cast<const unsigned char*>(src);

@@ -59,6 +59,7 @@ HDWP DeferWindowPos(HDWP, HWND, HWND, int, int, int, int, UINT) { return nullptr
 BOOL EndDeferWindowPos(HDWP) { return FALSE; }
 int GetSystemMetrics(int) { return 0; }
 LONG GetWindowLongA(HWND, int) { return 0; }
+LONG SetWindowLongA(HWND, int, LONG) { return 0; }
 LONG_PTR GetWindowLongPtrA(HWND, int) { return 0; }
 LONG_PTR SetWindowLongPtrA(HWND, int, LONG_PTR) { return 0; }
 BOOL SetWindowTextA(HWND, LPCSTR) { return FALSE; }

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstring>
@@ -100,8 +101,12 @@ void Validate(const char* path, Checker& c) {
   char record8[fxentry::kMenuRecordSize];
   std::memset(record8, 0x5A, sizeof record8);
   const int32_t filled8 = enumerate(nullptr, 0, record8);
-  c.Check(filled8 == 1 && record8[0] != 0 && Terminated(record8, fxentry::kMenuTextField), file,
-          "FinaleExtensionEnumerate fills entry 0");
+  c.Check(filled8 == 1 && record8[0] != 0, file, "FinaleExtensionEnumerate fills entry 0");
+  bool terminated = true;
+  for (int field = 0; field < 3; ++field) {
+    terminated = terminated && Terminated(record8 + field * fxentry::kMenuTextField, fxentry::kMenuTextField);
+  }
+  c.Check(terminated, file, "FinaleExtensionEnumerate ends its menu text, description and short name within their fields");
   c.Check(enumerate(nullptr, 1, record8) == 0, file, "FinaleExtensionEnumerate has no entry 1");
   c.Check(status() == 1, file, "FinaleExtensionGetMenuStatus enables the menu item");
 
@@ -121,16 +126,18 @@ int Usage() {
                        "       FINALE.EXE run <file.fxt> [--document <file>] [--select m<a>-<b>/s<a>-<b>[/p<a>-<b>]]\n"
                        "           [--settings <file>] [--options <file>] [--store <file>] [action]... [--write <file>]\n"
                        "           [--write-settings <file>] [--count-calls] [--no-invoke] [--host-version <word>]\n"
-                       "           [--refuse <call>[=<tag or count>]]...\n"
+                       "           [--refuse <call>[=<tag or count>]]... [--open-document <file>]...\n"
+                       "           [--view page|scroll] [--view-percent <n>] [--view-page <n>] [--view-measure <n>]\n"
                        "         actions: --task <name or folder/name> --choose <id>=<row> --check <id>=<0|1>\n"
                        "           --type <id>=<text> --click <id> --apply --close --answer <yes|no|ok|cancel>\n"
-                       "           --resize <width>x<height> --invoke --print-window --picture <name>\n");
+                       "           --resize <width>x<height> --invoke --print-window --picture <name>\n"
+                       "           --switch-document <n>\n");
   return 2;
 }
 
 // Opens the document of a text file as the current document.
 bool OpenDocument(const char* path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(Wide(path).c_str(), std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "cannot read %s\n", path);
     return false;
@@ -145,12 +152,34 @@ bool OpenDocument(const char* path) {
   return true;
 }
 
+// The command line as Windows keeps it, in UTF-16, turned into UTF-8: the arguments keep every
+// character whatever the code page (a text to type may be in any script).
+std::vector<std::string> Utf8Arguments() {
+  std::vector<std::string> arguments;
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  for (int i = 0; wide && i < count; ++i) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string text(n > 0 ? n - 1 : 0, '\0');
+    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, &text[0], n, nullptr, nullptr);
+    arguments.push_back(text);
+  }
+  LocalFree(wide);
+  return arguments;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int, char**) {
   // Documents and reports are written with LF line ends, as on every other build.
   _setmode(_fileno(stdout), _O_BINARY);
   testhost::Reset();
+  std::vector<std::string> arguments = Utf8Arguments();
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(&argument[0]);
+  pointers.push_back(nullptr);
+  const int argc = static_cast<int>(arguments.size());
+  char** argv = pointers.data();
   if (argc < 3) return Usage();
   const std::string command = argv[1];
   if (command == "show") {

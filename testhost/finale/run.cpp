@@ -30,6 +30,8 @@
 #include "testhost/records.h"
 #include "testhost/score.h"
 #include "testhost/testhost.h"
+#include "testhost/texts.h"
+#include "testhost/view.h"
 
 namespace {
 
@@ -103,6 +105,13 @@ bool ParseSelection(const std::string& text, testhost::Region* region) {
   region->startPos = static_cast<int32_t>(p1);
   region->endPos = static_cast<int32_t>(p2);
   return true;
+}
+
+// A whole decimal number from low to high.
+bool ParseNumber(const std::string& text, long low, long high, long* value) {
+  char* end = nullptr;
+  *value = std::strtol(text.c_str(), &end, 10);
+  return !text.empty() && *end == 0 && *value >= low && *value <= high;
 }
 
 // Host calls by function, the record calls also by tag.
@@ -262,7 +271,7 @@ struct Action {
 };
 
 constexpr const char* kActionsWithValue[] = {"--task",   "--choose", "--check",   "--check-row", "--type",
-                                             "--click",  "--answer", "--picture", "--resize"};
+                                             "--click",  "--answer", "--picture", "--resize", "--switch-document"};
 constexpr const char* kActionsAlone[] = {"--apply", "--close", "--print-window", "--invoke", "--activate",
                                           "--deactivate"};
 
@@ -277,6 +286,10 @@ bool OneOf(const std::string& text, const char* const (&names)[N]) {
 struct RunArguments {
   std::string library;
   std::string document, selection, settings, options, store, noteTypes, write, writeSettings, hostVersion;
+  // Documents opened beside the run's document, numbered 2, 3, ...
+  std::vector<std::string> otherDocuments;
+  // The window of the run's document: "page" or "scroll", the zoom, the page and measure shown.
+  std::string view, viewPercent, viewPage, viewMeasure;
   std::vector<std::string> refusals;
   // "<map>=<file>:<map name>": the map's name document (copied into the folder) and its name.
   std::vector<std::string> percussionMaps;
@@ -300,7 +313,7 @@ bool ParseTag(const std::string& text, uint32_t* tag) {
 // "<call>" or "<call>=<tag>": the host answers that record call (for one tag, or for every tag)
 // with 0 and changes nothing. "save" alone refuses frame saves as well, "frames" only those,
 // "insert" the insertion of entries into frames, "clipboard" every clip copy and insert,
-// "clip-copy=N" the clip copies after the first N.
+// "clip-copy=N" the clip copies after the first N, "autoname" every automatic name.
 bool Refuse(const std::string& text, std::string* error) {
   constexpr std::pair<const char*, testhost::RecordCall> kRecordCalls[] = {
       {"load", testhost::RecordCall::kLoad},     {"save", testhost::RecordCall::kSave},
@@ -312,6 +325,7 @@ bool Refuse(const std::string& text, std::string* error) {
   if (!oneTag && call == "frames") return testhost::SetRefuseFrameSaves(true), true;
   if (!oneTag && call == "insert") return testhost::SetRefuseEntryInserts(true), true;
   if (!oneTag && call == "clipboard") return testhost::SetRefuseClipboard(true), true;
+  if (!oneTag && call == "autoname") return testhost::SetRefuseAutoNumberedNames(true), true;
   if (call == "clip-copy") {
     // "clip-copy=N": the first N copies go through, every later one is refused.
     const std::string count = oneTag ? text.substr(equals + 1) : "0";
@@ -332,7 +346,7 @@ bool Refuse(const std::string& text, std::string* error) {
     }
     return true;
   }
-  return *error = "--refuse: load, save, create, delete or next[=<tag>], frames, insert, clipboard or clip-copy[=<count>], not " + text,
+  return *error = "--refuse: load, save, create, delete or next[=<tag>], frames, insert, clipboard, clip-copy[=<count>] or autoname, not " + text,
          false;
 }
 
@@ -342,14 +356,19 @@ bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error
   const std::map<std::string, std::string*> options = {
       {"--document", &run->document}, {"--select", &run->selection},     {"--settings", &run->settings},
       {"--options", &run->options},   {"--write", &run->write},          {"--write-settings", &run->writeSettings},
-      {"--store", &run->store},       {"--note-types", &run->noteTypes},  {"--host-version", &run->hostVersion}};
+      {"--store", &run->store},       {"--note-types", &run->noteTypes},  {"--host-version", &run->hostVersion},
+      {"--view", &run->view},         {"--view-percent", &run->viewPercent}, {"--view-page", &run->viewPage},
+      {"--view-measure", &run->viewMeasure}};
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto option = options.find(arg);
-    const bool withValue = option != options.end() || arg == "--refuse" || OneOf(arg, kActionsWithValue);
+    const bool withValue =
+        option != options.end() || arg == "--refuse" || arg == "--open-document" || OneOf(arg, kActionsWithValue);
     if (withValue && i + 1 >= argc) return *error = arg + " needs a value", false;
     if (option != options.end()) {
       *option->second = argv[++i];
+    } else if (arg == "--open-document") {
+      run->otherDocuments.push_back(argv[++i]);
     } else if (arg == "--refuse") {
       run->refusals.push_back(argv[++i]);
     } else if (arg == "--count-calls") {
@@ -367,6 +386,27 @@ bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error
       return *error = "unknown argument " + arg, false;
     }
   }
+  return true;
+}
+
+// The window of the current document as the options give it; false with the reason.
+bool SetView(const RunArguments& run, std::string* error) {
+  testhost::View view = testhost::CurrentView();
+  if (run.view == "page" || run.view == "scroll") {
+    view.pageView = run.view == "page";
+  } else if (!run.view.empty()) {
+    return *error = "--view: page or scroll, not " + run.view, false;
+  }
+  const std::pair<const std::string*, uint16_t*> words[] = {
+      {&run.viewPercent, &view.percent}, {&run.viewPage, &view.page}, {&run.viewMeasure, &view.measure}};
+  const char* names[] = {"--view-percent", "--view-page", "--view-measure"};
+  for (size_t i = 0; i < 3; ++i) {
+    long value = 0;
+    if (words[i].first->empty()) continue;
+    if (!ParseNumber(*words[i].first, 1, UINT16_MAX, &value)) return *error = std::string(names[i]) + ": cannot read " + *words[i].first, false;
+    *words[i].second = static_cast<uint16_t>(value);
+  }
+  testhost::SetCurrentView(view);
   return true;
 }
 
@@ -464,11 +504,17 @@ int RunPlugin(int argc, char** argv) {
     if (*end || end == run.hostVersion.c_str()) return Fail("--host-version: cannot read " + run.hostVersion);
     testhost::SetHostVersion(static_cast<uint32_t>(word));
   }
-  if (!run.document.empty()) {
+  // The run's document is document 1, the others 2, 3, ...; document 1 is current.
+  std::vector<std::string> documents = run.otherDocuments;
+  documents.insert(documents.begin(), run.document);
+  for (size_t d = documents.size(); d-- > 0;) {
+    testhost::SetCurrentDocument(static_cast<int16_t>(d + 1));
     std::string text;
-    if (!ReadFile(Wide(run.document), &text)) return Fail("cannot read " + run.document);
-    if (!testhost::LoadDocument(text, &error)) return Fail(run.document + ": " + error);
+    if (documents[d].empty()) continue;
+    if (!ReadFile(Wide(documents[d]), &text)) return Fail("cannot read " + documents[d]);
+    if (!testhost::LoadDocument(text, &error)) return Fail(documents[d] + ": " + error);
   }
+  if (!SetView(run, &error)) return Fail(error);
   if (!run.selection.empty()) {
     testhost::Region region;
     if (!ParseSelection(run.selection, &region)) return Fail("--select: cannot read " + run.selection);
@@ -558,7 +604,15 @@ int RunPlugin(int argc, char** argv) {
       invokeOnce();
       dialog = PluginDialog();
     }
-    const bool done = action.name == "--invoke" || Act(dialog, action, &error);
+    // The user brings another document's window to the front.
+    long document = 0;
+    const bool switched = action.name == "--switch-document";
+    if (switched && ParseNumber(action.value, 1, static_cast<long>(documents.size()), &document)) {
+      testhost::SetCurrentDocument(static_cast<int16_t>(document));
+    } else if (switched) {
+      error = "--switch-document: no document " + action.value;
+    }
+    const bool done = action.name == "--invoke" || (switched ? document != 0 : Act(dialog, action, &error));
     if (action.name != "--picture") counter.End();
     if (action.name == "--apply") {
       applyCounter.End();
@@ -588,6 +642,7 @@ int RunPlugin(int argc, char** argv) {
     failures.push_back(std::to_string(testhost::OpenClipFiles()) + " clip files were never disposed of");
   }
 
+  testhost::SetCurrentDocument(1);
   const std::string after = testhost::WriteDocument();
   if (!failures.empty() && !changed && after != before) failures.push_back("the document changed all the same");
   if (run.write.empty()) {
@@ -602,6 +657,15 @@ int RunPlugin(int argc, char** argv) {
     }
   }
   for (const int32_t value : returned) std::printf("invoke returned %d\n", static_cast<int>(value));
+  for (const testhost::Scroll& scroll : testhost::Scrolls()) {
+    const std::string where = scroll.document == 1 ? "" : " of document " + std::to_string(scroll.document);
+    std::printf("scrolled to measure %d of staff %d%s\n", scroll.measure, scroll.staff, where.c_str());
+  }
+  if (!testhost::Scrolls().empty()) {
+    const testhost::View view = testhost::CurrentView();
+    std::printf("view: %s view, %u%%, page %u, measure %u\n", view.pageView ? "page" : "scroll", view.percent, view.page,
+                view.measure);
+  }
   if (run.countCalls) counter.Print("host calls");
   if (run.countCalls && applied) applyCounter.Print("host calls of the applied tasks");
   for (const std::string& failure : failures) std::fprintf(stderr, "run: %s\n", failure.c_str());

@@ -36,20 +36,29 @@ std::string FormatPitch(const uint8_t* note, const KeyInfo& key, bool named) {
   return text;
 }
 
-uint32_t CanonicalNoteFlags(int16_t id, bool tie) {
-  return kNoteCreated | (tie ? kTieStart : 0) | ((static_cast<uint32_t>(id) << kIDCopyShift) & kIDCopyMask);
+uint32_t CanonicalNoteFlags(int16_t id, bool tie, uint32_t accidental = 0) {
+  return kNoteCreated | (tie ? kTieStart : 0) | accidental | ((static_cast<uint32_t>(id) << kIDCopyShift) & kIDCopyMask);
 }
 
-// A note as written: its pitch, a tie, and its id and flags where they are not the usual ones.
+// The marks of a note's accidental: "!" shown, "?" shown in parentheses.
+constexpr uint32_t kShownMark = kAccidentalShown;
+constexpr uint32_t kParenthesesMark = kAccidentalShown | kAccidentalInParentheses;
+
+// A note as written: its pitch, its accidental's mark, a tie, and its id and flags where they
+// are not the usual ones.
 std::string FormatNote(const uint8_t* note, int32_t index, bool rest, const KeyInfo& key) {
   const int16_t id = GetSigned(note, kNoteID);
   const uint32_t flags = GetRecordLong(note, kNoteFlags);
   const bool tie = (flags & kTieStart) != 0;
+  const uint32_t accidental = (flags & kParenthesesMark) == kParenthesesMark ? kParenthesesMark
+                              : (flags & kShownMark)                         ? kShownMark
+                                                                             : 0;
   std::string text = FormatPitch(note, key, !rest);
+  if (accidental) text += accidental == kShownMark ? '!' : '?';
   if (tie) text += '~';
   std::vector<std::string> attributes;
   if (id != index + 1) attributes.push_back("id=" + std::to_string(id));
-  if (flags != CanonicalNoteFlags(id, tie)) attributes.push_back("flags=" + Hex(flags));
+  if (flags != CanonicalNoteFlags(id, tie, accidental)) attributes.push_back("flags=" + Hex(flags));
   if (!attributes.empty()) {
     text += '{';
     for (size_t i = 0; i < attributes.size(); ++i) text += (i ? "," : "") + attributes[i];
@@ -262,6 +271,10 @@ bool Reader::Note(const std::string& token, ParsedNote* note) {
     const size_t end = numberRun(at);
     if (!Number(token.substr(at, end - at), "an octave in '" + token + "'", &note->octave)) return false;
     at = end;
+  }
+  if (at < token.size() && (token[at] == '!' || token[at] == '?')) {
+    note->accidentalMark = token[at] == '!' ? kShownMark : kParenthesesMark;
+    ++at;
   }
   if (at < token.size() && token[at] == '~') {
     note->tie = true;
@@ -493,7 +506,7 @@ bool Reader::BuildEntry(const ParsedEntry& parsed, uint32_t number, const KeyInf
     SetSigned(slot, kDisplacement, static_cast<int16_t>(displacement));
     SetSigned(slot, kRaiseLower, static_cast<int16_t>(raiseLower));
     SetSigned(slot, kNoteID, id);
-    SetRecordLong(slot, kNoteFlags, note.flags ? *note.flags : CanonicalNoteFlags(id, note.tie));
+    SetRecordLong(slot, kNoteFlags, note.flags ? *note.flags : CanonicalNoteFlags(id, note.tie, note.accidentalMark));
   }
   return true;
 }

@@ -44,9 +44,10 @@ bool Reader::Metrics(const std::vector<std::string>& tokens) {
         !Number(tokens[i].substr(equals + 1), "a metrics value", &value)) {
       return false;
     }
-    // A 32-bit value inside the header of an entry's metrics, or inside a cell's record.
-    const size_t size = m.ofEntry ? kMetricsHeaderSize : kMeasureMetricsSize;
-    if (size_t{offset} + 4 > size) return Fail("a metrics offset past the record: " + tokens[i]);
+    // A 32-bit value of an entry's metrics that a document may set, or inside a cell's record.
+    if (m.ofEntry ? !IsEntryMetricOffset(offset) : size_t{offset} + 4 > kMeasureMetricsSize) {
+      return Fail("a metrics offset past the record: " + tokens[i]);
+    }
     m.values[offset] = value;
   }
   metrics.push_back(m);

@@ -91,6 +91,7 @@ struct ParsedNote {
   int displacement = 0;
   int raiseLower = 0;
   bool tie = false;
+  uint32_t accidentalMark = 0;  // the note flags of "!" or "?"
   std::optional<int16_t> id;
   std::optional<uint32_t> flags;
 };

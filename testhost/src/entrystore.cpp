@@ -433,7 +433,7 @@ void MidiNoteName(int16_t key, char* name, int32_t size) {
   name[n] = 0;
 }
 
-int32_t LoadEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* metrics) {
+int32_t LoadEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* metrics, bool newer) {
   if (!metrics || entry == 0) return 0;
   const int16_t document = CurrentDocument();
   const CellEntryMap& cells = Entries().documents[document].cells;
@@ -442,9 +442,22 @@ int32_t LoadEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* me
     for (const EntryBytes& e : it->second) {
       if (Number(e) != static_cast<uint32_t>(entry)) continue;
       auto* record = static_cast<uint8_t*>(metrics);
+      const size_t size = newer ? kMetricsNewerSize : kMetricsOlderSize;
       std::memset(record, 0, kMetricsHeaderSize);
       SetRecordLong(record, kMetricsStemWord, StemUp(document, staff, measure, e) ? 1 : 0);
       const int32_t count = NoteCount(e.data());
+      // A record per note with its id, and in the newer layout whether its accidental is drawn:
+      // exactly when the note's shown flag is set.
+      SetRecordWord(record, kMetricsNoteCount, static_cast<uint16_t>(count));
+      for (int32_t j = 0; j < kMaxNotes; ++j) {
+        uint8_t* note = record + kMetricsNotes + kMetricsNoteSize * j;
+        std::memset(note, 0, kMetricsNoteSize);
+        if (j < count) SetSigned(note, kMetricsNoteID, GetSigned(NoteAt(e.data(), j), kNoteID));
+        if (newer) {
+          record[kMetricsDrawnAccidentals + j] =
+              j < count && (GetRecordLong(NoteAt(e.data(), j), kNoteFlags) & kAccidentalShown) ? 1 : 0;
+        }
+      }
       if (GetRecordLong(e.data(), kEntryFlags) & kNoteEntry && count > 0) {
         int16_t lowest = GetSigned(NoteAt(e.data(), 0), kDisplacement), highest = lowest;
         for (int32_t j = 1; j < count; ++j) {
@@ -457,7 +470,9 @@ int32_t LoadEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* me
       }
       auto set = Entries().entryMetrics.find({document, static_cast<uint32_t>(entry)});
       if (set != Entries().entryMetrics.end()) {
-        for (const auto& [offset, value] : set->second) SetRecordLong(record, offset, static_cast<uint32_t>(value));
+        for (const auto& [offset, value] : set->second) {
+          if (offset + 4 <= size) SetRecordLong(record, offset, static_cast<uint32_t>(value));
+        }
       }
       uint8_t* block = NewBytes(kMetricsHostBlockSize);
       Entries().metricBlocks.insert(block);
@@ -618,8 +633,12 @@ void SetMeasureMetric(int16_t staff, int16_t measure, uint32_t offset, int32_t v
   if (offset + 4 <= kMeasureMetricsSize) Entries().measureMetrics[{CurrentDocument(), staff, measure}][offset] = value;
 }
 
+bool IsEntryMetricOffset(uint32_t offset) {
+  return offset + 4 <= kMetricsHeaderSize || (offset >= kMetricsDrawnAccidentals && offset + 4 <= kMetricsNewerSize);
+}
+
 void SetEntryMetric(uint32_t entryNumber, uint32_t offset, int32_t value) {
-  if (offset + 4 <= kMetricsHeaderSize) Entries().entryMetrics[{CurrentDocument(), entryNumber}][offset] = value;
+  if (IsEntryMetricOffset(offset)) Entries().entryMetrics[{CurrentDocument(), entryNumber}][offset] = value;
 }
 
 std::map<std::pair<int16_t, int16_t>, MetricValues> MeasureMetricsSet() {

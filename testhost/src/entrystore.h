@@ -32,9 +32,10 @@ int16_t NoteToMidi(const void* note, int16_t keyCode);
 // The name of a MIDI key with sharps for the black keys ("C#4"); its octave number moves with
 // the general preferences' octave word (word 40, in half steps). Nothing for a size below 1.
 void MidiNoteName(int16_t key, char* name, int32_t size);
-// Fills the header of the entry's metrics record (either layout) and gives it a host block
-// that FreeEntryMetrics releases; 0 when the entry is not in that staff and measure.
-int32_t LoadEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* metrics);
+// Fills the entry's metrics record, in the newer layout with the drawn-accidental bytes, and
+// gives it a host block that FreeEntryMetrics releases; 0 when the entry is not in that staff
+// and measure.
+int32_t LoadEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* metrics, bool newer);
 void FreeEntryMetrics(void* metrics);
 // Fills the 84-byte measure metrics of a cell of the current document and counts the record as
 // handed out until FreeMeasureMetrics; 0 when the staff or the measure does not exist.

@@ -92,8 +92,9 @@ namespace {
 
 // Both layouts: the host fills the header they share. A forced failure gives back what the
 // host handed out.
-int32_t AnswerEntryMetrics(const char* function, int16_t staff, int16_t measure, int32_t entry, void* metrics) {
-  const int32_t loaded = testhost::LoadEntryMetrics(staff, measure, entry, metrics);
+int32_t AnswerEntryMetrics(const char* function, int16_t staff, int16_t measure, int32_t entry, void* metrics,
+                           bool newer) {
+  const int32_t loaded = testhost::LoadEntryMetrics(staff, measure, entry, metrics, newer);
   const int32_t answer = Answer<int32_t>(function, loaded);
   if (loaded && !answer) testhost::FreeEntryMetrics(metrics);
   return answer;
@@ -104,13 +105,13 @@ int32_t AnswerEntryMetrics(const char* function, int16_t staff, int16_t measure,
 TH_EXPORT int32_t FX_GetEntryMetrics2009a(int16_t staff, int16_t measure, int32_t entry, void* metrics,
                                           intptr_t zero, int16_t flag, uint32_t version) {
   LogCall("FX_GetEntryMetrics2009a", version, staff, measure, entry, metrics, zero, flag);
-  return AnswerEntryMetrics("FX_GetEntryMetrics2009a", staff, measure, entry, metrics);
+  return AnswerEntryMetrics("FX_GetEntryMetrics2009a", staff, measure, entry, metrics, false);
 }
 
 TH_EXPORT int32_t FX_GetEntryMetrics2014(int16_t staff, int16_t measure, int32_t entry, void* metrics,
                                          intptr_t zero, int16_t flag, uint32_t version) {
   LogCall("FX_GetEntryMetrics2014", version, staff, measure, entry, metrics, zero, flag);
-  return AnswerEntryMetrics("FX_GetEntryMetrics2014", staff, measure, entry, metrics);
+  return AnswerEntryMetrics("FX_GetEntryMetrics2014", staff, measure, entry, metrics, true);
 }
 
 TH_EXPORT void FX_FreeEntryMetrics(void* metrics, uint32_t version) {

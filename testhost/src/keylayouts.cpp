@@ -27,8 +27,9 @@ constexpr KeyLayout kEntryIncident{{kLong0, kIncident2}, 2, 1, 0, true};
 constexpr KeyLayout kCellIncident{{kWord0, kWord1, kIncident2}, 3, 2, 0, true};
 // (staff, measure, 32-bit position): settings in force at a point; never created.
 constexpr KeyLayout kStaffPosition{{kWord0, kWord1, kSignedLong2}, 3, -1, 0, false};
-// (shape, centre number, 0): a new centre shape takes the next number from 1.
-constexpr KeyLayout kCentreShape{{kWord0, kWord1, kWord2}, 3, 1, 1, false};
+// (owner, number, 0): a new record takes the owner's next number from 1 (the centre shapes of a
+// smart shape, the staff groups of item 0).
+constexpr KeyLayout kOwnerNumber{{kWord0, kWord1, kWord2}, 3, 1, 1, false};
 
 // The flag of an expression that sets its visibility per part.
 constexpr PartBits kExpressionVisibility[] = {{10, 0x4000}, {}};
@@ -48,6 +49,8 @@ constexpr KeySchema kKeySchemas[] = {
     // Each part lays out its own systems: which staves each shows (system 0: the part's staff
     // list, the slots), and at what size.
     {Tag("SOSS"), kExact, &kItem, KeyScope::kPart},          // staff systems
+    {Tag("SOPS"), kExact, &kItem, KeyScope::kPart},          // pages
+    {Tag("SDNG"), kExact, &kOwnerNumber},     // staff groups: (0, group, 0)
     {Tag("SOIu"), kExact, &kItemIncident, KeyScope::kPart},  // staves of a system
     {Tag("dtLP"), kExact, &kCellIncident, KeyScope::kPart},  // staff size in a system: (system, staff, 0)
     {Tag("otpD"), kExact, &kItem},            // parts
@@ -85,7 +88,7 @@ constexpr KeySchema kKeySchemas[] = {
     {Tag("ed\0\0"), kPrefix, &kEntryIncident},
     {0x45020000, kPrefix, &kEntryIncident},
     {0x45030000, kPrefix, &kEntryIncident},
-    {0x44034378, kExact, &kCentreShape},      // centre smart shapes
+    {0x44034378, kExact, &kOwnerNumber},      // centre smart shapes
     // Percussion layouts, staff playback and clef definitions (by index from 0); percussion
     // records of staves and instrument definitions are option records ('ot..').
     {Tag("SODi"), kExact, &kItemIncident},    // percussion layout notes

@@ -20,6 +20,12 @@ bool ReadNumberRegionLine(const std::vector<std::string>&, const RecordSet&, Rec
 void WriteNumberRegionLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadMeasureNumberLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
 void WriteMeasureNumberLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadGroupLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteGroupLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadInstrumentLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteInstrumentLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadTextBlockLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteTextBlockLines(std::vector<std::string>*, std::set<RecordId>*);
 
 const std::vector<MeasureLineFamily>& MeasureLineFamilies() {
   static const std::vector<MeasureLineFamily> families = {
@@ -29,6 +35,9 @@ const std::vector<MeasureLineFamily>& MeasureLineFamilies() {
       {"beatchart", &ReadBeatChartLine, &WriteBeatChartLines},
       {"measuretext", &ReadMeasureTextLine, &WriteMeasureTextLines},
       {"staffstyle", &ReadStaffStyleLine, &WriteStaffStyleLines},
+      {"group", &ReadGroupLine, &WriteGroupLines},
+      {"instrument", &ReadInstrumentLine, &WriteInstrumentLines},
+      {"textblock", &ReadTextBlockLine, &WriteTextBlockLines},
   };
   return families;
 }

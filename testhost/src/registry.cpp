@@ -11,6 +11,7 @@
 #include "scoremodel.h"
 #include "settingsfolder.h"
 #include "texts_internal.h"
+#include "viewmodel.h"
 #ifndef _WIN32
 #include "qvplatform.h"
 #endif
@@ -45,6 +46,8 @@ void Reset() {
   ResetSettingsFolder();
   ResetPercussionFiles();
   ResetTexts();
+  ResetAutoNames();
+  ResetViews();
   ResetChords();
   ResetClipboard();
   dialogs::Reset();

@@ -10,6 +10,7 @@
 
 namespace testhost {
 void ResetTexts();
+void ResetAutoNames();
 // The whole font table, for the document text, which reads and writes it as the host's.
 const std::map<int16_t, std::u16string>& FontTable();
 void SetFontTable(const std::map<int16_t, std::u16string>& fonts);

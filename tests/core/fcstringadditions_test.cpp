@@ -10,6 +10,7 @@
 
 #include "fccollection.h"
 #include "fcfilestream.h"
+#include "fcsettings.h"
 #include "fcstring.h"
 #include "hostfixture.h"
 #include "settingsfolder.h"
@@ -118,6 +119,29 @@ TEST(FCStringAdditions, IsEqualAndDeleteLeadingChars) {
     EXPECT_EQ(s.DeleteLeadingChars(c.count), c.deleted) << c.count;
     EXPECT_STREQ(s.GetCStr(), c.after) << c.count;
   }
+}
+
+// Only A to Z change: units above 127, and far above 255, are no letters to lower.
+TEST(FCStringAdditions, LowerCasingAndTheFindingsTexts) {
+  FCString text;
+  text.SetUTF16Text(u"AZaz@[\u00C9\u0130\u0141\u30C9 Q");
+  text.ToLowerCase();
+  EXPECT_EQ(Text(text), u"azaz@[\u00C9\u0130\u0141\u30C9 q");
+  FCString key, other;
+  key.SetUTF16Text(u"ZINTOR_\u0141");
+  other.SetUTF16Text(u"zintor_\u0141");
+  EXPECT_EQ(CompareStringsNoCase(&key, &other), 0);
+
+  FCString note("F#4");
+  EXPECT_TRUE(note.Equals(FCString("F#4")));
+  EXPECT_FALSE(note.Equals(FCString("f#4"))) << "case counts";
+  EXPECT_TRUE(FCString().Equals(FCString("")));
+  note.PrependOpenParenthesis();
+  EXPECT_STREQ(note.GetCStr(), "(F#4");
+  FCString none;
+  none.SetCStr(nullptr);
+  none.PrependOpenParenthesis();
+  EXPECT_STREQ(none.GetCStr(), "(");
 }
 
 TEST(FCStringAdditions, SetUTF16TextCopiesWhateverTheHostVersion) {

@@ -38,6 +38,8 @@ unsigned char gRegions[3][20];
 unsigned char gFrame[tgf::kHeaderSize];
 unsigned char gMetrics[368];
 unsigned char gNote[tgf::kNoteSize];
+unsigned char gWindowInfo[544];
+char16_t gName[1000];
 char16_t gUnits[5000];
 char gBytes[5000];
 double gDouble = 0;
@@ -121,6 +123,10 @@ std::vector<Row> Rows() {
       {"FX_RebeamRegion", [] { return FX_RebeamRegion(gRegions[0]); }, {A(gRegions[0]), 0}, 0},
       {"FX_GetTGFDuration", [] { return FX_GetTGFDuration(gFrame); }, {A(gFrame)}, 0},
       {"FX_DeleteMeasures", [] { FX_DeleteMeasures(3, 2); return 0; }, {3, 2, 1}, 0},
+      {"FX_ScrollTo", [] { FX_ScrollTo(5, 2); return 0; }, {5, 2}, 0},
+      {"FX_GetCurrentWindowInfo", [] { return FX_GetCurrentWindowInfo(gWindowInfo); }, {A(gWindowInfo)}, 0},
+      {"FX_AutoNumberedName_UTF16", [] { return FX_AutoNumberedName_UTF16(4, 1, gName); }, {4, 1, A(gName), 1000, 0},
+       0},
   };
 }
 
@@ -145,6 +151,14 @@ TEST_F(HostBinding, APresentFunctionGetsTheArgumentsAndTheVersionWord) {
     EXPECT_EQ(testhost::LookupCount(row.name), 1) << row.name << " is looked up once";
   }
   EXPECT_EQ(testhost::TakeFrameErrors(), 10) << "the stand-in frame is none the host handed out";
+}
+
+TEST_F(HostBinding, TheFrameLoadWithoutAContextWordPassesZero) {
+  void* frame = FX_LoadTGF(3, 4, 1, 1);
+  const std::vector<testhost::Call> calls = testhost::CallsOf("FX_LoadTGF");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].args, (std::vector<int64_t>{0, 3, 4, 1, 1}));
+  if (frame) FX_FreeTGF(frame);
 }
 
 TEST_F(HostBinding, AnAbsentFunctionGivesItsNeutralResultAndIsNeverLookedUpAgain) {

@@ -1,8 +1,9 @@
 // A plug-in library that does nothing but reach the host: FINALE.EXE loads it to show that a
 // library built on the framework finds the host's functions in the running host module.
 // Built with QV_PROBE_COMMAND it is a menu command that takes the host's region instead: its
-// Invoke asks a yes/no question and answers the region's start measure (-1 without a region),
-// or 0 when the user says no.
+// Invoke asks a yes/no question, scrolls the view to the region's start measure of staff 1
+// (measure 1 without a region) and answers that start measure (-1 without a region), or 0 when
+// the user says no.
 #include <windows.h>
 
 #include <cstring>
@@ -72,7 +73,9 @@ PROBE_EXPORT int32_t FinaleExtensionEnumerate_UTF16(void*, int16_t index, void* 
 #ifdef QV_PROBE_COMMAND
 PROBE_EXPORT int32_t FinaleExtensionInvoke(HWND window, void*, void* region) {
   if (MessageBoxW(window, L"Go on?", L"Probe", MB_YESNO) != IDYES) return 0;
-  return region ? static_cast<int16_t>(GetRecordWord(region, regionrecord::kStartMeasure)) : -1;
+  const int16_t start = region ? static_cast<int16_t>(GetRecordWord(region, regionrecord::kStartMeasure)) : -1;
+  FX_ScrollTo(region ? start : 1, 1);
+  return start;
 }
 #else
 PROBE_EXPORT int32_t FinaleExtensionInvoke(HWND, void*, void*) {

@@ -35,6 +35,7 @@ typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
 typedef DWORD LCID;
 typedef DWORD LCTYPE;
+typedef DWORD COLORREF;
 
 struct HINSTANCE__ { int unused; };
 typedef HINSTANCE__* HINSTANCE;

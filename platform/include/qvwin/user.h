@@ -101,6 +101,9 @@ struct NMHDR {
 #define SM_CYFULLSCREEN 17
 #define GWLP_HINSTANCE (-6)
 #define GWL_STYLE (-16)
+#define GWL_EXSTYLE (-20)
+#define WS_EX_LAYERED 0x00080000
+#define LWA_ALPHA 0x00000002
 #define DWLP_MSGRESULT 0
 
 // Buttons, combo boxes and list boxes.
@@ -144,6 +147,7 @@ HDWP DeferWindowPos(HDWP batch, HWND window, HWND after, int x, int y, int cx, i
 BOOL EndDeferWindowPos(HDWP batch);
 int GetSystemMetrics(int index);
 LONG GetWindowLongA(HWND window, int index);
+LONG SetWindowLongA(HWND window, int index, LONG value);
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 BOOL SetWindowTextA(HWND window, LPCSTR text);

@@ -35,11 +35,14 @@ constexpr uint16_t kMeasureMetricsSize = 84;
 // 32-bit values of a metrics record by byte offset.
 using MetricValues = std::map<uint32_t, int32_t>;
 // Sets a 32-bit value of the measure metrics of a cell (84 bytes) or of an entry's metrics (its
-// 56-byte header, either layout) of the current document, over what the host works out: the
-// staff's scaling 10000 at 18 of a measure, the top and bottom of an entry's notes at 34 and 42.
-// The document's own: loading or clearing the document drops them.
+// 56-byte header, either layout, or the drawn-accidental bytes from 356 of the newer layout)
+// of the current document, over what the host works out: the staff's scaling 10000 at 18 of a
+// measure, the top and bottom of an entry's notes at 34 and 42, whether each note's accidental
+// is drawn at 356 + its index. The document's own: loading or clearing the document drops them.
 void SetMeasureMetric(int16_t staff, int16_t measure, uint32_t offset, int32_t value);
 void SetEntryMetric(uint32_t entryNumber, uint32_t offset, int32_t value);
+// Whether SetEntryMetric takes a value at the offset.
+bool IsEntryMetricOffset(uint32_t offset);
 // The values set in the current document: by (staff, measure), and by entry number.
 std::map<std::pair<int16_t, int16_t>, MetricValues> MeasureMetricsSet();
 std::map<uint32_t, MetricValues> EntryMetricsSet();

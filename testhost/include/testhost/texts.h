@@ -19,6 +19,10 @@ bool PutRawText(uint32_t tag, uint16_t number, const std::u16string& text, bool 
 // The text up to its zero or the end of the record.
 std::optional<std::u16string> GetRawText(uint32_t tag, uint16_t number, bool utf16);
 
+// FX_AutoNumberedName_UTF16 answers 0 and writes nothing, as a host that gives no automatic
+// names; Reset() gives them again.
+void SetRefuseAutoNumberedNames(bool refuse);
+
 }  // namespace testhost
 
 #endif

@@ -123,6 +123,22 @@ TEST_F(PluginEntry, InvokeMakesOneWindowAndTerminateSavesAndFreesIt) {
   EXPECT_EQ(gPluginUI, nullptr);
 }
 
+// A plug-in that writes no settings and keeps its user-interface object for the next invoke.
+TEST_F(PluginEntry, ATerminateOfChosenSteps) {
+  const FCPluginDefinition noSettings = {"Test...", "", "Test", MakeWindow, nullptr, nullptr};
+  PluginInvoke(noSettings, reinterpret_cast<HWND>(0x1234));
+  FCUI* ui = gPluginUI;
+  PluginTerminateWith(noSettings, {true, true, false});
+  EXPECT_EQ(gLog, (std::vector<std::string>{"create", "delete"})) << "nothing to save with";
+  EXPECT_EQ(gPluginWindow, nullptr);
+  EXPECT_EQ(gPluginUI, ui);
+  PluginInvoke(kPlugin, reinterpret_cast<HWND>(0x5678));
+  EXPECT_EQ(gPluginUI->GetHostWindow(), reinterpret_cast<HWND>(0x1234));
+  PluginTerminateWith(kPlugin, {false, false, true});
+  EXPECT_EQ(gLog, (std::vector<std::string>{"create", "delete", "create", "delete"}));
+  EXPECT_EQ(gPluginUI, nullptr);
+}
+
 TEST_F(PluginEntry, TheStaticVariantKeepsItsUserInterfaceObject) {
   PluginTerminateStaticUI(kPlugin);
   EXPECT_TRUE(gLog.empty());
