@@ -1,10 +1,12 @@
 #include "fcmusicregion.h"
 
 #include <cstring>
+#include <set>
 
 #include "fcbytes.h"
 #include "fcnoteentry.h"
 #include "fcregionrecord.h"
+#include "fcstaffsystem.h"
 #include "hostbinding.h"
 
 namespace {
@@ -55,6 +57,43 @@ void FCMusicRegion::SetFromHostRecord(const void* record) {
     std::memset(mRecord, 0, kRecordSize);
   }
   mDocumentID = static_cast<int16_t>(FX_GetCurrentEnigmaDocument());
+}
+
+bool FCMusicRegion::SetFromStaffSystem(FCStaffSystem* system, FCMusicRegion* region) {
+  if (!system || !region || system->GetFirstMeasure() == 0 || static_cast<int16_t>(system->GetNextSysMeasure()) <= 0) {
+    return false;
+  }
+  FCSystemStaves* staves = system->CreateSystemStaves();
+  const int32_t count = staves->GetCount();
+  delete staves;
+  if (count == 0) return false;
+  const auto context = static_cast<int16_t>(system->GetStaffListNumber());
+  region->SetStartContext(context);
+  region->SetEndContext(context);
+  region->SetStartSlot(1);
+  region->SetEndSlot(static_cast<int16_t>(count));
+  region->SetStartMeasure(static_cast<int16_t>(system->GetFirstMeasure()));
+  region->SetEndMeasure(static_cast<int16_t>(system->GetNextSysMeasure() - 1));
+  region->SetStartMeasurePos(0);
+  region->SetEndMeasurePos(kEndOfMeasure);
+  region->mDocumentID = static_cast<int16_t>(FX_GetCurrentEnigmaDocument());
+  return true;
+}
+
+bool FCMusicRegion::Overlaps(const FCMusicRegion* other) const {
+  if (!other) return false;
+  if (GetEndMeasure() < other->GetStartMeasure() || other->GetEndMeasure() < GetStartMeasure()) return false;
+  if (GetEndMeasure() == other->GetStartMeasure() && GetEndMeasurePos() < other->GetStartMeasurePos()) return false;
+  if (GetStartMeasure() == other->GetEndMeasure() && GetStartMeasurePos() > other->GetEndMeasurePos()) return false;
+  std::set<int32_t> staves;
+  for (int32_t slot = GetStartSlot(); slot <= GetEndSlot(); ++slot) {
+    const int32_t staff = FX_SlotToInst(static_cast<int16_t>(slot), GetStartContext());
+    if (staff != 0) staves.insert(staff);
+  }
+  for (int32_t slot = other->GetStartSlot(); slot <= other->GetEndSlot(); ++slot) {
+    if (staves.count(FX_SlotToInst(static_cast<int16_t>(slot), other->GetStartContext()))) return true;
+  }
+  return false;
 }
 
 bool FCMusicRegion::SetAsHostSelection() {

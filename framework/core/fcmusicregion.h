@@ -10,6 +10,7 @@
 #include "fcregionrecord.h"
 
 class FCNoteEntry;
+class FCStaffSystem;
 
 class FCMusicRegion : public __FCBase {
  public:
@@ -31,6 +32,13 @@ class FCMusicRegion : public __FCBase {
 
   // The other region's staves, measures, positions and document.
   void SetRegion(const FCMusicRegion* other);
+  // The system's measures, whole, and every staff of its staff list, in the current document;
+  // false, with the region as it was, for a system the host has not laid out or that shows no
+  // staves.
+  static bool SetFromStaffSystem(FCStaffSystem* system, FCMusicRegion* region);
+  // The two regions share some music: their measures and positions meet, and a staff lies in
+  // both (each region's slots read in its own start context).
+  bool Overlaps(const FCMusicRegion* other) const;
 
   bool IsEmpty() const { return GetStartMeasure() == 0 && GetEndMeasure() == 0; }
   // The measures from the start to the end measure, both included.

@@ -483,13 +483,13 @@ bool FCNoteEntryLayer::CopyTupletsFrom(FCNoteEntryLayer* source) {
 
 FCNoteEntryCell::FCNoteEntryCell(int16_t measure, int16_t staff) : mMeasure(measure), mStaff(staff) {}
 
-FCNoteEntryCell::~FCNoteEntryCell() { FreeFrames(); }
+FCNoteEntryCell::~FCNoteEntryCell() { Unload(); }
 
 void* FCNoteEntryCell::GetFrame(int32_t layer) const {
   return layer >= 0 && layer < kFrameSlots ? mFrames[layer] : nullptr;
 }
 
-void FCNoteEntryCell::FreeFrames() {
+void FCNoteEntryCell::Unload() {
   ClearAll();
   for (void*& frame : mFrames) {
     if (frame) FX_FreeTGF(frame);
@@ -512,14 +512,14 @@ bool FCNoteEntryCell::IsLayerChosen(int32_t layer) const {
 }
 
 bool FCNoteEntryCell::Load() {
-  FreeFrames();
+  Unload();
   const int32_t layers = CellLayerCount();
   const int16_t slot = layers > 0 ? SlotOf(mStaff) : 0;
   for (int32_t i = 0; i < layers; ++i) {
     if (!IsLayerChosen(i)) continue;
     mFrames[i] = LoadFrame(slot, mMeasure, static_cast<int16_t>(i), mLoadFlag);
     if (!mFrames[i] && mLoadFlag) {
-      FreeFrames();
+      Unload();
       return false;
     }
   }

@@ -147,6 +147,8 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
   // Saves every loaded frame whose lock word is 0; true when every save succeeded, and when no
   // frame is loaded.
   bool Save();
+  // Forgets the entries and frees every frame the cell loaded.
+  void Unload();
   void RebuildEntries();
   bool DeleteZeroDurationEntries();
   // A blank entry at the end of the 1-based layer's frame: the new last entry of that layer;
@@ -169,7 +171,6 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
 
  private:
   bool IsLayerChosen(int32_t layer) const;
-  void FreeFrames();
 
   void* mFrames[kFrameSlots] = {};
   int16_t mMeasure;

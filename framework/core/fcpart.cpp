@@ -52,3 +52,19 @@ int32_t FCParts::LoadAll() {
   }
   return GetCount();
 }
+
+int32_t FCParts::ForEachSwitchingPart(FCIteratorHandler* handler) {
+  if (!handler) return 0;
+  int32_t count = 0;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    FCPart* part = GetItemAt(i);
+    if (!part) continue;
+    part->SwitchTo();
+    const bool goOn = handler->Iterate(part);
+    part->SwitchBack();
+    if (!goOn) break;
+    ++count;
+  }
+  handler->EndIteration();
+  return count;
+}

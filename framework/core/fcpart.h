@@ -58,6 +58,10 @@ class FCParts : public __FCCollection {
   // The score (part 0), then every part the host names next, up to the first that does not
   // load; the count.
   int32_t LoadAll();
+  // Shows each part of the current document in turn while the handler's Iterate runs on it, and
+  // the part that was in view again after it; stops when Iterate answers false. Then the
+  // handler's EndIteration; the number of parts Iterate accepted.
+  int32_t ForEachSwitchingPart(FCIteratorHandler* handler);
 };
 
 #endif

@@ -44,6 +44,59 @@ class FCDistancePrefs : public __FCPrefsRecord<76> {
   int16_t GetWord52() const { return static_cast<int16_t>(GetRecordWord(mRecord, 52)); }
 };
 
+// The document's multimeasure rest preferences.
+class FCMultiMeasureRestPrefs : public __FCPrefsRecord<26> {
+ public:
+  int ClassID() const override { return 57; }
+  const char* ClassName() const override { return "FCMultiMeasureRestPrefs"; }
+  __FCBaseData* NewInstance() override { return new FCMultiMeasureRestPrefs; }
+  uint32_t GetEDataTag() override { return 0x70666D6D; }  // 'pfmm'
+
+  // The width new multimeasure rests get, in EVPUs.
+  int16_t GetWidth() const { return static_cast<int16_t>(GetRecordWord(mRecord, 0)); }
+  void SetWidth(int16_t width) { SetRecordWord(mRecord, 0, static_cast<uint16_t>(width)); }
+  // What a new rest's adjustment word (its word 9) starts as.
+  int16_t GetDefaultAdjustment() const { return static_cast<int16_t>(GetRecordWord(mRecord, 18)); }
+  void SetDefaultAdjustment(int16_t value) { SetRecordWord(mRecord, 18, static_cast<uint16_t>(value)); }
+  // Whether the host rebuilds the rests by itself.
+  bool GetAutoUpdate() const { return GetRecordWord(mRecord, 24) != 0; }
+  void SetAutoUpdate(bool on) { SetRecordWord(mRecord, 24, on ? 1 : 0); }
+};
+
+// The document's music spacing preferences. The scaling ratio is kept as the ratio times
+// kRatioScale (1.5 is 15000), the host's unit.
+class FCMusicSpacingPrefs : public __FCPrefsRecord<34> {
+ public:
+  static constexpr int32_t kRatioScale = 10000;
+  static constexpr int16_t kUseAllotments = 1;
+  static constexpr int16_t kUseScaling = 0;
+
+  int ClassID() const override { return 61; }
+  const char* ClassName() const override { return "FCMusicSpacingPrefs"; }
+  __FCBaseData* NewInstance() override { return new FCMusicSpacingPrefs; }
+  uint32_t GetEDataTag() override { return 0x70664D53; }  // 'pfMS'
+
+  // Measure width limits, in EVPUs.
+  int16_t GetMinMeasureWidth() const { return static_cast<int16_t>(GetRecordWord(mRecord, 2)); }
+  void SetMinMeasureWidth(int16_t width) { SetRecordWord(mRecord, 2, static_cast<uint16_t>(width)); }
+  int16_t GetMaxMeasureWidth() const { return static_cast<int16_t>(GetRecordWord(mRecord, 4)); }
+  void SetMaxMeasureWidth(int16_t width) { SetRecordWord(mRecord, 4, static_cast<uint16_t>(width)); }
+  // kUseAllotments or kUseScaling.
+  int16_t GetSpacingMethod() const { return static_cast<int16_t>(GetRecordWord(mRecord, 12)); }
+  void SetSpacingMethod(int16_t method) { SetRecordWord(mRecord, 12, static_cast<uint16_t>(method)); }
+  // The duration, in EDUs, that scaling gives the reference width.
+  int16_t GetReferenceDuration() const { return static_cast<int16_t>(GetRecordWord(mRecord, 14)); }
+  void SetReferenceDuration(int16_t duration) { SetRecordWord(mRecord, 14, static_cast<uint16_t>(duration)); }
+  int32_t GetReferenceWidth() const { return static_cast<int32_t>(GetRecordLong(mRecord, 18)); }
+  void SetReferenceWidth(int32_t width) { SetRecordLong(mRecord, 18, static_cast<uint32_t>(width)); }
+  // The stored ratio value and the ratio it stands for.
+  int32_t GetScalingValue() const { return static_cast<int32_t>(GetRecordLong(mRecord, 22)); }
+  void SetScalingValue(int32_t value) { SetRecordLong(mRecord, 22, static_cast<uint32_t>(value)); }
+  double GetScalingRatio() const { return static_cast<double>(GetScalingValue()) / kRatioScale; }
+  // The ratio's value, truncated toward zero.
+  void SetScalingRatio(double ratio) { SetScalingValue(static_cast<int32_t>(ratio * kRatioScale)); }
+};
+
 // The 30-byte record and, after it in the object, 8 bytes gathered from option records.
 class FCTupletPrefs : public __FCPrefsBase {
  public:

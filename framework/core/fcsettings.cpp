@@ -79,6 +79,20 @@ bool FCSettingsPairs::GetString(const char* key, FCString* value) const {
   return true;
 }
 
+bool FCSettingsPairs::GetFloat(const char* key, float* value) const {
+  const FCString wideKey(key);
+  FCSettingsPair* pair = Find(&wideKey);
+  if (!pair) return false;
+  *value = pair->GetValue()->GetFloat();
+  return true;
+}
+
+void FCSettingsPairs::SetFloat(const char* key, float value) {
+  FCString text;
+  text.SetFloat(value);
+  SetString(key, &text);
+}
+
 void FCSettingsPairs::SetInt(const char* key, int32_t value) {
   FCString text;
   text.SetInteger(value);

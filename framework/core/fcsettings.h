@@ -40,7 +40,11 @@ class FCSettingsPairs : public __FCCollection {
   // True exactly for the value "1".
   bool GetBool(const char* key, bool* value) const;
   bool GetString(const char* key, FCString* value) const;
+  // The value read as FCString::GetFloat reads it.
+  bool GetFloat(const char* key, float* value) const;
   void SetInt(const char* key, int32_t value);
+  // Written "%f".
+  void SetFloat(const char* key, float value);
   void SetBool(const char* key, bool value);
   void SetString(const char* key, const FCString* value);
   // As SetString with a copy of value trimmed of spaces, carriage returns, line feeds and tabs.

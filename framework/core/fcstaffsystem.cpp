@@ -22,6 +22,16 @@ uint16_t FCStaffSystem::GetNextSysMeasure() const { return GetRecordWord(mRecord
 uint16_t FCStaffSystem::GetFlags() const { return GetRecordWord(mRecord, 10); }
 int32_t FCStaffSystem::GetScaleValue() const { return static_cast<int32_t>(GetRecordLong(mRecord, 14)); }
 
+uint16_t FCStaffSystem::GetStaffListNumber() const {
+  return gHostVersion >= 0x10000000 || HasOwnStaffList() ? GetItemNo() : 0;
+}
+
+FCSystemStaves* FCStaffSystem::CreateSystemStaves() {
+  auto* staves = new FCSystemStaves;
+  staves->LoadAllForItem(GetStaffListNumber());
+  return staves;
+}
+
 uint32_t FCSystemStaff::GetEDataTag() { return MakeEDataTag('S', 'O', 'I', 'u'); }
 
 void FCSystemStaff::CopyDataFrom(__FCBaseData* other) {

@@ -9,6 +9,7 @@
 #include "fccollectiondata.h"
 
 class FCMusicRegion;
+class FCSystemStaves;
 
 class FCStaffSystem : public __FCNoInciOther {
  public:
@@ -29,6 +30,11 @@ class FCStaffSystem : public __FCNoInciOther {
   uint16_t GetFlags() const;
   bool HasOwnStaffList() const { return (GetFlags() & kOwnStaffList) != 0; }
   int32_t GetScaleValue() const;
+  // The staff list the system shows (the caller owns it): its own from host 0x10000000 on, or
+  // when its flags say it has one; else the score's.
+  FCSystemStaves* CreateSystemStaves();
+  // The staff list the system's staves are counted in: its own number, or 0 for the score's.
+  uint16_t GetStaffListNumber() const;
 
   static constexpr uint16_t kOwnStaffList = 0x4000;
 

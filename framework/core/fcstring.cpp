@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "fccollection.h"
 #include "hostbinding.h"
+#include "startup.h"
 
 #if QV_WITH_XML
 #include <tinyxml2.h>
@@ -180,6 +182,36 @@ float FCString::GetFloat() const {
   copy.SetString(this);
   copy.ReplaceCStr(",", ".");
   return static_cast<float>(std::atof(copy.GetCStr()));
+}
+
+void FCString::SetFloat(float value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
+  SetCStr(text);
+}
+
+int32_t FCString::FormatC(const char* format, ...) {
+  char text[kFormatLimit + 1];
+  va_list arguments;
+  va_start(arguments, format);
+  const int written = std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  if (written < 0) text[0] = '\0';
+  SetCStr(text);
+  return static_cast<int32_t>(GetLength());
+}
+
+bool FCString::LoadFromStringTable(uint32_t id, HMODULE module) {
+  constexpr int kUnits = 1000;
+  if (module) FCSetLibraryModule(module);
+  module = FCLibraryModule();
+  WCHAR text[kUnits] = {};
+  if (!module || LoadStringW(module, id, text, kUnits) <= 0) {
+    SetCStr("Resource String Error");
+    return false;
+  }
+  SetUTF16Text(reinterpret_cast<const char16_t*>(text));
+  return true;
 }
 
 int32_t FCString::FindUnitsFrom(const char16_t* units, uint64_t count, int32_t start) const {

@@ -2,6 +2,8 @@
 #ifndef QV_FCSTRING_H
 #define QV_FCSTRING_H
 
+#include <windows.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -58,6 +60,18 @@ class FCString : public __FCBase {
   const char* GetCStr();
   const char* GetUTF8();
   float GetFloat() const;
+  // The value written "%f".
+  void SetFloat(float value);
+  // The text printf would write, cut to kFormatLimit characters; their number.
+#if defined(__GNUC__)
+  __attribute__((format(printf, 2, 3)))
+#endif
+  int32_t FormatC(const char* format, ...);
+  static constexpr int32_t kFormatLimit = 2047;
+  // The string of the id from the module's string table (up to 999 units); with a null module
+  // the library's own (FCLibraryModule), and a module given becomes the library's. False, with
+  // the text "Resource String Error", when there is no module or no such string.
+  bool LoadFromStringTable(uint32_t id, HMODULE module = nullptr);
 
   int32_t FindCStr(const char* text) const;
   int32_t FindCStrFrom(const char* text, int32_t start) const;

@@ -142,6 +142,33 @@ bool FCTimeSignature::IsCompound() {
   return compound;
 }
 
+namespace {
+
+// Both signatures' groups of one half, made and compared.
+template <typename Groups>
+bool SameHalves(Groups* mine, Groups* theirs) {
+  const bool same = mine->HasSameGroups(*theirs);
+  delete mine;
+  delete theirs;
+  return same;
+}
+
+}  // namespace
+
+bool FCTimeSignature::IsIdentical(FCTimeSignature* other) {
+  if (!other || GetCompositeTop() != other->GetCompositeTop() ||
+      GetCompositeBottom() != other->GetCompositeBottom()) {
+    return false;
+  }
+  if (GetCompositeTop()) {
+    if (!SameHalves(CreateCompositeTop(), other->CreateCompositeTop())) return false;
+  } else if (GetBeats() != other->GetBeats()) {
+    return false;
+  }
+  if (!GetCompositeBottom()) return GetBeatDuration() == other->GetBeatDuration();
+  return SameHalves(CreateCompositeBottom(), other->CreateCompositeBottom());
+}
+
 std::vector<int32_t> FCTimeSignature::CompositeBeatStarts() {
   FCCompositeTimeSigTop* top = CreateCompositeTop();
   FCCompositeTimeSigBottom* bottom = CreateCompositeBottom();
@@ -288,6 +315,32 @@ int32_t __FCCompositeTimeSigGroups::UnpackGroups(uint16_t item) {
 int32_t __FCCompositeTimeSigGroups::GetGroupCount() const {
   return static_cast<int32_t>(
       std::count_if(mPacked.begin(), mPacked.end(), [](const Entry& entry) { return entry.groupStart != 0; }));
+}
+
+int32_t __FCCompositeTimeSigGroups::GetGroupElementCount(int32_t group) const {
+  int32_t current = 0;
+  int32_t count = 0;
+  for (const Entry& entry : mPacked) {
+    if (entry.groupStart != 0) ++current;
+    if (current > group + 1) break;
+    if (current == group + 1) ++count;
+  }
+  return count;
+}
+
+bool __FCCompositeTimeSigGroups::HasSameGroups(const __FCCompositeTimeSigGroups& other) const {
+  const int32_t groups = GetGroupCount();
+  if (other.GetGroupCount() != groups) return false;
+  for (int32_t group = 0; group < groups; ++group) {
+    const int32_t count = GetGroupElementCount(group);
+    if (other.GetGroupElementCount(group) != count) return false;
+    for (int32_t i = 0; i < count; ++i) {
+      const Entry* mine = GetGroupEntry(group, i);
+      const Entry* theirs = other.GetGroupEntry(group, i);
+      if ((mine ? mine->value : 0) != (theirs ? theirs->value : 0)) return false;
+    }
+  }
+  return true;
 }
 
 int32_t __FCCompositeTimeSigGroups::GetPackedValue(int32_t index) const {

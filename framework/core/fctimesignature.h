@@ -60,6 +60,9 @@ class FCTimeSignature : public __FCBaseData {
   bool IsCompound();
   // A dotted value from a dotted 64th to a dotted whole: a beat of a compound meter.
   static bool IsCompoundBeatDuration(int32_t duration);
+  // The same signature group by group: the same composite flags, beat counts and durations,
+  // composite groups compared entry by entry. False for null.
+  bool IsIdentical(FCTimeSignature* other);
 
   // New collections the caller owns, loaded and packed when the signature is composite.
   FCCompositeTimeSigTop* CreateCompositeTop();
@@ -154,6 +157,10 @@ class __FCCompositeTimeSigGroups : public __FCCollectionInciOther {
   int32_t UnpackGroups(uint16_t item);
   // The number of packed entries that open a group.
   int32_t GetGroupCount() const;
+  // The number of packed entries of a group (from 0); 0 for a group the entries lack.
+  int32_t GetGroupElementCount(int32_t group) const;
+  // The same groups with the same entries, value by value.
+  bool HasSameGroups(const __FCCompositeTimeSigGroups& other) const;
 
   int32_t GetPackedCount() const { return static_cast<int32_t>(mPacked.size()); }
   // The value of a packed entry (a beat count, or a duration); 0 outside the entries.

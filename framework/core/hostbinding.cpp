@@ -432,3 +432,8 @@ int32_t FX_AutoNumberedName_UTF16(int16_t block, int16_t staff, char16_t* name) 
   QV_BIND(FX_AutoNumberedName_UTF16);
   return f ? f(block, staff, name, kAutoNameUnits, 0, kVersionWord) : 0;
 }
+
+int32_t FX_SetDlgFocus(HWND dialog, int32_t id) {
+  QV_BIND(FX_SetDlgFocus);
+  return f ? f(dialog, id, kVersionWord) : 0;
+}

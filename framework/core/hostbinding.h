@@ -46,7 +46,7 @@ int32_t FX_Dialog(int16_t resourceId, FXDialogProcedure procedure, HWND parent, 
 void FX_EndDialog(HWND dialog);
 void FX_EnableDlgItem(HWND dialog, int32_t id, int16_t enable);
 int32_t FX_SlotToInst(int16_t slot, int16_t context);
-int32_t FX_InstToSlot(int16_t staff, int16_t context);
+int32_t FX_InstToSlot(int16_t staff, int16_t context = 0);
 int32_t FX_FontNumToName(int16_t font, char* name);
 int32_t FX_FontNumToName_UTF16(int16_t font, char16_t* name);
 // The host's font id for the name; -1 when the host lacks the function.
@@ -123,6 +123,9 @@ int32_t FX_GetCurrentWindowInfo(void* record);
 // The name of the text block for its owner staff, numbered as the host numbers names that
 // repeat, into name (kAutoNameUnits units); nonzero when the host wrote it.
 int32_t FX_AutoNumberedName_UTF16(int16_t block, int16_t staff, char16_t* name);
+// Moves the keyboard focus to a control of a dialog of the host's dialog service; 0 when the
+// host lacks the function.
+int32_t FX_SetDlgFocus(HWND dialog, int32_t id);
 
 // Buffer sizes the wrappers fix.
 constexpr int32_t kFontNameUnits = 512;

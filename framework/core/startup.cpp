@@ -4,7 +4,11 @@
 
 namespace {
 FCString* gDefaultFontName = nullptr;
-}
+HMODULE gLibraryModule = nullptr;
+}  // namespace
+
+void FCSetLibraryModule(HMODULE module) { gLibraryModule = module; }
+HMODULE FCLibraryModule() { return gLibraryModule; }
 
 FCString& FCDefaultFontName() {
   // Made on first use as well, so that no static initialiser can see it unset.
@@ -12,7 +16,8 @@ FCString& FCDefaultFontName() {
   return *gDefaultFontName;
 }
 
-void FCLibraryStartUp(void (*applySettingsDefaults)()) {
+void FCLibraryStartUp(void (*applySettingsDefaults)(), HMODULE module) {
+  gLibraryModule = module;
   FCDefaultFontName().SetCStr("Times New Roman");
   if (applySettingsDefaults) applySettingsDefaults();
 }

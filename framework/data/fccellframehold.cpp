@@ -4,7 +4,9 @@
 
 #include "fcbytes.h"
 #include "fccell.h"
+#include "fccellclefchange.h"
 #include "fcentryframe.h"
+#include "fcstaff.h"
 #include "hostbinding.h"
 
 namespace {
@@ -78,4 +80,27 @@ int16_t FCCellFrameHold::GetLayerValue(int32_t layer) const {
 
 void FCCellFrameHold::SetLayerValue(int32_t layer, int16_t value) {
   if (layer >= 0 && layer < mLayerCount) mLayers[layer] = value;
+}
+
+bool FCCellFrameHold::IsClefChange() {
+  const int16_t clef = GetClefIndex();
+  const uint16_t staff = GetStaff();
+  if (GetMeasure() < 2) return false;
+  for (int32_t measure = GetMeasure() - 1; measure >= 1; --measure) {
+    FCCell cell(measure, staff);
+    FCCellFrameHold earlier;
+    earlier.SetCell(&cell);
+    if (!earlier.LoadFirst()) continue;
+    int16_t before = earlier.GetClefIndex();
+    if (earlier.GetFlags() & kKeepClef) {
+      FCCellClefChanges changes;
+      if (changes.LoadAllForItem(static_cast<uint16_t>(before)) > 0) {
+        before = changes.GetItemAt(changes.GetCount() - 1)->GetClefIndex();
+      }
+    }
+    return clef != before;
+  }
+  FCStaff own;
+  own.LoadItem(staff);
+  return clef != (*own.GetDefaultClefPtr() & 0xFF);
 }

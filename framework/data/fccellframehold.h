@@ -38,6 +38,10 @@ class FCCellFrameHold : public __FCNoInciCellDetail {
   void SetFlags(uint16_t flags);
   int16_t GetValue() const;
   void SetValue(int16_t value);
+  // True when the cell's clef differs from the clef in force before it: the last clef of the
+  // staff's nearest earlier frame hold (the last change of its clef list, when it names one),
+  // else the staff's own clef. False in measure 1.
+  bool IsClefChange();
   int32_t GetLayerCount() const { return mLayerCount; }
   // layer 0-based; 0 outside the layers.
   int16_t GetLayerValue(int32_t layer) const;
@@ -45,6 +49,8 @@ class FCCellFrameHold : public __FCNoInciCellDetail {
 
   static constexpr uint32_t kTag = 0x53444746;  // 'SDGF'
   static constexpr uint32_t kRecordSize = 14;
+  // The clef word names a clef list (FCCellClefChanges) instead of a clef; the staff tasks
+  // leave such a clef alone.
   static constexpr uint16_t kKeepClef = 0x0400;
 
  private:

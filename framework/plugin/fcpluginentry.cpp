@@ -114,6 +114,8 @@ int32_t PluginInvokeStaticUI(const FCPluginDefinition& plugin, HWND hostWindow) 
 
 void PluginTerminateStaticUI(const FCPluginDefinition& plugin) { PluginTerminateWith(plugin, {false, true, false}); }
 
-void PluginLibraryLoad(const FCPluginDefinition& plugin) { FCLibraryStartUp(plugin.applySettingsDefaults); }
+void PluginLibraryLoad(const FCPluginDefinition& plugin, HMODULE module) {
+  FCLibraryStartUp(plugin.applySettingsDefaults, module);
+}
 
 void PluginLibraryUnload() { FCLibraryCleanUp(nullptr); }

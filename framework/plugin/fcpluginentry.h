@@ -64,15 +64,16 @@ FCUI* StaticPluginUI(HWND hostWindow);
 int32_t PluginInvokeStaticUI(const FCPluginDefinition& plugin, HWND hostWindow);
 void PluginTerminateStaticUI(const FCPluginDefinition& plugin);
 
-void PluginLibraryLoad(const FCPluginDefinition& plugin);
+// module: the library's own, whose resources it reads.
+void PluginLibraryLoad(const FCPluginDefinition& plugin, HMODULE module);
 void PluginLibraryUnload();
 
 #define QV_PLUGIN_EXPORT extern "C" __declspec(dllexport)
 
 // The seven entry points over the given invoke and terminate of the template.
 #define QV_PLUGIN_ENTRY_POINTS_WITH(plugin, invoke, terminate)                                         \
-  BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {                                              \
-    if (reason == DLL_PROCESS_ATTACH) PluginLibraryLoad(plugin);                                      \
+  BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {                                       \
+    if (reason == DLL_PROCESS_ATTACH) PluginLibraryLoad(plugin, module);                              \
     if (reason == DLL_PROCESS_DETACH) PluginLibraryUnload();                                          \
     return TRUE;                                                                                      \
   }                                                                                                   \

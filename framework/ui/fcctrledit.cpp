@@ -47,3 +47,18 @@ void FCCtrlEdit::SetMeasurement(double evpus) {
   text.SetMeasurement(static_cast<float>(evpus), 0);
   SetText(&text);
 }
+
+void FCCtrlEdit::SetFloat(float value) {
+  FCString text;
+  text.FormatC("%0.2f", static_cast<double>(value));
+  SetText(&text);
+}
+
+float FCCtrlEdit::GetFloatClamped(float min, float max) {
+  FCString text;
+  GetText(&text);
+  const float value = text.GetFloat();
+  if (!IsLive()) return value;
+  if (value < min) return min;
+  return value > max ? max : value;
+}

@@ -17,6 +17,11 @@ class FCCtrlEdit : public FCControl {
   // Lengths in EVPUs, shown by the host in the document's unit.
   double GetMeasurement();
   void SetMeasurement(double evpus);
+  // The value written "%0.2f".
+  void SetFloat(float value);
+  // The text as a number ("," read as "."), brought within min to max; a control without its
+  // dialog answers its cached text unchanged.
+  float GetFloatClamped(float min, float max);
 };
 
 #endif

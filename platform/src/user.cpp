@@ -37,6 +37,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   return gMessageBoxHandler ? gMessageBoxHandler(gMessageBoxes.back()) : 0;
 }
 
+int LoadStringW(HINSTANCE, UINT, LPWSTR, int) { return 0; }
 BOOL IsWindow(HWND) { return FALSE; }
 HWND GetDlgItem(HWND, int) { return nullptr; }
 HWND GetParent(HWND) { return nullptr; }

@@ -2,8 +2,8 @@
 #include "fcpluginentry.h"
 #include "wispetcommand.h"
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) PluginLibraryLoad(kWispetCommand);
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) PluginLibraryLoad(kWispetCommand, module);
   if (reason == DLL_PROCESS_DETACH) PluginLibraryUnload();
   return TRUE;
 }

@@ -26,6 +26,7 @@
 #include "testhost/document.h"
 #include "testhost/driver.h"
 #include "testhost/entries.h"
+#include "testhost/menus.h"
 #include "testhost/percussion.h"
 #include "testhost/records.h"
 #include "testhost/score.h"
@@ -271,7 +272,8 @@ struct Action {
 };
 
 constexpr const char* kActionsWithValue[] = {"--task",   "--choose", "--check",   "--check-row", "--type",
-                                             "--click",  "--answer", "--picture", "--resize", "--switch-document"};
+                                             "--click",  "--answer", "--picture", "--resize", "--switch-document",
+                                             "--tick",   "--view-part"};
 constexpr const char* kActionsAlone[] = {"--apply", "--close", "--print-window", "--invoke", "--activate",
                                           "--deactivate"};
 
@@ -412,6 +414,16 @@ bool SetView(const RunArguments& run, std::string* error) {
 
 // Acts on the plug-in's window; false with the reason when the action cannot be done.
 bool Act(HWND dialog, const Action& action, std::string* error) {
+  if (action.name == "--view-part") {
+    // The user puts another part in view in the host, as the menu of parts does.
+    const int part = std::atoi(action.value.c_str());
+    if (action.value.empty() || action.value.size() > 5 || action.value.find_first_not_of("0123456789") != std::string::npos ||
+        (part != 0 && !testhost::GetRecord(testhost::Tag("otpD"), {part}))) {
+      return *error = "--view-part: the document has no part " + action.value, false;
+    }
+    testhost::SetCurrentPart(static_cast<int16_t>(part));
+    return true;
+  }
   const bool needsWindow = action.name != "--answer";
   if (needsWindow && (!dialog || !IsWindow(dialog))) return *error = action.name + ": the plug-in has no window open", false;
   int id = 0;
@@ -441,6 +453,11 @@ bool Act(HWND dialog, const Action& action, std::string* error) {
       return *error = "--resize: <width>x<height>, not " + action.value, false;
     }
     user::Resize(dialog, width, height);
+  } else if (action.name == "--tick") {
+    if (action.value.empty() || action.value.find_first_not_of("0123456789") != std::string::npos) {
+      return *error = "--tick: a timer id, not " + action.value, false;
+    }
+    user::FireTimer(dialog, static_cast<UINT_PTR>(std::strtoul(action.value.c_str(), nullptr, 10)));
   } else if (action.name == "--print-window") {
     PrintWindow(dialog);
   } else if (action.name == "--picture") {
@@ -666,6 +683,7 @@ int RunPlugin(int argc, char** argv) {
     std::printf("view: %s view, %u%%, page %u, measure %u\n", view.pageView ? "page" : "scroll", view.percent, view.page,
                 view.measure);
   }
+  for (const int32_t command : testhost::MenuCommands()) std::printf("%s\n", testhost::DescribeMenuCommand(command).c_str());
   if (run.countCalls) counter.Print("host calls");
   if (run.countCalls && applied) applyCounter.Print("host calls of the applied tasks");
   for (const std::string& failure : failures) std::fprintf(stderr, "run: %s\n", failure.c_str());

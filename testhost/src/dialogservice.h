@@ -15,6 +15,8 @@ namespace testhost::dialogs {
 int32_t Open(int16_t resourceId, FXDialogProcedure procedure, HWND parent, int16_t mode, void* user);
 void End(HWND dialog);
 void EnableItem(HWND dialog, int32_t id, bool enable);
+// Gives the item the keyboard focus.
+void FocusItem(HWND dialog, int32_t id);
 // Kinds: 0 popup selection counted from 1, 1 check state, 3 integer.
 int32_t GetValue(HWND dialog, int32_t id, int16_t kind);
 void SetValue(HWND dialog, int32_t id, int16_t kind, int32_t value);

@@ -174,6 +174,11 @@ bool Reader::FamilyLine(const MeasureLineFamily& family, const std::vector<std::
 
 bool Reader::StoreFamilyLines() {
   for (const auto& [at, records] : familyLines) {
+    for (const auto& [id, bytes] : records) {
+      if (id.part > 0 && !made.count({kWholeDocument, kPartTag, {id.part}})) {
+        return FailAt(at, "part " + std::to_string(id.part) + " does not exist");
+      }
+    }
     if (!MakeAll(at, records)) return false;
   }
   return true;
@@ -196,6 +201,17 @@ bool Reader::Store() {
       if (!Make(at, {PartOf(kSystemStaffTag, id), kSystemStaffTag, {0, static_cast<int64_t>(k)}}, staffRecord)) {
         return false;
       }
+    }
+  }
+  for (const ParsedPartMeasure& copy : partMeasures) {
+    const auto base = made.find({kWholeDocument, kMeasureTag, {copy.measure}});
+    if (base == made.end()) return FailAt(copy.line, "measure " + std::to_string(copy.measure) + " does not exist");
+    if (!made.count({kWholeDocument, kPartTag, {copy.part}})) {
+      return FailAt(copy.line, "part " + std::to_string(copy.part) + " does not exist");
+    }
+    RecordBytes bytes = base->second;
+    if (!ApplyExtras(copy.extras, bytes) || !Make(copy.line, {copy.part, kMeasureTag, {copy.measure}}, bytes)) {
+      return false;
     }
   }
   if (view && *view != 0 && !made.count({kWholeDocument, kPartTag, {*view}})) {

@@ -126,6 +126,15 @@ void Writer::Measures() {
     key = thisKey;
     written.insert({kWholeDocument, kMeasureTag, item});
   }
+  // Each part's own copy of a measure, where its layout words differ.
+  for (const auto& [id, bytes] : SnapshotRecords()) {
+    const auto& [document, part, tag, item] = id;
+    if (document != CurrentDocument() || tag != kMeasureTag || part == kWholeDocument || !written.count({kWholeDocument, tag, item})) continue;
+    const std::optional<RecordBytes> base = GetDocumentRecord(document, tag, item);
+    if (!base || *base == bytes || base->size() != bytes.size()) continue;
+    out << "measure " << item[0] << " part " << part << measurelines::Extras(bytes, *base) << "\n";
+    written.insert({part, tag, item});
+  }
 }
 
 bool Reader::Key(const std::string& token, uint16_t* code) {
@@ -185,6 +194,18 @@ bool Reader::Measure(const std::vector<std::string>& tokens) {
     return Fail("a measure without its number");
   }
   if (measure < 1) return Fail("measures count from 1: " + tokens[1]);
+  if (tokens.size() > 2 && tokens[2] == "part") {
+    // A part's own copy of the measure: the measure's record with other layout words.
+    int16_t part;
+    if (tokens.size() < 4 || !Number(tokens[3], "a part id", &part)) return error.empty() ? Fail("expected: measure <number> part <id> +offset=value...") : false;
+    if (part < 1) return Fail("a part's copy of a measure is of a part from 1, not " + tokens[3]);
+    std::vector<std::pair<size_t, uint16_t>> extras;
+    for (size_t i = 4; i < tokens.size(); ++i) {
+      if (!Extra(tokens[i], &extras)) return false;
+    }
+    partMeasures.push_back({line, measure, part, extras});
+    return true;
+  }
   ParsedMeasure parsed{line, measure, RecordBytes(kMeasureSize, 0), {}};
   RecordBytes& bytes = parsed.bytes;
   if (measures.empty()) {

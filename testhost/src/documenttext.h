@@ -226,6 +226,14 @@ struct ParsedMeasure {
   std::vector<TimeGroup> composite;  // a composite time signature of its own
 };
 
+// A part's own copy of a measure: the words in which it differs from the measure's record.
+struct ParsedPartMeasure {
+  int line = 0;
+  int16_t measure = 0;
+  int16_t part = 0;
+  std::vector<std::pair<size_t, uint16_t>> extras;
+};
+
 std::string Hex(uint32_t value);
 
 std::string FormatTag(uint32_t tag);
@@ -298,6 +306,7 @@ struct Reader {
   std::string error;
   int line = 0;
   std::vector<ParsedMeasure> measures;
+  std::vector<ParsedPartMeasure> partMeasures;
   std::vector<std::tuple<int16_t, RecordBytes, int>> staves;
   std::vector<std::tuple<int16_t, std::vector<int16_t>, RecordBytes, int>> parts;  // id, staff list, record
   std::vector<ParsedRecord> records;

@@ -24,6 +24,12 @@ TH_EXPORT void FX_EnableDlgItem(HWND dialog, int32_t id, int16_t enable, uint32_
   dialogs::EnableItem(dialog, id, enable != 0);
 }
 
+TH_EXPORT int32_t FX_SetDlgFocus(HWND dialog, int32_t id, uint32_t version) {
+  LogCall("FX_SetDlgFocus", version, dialog, id);
+  dialogs::FocusItem(dialog, id);
+  return Answer<int32_t>("FX_SetDlgFocus", 1);
+}
+
 TH_EXPORT void FX_GetDlgItemUser(HWND dialog, int32_t id, int16_t zero, double* value, uint32_t version) {
   LogCall("FX_GetDlgItemUser", version, dialog, id, zero, value);
   dialogs::GetMeasurement(dialog, id, value);

@@ -1,6 +1,7 @@
 // Score-wide answers: staves and slots, regions, layers, parts, paths, metrics.
 #include "entrystore.h"
 #include "hoststate.h"
+#include "menucommands.h"
 #include "percussionfiles.h"
 #include "scoremodel.h"
 #include "settingsfolder.h"
@@ -40,7 +41,11 @@ TH_EXPORT int16_t FX_NoteToMidi(void* note, int16_t keyCode, uint32_t version) {
   return Answer<int16_t>("FX_NoteToMidi", testhost::NoteToMidi(note, keyCode));
 }
 
-TH_EXPORT void FX_UpdateLayout(int16_t a, int16_t b, uint32_t version) { LogCall("FX_UpdateLayout", version, a, b); }
+// Whichever page it names, the whole part in view is laid out again.
+TH_EXPORT void FX_UpdateLayout(int16_t page, int16_t zero, uint32_t version) {
+  LogCall("FX_UpdateLayout", version, page, zero);
+  testhost::UpdateLayout();
+}
 
 TH_EXPORT int32_t FX_GetMeasureDuration(int16_t staff, int16_t measure, uint32_t version) {
   LogCall("FX_GetMeasureDuration", version, staff, measure);
@@ -86,6 +91,7 @@ TH_EXPORT int16_t FX_GetPercMapRefData(int16_t map, char16_t* path, char* name, 
 
 TH_EXPORT void FX_ExecuteMenuItem(int32_t command, uint32_t version) {
   LogCall("FX_ExecuteMenuItem", version, command);
+  testhost::RunMenuCommand(command);
 }
 
 namespace {

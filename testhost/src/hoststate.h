@@ -37,6 +37,8 @@ struct HostState {
   int endedEditBlocks = 0;
   int cancelledEditBlocks = 0;
   bool refuseEditBlocks = false;
+  std::vector<int32_t> menuCommands;
+  int shownStaffSet = 0;
 };
 
 HostState& State();

@@ -33,26 +33,31 @@ constexpr KeyLayout kOwnerNumber{{kWord0, kWord1, kWord2}, 3, 1, 1, false};
 
 // The flag of an expression that sets its visibility per part.
 constexpr PartBits kExpressionVisibility[] = {{10, 0x4000}, {}};
-// The spaces at a measure's start and end, which each part keeps for itself (26- and 30-byte
-// measure records).
-constexpr PartBits kMeasureSpaces[] = {{22, 0xFFFF, 26}, {24, 0xFFFF, 26}, {26, 0xFFFF, 30}, {28, 0xFFFF, 30}, {}};
+// The layout words of a measure, which each part keeps for itself: its width, the spaces at
+// its start and end and bit 0x0800 of a flags word (26- and 30-byte measure records).
+constexpr PartBits kMeasureLayout[] = {{0, 0xFFFF},         {16, 0x0800, 26}, {20, 0x0800, 30}, {22, 0xFFFF, 26},
+                                       {24, 0xFFFF, 26},   {26, 0xFFFF, 30}, {28, 0xFFFF, 30}, {}};
 
 constexpr uint32_t kExact = 0xFFFFFFFF;
 constexpr uint32_t kPrefix = 0xFFFF0000;
 
 constexpr KeySchema kKeySchemas[] = {
     // Score structure.
-    // Measures; each part keeps its own spaces around its barlines.
-    {Tag("SOMS"), kExact, &kItem, KeyScope::kLinked, kMeasureSpaces},
+    // Measures; each part keeps its own layout words.
+    {Tag("SOMS"), kExact, &kItem, KeyScope::kLinked, kMeasureLayout},
     {Tag("SOIS"), kExact, &kItem},            // staves
     {Tag("SOSC"), kExact, &kStaffPosition},   // staff settings from a point on (loads: scoremodel)
     // Each part lays out its own systems: which staves each shows (system 0: the part's staff
     // list, the slots), and at what size.
     {Tag("SOSS"), kExact, &kItem, KeyScope::kPart},          // staff systems
-    {Tag("SOPS"), kExact, &kItem, KeyScope::kPart},          // pages
     {Tag("SDNG"), kExact, &kOwnerNumber},     // staff groups: (0, group, 0)
     {Tag("SOIu"), kExact, &kItemIncident, KeyScope::kPart},  // staves of a system
     {Tag("dtLP"), kExact, &kCellIncident, KeyScope::kPart},  // staff size in a system: (system, staff, 0)
+    // Each part's pages (item = page), system locks (item = the locked system's first measure)
+    // and multimeasure rests (item = the rest's first measure).
+    {Tag("SOPS"), kExact, &kItem, KeyScope::kPart},
+    {Tag("otFM"), kExact, &kItemIncident, KeyScope::kPart},
+    {0x4F025849, kExact, &kItem, KeyScope::kPart},
     {Tag("otpD"), kExact, &kItem},            // parts
     {0x4402464C, kExact, &kCellIncident},     // independent cell signatures, older hosts
     {Tag("SDFL"), kExact, &kCellIncident},    // independent cell signatures
@@ -96,6 +101,8 @@ constexpr KeySchema kKeySchemas[] = {
     {0x4F04504C, kExact, &kItem},             // staff playback records
     {Tag("gbcf"), kExact, &kItem},            // clef definitions
     {Tag("SOSD"), kExact, &kItem},            // shape definitions (creates: shapedefs.h)
+    {Tag("SOls"), kExact, &kItem},            // custom smart line definitions
+    {0x4F066C73, kExact, &kItem},             // custom smart line definitions, older hosts
     // Preferences and the option records they are made of (item -2 is 0xFFFE).
     {Tag("pf\0\0"), kPrefix, &kItem},
     {Tag("ot\0\0"), kPrefix, &kNumberedItemIncident},

@@ -26,6 +26,22 @@ bool ReadInstrumentLine(const std::vector<std::string>&, const RecordSet&, Recor
 void WriteInstrumentLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadTextBlockLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
 void WriteTextBlockLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadSystemLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteSystemLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadPageLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WritePageLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadFreezeLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteFreezeLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadRestLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteRestLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadCustomLineLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteCustomLineLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadClefChangeLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteClefChangeLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadSpacingLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteSpacingLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadRestPrefsLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteRestPrefsLines(std::vector<std::string>*, std::set<RecordId>*);
 
 const std::vector<MeasureLineFamily>& MeasureLineFamilies() {
   static const std::vector<MeasureLineFamily> families = {
@@ -38,6 +54,14 @@ const std::vector<MeasureLineFamily>& MeasureLineFamilies() {
       {"group", &ReadGroupLine, &WriteGroupLines},
       {"instrument", &ReadInstrumentLine, &WriteInstrumentLines},
       {"textblock", &ReadTextBlockLine, &WriteTextBlockLines},
+      {"clefchange", &ReadClefChangeLine, &WriteClefChangeLines},
+      {"customline", &ReadCustomLineLine, &WriteCustomLineLines},
+      {"spacing", &ReadSpacingLine, &WriteSpacingLines},
+      {"mmrestprefs", &ReadRestPrefsLine, &WriteRestPrefsLines},
+      {"system", &ReadSystemLine, &WriteSystemLines},
+      {"page", &ReadPageLine, &WritePageLines},
+      {"freeze", &ReadFreezeLine, &WriteFreezeLines},
+      {"mmrest", &ReadRestLine, &WriteRestLines},
   };
   return families;
 }

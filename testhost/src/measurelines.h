@@ -1,5 +1,7 @@
-// Document text lines of the records kept by measure: tempo changes, beat charts, measure
-// texts, staff style assignments and measure number regions. Each family reads its own lines
+// Document text lines of the records kept by measure (tempo changes, beat charts, measure
+// texts, staff style assignments, measure number regions) and of the other families with lines
+// of their own (clef changes, custom lines, spacing preferences, and the systems, pages, system
+// locks and multimeasure rests of each part). Each family reads its own lines
 // into records and writes back, as lines, the records a line makes again exactly; anything else
 // stays a `record` line. Each family's reading and writing live in a file of their own.
 #ifndef QV_TESTHOST_MEASURELINES_H

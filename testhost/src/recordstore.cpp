@@ -267,7 +267,11 @@ bool LoadStoredRecord(uint32_t tag, void* key, RecordBytes* bytes) {
 std::optional<RecordBytes> HeldRecord(uint32_t tag, const void* key) {
   const KeyLayout* layout = FindKeyLayout(tag);
   if (!layout || !key) return std::nullopt;
-  auto it = Seen(tag, ReadKey(*layout, key));
+  return SeenRecord(tag, ReadKey(*layout, key));
+}
+
+std::optional<RecordBytes> SeenRecord(uint32_t tag, const RecordKey& key) {
+  auto it = Seen(tag, key);
   if (it == Records().records.end()) return std::nullopt;
   return it->second;
 }

@@ -85,6 +85,8 @@ int16_t NextRecord(uint32_t tag, void* key, void* data, uint32_t* size);
 bool LoadStoredRecord(uint32_t tag, void* key, RecordBytes* bytes);
 // The key's record as the host holds it, whatever calls it refuses.
 std::optional<RecordBytes> HeldRecord(uint32_t tag, const void* key);
+// The same for the key's fields: the part in view's own copy of a linked record when it has one.
+std::optional<RecordBytes> SeenRecord(uint32_t tag, const RecordKey& key);
 
 bool IsRefused(RecordCall call, uint32_t tag);
 // Answers a load from bytes: the size alone without data, else at most *size bytes, with the

@@ -41,14 +41,18 @@ const std::map<int16_t, std::u16string>& FontTable() { return Fonts(); }
 
 void SetFontTable(const std::map<int16_t, std::u16string>& fonts) { Fonts() = fonts; }
 
-bool PutRawText(uint32_t tag, uint16_t number, const std::u16string& text, bool utf16) {
+RecordBytes RawTextBytes(const std::u16string& text, bool utf16) {
   RecordBytes bytes;
   for (char16_t unit : text) {
     bytes.push_back(static_cast<uint8_t>(unit));
     if (utf16) bytes.push_back(static_cast<uint8_t>(unit >> 8));
   }
   bytes.insert(bytes.end(), utf16 ? 2 : 1, 0);
-  return PutRecord(tag, {number}, bytes);
+  return bytes;
+}
+
+bool PutRawText(uint32_t tag, uint16_t number, const std::u16string& text, bool utf16) {
+  return PutRecord(tag, {number}, RawTextBytes(text, utf16));
 }
 
 std::optional<std::u16string> GetRawText(uint32_t tag, uint16_t number, bool utf16) {

@@ -127,6 +127,7 @@ std::vector<Row> Rows() {
       {"FX_GetCurrentWindowInfo", [] { return FX_GetCurrentWindowInfo(gWindowInfo); }, {A(gWindowInfo)}, 0},
       {"FX_AutoNumberedName_UTF16", [] { return FX_AutoNumberedName_UTF16(4, 1, gName); }, {4, 1, A(gName), 1000, 0},
        0},
+      {"FX_SetDlgFocus", [] { return FX_SetDlgFocus(W(0x40), 101); }, {0x40, 101}, 0},
   };
 }
 

@@ -4,6 +4,8 @@
 // Invoke asks a yes/no question, scrolls the view to the region's start measure of staff 1
 // (measure 1 without a region) and answers that start measure (-1 without a region), or 0 when
 // the user says no.
+// Built with QV_PROBE_WINDOW it opens an empty modeless window
+// whose every timer tick runs the host menu command of the timer's id.
 #include <windows.h>
 
 #include <cstring>
@@ -70,7 +72,24 @@ PROBE_EXPORT int32_t FinaleExtensionEnumerate_UTF16(void*, int16_t index, void* 
   return 1;
 }
 
-#ifdef QV_PROBE_COMMAND
+#if defined(QV_PROBE_WINDOW)
+namespace {
+
+HWND gProbeWindow = nullptr;
+
+int32_t ProbeProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
+  if (message == WM_INITDIALOG) gProbeWindow = dialog;
+  if (message == WM_TIMER) FX_ExecuteMenuItem(static_cast<int32_t>(wParam));
+  return 0;
+}
+
+}  // namespace
+
+PROBE_EXPORT int32_t FinaleExtensionInvoke(HWND window, void*, void*) {
+  if (!gProbeWindow) FX_Dialog(1, &ProbeProcedure, window, 0, nullptr);
+  return 0;
+}
+#elif defined(QV_PROBE_COMMAND)
 PROBE_EXPORT int32_t FinaleExtensionInvoke(HWND window, void*, void* region) {
   if (MessageBoxW(window, L"Go on?", L"Probe", MB_YESNO) != IDYES) return 0;
   const int16_t start = region ? static_cast<int16_t>(GetRecordWord(region, regionrecord::kStartMeasure)) : -1;
@@ -84,6 +103,11 @@ PROBE_EXPORT int32_t FinaleExtensionInvoke(HWND, void*, void*) {
 }
 #endif
 
-PROBE_EXPORT void FinaleExtensionTerminate() {}
+PROBE_EXPORT void FinaleExtensionTerminate() {
+#ifdef QV_PROBE_WINDOW
+  if (gProbeWindow) FX_EndDialog(gProbeWindow);
+  gProbeWindow = nullptr;
+#endif
+}
 
 PROBE_EXPORT int32_t FinaleExtensionGetMenuStatus() { return 1; }

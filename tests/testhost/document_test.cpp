@@ -37,11 +37,12 @@ staff 2
   m4: 1000 @-3+3  1000 r[]
   m5: t.. C4  0 C4
 
+system 1 part 1 m1-m2
+
 record 0x45035450 s2m3.1,1 = 3 512 2 512 1 0 0 0 0 0 0 0 0 0 0
 record SDFL 1,2,0 = 0 0 0 0 2048 0 0 2 0 0
 record edIM s1m1L2.1,0 bytes 01 00 00
 record ot41 65534,0 = 0 1 0 0 0 0
-record SOSS 1 part 1 = 0 0 0 0 1 0 3 0 0 0 0 0 0 0
 )";
 
 TEST_F(Documents, WriteBackWhatTheyRead) {

@@ -10,6 +10,7 @@
 
 #include "fcbytes.h"
 #include "fcmeasure.h"
+#include "fctimesignature.h"
 #include "hostfixture.h"
 #include "scorebuilder.h"
 #include "testhost/document.h"
@@ -196,42 +197,47 @@ TEST_F(ScoreModel, ExpressionsAreLinkedAndEachPartKeepsItsVisibilityFlag) {
   EXPECT_TRUE(testhost::SnapshotRecords().count({1, 1, tag, {4, 0}}) == 0);
 }
 
-// A measure is the document's; a part that saves it keeps its own spaces around its barlines.
-TEST_F(ScoreModel, MeasuresAreLinkedAndEachPartKeepsItsBarlineSpaces) {
+// A measure is the document's; a part that saves it keeps its own layout words: its width and
+// the spaces around its barlines.
+TEST_F(ScoreModel, MeasuresAreLinkedAndEachPartKeepsItsLayoutWords) {
   for (const uint32_t host : {0x11000000u, 0x19000000u}) {
     SCOPED_TRACE(host);
     testhost::Reset();
     gHostVersion = host;
     for (int16_t id : {0, 1, 2}) scorebuilder::PutPart(id);
     scorebuilder::PutMeasures(2);
-    const auto save = [](int16_t part, uint16_t width, int16_t before, int16_t after) {
+    const auto save = [](int16_t part, uint16_t width, int16_t before, int16_t after, int16_t beats) {
       FX_SetCurrentPartID(part);
       FCMeasure measure;
       ASSERT_TRUE(measure.LoadItem(1));
       measure.SetWidth(width);
       measure.SetSpaceBefore(before);
       measure.SetSpaceAfter(after);
+      measure.GetTimeSignature()->SetBeats(beats);
       ASSERT_TRUE(measure.Save());
     };
     const auto seen = [](int16_t part) {
       FX_SetCurrentPartID(part);
       FCMeasure measure;
       EXPECT_TRUE(measure.LoadItem(1));
-      return std::vector<int32_t>{measure.GetWidth(), measure.GetSpaceBefore(), measure.GetSpaceAfter()};
+      return std::vector<int32_t>{measure.GetWidth(), measure.GetSpaceBefore(), measure.GetSpaceAfter(),
+                                  measure.GetTimeSignature()->GetBeats()};
     };
-    save(1, 100, -30, -40);
-    EXPECT_EQ(seen(1), (std::vector<int32_t>{100, -30, -40}));
-    EXPECT_EQ(seen(0), (std::vector<int32_t>{100, 0, 0})) << "the rest is linked";
-    EXPECT_EQ(seen(2), (std::vector<int32_t>{100, 0, 0}));
-    save(0, 200, 5, 6);
-    EXPECT_EQ(seen(1), (std::vector<int32_t>{200, -30, -40})) << "part 1 keeps its spaces";
-    EXPECT_EQ(seen(2), (std::vector<int32_t>{200, 5, 6}));
+    save(1, 100, -30, -40, 3);
+    EXPECT_EQ(seen(1), (std::vector<int32_t>{100, -30, -40, 3}));
+    EXPECT_EQ(seen(0), (std::vector<int32_t>{0, 0, 0, 3})) << "the rest is linked";
+    EXPECT_EQ(seen(2), (std::vector<int32_t>{0, 0, 0, 3}));
+    save(0, 200, 5, 6, 2);
+    EXPECT_EQ(seen(1), (std::vector<int32_t>{100, -30, -40, 2})) << "part 1 keeps its layout";
+    EXPECT_EQ(seen(2), (std::vector<int32_t>{200, 5, 6, 2}));
     FX_SetCurrentPartID(0);
 
-    // The part's copy is written, and read back, as a record line of that part.
+    // The part's copy is written, and read back, as a line of that part: a measure line, or
+    // a record line for the older layout, which measure lines do not write.
     const std::string text = testhost::WriteDocument();
-    EXPECT_NE(text.find("record SOMS 1 part 1 = "), std::string::npos) << text;
-    EXPECT_EQ(text.find("record SOMS 1 part 2"), std::string::npos) << text;
+    EXPECT_NE(text.find(host < 0x12000000 ? "record SOMS 1 part 1 = 100 " : "measure 1 part 1 +0=100 "), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("part 2 "), std::string::npos) << text;
     EXPECT_EQ(testhost::CanonicalDocument(text), text);
   }
 }

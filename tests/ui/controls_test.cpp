@@ -127,6 +127,15 @@ TEST_F(ControlTest, EditIntegersThroughTheCachedText) {
   }
 }
 
+TEST_F(ControlTest, EditFloatsThroughTheCachedTextUnclamped) {
+  FCCtrlEdit* edit = window.AddEdit(102);
+  edit->SetFloat(2.5f);
+  EXPECT_EQ(Text(edit), u"2.50");
+  FCString typed("2,5");
+  edit->SetText(&typed);
+  EXPECT_FLOAT_EQ(edit->GetFloatClamped(1.1f, 1.9f), 2.5f) << "no dialog, no clamp";
+}
+
 TEST_F(ControlTest, EditMeasurementsThroughTheCachedTextInTheDocumentUnit) {
   testhost::RecordBytes general(66, 0);
   SetRecordWord(general.data(), 30, static_cast<uint16_t>(kUnitInches));

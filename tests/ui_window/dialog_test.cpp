@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "fcui.h"
+#include "hostbinding.h"
+#include "startup.h"
 #include "testdialog.h"
 #include "uirows.h"
 #include "windowfixture.h"
@@ -192,6 +194,32 @@ TEST_F(DialogTest, ItemValuesGoThroughTheHost) {
   SendDlgItemMessageW(dialog, kPopup, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   EXPECT_EQ(window.popup->GetSelectedItem(), -1);
   user::Click(dialog, IDOK);
+}
+
+TEST_F(DialogTest, EditFloatsAreClampedWhileTheDialogLives) {
+  window.length->SetFloat(1.234f);
+  HWND dialog = Open();
+  EXPECT_EQ(ItemText(dialog, kLength), u"1.23");
+  user::Type(dialog, kLength, u"2,5");
+  EXPECT_FLOAT_EQ(window.length->GetFloatClamped(1.1f, 1.9f), 1.9f);
+  user::Type(dialog, kLength, u"0.5");
+  EXPECT_FLOAT_EQ(window.length->GetFloatClamped(1.1f, 1.9f), 1.1f);
+  user::Type(dialog, kLength, u"1.5");
+  EXPECT_FLOAT_EQ(window.length->GetFloatClamped(1.1f, 1.9f), 1.5f);
+  FX_SetDlgFocus(dialog, kName);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kName));
+  user::Click(dialog, IDOK);
+}
+
+// The strings of the module's own table; a module given becomes the one used without one.
+TEST_F(DialogTest, StringsComeFromTheModulesStringTable) {
+  FCString text;
+  EXPECT_TRUE(text.LoadFromStringTable(151, GetModuleHandleW(nullptr)));
+  EXPECT_STREQ(text.GetCStr(), "Redistribute Existing Rest Space");
+  EXPECT_FALSE(text.LoadFromStringTable(152));
+  EXPECT_STREQ(text.GetCStr(), "Resource String Error");
+  EXPECT_TRUE(text.LoadFromStringTable(151));
+  FCSetLibraryModule(nullptr);
 }
 
 TEST_F(DialogTest, HostsBelowUnicodeGetEightBitTexts) {

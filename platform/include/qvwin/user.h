@@ -123,6 +123,8 @@ struct NMHDR {
 
 extern "C" {
 BOOL MessageBeep(UINT type);
+// No module has resources here: always 0.
+int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size);
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
 BOOL IsWindow(HWND window);

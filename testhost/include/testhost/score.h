@@ -41,6 +41,10 @@ void SetSelection(const std::optional<Region>& selection);
 // measures 1 to the last; all zero in a document without measures.
 Region WholeDocument();
 
+// Lays the part in view out anew: its measures into staff systems, its systems into pages
+// (docs/testhost.md, "Pages and staff systems"), as FX_UpdateLayout does.
+void UpdateLayout();
+
 }  // namespace testhost
 
 #endif

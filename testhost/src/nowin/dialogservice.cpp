@@ -8,6 +8,7 @@ namespace testhost::dialogs {
 int32_t Open(int16_t, FXDialogProcedure, HWND, int16_t, void*) { return 0; }
 void End(HWND) {}
 void EnableItem(HWND, int32_t, bool) {}
+void FocusItem(HWND, int32_t) {}
 int32_t GetValue(HWND, int32_t, int16_t) { return 0; }
 void SetValue(HWND, int32_t, int16_t, int32_t) {}
 void GetMeasurement(HWND, int32_t, double*) {}

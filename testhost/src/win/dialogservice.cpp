@@ -189,6 +189,10 @@ void EnableItem(HWND dialog, int32_t id, bool enable) {
   if (HWND item = GetDlgItem(dialog, id)) EnableWindow(item, enable ? TRUE : FALSE);
 }
 
+void FocusItem(HWND dialog, int32_t id) {
+  if (HWND item = GetDlgItem(dialog, id)) SetFocus(item);
+}
+
 int32_t GetValue(HWND dialog, int32_t id, int16_t kind) {
   switch (kind) {
     case kValuePopup: return static_cast<int32_t>(SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0)) + 1;
