@@ -16,10 +16,11 @@ namespace {
 constexpr uint32_t kInterfaceVersion = 0x0F000000;
 
 // A bounded copy: the text, then zeros to the end of the field; a text as long as the field
-// or longer fills it without a terminating zero.
+// or longer is cut so that the field still ends in a zero, as the host reads it.
 void FillField8(char* field, const char* text) {
   const size_t length = text ? std::strlen(text) : 0;
-  for (int i = 0; i < fxentry::kMenuTextField; ++i) {
+  field[fxentry::kMenuTextField - 1] = 0;
+  for (int i = 0; i < fxentry::kMenuTextField - 1; ++i) {
     field[i] = static_cast<size_t>(i) < length ? text[i] : 0;
   }
 }
