@@ -23,6 +23,7 @@
 #include "fxentrypoints.h"
 #include "testhost/clipboard.h"
 #include "testhost/dialogs.h"
+#include "beeps.h"
 #include "testhost/document.h"
 #include "testhost/driver.h"
 #include "testhost/entries.h"
@@ -296,6 +297,7 @@ struct RunArguments {
   // "<map>=<file>:<map name>": the map's name document (copied into the folder) and its name.
   std::vector<std::string> percussionMaps;
   bool countCalls = false;
+  bool printBeeps = false;
   bool invoke = true;
   std::vector<Action> actions;
 };
@@ -375,6 +377,8 @@ bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error
       run->refusals.push_back(argv[++i]);
     } else if (arg == "--count-calls") {
       run->countCalls = true;
+    } else if (arg == "--print-beeps") {
+      run->printBeeps = true;
     } else if (arg == "--percussion-map") {
       if (i + 1 >= argc) return *error = arg + " needs a value", false;
       run->percussionMaps.push_back(argv[++i]);
@@ -579,6 +583,7 @@ int RunPlugin(int argc, char** argv) {
 
   HMODULE module = LoadLibraryW(Wide(run.library).c_str());
   if (!module) return Fail("cannot load " + run.library);
+  if (run.printBeeps) HearBeeps(module);
   auto entry = [module](const char* name) { return reinterpret_cast<void*>(GetProcAddress(module, name)); };
   auto version = reinterpret_cast<fxentry::Version_t>(entry("FinaleExtensionVersion"));
   auto init = reinterpret_cast<fxentry::Init_t>(entry("FinaleExtensionInit"));
@@ -682,6 +687,9 @@ int RunPlugin(int argc, char** argv) {
     const testhost::View view = testhost::CurrentView();
     std::printf("view: %s view, %u%%, page %u, measure %u\n", view.pageView ? "page" : "scroll", view.percent, view.page,
                 view.measure);
+  }
+  if (run.printBeeps) {
+    for (const UINT beep : HeardBeeps()) std::printf("beep 0x%X\n", beep);
   }
   for (const int32_t command : testhost::MenuCommands()) std::printf("%s\n", testhost::DescribeMenuCommand(command).c_str());
   if (run.countCalls) counter.Print("host calls");
