@@ -1,6 +1,7 @@
 #include "navigationsearches.h"
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -40,11 +41,60 @@ std::string Narrow(const FCString& text) {
   return narrow;
 }
 
-// text with its commands removed, lower-cased when the search ignores case.
-void PrepareFound(FCString* text, bool caseSensitive) {
-  text->StripTextCommands();
-  if (!caseSensitive) text->ToLowerCase();
-}
+// What a walk over many measures reads only once: the text expression definitions, and the
+// texts of definitions, text blocks and custom lines, with their commands removed and, when
+// the search ignores case, lower-cased. A text that does not load is kept as null.
+class NavigationTextCache {
+ public:
+  explicit NavigationTextCache(bool caseSensitive) : mCaseSensitive(caseSensitive) {}
+
+  // The definition the expression names; null for a shape expression or one that does not load.
+  FCTextExpressionDef* Definition(FCExpression* expression) {
+    if (expression->IsShape()) return nullptr;
+    const uint16_t number = expression->GetDefinitionNumber();
+    auto found = mDefinitions.find(number);
+    if (found == mDefinitions.end()) {
+      found = mDefinitions.emplace(number, std::unique_ptr<FCTextExpressionDef>(expression->CreateTextExpressionDef())).first;
+    }
+    return found->second.get();
+  }
+  const FCString* DefinitionText(FCExpression* expression) {
+    FCTextExpressionDef* definition = Definition(expression);
+    if (!definition) return nullptr;
+    return Kept(&mDefinitionTexts, expression->GetDefinitionNumber(), [definition] { return definition->CreateTextString(); });
+  }
+  const FCString* BlockText(FCMeasureText* text) {
+    return Kept(&mBlockTexts, text->GetTextBlockNumber(), [text] { return text->CreateTextString(); });
+  }
+  // which: the line's start or end text.
+  const FCString* LineText(uint16_t line, int which) {
+    return Kept(&mLineTexts, uint32_t{line} << 8 | static_cast<uint32_t>(which), [line, which]() -> FCString* {
+      FCCustomSmartLineDef definition;
+      return definition.LoadItem(line) ? definition.CreateTextString(which) : nullptr;
+    });
+  }
+
+ private:
+  using Texts = std::map<uint32_t, std::unique_ptr<FCString>>;
+
+  template <typename Create>
+  const FCString* Kept(Texts* texts, uint32_t key, Create create) {
+    auto found = texts->find(key);
+    if (found != texts->end()) return found->second.get();
+    std::unique_ptr<FCString> text(create());
+    if (text) {
+      text->StripTextCommands();
+      if (!mCaseSensitive) text->ToLowerCase();
+    }
+    return texts->emplace(key, std::move(text)).first->second.get();
+  }
+
+  const bool mCaseSensitive;
+  std::map<uint16_t, std::unique_ptr<FCTextExpressionDef>> mDefinitions;
+  Texts mDefinitionTexts;
+  Texts mBlockTexts;
+  Texts mLineTexts;
+};
 
 // A rehearsal mark's text matches the search text as it is, or, ignoring case, in lower case.
 bool MarkMatches(const FCString& mark, const FCString& text, const FCString& lowered, bool caseSensitive) {
@@ -72,30 +122,27 @@ FCString* CreateMarkText(FCTextExpressionDef* definition, int32_t measure) {
 }
 
 // Whether one of the measure's expressions is a rehearsal mark (reading the text when given).
-bool MeasureHasRehearsalMark(int32_t measure, const FCString* text, const FCString& lowered, bool caseSensitive) {
+bool MeasureHasRehearsalMark(int32_t measure, const FCString* text, const FCString& lowered, bool caseSensitive,
+                             NavigationTextCache* cache) {
   FCExpressions expressions;
   expressions.LoadAllForItem(static_cast<uint16_t>(measure));
   for (int32_t i = 0; i < expressions.GetCount(); ++i) {
-    FCExpression* expression = expressions.GetItemAt(i);
-    if (expression->IsShape()) continue;
-    std::unique_ptr<FCTextExpressionDef> definition(expression->CreateTextExpressionDef());
+    FCTextExpressionDef* definition = cache->Definition(expressions.GetItemAt(i));
     if (!definition) continue;
     if (definition->GetRehearsalMark() == 0 && definition->GetCategoryID() != kRehearsalCategory) continue;
     if (!text) return true;
-    std::unique_ptr<FCString> shown(CreateMarkText(definition.get(), measure));
+    std::unique_ptr<FCString> shown(CreateMarkText(definition, measure));
     if (shown && MarkMatches(*shown, *text, lowered, caseSensitive)) return true;
   }
   return false;
 }
 
-// The found text holds the search text (already lower-cased when the search ignores case).
-bool TextHolds(FCString* found, const FCString& search, bool caseSensitive) {
-  if (!found) return false;
-  PrepareFound(found, caseSensitive);
-  return search.IsEmpty() || found->ContainsString(&search);
+// The found text holds the search text (both already lower-cased when the search ignores case).
+bool TextHolds(const FCString* found, const FCString& search) {
+  return found && (search.IsEmpty() || found->ContainsString(&search));
 }
 
-bool ExpressionsHold(int32_t measure, const FCMusicRegion& region, const FCString& search, bool caseSensitive) {
+bool ExpressionsHold(int32_t measure, const FCMusicRegion& region, const FCString& search, NavigationTextCache* cache) {
   FCExpressions expressions;
   expressions.LoadAllForItem(static_cast<uint16_t>(measure));
   for (int32_t i = 0; i < expressions.GetCount(); ++i) {
@@ -105,43 +152,33 @@ bool ExpressionsHold(int32_t measure, const FCMusicRegion& region, const FCStrin
       const int32_t slot = static_cast<int16_t>(FX_InstToSlot(static_cast<int16_t>(expression->GetStaff()), region.GetStartContext()));
       if (slot < 1 || slot < region.GetStartSlot() || slot > region.GetEndSlot()) continue;
     }
-    std::unique_ptr<FCTextExpressionDef> definition(expression->CreateTextExpressionDef());
-    if (!definition) continue;
-    std::unique_ptr<FCString> shown(definition->CreateTextString());
-    if (TextHolds(shown.get(), search, caseSensitive)) return true;
+    if (TextHolds(cache->DefinitionText(expression), search)) return true;
   }
   return false;
 }
 
-bool MeasureTextsHold(FCMusicRegion* region, const FCString& search, bool caseSensitive) {
+bool MeasureTextsHold(FCMusicRegion* region, const FCString& search, NavigationTextCache* cache) {
   FCMeasureTexts texts;
   texts.LoadAllInRegion(region);
   for (int32_t i = 0; i < texts.GetCount(); ++i) {
-    std::unique_ptr<FCString> shown(static_cast<FCMeasureText*>(texts.GetItemAt(i))->CreateTextString());
-    if (TextHolds(shown.get(), search, caseSensitive)) return true;
+    if (TextHolds(cache->BlockText(static_cast<FCMeasureText*>(texts.GetItemAt(i))), search)) return true;
   }
   return false;
 }
 
 // A custom line starting (its text 0) or ending (its text 2) in the measure.
-bool CustomLinesHold(int32_t measure, const FCString& search, bool caseSensitive) {
+bool CustomLinesHold(int32_t measure, const FCString& search, NavigationTextCache* cache) {
   FCSmartShapeMeasureMarks marks;
   marks.LoadAllForItem(static_cast<uint16_t>(measure));
   for (int32_t i = 0; i < marks.GetCount(); ++i) {
     std::unique_ptr<FCSmartShape> shape(marks.GetItemAt(i)->CreateSmartShape(false));
     if (!shape || shape->GetShapeType() != FCSmartShape::kCustomLine) continue;
-    const bool atStart = shape->GetStartSegment()->GetMeasure() == measure;
-    const bool atEnd = shape->GetEndSegment()->GetMeasure() == measure;
-    if (!atStart && !atEnd) continue;
-    FCCustomSmartLineDef line;
-    if (!line.LoadItem(shape->GetCustomLineID())) continue;
-    if (atStart) {
-      std::unique_ptr<FCString> text(line.CreateTextString(kCustomLineStartText));
-      if (TextHolds(text.get(), search, caseSensitive)) return true;
+    const uint16_t line = shape->GetCustomLineID();
+    if (shape->GetStartSegment()->GetMeasure() == measure && TextHolds(cache->LineText(line, kCustomLineStartText), search)) {
+      return true;
     }
-    if (atEnd) {
-      std::unique_ptr<FCString> text(line.CreateTextString(kCustomLineEndText));
-      if (TextHolds(text.get(), search, caseSensitive)) return true;
+    if (shape->GetEndSegment()->GetMeasure() == measure && TextHolds(cache->LineText(line, kCustomLineEndText), search)) {
+      return true;
     }
   }
   return false;
@@ -191,8 +228,9 @@ int32_t FindRehearsalMark(int32_t from, const FCString* text, int32_t step, bool
     lowered.SetString(text);
     lowered.ToLowerCase();
   }
+  NavigationTextCache cache(caseSensitive);
   for (int32_t m = from + step; MeasureExists(m); m += step) {
-    if (MeasureHasRehearsalMark(m, text, lowered, caseSensitive)) return m;
+    if (MeasureHasRehearsalMark(m, text, lowered, caseSensitive, &cache)) return m;
   }
   return 0;
 }
@@ -284,13 +322,14 @@ int32_t FindText(int32_t from, const FCString* text, int32_t step, bool caseSens
   FCString search;
   search.SetString(text);
   if (!caseSensitive) search.ToLowerCase();
+  NavigationTextCache cache(caseSensitive);
   FCMusicRegion region;
   region.SetFullDocument();
   for (int32_t m = from + step; MeasureExists(m); m += step) {
     region.SetStartMeasure(static_cast<int16_t>(m));
     region.SetEndMeasure(static_cast<int16_t>(m));
-    if (ExpressionsHold(m, region, search, caseSensitive) || MeasureTextsHold(&region, search, caseSensitive) ||
-        CustomLinesHold(m, search, caseSensitive)) {
+    if (ExpressionsHold(m, region, search, &cache) || MeasureTextsHold(&region, search, &cache) ||
+        CustomLinesHold(m, search, &cache)) {
       return m;
     }
   }

@@ -35,9 +35,10 @@ std::string SearchDocument(int32_t measures) {
   return text + "customline 1 start=\"rit.\" end=\"a tempo\"\n";
 }
 
-// The floor: each measure loaded once, its expressions, its measure texts (one list a cell)
-// and its smart shape marks listed once; each text expression definition, text block, custom
-// line and text read once.
+// The floor in record loads: each measure, its expression list and its smart shape marks once,
+// and the measure text of each of its cells; each custom line's shape once; each text
+// expression definition and the text block it shows, the measure texts' text block with its
+// text, and the custom line definition with its two texts, once.
 void Search(int32_t measures) {
   ASSERT_TRUE(DocumentLoads(SearchDocument(measures)));
   testhost::ClearCalls();
@@ -47,9 +48,11 @@ void Search(int32_t measures) {
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::map<std::string, int> calls;
   for (const testhost::Call& call : testhost::Calls()) ++calls[call.function];
-  const int64_t floor = int64_t{measures} * (3 + kStaves) + 2 * 3 + 1 + 3;
-  std::printf("Text search over %d measures x %d staves: %.3f s, %zu host calls, floor %lld\n", measures, kStaves,
-              elapsed, testhost::Calls().size(), static_cast<long long>(floor));
+  const int64_t customLines = (measures + 6) / 8;
+  const int64_t floor = int64_t{measures} * (3 + kStaves) + customLines + 2 * 2 + 2 + 3;
+  std::printf("Text search over %d measures x %d staves: %.3f s, %zu host calls, %d record loads (floor %lld)\n",
+              measures, kStaves, elapsed, testhost::Calls().size(), calls["FX_LoadEData"],
+              static_cast<long long>(floor));
   for (const auto& [function, count] : calls) std::printf("  %-36s %d\n", function.c_str(), count);
 }
 
