@@ -11,13 +11,18 @@
 #include <vector>
 
 #include "documents.h"
+#include "fcctrledit.h"
+#include "fcctrlpopup.h"
+#include "fcctrlstatic.h"
 #include "fcmainwindow.h"
 #include "fcstring.h"
 #include "hostfixture.h"
 #include "navigationsearches.h"
 #include "pirrunplugin.h"
 #include "settingsfolder.h"
+#include "testhost/records.h"
 #include "testhost/score.h"
+#include "testhost/testhost.h"
 #include "testhost/view.h"
 
 namespace {
@@ -146,6 +151,100 @@ TEST_F(Navigation, TheSelectionToggleGivesTheEarlierSelectionBack) {
   EXPECT_EQ(testhost::Selection(), measure5);
   ToggleMeasureSelection(5);
   EXPECT_EQ(testhost::Selection(), measure6);
+}
+
+// A panel whose controls are not on screen: the searches read and write the controls' texts.
+class PanelControls {
+ public:
+  PanelControls() : mWindow(kPanelDialog) { mWindow.CreateWindowControls(); }
+  FCMainWindow& Window() { return mWindow; }
+  void Choose(int32_t mode, const char* text) {
+    static_cast<FCCtrlPopup*>(mWindow.FindControl(kModePopup))->SetSelectedItem(mode);
+    FCString typed(text);
+    mWindow.FindControl(kSearchEdit)->SetText(&typed);
+  }
+  std::string Shown(int32_t id) {
+    FCString text;
+    mWindow.FindControl(id)->GetText(&text);
+    return text.GetCStr();
+  }
+
+ private:
+  FCMainWindow mWindow;
+};
+
+// The found measure, and its displayed number: nothing where it is the measure's own, in
+// quotes where it differs, with the region's number where several regions exist, "<None>"
+// where the region shows no number.
+TEST_F(Navigation, ThePanelShowsTheFoundMeasureAndItsDisplayedNumber) {
+  const struct {
+    const char* regions;
+    int32_t measure;
+    const char* shown;
+  } rows[] = {
+      {"", 6, ""},
+      {"numberregion 1 m1-m4 region=1 numeric base=10 start='0'", 3, ""},
+      {"numberregion 1 m1-m4 region=1 offset=10 numeric base=10 start='0'", 3, "\"13\""},
+      {"numberregion 1 m1-m4 region=1 numeric base=10 start='0'", 6, "\"#6\""},
+      {"numberregion 1 m1-m4 region=1 numeric base=10 start='0'\n"
+       "numberregion 2 m5-m8 region=2 repeated base=26 start='a'",
+       6, "2:b"},
+      {"numberregion 1 m1-m8 region=1 offset=-30 repeated base=26 start='a'", 5, "<None>"},
+  };
+  for (const auto& row : rows) {
+    std::string document = "measure 1 time 4/4 key C\n";
+    for (int m = 2; m <= 8; ++m) document += "measure " + std::to_string(m) + "\n";
+    document += std::string("part 0 staves 1\nstaff 1\n") + row.regions + "\n";
+    testhost::Reset();
+    FXBindingResetForTests(&testhost::Lookup);
+    ASSERT_TRUE(DocumentLoads(document)) << row.regions;
+    PanelControls panel;
+    panel.Choose(kActualMeasureNumber, std::to_string(row.measure).c_str());
+    ASSERT_TRUE(panel.Window().GoNext(-1)) << row.regions;
+    EXPECT_EQ(panel.Shown(kMeasureStatic), std::to_string(row.measure));
+    EXPECT_EQ(panel.Shown(kDisplayedNumberStatic), row.shown) << row.regions << ", measure " << row.measure;
+  }
+}
+
+// An activation keeps the found measure while the same document is in front and forgets it
+// once another one was; before the first forward jump every activation forgets it. A failed GO
+// forgets it too, a failed ">>" does not. Choosing a kind that reads the edit moves the focus
+// there, choosing it again does not.
+TEST_F(Navigation, WhatThePanelFoundAndWhenItForgetsIt) {
+  PanelControls panel;
+  FCMainWindow& window = panel.Window();
+  panel.Choose(kKeySignatureChange, "");
+  ASSERT_TRUE(window.GoNext(-1));
+  EXPECT_EQ(window.GetFoundMeasure(), 4);
+  testhost::SetCurrentView({false, 100, 1, 9});
+  window.OnActivate(true);
+  EXPECT_EQ(window.GetFoundMeasure(), 4) << "the view scrolled in the same window";
+  EXPECT_FALSE(window.GoNext(12));
+  EXPECT_EQ(window.GetFoundMeasure(), 4) << "a failed >> keeps it";
+  testhost::SetCurrentDocument(2);
+  window.OnActivate(true);
+  EXPECT_EQ(window.GetFoundMeasure(), 0);
+  EXPECT_EQ(panel.Shown(kMeasureStatic), "");
+  testhost::SetCurrentDocument(1);
+
+  window.GoPrevious();
+  EXPECT_EQ(window.GetFoundMeasure(), 8) << "back from measure 9 in view to the start of F major";
+  window.OnActivate(true);
+  EXPECT_EQ(window.GetFoundMeasure(), 0) << "no forward jump yet";
+
+  window.OnOK();
+  ASSERT_EQ(window.GetFoundMeasure(), 4);
+  panel.Choose(kFinalBarline, "");
+  window.OnOK();
+  EXPECT_EQ(window.GetFoundMeasure(), 0) << "a failed GO forgets it";
+
+  testhost::ClearCalls();
+  panel.Choose(kText, "");
+  window.OnCommand(window.FindControl(kModePopup));
+  window.OnCommand(window.FindControl(kModePopup));
+  panel.Choose(kDoubleBarline, "");
+  window.OnCommand(window.FindControl(kModePopup));
+  EXPECT_EQ(testhost::CallsOf("FX_SetDlgFocus").size(), 1u);
 }
 
 // The settings keep the other plug-ins' keys; a placement written as -1, -1 is no placement.
