@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <string>
 
 #include "fccustomsmartlinedef.h"
 #include "fcexpression.h"
@@ -33,13 +32,6 @@ constexpr int kCustomLineStartText = 0;
 constexpr int kCustomLineEndText = 2;
 // Up to this zoom a page view scrolls through the whole system of the target.
 constexpr uint16_t kWholeSystemPercent = 150;
-
-// The units of the text as 8-bit text, the low byte of each.
-std::string Narrow(const FCString& text) {
-  std::string narrow;
-  for (uint64_t i = 0; i < text.GetLength(); ++i) narrow += static_cast<char>(text.GetCharacterAt(static_cast<int64_t>(i)));
-  return narrow;
-}
 
 // What a walk over many measures reads only once: the text expression definitions, and the
 // texts of definitions, text blocks and custom lines, with their commands removed and, when
@@ -113,9 +105,7 @@ FCString* CreateMarkText(FCTextExpressionDef* definition, int32_t measure) {
   if (definition->GetRehearsalMark() != 0) {
     FCString mark;
     definition->GetAutoRehearsalText(&mark, measure);
-    const std::string narrow = Narrow(mark);
-    while (shown->ReplaceCStr("^rehearsal()", narrow.c_str())) {
-    }
+    shown->ReplaceCStr("^rehearsal()", mark.GetCStr());
   }
   shown->StripTextCommands();
   return shown;
@@ -200,8 +190,7 @@ int32_t ReadRegionNumber(const FCString& text, int32_t colon) {
   FCString number;
   text.GetSubstring(0, colon, &number);
   number.TrimWhitespace();
-  const std::string narrow = Narrow(number);
-  return static_cast<int16_t>(std::strtol(narrow.c_str(), nullptr, 10));
+  return static_cast<int16_t>(std::strtol(number.GetCStr(), nullptr, 10));
 }
 
 }  // namespace
