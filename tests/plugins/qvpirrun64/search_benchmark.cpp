@@ -35,10 +35,18 @@ std::string SearchDocument(int32_t measures) {
   return text + "customline 1 start=\"rit.\" end=\"a tempo\"\n";
 }
 
-// The floor in record loads: each measure, its expression list and its smart shape marks once,
-// and the measure text of each of its cells; each custom line's shape once; each text
-// expression definition and the text block it shows, the measure texts' text block with its
-// text, and the custom line definition with its two texts, once.
+// The floor in host calls, one load of each record the search reads (two calls where the load
+// finds a record: the framework notes its document with it): each measure; its expression and
+// the call that ends the list; the measure text of each of its cells (one call for an empty
+// cell); the call that ends its smart shape marks, and each mark with its shape; and once for
+// the whole search each text expression definition with its text, the measure texts' text
+// block with its text and the custom line definition with its two texts.
+int64_t SearchFloor(int32_t measures) {
+  const int64_t customLines = (measures + 6) / 8;
+  const int64_t texts = measures / 2;
+  return int64_t{measures} * (2 + 3 + kStaves + 1) + texts + 2 * customLines * 4 + 2 * 4 + 4 + 6;
+}
+
 void Search(int32_t measures) {
   ASSERT_TRUE(DocumentLoads(SearchDocument(measures)));
   testhost::ClearCalls();
@@ -48,11 +56,8 @@ void Search(int32_t measures) {
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::map<std::string, int> calls;
   for (const testhost::Call& call : testhost::Calls()) ++calls[call.function];
-  const int64_t customLines = (measures + 6) / 8;
-  const int64_t floor = int64_t{measures} * (3 + kStaves) + customLines + 2 * 2 + 2 + 3;
-  std::printf("Text search over %d measures x %d staves: %.3f s, %zu host calls, %d record loads (floor %lld)\n",
-              measures, kStaves, elapsed, testhost::Calls().size(), calls["FX_LoadEData"],
-              static_cast<long long>(floor));
+  std::printf("Text search over %d measures x %d staves: %.3f s, %zu host calls (floor %lld)\n", measures, kStaves,
+              elapsed, testhost::Calls().size(), static_cast<long long>(SearchFloor(measures)));
   for (const auto& [function, count] : calls) std::printf("  %-36s %d\n", function.c_str(), count);
 }
 
