@@ -9,7 +9,7 @@ need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 add() { for p in "$@"; do have_pkg "$p" || need+=("$p"); done; }
 
-add cmake ninja-build g++ ccache dpkg-dev
+add cmake ninja-build g++ ccache dpkg-dev python3
 case "$want" in
   native|all) add libtinyxml2-dev libgtest-dev libgmock-dev ;;
 esac

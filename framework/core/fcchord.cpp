@@ -5,7 +5,7 @@
 #include "fcmeasure.h"
 
 namespace {
-constexpr size_t kFlagsOffset = 2;
+constexpr size_t kChordFlagsOffset = 2;
 constexpr size_t kPositionOffset = 20;
 }  // namespace
 
@@ -28,8 +28,8 @@ void FCChord::MarkMeasure() {
   measure.Save();
 }
 
-uint16_t FCChord::GetFlags() const { return GetRecordWord(mRecord, kFlagsOffset); }
-void FCChord::SetFlags(uint16_t flags) { SetRecordWord(mRecord, kFlagsOffset, flags); }
+uint16_t FCChord::GetFlags() const { return GetRecordWord(mRecord, kChordFlagsOffset); }
+void FCChord::SetFlags(uint16_t flags) { SetRecordWord(mRecord, kChordFlagsOffset, flags); }
 int32_t FCChord::GetMeasurePos() const { return static_cast<int32_t>(GetRecordLong(mRecord, kPositionOffset)); }
 void FCChord::SetMeasurePos(int32_t position) {
   SetRecordLong(mRecord, kPositionOffset, static_cast<uint32_t>(position));

@@ -102,15 +102,17 @@ int32_t __FCCollectionEntryDetail::LoadAll() {
   return GetCount();
 }
 
-void __FCCollectionEntryDetail::SaveAllNew() {
-  if (!HasEntryRecord()) return;
+bool __FCCollectionEntryDetail::SaveAllNew() {
+  if (!HasEntryRecord()) return false;
+  bool saved = true;
   for (int32_t i = 0; i < GetCount(); ++i) {
     auto* element = static_cast<__FCEntryDetail*>(GetItemAt(i));
     if (!element) continue;
     element->SetCustomTag(GetCustomTag());
     element->SetNoteEntry(mEntry);
-    element->SaveNew();
+    saved &= element->SaveNew();
   }
+  return saved;
 }
 
 void __FCCollectionCellDetail::AppendAllInCell(FCCell* cell) {

@@ -60,8 +60,9 @@ class __FCCollectionEntryDetail : public __FCCollectionData {
   explicit __FCCollectionEntryDetail(FCNoteEntry* entry) : mEntry(entry) {}
 
   int32_t LoadAll() override;
-  // Creates every element as a new detail of the entry; every element is tried.
-  virtual void SaveAllNew();
+  // Creates every element as a new detail of the entry; every element is tried. False when
+  // the host refused one, or without an entry.
+  virtual bool SaveAllNew();
 
   FCNoteEntry* GetNoteEntry() const { return mEntry; }
 

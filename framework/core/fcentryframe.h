@@ -79,6 +79,9 @@ constexpr uint32_t kStemDetails = 0x00000080;
 constexpr uint32_t kFrozenStemUp = 0x00000001;  // with kFrozenStem
 // The bits a rest loses.
 constexpr uint32_t kNoteOnlyFlags = kNoteEntry | kNoteDetails | kDotTieDetails | kArticulations;
+// The bits that say an entry has detail records.
+constexpr uint32_t kDetailFlags = 0x00000040 | kStemDetails | kSecondaryBeamBreak | kDotTieDetails | 0x00004000 |
+                                  kPerformanceDetails | kTupletStart | 0x00100000 | kArticulations | kNoteDetails;
 
 // Second flags word.
 constexpr uint16_t kSmartShapeEnd = 0x0020;

@@ -6,10 +6,10 @@
 #include "fctextexpressiondef.h"
 
 namespace {
-constexpr size_t kDefinitionOffset = 0;
+constexpr size_t kExpressionDefOffset = 0;
 constexpr size_t kPositionLowOffset = 2;
-constexpr size_t kStaffOffset = 8;
-constexpr size_t kFlagsOffset = 10;
+constexpr size_t kExpressionStaffOffset = 8;
+constexpr size_t kExpressionFlagsOffset = 10;
 constexpr size_t kCellPlacedOffset = 14;
 constexpr size_t kPositionHighOffset = 16;
 }  // namespace
@@ -23,8 +23,8 @@ void FCExpression::CopyDataFrom(__FCBaseData* other) {
   if (other && other->ClassID() == ClassID()) CopyRecordInto(mRecord, kSize, other);
 }
 
-uint16_t FCExpression::GetDefinitionNumber() const { return GetRecordWord(mRecord, kDefinitionOffset); }
-void FCExpression::SetDefinitionNumber(uint16_t number) { SetRecordWord(mRecord, kDefinitionOffset, number); }
+uint16_t FCExpression::GetDefinitionNumber() const { return GetRecordWord(mRecord, kExpressionDefOffset); }
+void FCExpression::SetDefinitionNumber(uint16_t number) { SetRecordWord(mRecord, kExpressionDefOffset, number); }
 
 int32_t FCExpression::GetMeasurePos() const {
   return static_cast<int32_t>(GetRecordWord(mRecord, kPositionLowOffset) |
@@ -36,10 +36,10 @@ void FCExpression::SetMeasurePos(int32_t position) {
   SetRecordWord(mRecord, kPositionHighOffset, static_cast<uint16_t>(static_cast<uint32_t>(position) >> 16));
 }
 
-uint16_t FCExpression::GetStaff() const { return GetRecordWord(mRecord, kStaffOffset); }
-void FCExpression::SetStaff(uint16_t staff) { SetRecordWord(mRecord, kStaffOffset, staff); }
-uint16_t FCExpression::GetFlags() const { return GetRecordWord(mRecord, kFlagsOffset); }
-void FCExpression::SetFlags(uint16_t flags) { SetRecordWord(mRecord, kFlagsOffset, flags); }
+uint16_t FCExpression::GetStaff() const { return GetRecordWord(mRecord, kExpressionStaffOffset); }
+void FCExpression::SetStaff(uint16_t staff) { SetRecordWord(mRecord, kExpressionStaffOffset, staff); }
+uint16_t FCExpression::GetFlags() const { return GetRecordWord(mRecord, kExpressionFlagsOffset); }
+void FCExpression::SetFlags(uint16_t flags) { SetRecordWord(mRecord, kExpressionFlagsOffset, flags); }
 
 FCTextExpressionDef* FCExpression::CreateTextExpressionDef() {
   if (IsShape()) return nullptr;
@@ -53,8 +53,11 @@ bool FCExpression::SaveNewInCell(FCCell* cell) {
   if (!cell || cell->GetMeasure() == 0) return false;
   FCMeasure measure;
   if (!measure.LoadItem(static_cast<uint16_t>(cell->GetMeasure()))) return false;
-  measure.SetHasExpressions(true);
-  measure.Save();
+  // The measure is saved only to gain the flag; a refused save fails the placing.
+  if (!measure.GetHasExpressions()) {
+    measure.SetHasExpressions(true);
+    if (!measure.Save()) return false;
+  }
   SetRecordWord(mRecord, kCellPlacedOffset, 0);
   SetStaff(static_cast<uint16_t>(cell->GetStaff()));
   return SaveNewInci(static_cast<uint16_t>(cell->GetMeasure()));

@@ -8,21 +8,21 @@
 
 namespace {
 
-constexpr uint32_t kNewLayoutHost = 0x12000000;
+constexpr uint32_t kMeasureLayoutHost = 0x12000000;
 
-using Field = FCMeasure::Field;
-constexpr Field kWidth{0, 0};
-constexpr Field kKeyWord{2, 2};
-constexpr Field kBeats{4, 8};
-constexpr Field kBeatDuration{6, 10};
-constexpr Field kFlagsA{8, 12};
-constexpr Field kFlagsB{10, 14};
-constexpr Field kDisplayBeats{12, 16};
-constexpr Field kDisplayBeatDuration{14, 18};
-constexpr Field kFlagsC{16, 20};
-constexpr Field kOffset18Word{18, 22};
-constexpr Field kSpaceBefore{22, 26};
-constexpr Field kSpaceAfter{24, 28};
+using MeasureField = FCMeasure::Field;
+constexpr MeasureField kWidth{0, 0};
+constexpr MeasureField kKeyWord{2, 2};
+constexpr MeasureField kBeats{4, 8};
+constexpr MeasureField kBeatDurationField{6, 10};
+constexpr MeasureField kFlagsA{8, 12};
+constexpr MeasureField kFlagsB{10, 14};
+constexpr MeasureField kDisplayBeats{12, 16};
+constexpr MeasureField kDisplayBeatDuration{14, 18};
+constexpr MeasureField kFlagsC{16, 20};
+constexpr MeasureField kOffset18Word{18, 22};
+constexpr MeasureField kSpaceBefore{22, 26};
+constexpr MeasureField kSpaceAfter{24, 28};
 constexpr size_t kNewLayoutWord6 = 6;
 
 constexpr uint16_t kCompositeBeats = 0x0080;
@@ -39,7 +39,7 @@ constexpr uint16_t kBarlineBits = 0x00F0;      // flags B
 // Barline nibble (bits 4-7 of flags B) to style.
 constexpr int32_t kBarlineStyles[16] = {0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0, 0, 7, 0};
 
-bool NewLayout() { return gHostVersion >= kNewLayoutHost; }
+bool MeasureNewLayout() { return gHostVersion >= kMeasureLayoutHost; }
 
 }  // namespace
 
@@ -54,10 +54,10 @@ void FCMeasure::DeleteSignatures() {
   mDisplayTimeSig = nullptr;
 }
 
-void* FCMeasure::GetDataPtr() { return NewLayout() ? mNewRecord : mOldRecord; }
+void* FCMeasure::GetDataPtr() { return MeasureNewLayout() ? mNewRecord : mOldRecord; }
 uint32_t FCMeasure::GetEDataTag() { return MakeEDataTag('S', 'O', 'M', 'S'); }
-uint32_t FCMeasure::GetEDataVersion() { return NewLayout() ? 0x12000000 : 0x0A000000; }
-uint32_t FCMeasure::GetDataSize() { return NewLayout() ? kNewSize : kOldSize; }
+uint32_t FCMeasure::GetEDataVersion() { return MeasureNewLayout() ? 0x12000000 : 0x0A000000; }
+uint32_t FCMeasure::GetDataSize() { return MeasureNewLayout() ? kNewSize : kOldSize; }
 
 void FCMeasure::CopyDataFrom(__FCBaseData* other) {
   if (!IsSameClass(other) || other == this) return;
@@ -65,13 +65,13 @@ void FCMeasure::CopyDataFrom(__FCBaseData* other) {
   CopyRecordInto(GetDataPtr(), GetDataSize(), other);
 }
 
-uint16_t FCMeasure::Word(const Field& field) {
-  return GetRecordWord(GetDataPtr(), NewLayout() ? field.newer : field.older);
+uint16_t FCMeasure::Word(const MeasureField& field) {
+  return GetRecordWord(GetDataPtr(), MeasureNewLayout() ? field.newer : field.older);
 }
-void FCMeasure::SetWord(const Field& field, uint16_t value) {
-  SetRecordWord(GetDataPtr(), NewLayout() ? field.newer : field.older, value);
+void FCMeasure::SetWord(const MeasureField& field, uint16_t value) {
+  SetRecordWord(GetDataPtr(), MeasureNewLayout() ? field.newer : field.older, value);
 }
-void FCMeasure::SetFlag(const Field& field, uint16_t bit, bool on) {
+void FCMeasure::SetFlag(const MeasureField& field, uint16_t bit, bool on) {
   const uint16_t flags = Word(field);
   SetWord(field, static_cast<uint16_t>(on ? flags | bit : flags & ~bit));
 }
@@ -105,7 +105,7 @@ FCTimeSignature* FCMeasure::GetTimeSignature() {
     mTimeSig = new FCTimeSignature;
     const uint16_t flags = Word(kFlagsA);
     mTimeSig->SetBeats(static_cast<int16_t>(Word(kBeats)));
-    mTimeSig->SetBeatDuration(static_cast<int16_t>(Word(kBeatDuration)));
+    mTimeSig->SetBeatDuration(static_cast<int16_t>(Word(kBeatDurationField)));
     mTimeSig->SetCompositeTop((flags & kCompositeBeats) != 0);
     mTimeSig->SetCompositeBottom((flags & kCompositeDuration) != 0);
   }
@@ -165,13 +165,13 @@ int16_t FCMeasure::GetSpaceAfter() { return static_cast<int16_t>(Word(kSpaceAfte
 void FCMeasure::SetSpaceAfter(int16_t space) { SetWord(kSpaceAfter, static_cast<uint16_t>(space)); }
 uint16_t FCMeasure::GetOffset18Word() { return Word(kOffset18Word); }
 void FCMeasure::SetOffset18Word(uint16_t word) { SetWord(kOffset18Word, word); }
-uint16_t FCMeasure::GetOffset6Word() { return NewLayout() ? GetRecordWord(GetDataPtr(), kNewLayoutWord6) : 0; }
+uint16_t FCMeasure::GetOffset6Word() { return MeasureNewLayout() ? GetRecordWord(GetDataPtr(), kNewLayoutWord6) : 0; }
 
 bool FCMeasure::Save() {
   if (mKeySig) SetWord(kKeyWord, mKeySig->GetKeyCode());
   if (mTimeSig) {
     SetWord(kBeats, static_cast<uint16_t>(mTimeSig->GetBeats()));
-    SetWord(kBeatDuration, static_cast<uint16_t>(mTimeSig->GetBeatDuration()));
+    SetWord(kBeatDurationField, static_cast<uint16_t>(mTimeSig->GetBeatDuration()));
     SetFlag(kFlagsA, kCompositeBeats, mTimeSig->GetCompositeTop());
     SetFlag(kFlagsA, kCompositeDuration, mTimeSig->GetCompositeBottom());
   }

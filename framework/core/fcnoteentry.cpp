@@ -1,5 +1,6 @@
 #include "fcnoteentry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "fcmeasure.h"
 #include "fcpercussionstaff.h"
 #include "fcprefs.h"
+#include "fcsmartshape.h"
+#include "fcsmartshapemark.h"
 #include "fcstaff.h"
 #include "fctimesignature.h"
 #include "fctuplet.h"
@@ -22,11 +25,11 @@ using namespace tgf;
 
 namespace {
 
-constexpr int16_t kBeatDuration = 1024;
+constexpr int16_t kQuarterDuration = 1024;
 constexpr size_t kBeamOverRestsByte = 18;
 constexpr uint32_t kNotesAddedBelow = 0x12000000;
 
-bool IsShort(const FCNoteEntry* entry) { return entry->GetDuration() < kBeatDuration; }
+bool IsShort(const FCNoteEntry* entry) { return entry->GetDuration() < kQuarterDuration; }
 bool InOtherMeasure(const FCNoteEntry* a, const FCNoteEntry* b) { return a->GetMeasure() != b->GetMeasure(); }
 bool InOtherLayer(const FCNoteEntry* a, const FCNoteEntry* b) { return a->GetLayerIndex() != b->GetLayerIndex(); }
 
@@ -397,7 +400,7 @@ int32_t FCNoteEntry::GetIndexInFrame() const {
   return -1;
 }
 
-int32_t FCNoteEntry::CopyArticulationsFrom(FCNoteEntry* source) {
+int32_t FCNoteEntry::CopyArticulationsFrom(FCNoteEntry* source, bool* refused) {
   if (GetEntryNumber() == 0) return 0;
   FCArticulations own(this);
   own.LoadAll();
@@ -421,7 +424,11 @@ int32_t FCNoteEntry::CopyArticulationsFrom(FCNoteEntry* source) {
     FCArticulation copy;
     copy.CopyDataFrom(articulation);
     copy.SetNoteEntry(this);
-    if (copy.SaveNew()) ++copied;
+    if (copy.SaveNew()) {
+      ++copied;
+    } else if (refused) {
+      *refused = true;
+    }
   }
   return copied;
 }
@@ -430,12 +437,12 @@ namespace {
 
 // Every record of the source's collection as a new incident of the target.
 template <typename Details>
-void CopyAllDetails(FCNoteEntry* source, FCNoteEntry* target) {
+bool CopyAllDetails(FCNoteEntry* source, FCNoteEntry* target) {
   Details details(source);
-  details.LoadAll();
+  if (details.LoadAll() == 0) return true;
   Details copies(target);
   for (int32_t i = 0; i < details.GetCount(); ++i) copies.Add(details.GetItemAt(i)->Clone());
-  copies.SaveAllNew();
+  return copies.SaveAllNew();
 }
 
 // A kind of detail record an entry can carry: its tag, the version its class asks with (0:
@@ -504,26 +511,34 @@ bool OnPercussionStaff(const FCNoteEntry* entry) {
 
 }  // namespace
 
-void FCNoteEntry::CopyDetailsFrom(FCNoteEntry* source) {
-  if (!source || GetEntryNumber() == 0 || source->GetEntryNumber() == 0) return;
+bool FCNoteEntry::CopyDetailsFrom(FCNoteEntry* source) {
+  if (!source || GetEntryNumber() == 0 || source->GetEntryNumber() == 0) return true;
   // Only the kinds the source's flags say it may have: the others would only be probed.
   const uint32_t flags = source->GetEntryFlags();
-  if (flags & kArticulations) CopyAllDetails<FCArticulations>(source, this);
-  if (flags & kTupletStart) CopyAllDetails<FCTuplets>(source, this);
-  if (!(flags & kNoteMods)) return;
+  bool saved = true;
+  if (flags & kArticulations) saved &= CopyAllDetails<FCArticulations>(source, this);
+  if (flags & kTupletStart) saved &= CopyAllDetails<FCTuplets>(source, this);
+  return CopyModifiersFrom(source) && saved;
+}
+
+bool FCNoteEntry::CopyModifiersFrom(FCNoteEntry* source) {
+  if (!source || GetEntryNumber() == 0 || source->GetEntryNumber() == 0) return true;
+  if (!(source->GetEntryFlags() & kNoteMods)) return true;
+  bool saved = true;
   FCEntryAlterMod alter;
   alter.SetNoteEntry(source);
   if (alter.LoadEntryInci(source->GetEntryNumber(), 0)) {
     alter.SetNoteEntry(this);
-    alter.SaveNew();
+    saved &= alter.SaveNew();
   }
-  CopyAllDetails<FCDotMods>(source, this);
-  if (!source->IsNote() || source->GetNoteCount() != GetNoteCount()) return;
-  CopyAllDetails<FCNoteheadMods>(source, this);
-  CopyAllDetails<FCAccidentalMods>(source, this);
-  CopyAllDetails<FCPerformanceMods>(source, this);
-  CopyAllDetails<FCStartTieMods>(source, this);
-  CopyAllDetails<FCEndTieMods>(source, this);
+  saved &= CopyAllDetails<FCDotMods>(source, this);
+  if (!source->IsNote() || source->GetNoteCount() != GetNoteCount()) return saved;
+  saved &= CopyAllDetails<FCNoteheadMods>(source, this);
+  saved &= CopyAllDetails<FCAccidentalMods>(source, this);
+  saved &= CopyAllDetails<FCPerformanceMods>(source, this);
+  saved &= CopyAllDetails<FCStartTieMods>(source, this);
+  saved &= CopyAllDetails<FCEndTieMods>(source, this);
+  return saved;
 }
 
 bool FCNoteEntry::DeleteDetails() {
@@ -541,11 +556,69 @@ bool FCNoteEntry::DeleteDetails() {
   return kept == 0;
 }
 
-void FCNoteEntry::CopyPercussionNoteModsFrom(FCNoteEntry* source) {
-  if (!source || GetEntryNumber() == 0 || source->GetEntryNumber() == 0) return;
-  if (!(source->GetEntryFlags() & kNoteMods) || source->GetNoteCount() != GetNoteCount()) return;
-  if (!OnPercussionStaff(source) || !OnPercussionStaff(this)) return;
-  CopyAllDetails<FCPercussionNoteMods>(source, this);
+bool FCNoteEntry::Release() {
+  if (IsInLockedFrame()) return true;
+  bool ok = true;
+  if (GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2) {
+    FCSmartShapeEntryMarks marks(this);
+    marks.LoadAll();
+    std::vector<uint32_t> otherEnds;
+    for (int32_t k = marks.GetCount() - 1; k >= 0; --k) {
+      // A shape with both ends on this entry loads only for its first mark.
+      std::unique_ptr<FCSmartShape> shape(marks.GetItemAt(k)->CreateSmartShape());
+      if (!shape || !shape->IsEntryAttached()) continue;
+      for (FCSmartShapeSegment* end : {shape->GetStartSegment(), shape->GetEndSegment()}) {
+        if (end->GetEntryNumber() != GetEntryNumber()) otherEnds.push_back(end->GetEntryNumber());
+      }
+      ok &= shape->DeleteWithMarks();
+    }
+    // The other ends this entry is linked with stay shape ends only while marks are left on them.
+    for (int direction : {-1, 1}) {
+      for (FCNoteEntry* other = direction < 0 ? mPrevious : mNext; other;
+           other = direction < 0 ? other->GetPrevious() : other->GetNext()) {
+        if (std::find(otherEnds.begin(), otherEnds.end(), other->GetEntryNumber()) == otherEnds.end()) continue;
+        FCSmartShapeEntryMarks left(other);
+        if (left.LoadAll() == 0) other->SetEntryFlags2(other->GetEntryFlags2() & ~FCSmartShapeEntryMark::kEntryFlag2);
+      }
+    }
+  }
+  ok &= DeleteDetails();
+  SetDuration(0);
+  return ok;
+}
+
+bool FCNoteEntry::TakeOverFrom(FCNoteEntry* source) {
+  bool refused = false;
+  if (source->GetEntryFlags() & kArticulations) CopyArticulationsFrom(source, &refused);
+  bool ok = !refused;
+  if (!(source->GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2) ||
+      source->GetMeasure() != GetMeasure()) {
+    return ok;
+  }
+  FCSmartShapeEntryMarks marks(source);
+  marks.LoadAll();
+  for (int32_t k = marks.GetCount() - 1; k >= 0; --k) {
+    FCSmartShapeEntryMark* mark = marks.GetItemAt(k);
+    std::unique_ptr<FCSmartShape> shape(mark->CreateSmartShape());
+    if (!shape || !shape->IsEntryAttached()) continue;
+    for (FCSmartShapeSegment* end : {shape->GetStartSegment(), shape->GetEndSegment()}) {
+      if (end->GetEntryNumber() != source->GetEntryNumber()) continue;
+      end->SetNoteEntry(this);
+      end->SetStaff(static_cast<uint16_t>(GetStaff()));
+    }
+    FCSmartShapeEntryMark moved;
+    moved.SetShapeNumber(mark->GetShapeNumber());
+    moved.SetNoteEntry(this);
+    ok &= shape->Save() && moved.SaveNew() && mark->DeleteData();
+  }
+  return ok;
+}
+
+bool FCNoteEntry::CopyPercussionNoteModsFrom(FCNoteEntry* source) {
+  if (!source || GetEntryNumber() == 0 || source->GetEntryNumber() == 0) return true;
+  if (!(source->GetEntryFlags() & kNoteMods) || source->GetNoteCount() != GetNoteCount()) return true;
+  if (!OnPercussionStaff(source) || !OnPercussionStaff(this)) return true;
+  return CopyAllDetails<FCPercussionNoteMods>(source, this);
 }
 
 FCNote* FCNoteEntry::FindLowestPercussionNote() {

@@ -64,20 +64,35 @@ class FCNoteEntry : public __FCCollection {
   // A copy of each note's pitch; the caller owns the result.
   FCNotePitches* CreateNotePitches();
   // Copies the source's articulations whose definitions this entry does not show yet, each as
-  // a new articulation of this entry; the number saved. Nothing for an entry without a number.
-  int32_t CopyArticulationsFrom(FCNoteEntry* source);
+  // a new articulation of this entry; the number saved, and refused (when given) set when the
+  // host refused one. Nothing for an entry without a number.
+  int32_t CopyArticulationsFrom(FCNoteEntry* source, bool* refused = nullptr);
   // Adds copies of the source's articulations, tuplets, alteration and dot modifiers to this
   // entry, and its notehead, accidental, playback and tie modifiers when both hold as many
   // notes and the source is a note entry. Note ids are kept: the notes are expected to carry
-  // the source's ids. Nothing unless both entries have numbers.
-  void CopyDetailsFrom(FCNoteEntry* source);
+  // the source's ids. Nothing unless both entries have numbers. False when the host refused a
+  // copy.
+  bool CopyDetailsFrom(FCNoteEntry* source);
+  // The part of CopyDetailsFrom without articulations and tuplets: the alteration and dot
+  // modifiers, and the note modifiers when both hold as many notes.
+  bool CopyModifiersFrom(FCNoteEntry* source);
   // Deletes every detail record its flags say the entry may have (articulations, tuplets, the
   // modifiers of its notes, stems and beams) and clears those flags; the marks of smart shapes
   // stay with their shapes. False when the host refused a delete.
   bool DeleteDetails();
+  // Readies the entry for the zero-duration purge: its detail records and the entry-attached
+  // smart shapes it anchors (with their marks and centre shapes) are deleted, which the host
+  // keeps when an entry goes, and its duration becomes 0. An entry of a locked frame is left
+  // whole, as the purge leaves it. False when the host refused a delete.
+  bool Release();
+  // Before the source entry goes (Release): the articulations this entry does not carry yet
+  // are copied to it, and when both lie in one measure the ends of the entry-attached smart
+  // shapes on the source move to this entry with their entry marks. The caller saves this
+  // entry's frame. False when the host refused a change.
+  bool TakeOverFrom(FCNoteEntry* source);
   // Adds copies of the source's percussion note modifiers when both entries lie on percussion
-  // staves and hold as many notes.
-  void CopyPercussionNoteModsFrom(FCNoteEntry* source);
+  // staves and hold as many notes; false when the host refused one.
+  bool CopyPercussionNoteModsFrom(FCNoteEntry* source);
   // The note lowest on a percussion staff with a percussion record, by the layout position of
   // its note type (or its staff position less 8); the first of equal ones. Null elsewhere.
   FCNote* FindLowestPercussionNote();
@@ -127,6 +142,10 @@ class FCNoteEntry : public __FCCollection {
   void SetEntryFlags(uint32_t flags);
   uint16_t GetEntryFlags2() const;
   void SetEntryFlags2(uint16_t flags);
+  // Its flags announce detail records or the end of a smart shape.
+  bool HasDetailFlags() const {
+    return (GetEntryFlags() & tgf::kDetailFlags) != 0 || (GetEntryFlags2() & tgf::kSmartShapeEnd) != 0;
+  }
   bool IsNote() const { return (GetEntryFlags() & tgf::kNoteEntry) != 0; }
   bool IsRest() const { return !IsNote(); }
   bool IsGraceNote() const { return (GetEntryFlags() & tgf::kGrace) != 0; }

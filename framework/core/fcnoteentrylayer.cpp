@@ -50,10 +50,6 @@ void* LoadFrame(int16_t slot, int16_t measure, int16_t layer, bool loadFlag) {
   return FX_LoadTGF(0, slot, measure, layer, loadFlag ? 1 : 0);
 }
 
-// The bits of an entry's flags that say it has detail records: a copy has none of them yet.
-constexpr uint32_t kDetailBits = 0x00000040 | kStemDetails | kSecondaryBeamBreak | kDotTieDetails | 0x00004000 |
-                                 kPerformanceDetails | kTupletStart | 0x00100000 | kArticulations | kNoteDetails;
-
 constexpr uint32_t kTupletVersion = 0x19000000;
 
 // The tuplet groups of the frame that start at the entry with the number, in the order of
@@ -169,6 +165,13 @@ void* FCNoteEntryLayer::GetFrame(int32_t index) const {
   return index >= 0 && index < mFrameCount ? mFrames[index] : nullptr;
 }
 
+bool FCNoteEntryLayer::HasLockedFrame() const {
+  for (int32_t i = 0; i < mFrameCount; ++i) {
+    if (mFrames[i] && IsLocked(mFrames[i])) return true;
+  }
+  return false;
+}
+
 bool FCNoteEntryLayer::Load() {
   if (mLastMeasure <= 0 || mStaff <= 0 || mFirstMeasure <= 0 || mLastMeasure < mFirstMeasure) return false;
   FreeFrames();
@@ -245,21 +248,29 @@ void* FCNoteEntryLayer::ReloadFrame(void* old) {
   return fresh;
 }
 
-bool FCNoteEntryLayer::DeleteZeroDurationEntries() {
+bool FCNoteEntryLayer::HasUnnumberedEntries() const {
   for (int32_t i = 0; i < GetCount(); ++i) {
     const FCNoteEntry* entry = GetItemAt(i);
-    if (!entry || !entry->GetEntryRecord() || entry->GetEntryNumber() == 0) return false;
+    if (!entry || !entry->GetEntryRecord() || entry->GetEntryNumber() == 0) return true;
   }
+  return false;
+}
+
+bool FCNoteEntryLayer::DeleteZeroDurationEntries() {
+  if (HasUnnumberedEntries()) return false;
   __FCCollection erases;
   for (int32_t i = 0; i < GetCount(); ++i) {
     FCNoteEntry* entry = GetItemAt(i);
     if (entry->GetDuration() == 0) erases.Add(new _FCNoteEntryErase(entry, entry->GetFrame(), entry->GetEntryNumber()));
   }
+  bool saved = true;
   if (erases.GetCount() > 0) {
-    for (int32_t i = 0; i < erases.GetCount(); ++i) static_cast<_FCNoteEntryErase*>(erases.GetItemAt(i))->Execute();
+    for (int32_t i = 0; i < erases.GetCount(); ++i) {
+      saved &= static_cast<_FCNoteEntryErase*>(erases.GetItemAt(i))->Execute();
+    }
     RebuildEntries();
   }
-  return true;
+  return saved;
 }
 
 void FCNoteEntryLayer::DeleteAllEntries() {
@@ -269,16 +280,15 @@ void FCNoteEntryLayer::DeleteAllEntries() {
   ClearAll();
 }
 
-void _FCNoteEntryErase::Execute() {
-  if (!mFrame) return;
+bool _FCNoteEntryErase::Execute() {
+  if (!mFrame || IsLocked(mFrame)) return true;
   const int32_t count = EntryCount(mFrame);
   const int32_t index = IndexOfNumber(mFrame, mEntryNumber);
-  if (index < 0) return;
+  if (index < 0) return true;
   int32_t n = 1;
   while (index + n < count && GetSigned(EntryAt(mFrame, index + n), kDuration) == 0) ++n;
-  if (IsLocked(mFrame)) return;
   DeleteFrameEntries(mFrame, index, n);
-  FX_SaveTGF(mFrame);
+  return FX_SaveTGF(mFrame) != 0;
 }
 
 void FCNoteEntryLayer::RepointFrame(void* frame) {
@@ -377,7 +387,7 @@ int32_t CopyFrameEntries(void* source, void* target) {
     const uint32_t number = GetRecordLong(record, kEntryNumber);
     std::memcpy(record, EntryAt(source, i), kEntrySize);
     SetRecordLong(record, kEntryNumber, number);
-    SetRecordLong(record, kEntryFlags, GetRecordLong(record, kEntryFlags) & ~kDetailBits);
+    SetRecordLong(record, kEntryFlags, GetRecordLong(record, kEntryFlags) & ~kDetailFlags);
     SetRecordWord(record, kEntryFlags2, static_cast<uint16_t>(GetRecordWord(record, kEntryFlags2) & ~kSmartShapeEnd));
   }
   return count;
@@ -422,6 +432,18 @@ bool FCNoteEntryLayer::CopyToLocation(int16_t layer, int16_t staff, int16_t firs
   return true;
 }
 
+bool FCNoteEntryLayer::CopyEntriesFrom(const FCNoteEntryLayer* source) {
+  if (!source || source->mFrameCount != mFrameCount || !mFrames) return false;
+  bool copied = true;
+  for (int32_t i = 0; i < mFrameCount; ++i) {
+    void* from = source->mFrames[i];
+    if (!from) continue;
+    copied = copied && mFrames[i] && CopyFrameEntries(from, mFrames[i]) == EntryCount(from);
+  }
+  RebuildEntries();
+  return copied;
+}
+
 FCNoteEntryLayer* FCNoteEntryLayer::CreateCopyAt(int16_t layer, int16_t staff, int16_t firstMeasure) {
   auto* copy = new FCNoteEntryLayer(mLayer, mStaff, mFirstMeasure, mLastMeasure);
   copy->CopyToLocation(layer, staff, firstMeasure);
@@ -448,9 +470,7 @@ bool FCNoteEntryLayer::ClearRestOnlyMeasures() {
     start = i + 1;
     notes = false;
   }
-  if (!marked) return false;
-  DeleteZeroDurationEntries();
-  return true;
+  return marked && DeleteZeroDurationEntries();
 }
 
 bool FCNoteEntryLayer::CopyTupletsFrom(FCNoteEntryLayer* source) {
@@ -542,6 +562,21 @@ void FCNoteEntryCell::RebuildEntries() {
   }
 }
 
+bool FCNoteEntryCell::HasLockedFrame() const {
+  for (void* frame : mFrames) {
+    if (frame && IsLocked(frame)) return true;
+  }
+  return false;
+}
+
+uint32_t FCNoteEntryCell::GetLayersWithEntries() const {
+  uint32_t mask = 0;
+  for (int32_t i = 0; i < kFrameSlots; ++i) {
+    if (mFrames[i] && EntryCount(mFrames[i]) > 0) mask |= 1u << i;
+  }
+  return mask;
+}
+
 FCNoteEntry* FCNoteEntryCell::GetEntryInRegion(int32_t index, const FCMusicRegion* region) const {
   FCNoteEntry* entry = GetItemAt(index);
   if (!entry || !region) return entry;
@@ -552,6 +587,7 @@ FCNoteEntry* FCNoteEntryCell::GetEntryInRegion(int32_t index, const FCMusicRegio
 }
 
 bool FCNoteEntryCell::DeleteZeroDurationEntries() {
+  bool saved = true;
   for (int32_t i = GetCount() - 1; i >= 0; --i) {
     FCNoteEntry* entry = GetItemAt(i);
     if (!entry || entry->GetDuration() != 0) continue;
@@ -560,10 +596,10 @@ bool FCNoteEntryCell::DeleteZeroDurationEntries() {
     if (index < 0) return false;
     if (IsLocked(frame)) continue;
     DeleteFrameEntries(frame, index, 1);
-    FX_SaveTGF(frame);
+    saved &= FX_SaveTGF(frame) != 0;
     RebuildEntries();
   }
-  return true;
+  return saved;
 }
 
 FCNoteEntry* FCNoteEntryCell::AppendEntry(int32_t layer) {

@@ -54,8 +54,12 @@ class FCNoteEntryLayer : public __FCNoteEntryCollection {
   // re-pointed into it, old freed; null, with old and its entries untouched, when the host
   // gives no frame with as many records.
   void* ReloadFrame(void* old);
-  // Removes the entries of duration 0; false, removing nothing, while an entry is unnumbered.
+  // Removes the entries of duration 0 and saves their frames (a locked frame keeps them); every
+  // entry object is new afterwards. False, removing nothing, while an entry is unnumbered
+  // (HasUnnumberedEntries), and false when the host refused a frame save.
   bool DeleteZeroDurationEntries();
+  // An entry has no number yet: it was inserted and its frame not saved since.
+  bool HasUnnumberedEntries() const;
   // Removes every record of every loaded frame and drops the entry objects; Save writes the
   // emptied frames.
   void DeleteAllEntries();
@@ -72,11 +76,16 @@ class FCNoteEntryLayer : public __FCNoteEntryCollection {
   // in memory (a hidden layer, while visible-only, copies nothing). Nothing is saved: Save
   // writes the target. False, with no frames left, when a frame does not load.
   bool CopyToLocation(int16_t layer, int16_t staff, int16_t firstMeasure);
+  // Makes each loaded frame of this layer hold copies of the records of the source's frame at
+  // the same place, as CopyToLocation copies them, in memory; the source's frames that did not
+  // load (a hidden layer) leave theirs as they are. False when the layers span different
+  // numbers of measures or a frame could not take the copies.
+  bool CopyEntriesFrom(const FCNoteEntryLayer* source);
   // A new layer over the same place, copied as CopyToLocation does; the caller owns it, also
   // when the copy failed (it then holds no frames).
   FCNoteEntryLayer* CreateCopyAt(int16_t layer, int16_t staff, int16_t firstMeasure);
   // Removes the entries of every measure that holds rests only; false, removing nothing, when
-  // no measure does or an entry is unnumbered.
+  // no measure does or an entry is unnumbered, and false when the host refused a save.
   bool ClearRestOnlyMeasures();
   // Gives each entry the tuplets of the source's entry at the same index, as tuplet records
   // of its own; false when the layers hold different numbers of entries.
@@ -95,6 +104,8 @@ class FCNoteEntryLayer : public __FCNoteEntryCollection {
   void SetVisibleOnly(bool on) { mVisibleOnly = on; }
   int32_t GetFrameCount() const { return mFrameCount; }
   void* GetFrame(int32_t index) const;
+  // A frame of the layer came from the host locked.
+  bool HasLockedFrame() const;
 
  private:
   // Gives the frame's records, in order, to the entries of the frame from the first one on.
@@ -117,8 +128,9 @@ class _FCNoteEntryErase : public __FCBase {
       : mEntry(entry), mFrame(frame), mEntryNumber(entryNumber) {}
 
   // Deletes the entry's record and the zero-duration records right after it, then saves the
-  // frame; nothing when the record is gone already or the frame is locked.
-  void Execute();
+  // frame; nothing when the record is gone already or the frame is locked. False when the host
+  // refused the save.
+  bool Execute();
 
  private:
   FCNoteEntry* mEntry;
@@ -147,9 +159,12 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
   // Saves every loaded frame whose lock word is 0; true when every save succeeded, and when no
   // frame is loaded.
   bool Save();
+
   // Forgets the entries and frees every frame the cell loaded.
   void Unload();
   void RebuildEntries();
+  // Removes the entries of duration 0, saving each frame it changes (a locked frame keeps its
+  // entries); false when the host refused a save or an entry is not in its frame.
   bool DeleteZeroDurationEntries();
   // A blank entry at the end of the 1-based layer's frame: the new last entry of that layer;
   // null when the layer has no frame, its frame is locked or the host makes no room.
@@ -160,6 +175,11 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
   // The entry at the index, when it lies inside the region's positions in this measure (both
   // ends inside); null outside, and past the last entry. The region's staves are not asked.
   FCNoteEntry* GetEntryInRegion(int32_t index, const FCMusicRegion* region) const;
+
+  // A frame of the chosen layers came from the host locked.
+  bool HasLockedFrame() const;
+  // The 0-based layers whose frames hold entries, as a mask (bit i: layer i).
+  uint32_t GetLayersWithEntries() const;
 
   int16_t GetMeasure() const { return mMeasure; }
   int16_t GetStaff() const { return mStaff; }

@@ -7,9 +7,9 @@
 
 namespace {
 constexpr uint32_t kShapeDataTagHigh = 0x4F010000;
-constexpr size_t kFlagsOffset = 10;
+constexpr size_t kShapeDefFlagsOffset = 10;
 constexpr uint16_t kNewFlags = 0x0800;
-constexpr size_t kCategoryOffset = 26;
+constexpr size_t kShapeDefCategoryOffset = 26;
 // The pieces are read in the older layout's version whatever the object's.
 constexpr uint32_t kPieceLoadVersion = 0x0F000000;
 
@@ -30,7 +30,7 @@ void FCShapeExpressionDef::AllocateData(uint32_t n) {
   }
   uint8_t* buffer = NewRecordBuffer(n);
   // A buffer shorter than the flags word has none.
-  if (n >= kFlagsOffset + 2) SetRecordWord(buffer, kFlagsOffset, kNewFlags);
+  if (n >= kShapeDefFlagsOffset + 2) SetRecordWord(buffer, kShapeDefFlagsOffset, kNewFlags);
   SetLoadedSize(n);
 }
 
@@ -45,12 +45,12 @@ uint32_t FCShapeExpressionDef::GetShapeDataTag() { return kShapeDataTagHigh | (G
 
 uint16_t FCShapeExpressionDef::GetCategoryWord() {
   const void* record = GetDataPointer();
-  return record && GetLoadedSize() >= kCategoryOffset + 2 ? GetRecordWord(record, kCategoryOffset) : 0;
+  return record && GetLoadedSize() >= kShapeDefCategoryOffset + 2 ? GetRecordWord(record, kShapeDefCategoryOffset) : 0;
 }
 
 void FCShapeExpressionDef::SetCategoryWord(uint16_t word) {
   void* record = GetDataPointer();
-  if (record && GetLoadedSize() >= kCategoryOffset + 2) SetRecordWord(record, kCategoryOffset, word);
+  if (record && GetLoadedSize() >= kShapeDefCategoryOffset + 2) SetRecordWord(record, kShapeDefCategoryOffset, word);
 }
 
 uint32_t FCShapeExpressionDef::GetDataSize() {

@@ -10,15 +10,15 @@
 
 namespace {
 
-constexpr size_t kTypeOffset = 0;
-constexpr size_t kFlagsOffset = 2;
+constexpr size_t kShapeTypeOffset = 0;
+constexpr size_t kShapeFlagsOffset = 2;
 constexpr size_t kCustomLineOffset = 80;
 constexpr uint32_t kStartSegment = 6;
 constexpr uint32_t kEndSegment = 36;
 constexpr uint32_t kNewShapeFlags = 0x00000200;
 
 // Segment fields.
-constexpr size_t kStaffOffset = 0;
+constexpr size_t kShapeStaffOffset = 0;
 constexpr size_t kMeasureOffset = 2;
 constexpr size_t kEntryOffset = 4;
 constexpr size_t kOffsetOffset = 10;
@@ -31,8 +31,8 @@ void FCSmartShapeSegment::SetNoteEntry(FCNoteEntry* entry) {
   if (entry) __FCEntryDetail::ChangeEntryFlags2(entry, FCSmartShapeEntryMark::kEntryFlag2, true);
 }
 
-uint16_t FCSmartShapeSegment::GetStaff() const { return GetRecordWord(mSegment, kStaffOffset); }
-void FCSmartShapeSegment::SetStaff(uint16_t staff) { SetRecordWord(mSegment, kStaffOffset, staff); }
+uint16_t FCSmartShapeSegment::GetStaff() const { return GetRecordWord(mSegment, kShapeStaffOffset); }
+void FCSmartShapeSegment::SetStaff(uint16_t staff) { SetRecordWord(mSegment, kShapeStaffOffset, staff); }
 uint16_t FCSmartShapeSegment::GetMeasure() const { return GetRecordWord(mSegment, kMeasureOffset); }
 void FCSmartShapeSegment::SetMeasure(uint16_t measure) { SetRecordWord(mSegment, kMeasureOffset, measure); }
 uint32_t FCSmartShapeSegment::GetEntryNumber() const { return GetRecordLong(mSegment, kEntryOffset); }
@@ -71,7 +71,7 @@ bool FCCenterSmartShape::SaveNewForShape(uint16_t shape) {
 }
 
 FCSmartShape::FCSmartShape() {
-  SetRecordLong(mRecord, kFlagsOffset, kNewShapeFlags);
+  SetRecordLong(mRecord, kShapeFlagsOffset, kNewShapeFlags);
   SetDataPointer(mRecord, false);
   SetLoadedSize(kSize);
 }
@@ -85,10 +85,10 @@ void FCSmartShape::CopyDataFrom(__FCBaseData* other) {
   if (other && other->ClassID() == ClassID()) CopyRecordInto(mRecord, kSize, other);
 }
 
-uint16_t FCSmartShape::GetShapeType() const { return GetRecordWord(mRecord, kTypeOffset); }
-void FCSmartShape::SetShapeType(uint16_t type) { SetRecordWord(mRecord, kTypeOffset, type); }
-uint32_t FCSmartShape::GetFlags() const { return GetRecordLong(mRecord, kFlagsOffset); }
-void FCSmartShape::SetFlags(uint32_t flags) { SetRecordLong(mRecord, kFlagsOffset, flags); }
+uint16_t FCSmartShape::GetShapeType() const { return GetRecordWord(mRecord, kShapeTypeOffset); }
+void FCSmartShape::SetShapeType(uint16_t type) { SetRecordWord(mRecord, kShapeTypeOffset, type); }
+uint32_t FCSmartShape::GetFlags() const { return GetRecordLong(mRecord, kShapeFlagsOffset); }
+void FCSmartShape::SetFlags(uint32_t flags) { SetRecordLong(mRecord, kShapeFlagsOffset, flags); }
 uint16_t FCSmartShape::GetCustomLineID() const { return GetRecordWord(mRecord, kCustomLineOffset); }
 
 FCSmartShapeSegment* FCSmartShape::Segment(FCSmartShapeSegment** segment, uint32_t offset, bool start) {
@@ -118,12 +118,11 @@ bool FCSmartShape::SaveMeasureMark(uint16_t shape, uint16_t measure, bool centre
     if (centre) centreShape.DeleteData();
     return false;
   }
+  // The measure is saved only to gain the flag; a refused save fails the mark.
   FCMeasure record;
-  if (measure != 0 && record.LoadItem(measure)) {
-    record.SetHasSmartShapes(true);
-    record.Save();
-  }
-  return true;
+  if (measure == 0 || !record.LoadItem(measure) || record.GetHasSmartShapes()) return true;
+  record.SetHasSmartShapes(true);
+  return record.Save();
 }
 
 bool FCSmartShape::SaveNewWithMarks(FCNoteEntry* start, FCNoteEntry* end) {
@@ -164,16 +163,18 @@ void FCSmartShape::LoadCenterShapes() {
   }
 }
 
-void FCSmartShape::DeleteEntryMarks(uint32_t entry) {
-  if (entry == 0) return;
+bool FCSmartShape::DeleteEntryMarks(uint32_t entry) {
+  if (entry == 0) return true;
   FCSmartShapeEntryMark mark;
   std::vector<int16_t> incidents;
   for (bool loaded = mark.LoadEntryInciFrom(entry, 0); loaded; loaded = mark.LoadNext()) {
     if (mark.GetShapeNumber() == GetItemNo()) incidents.push_back(mark.GetIncident());
   }
+  bool deleted = true;
   for (auto it = incidents.rbegin(); it != incidents.rend(); ++it) {
-    if (mark.LoadEntryInci(entry, *it)) mark.DeleteData();
+    if (mark.LoadEntryInci(entry, *it) && !mark.DeleteData()) deleted = false;
   }
+  return deleted;
 }
 
 bool FCSmartShape::DeleteWithMarks() {
@@ -181,20 +182,22 @@ bool FCSmartShape::DeleteWithMarks() {
   // The centre numbers are found through the measure marks, which go first.
   LoadCenterShapes();
   const uint16_t shape = GetItemNo();
+  // Every part is deleted that can be; a refused deletion fails the whole.
+  bool deleted = true;
   FCSmartShapeMeasureMarks marks;
   for (int32_t m = GetStartSegment()->GetMeasure(); m <= GetEndSegment()->GetMeasure(); ++m) {
     marks.LoadAllForItem(static_cast<uint16_t>(m));
     for (int32_t i = marks.GetCount() - 1; i >= 0; --i) {
-      if (marks.GetItemAt(i)->GetShapeNumber() == shape) marks.GetItemAt(i)->DeleteData();
+      if (marks.GetItemAt(i)->GetShapeNumber() == shape && !marks.GetItemAt(i)->DeleteData()) deleted = false;
     }
   }
   if (IsEntryAttached()) {
-    DeleteEntryMarks(GetStartSegment()->GetEntryNumber());
-    DeleteEntryMarks(GetEndSegment()->GetEntryNumber());
+    if (!DeleteEntryMarks(GetStartSegment()->GetEntryNumber())) deleted = false;
+    if (!DeleteEntryMarks(GetEndSegment()->GetEntryNumber())) deleted = false;
   }
   for (int32_t i = mCenterShapes.GetCount() - 1; i >= 0; --i) {
-    static_cast<FCCenterSmartShape*>(mCenterShapes.GetItemAt(i))->DeleteData();
+    if (!static_cast<FCCenterSmartShape*>(mCenterShapes.GetItemAt(i))->DeleteData()) deleted = false;
   }
   mCenterShapes.ClearAll();
-  return DeleteData();
+  return DeleteData() && deleted;
 }

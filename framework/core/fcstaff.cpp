@@ -11,7 +11,7 @@ namespace {
 constexpr size_t kAttachedItemWord = 96;
 
 // Layout by host version: 0 below 0x11000000, 1 below 0x12000000, else 2.
-int Layout() { return gHostVersion < 0x11000000 ? 0 : gHostVersion < 0x12000000 ? 1 : 2; }
+int StaffLayout() { return gHostVersion < 0x11000000 ? 0 : gHostVersion < 0x12000000 ? 1 : 2; }
 
 constexpr uint32_t kVersions[] = {0x0F000000, 0x11000000, 0x12000000};
 
@@ -27,12 +27,12 @@ FCStaff::~FCStaff() {
 
 void* FCStaff::GetDataPtr() {
   uint8_t* const areas[] = {mRecord114, mRecord132, mRecord136};
-  return areas[Layout()];
+  return areas[StaffLayout()];
 }
 
 uint32_t FCStaff::GetEDataTag() { return MakeEDataTag('S', 'O', 'I', 'S'); }
-uint32_t FCStaff::GetEDataVersion() { return kVersions[Layout()]; }
-uint32_t FCStaff::GetDataSize() { return kSizes[Layout()]; }
+uint32_t FCStaff::GetEDataVersion() { return kVersions[StaffLayout()]; }
+uint32_t FCStaff::GetDataSize() { return kSizes[StaffLayout()]; }
 
 void FCStaff::CopyDataFrom(__FCBaseData* other) {
   if (IsSameClass(other)) CopyRecordInto(GetDataPtr(), GetDataSize(), other);

@@ -7,17 +7,17 @@
 
 namespace {
 constexpr size_t kRawTextOffset = 0;
-constexpr size_t kValueOffset = 8;
-constexpr size_t kFlagsOffset = 14;
-constexpr size_t kTypeOffset = 24;
+constexpr size_t kBlockValueOffset = 8;
+constexpr size_t kBlockFlagsOffset = 14;
+constexpr size_t kBlockTypeOffset = 24;
 constexpr uint32_t kRawTextTagHigh = 0x74780000;  // 'tx'
 constexpr uint32_t kAutoNameHost = 0x11000000;
 }  // namespace
 
 FCTextBlock::FCTextBlock() {
-  SetRecordWord(mRecord, kValueOffset, 100);
-  SetRecordWord(mRecord, kFlagsOffset, 0x1A08);
-  SetRecordWord(mRecord, kTypeOffset, kBlockText);
+  SetRecordWord(mRecord, kBlockValueOffset, 100);
+  SetRecordWord(mRecord, kBlockFlagsOffset, 0x1A08);
+  SetRecordWord(mRecord, kBlockTypeOffset, kBlockText);
   SetDataPointer(mRecord, false);
   SetLoadedSize(kSize);
 }
@@ -37,8 +37,8 @@ bool FCTextBlock::DeepDelete() {
 
 uint16_t FCTextBlock::GetRawTextNumber() const { return GetRecordWord(mRecord, kRawTextOffset); }
 void FCTextBlock::SetRawTextNumber(uint16_t number) { SetRecordWord(mRecord, kRawTextOffset, number); }
-uint16_t FCTextBlock::GetTextType() const { return GetRecordWord(mRecord, kTypeOffset); }
-void FCTextBlock::SetTextType(uint16_t type) { SetRecordWord(mRecord, kTypeOffset, type); }
+uint16_t FCTextBlock::GetTextType() const { return GetRecordWord(mRecord, kBlockTypeOffset); }
+void FCTextBlock::SetTextType(uint16_t type) { SetRecordWord(mRecord, kBlockTypeOffset, type); }
 
 FCString* FCTextBlock::CreateRawTextString() {
   FCRawText raw;

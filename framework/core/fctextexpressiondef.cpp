@@ -16,10 +16,10 @@ namespace {
 constexpr uint32_t kExpressionTextTag = 0x74787870;  // 'txxp'
 constexpr uint32_t kTextBlockOffset = 0;
 constexpr uint32_t kRehearsalOffset = 2;
-constexpr uint32_t kValueOffset = 4;
+constexpr uint32_t kTextDefValueOffset = 4;
 constexpr uint32_t kTempoUnitOffset = 6;
-constexpr uint32_t kFlagsOffset = 10;
-constexpr uint32_t kCategoryOffset = 26;
+constexpr uint32_t kTextDefFlagsOffset = 10;
+constexpr uint32_t kTextDefCategoryOffset = 26;
 constexpr uint16_t kCategoryIDBits = 0x3FFF;
 constexpr uint16_t kCategoryAssigned = 0xC000;
 // Where the category's six values go, in the category's order.
@@ -110,14 +110,14 @@ bool FCTextExpressionDef::GetAutoRehearsalText(FCString* out, int32_t measure) c
   return true;
 }
 
-uint16_t FCTextExpressionDef::GetFlags() const { return Word(kFlagsOffset); }
-void FCTextExpressionDef::SetFlags(uint16_t flags) { SetWord(kFlagsOffset, flags); }
-int16_t FCTextExpressionDef::GetValue() const { return static_cast<int16_t>(Word(kValueOffset)); }
-void FCTextExpressionDef::SetValue(int16_t value) { SetWord(kValueOffset, static_cast<uint16_t>(value)); }
+uint16_t FCTextExpressionDef::GetFlags() const { return Word(kTextDefFlagsOffset); }
+void FCTextExpressionDef::SetFlags(uint16_t flags) { SetWord(kTextDefFlagsOffset, flags); }
+int16_t FCTextExpressionDef::GetValue() const { return static_cast<int16_t>(Word(kTextDefValueOffset)); }
+void FCTextExpressionDef::SetValue(int16_t value) { SetWord(kTextDefValueOffset, static_cast<uint16_t>(value)); }
 int16_t FCTextExpressionDef::GetTempoUnit() const { return static_cast<int16_t>(Word(kTempoUnitOffset)); }
 void FCTextExpressionDef::SetTempoUnit(int16_t unit) { SetWord(kTempoUnitOffset, static_cast<uint16_t>(unit)); }
-uint16_t FCTextExpressionDef::GetCategoryWord() const { return Word(kCategoryOffset); }
-void FCTextExpressionDef::SetCategoryWord(uint16_t word) { SetWord(kCategoryOffset, word); }
+uint16_t FCTextExpressionDef::GetCategoryWord() const { return Word(kTextDefCategoryOffset); }
+void FCTextExpressionDef::SetCategoryWord(uint16_t word) { SetWord(kTextDefCategoryOffset, word); }
 
 bool FCTextExpressionDef::LoadNext() {
   return GetItemNo() < kLastItem && LoadItem(static_cast<uint16_t>(GetItemNo() + 1));
@@ -171,7 +171,7 @@ bool FCTextExpressionDef::AssignToCategory(const FCCategoryDef* category) {
   if (!category || category->GetID() < 1) return false;
   uint16_t word = static_cast<uint16_t>((GetCategoryWord() & ~kCategoryIDBits) | (category->GetID() & kCategoryIDBits));
   if (IsUTF16Host()) word |= kCategoryAssigned;
-  SetWord(kCategoryOffset, word);
+  SetWord(kTextDefCategoryOffset, word);
   for (int i = 0; i < 6; ++i) {
     SetWord(kCategoryValueOffsets[i], static_cast<uint16_t>(category->GetCategoryValue(i)));
   }

@@ -14,18 +14,18 @@ constexpr uint16_t OptionTag(const char (&c)[3]) {
   return static_cast<uint16_t>(static_cast<unsigned char>(c[0]) << 8 | static_cast<unsigned char>(c[1]));
 }
 
-constexpr PrefField Field(uint16_t destination, const char (&option)[3], uint16_t word, PrefTransform transform) {
+constexpr PrefField MakeField(uint16_t destination, const char (&option)[3], uint16_t word, PrefTransform transform) {
   return {destination, OptionTag(option), word, transform, 0, 0, 0};
 }
-constexpr PrefField Word(uint16_t d, const char (&o)[3], uint16_t w) { return Field(d, o, w, PrefTransform::kWord); }
+constexpr PrefField Word(uint16_t d, const char (&o)[3], uint16_t w) { return MakeField(d, o, w, PrefTransform::kWord); }
 constexpr PrefField Long(uint16_t d, const char (&o)[3], uint16_t w) {
-  return Field(d, o, w, PrefTransform::kLongHighFirst);
+  return MakeField(d, o, w, PrefTransform::kLongHighFirst);
 }
 constexpr PrefField Inverted(uint16_t d, const char (&o)[3], uint16_t w) {
-  return Field(d, o, w, PrefTransform::kInverted);
+  return MakeField(d, o, w, PrefTransform::kInverted);
 }
 constexpr PrefField LowByte(uint16_t d, const char (&o)[3], uint16_t w) {
-  return Field(d, o, w, PrefTransform::kLowByte);
+  return MakeField(d, o, w, PrefTransform::kLowByte);
 }
 
 // Each field reads: destination, option tag, word, then the incident (At), the item (Item) and

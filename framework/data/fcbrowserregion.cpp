@@ -1,5 +1,7 @@
 #include "fcbrowserregion.h"
 
+#include <vector>
+
 #include "fccell.h"
 #include "fcentryframe.h"
 #include "fcmusicregion.h"
@@ -26,10 +28,26 @@ int32_t __FCBrowserRegionBase::ForEachCellInRegion(FCIteratorHandler* handler, F
   return accepted;
 }
 
+namespace {
+
+// The entry records of a frame as they are now.
+std::vector<uint8_t> Records(const void* frame) {
+  const int32_t count = tgf::EntryCount(frame);
+  const uint8_t* first = count > 0 ? tgf::EntryAt(frame, 0) : nullptr;
+  return first ? std::vector<uint8_t>(first, first + count * tgf::kEntrySize) : std::vector<uint8_t>{};
+}
+
+}  // namespace
+
 bool FCBrowserNoteEntries::IterateCell(FCCell* cell, FCIteratorHandler* handler, FCMusicRegion* region) {
   if (!cell || !handler || !handler->PrepareIteration(cell)) return false;
   FCNoteEntryCell* entries = cell->CreateNoteEntryCell(GetLayerMode());
   const bool any = entries->GetCount() > 0;
+  // Only the frames the handler changed go back to the host.
+  std::vector<std::vector<uint8_t>> loaded(FCNoteEntryCell::kFrameSlots);
+  for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots && handler->GetSaveFrames(); ++layer) {
+    if (entries->GetFrame(layer)) loaded[static_cast<size_t>(layer)] = Records(entries->GetFrame(layer));
+  }
   if (any && !handler->StartIteration()) {
     delete entries;
     return false;
@@ -49,8 +67,13 @@ bool FCBrowserNoteEntries::IterateCell(FCCell* cell, FCIteratorHandler* handler,
     if (!goOn) break;
   }
   if (handler->GetSaveFrames()) {
-    if (mDeleteZeroDuration) entries->DeleteZeroDurationEntries();
-    if (!entries->Save()) mFrameSaveRefused = true;
+    if (mDeleteZeroDuration && !entries->DeleteZeroDurationEntries()) mFrameSaveRefused = true;
+    // Layers the host lacks hold no frame.
+    for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
+      void* frame = entries->GetFrame(layer);
+      if (!frame || GetRecordWord(frame, tgf::kLock) != 0 || Records(frame) == loaded[static_cast<size_t>(layer)]) continue;
+      if (!FX_SaveTGF(frame)) mFrameSaveRefused = true;
+    }
   }
   if (any) handler->IterationDone();
   handler->EndIteration();

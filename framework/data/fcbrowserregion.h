@@ -33,7 +33,7 @@ class __FCBrowserRegionBase : public __FCBrowserBase {
 
 // Hands the handler each note entry of a cell that lies inside the region, twice (Iterate,
 // then IterateSecondPass), drops the notes the handler marked deleted after every call, and
-// saves the cell's unlocked frames when the handler asks for it.
+// saves the cell's unlocked frames that changed when the handler asks for it.
 class FCBrowserNoteEntries : public __FCBrowserRegionBase {
  public:
   const char* ClassName() const override { return "__FCBrowserBase"; }

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr size_t kClef = 0;
-constexpr size_t kFlags = 2;
+constexpr size_t kHoldClef = 0;
+constexpr size_t kHoldFlags = 2;
 constexpr size_t kValue = 4;
-constexpr size_t kLayers = 6;
+constexpr size_t kHoldLayers = 6;
 constexpr int16_t kDefaultValue = 100;
 constexpr int32_t kLayersWithoutHost = 4;
 
@@ -33,7 +33,7 @@ FCCellFrameHold::FCCellFrameHold() : mLayerCount(HostLayerCount()), mLayers(new 
 FCCellFrameHold::~FCCellFrameHold() { delete[] mLayers; }
 
 void FCCellFrameHold::PointAtLayers() {
-  tgf::SetPointer(mRecord, kLayers, mLayers);
+  tgf::SetPointer(mRecord, kHoldLayers, mLayers);
   SetDataPointer(mRecord, false);
   SetLoadedSize(kRecordSize);
 }
@@ -41,7 +41,7 @@ void FCCellFrameHold::PointAtLayers() {
 void FCCellFrameHold::CopyDataFrom(__FCBaseData* other) {
   if (other && other != this && other->ClassID() == ClassID()) {
     const auto* hold = static_cast<const FCCellFrameHold*>(other);
-    std::copy(hold->mRecord, hold->mRecord + kLayers, mRecord);
+    std::copy(hold->mRecord, hold->mRecord + kHoldLayers, mRecord);
     // Each object has as many layer words as the host had when it was made.
     std::copy(hold->mLayers, hold->mLayers + std::min(mLayerCount, hold->mLayerCount), mLayers);
   }
@@ -50,27 +50,27 @@ void FCCellFrameHold::CopyDataFrom(__FCBaseData* other) {
 
 bool FCCellFrameHold::LoadFirst() {
   const bool loaded = __FCNoInciCellDetail::LoadFirst();
-  tgf::SetPointer(mRecord, kLayers, mLayers);
+  tgf::SetPointer(mRecord, kHoldLayers, mLayers);
   return loaded;
 }
 
 bool FCCellFrameHold::Save() {
-  tgf::SetPointer(mRecord, kLayers, mLayers);
+  tgf::SetPointer(mRecord, kHoldLayers, mLayers);
   return __FCNoInciCellDetail::Save();
 }
 
 bool FCCellFrameHold::SaveNew() {
   FCCell* cell = GetCell();
   if (!cell || GetLoadedSize() == 0) return false;
-  tgf::SetPointer(mRecord, kLayers, mLayers);
+  tgf::SetPointer(mRecord, kHoldLayers, mLayers);
   SetCellKey(-1);
   return FX_CreateEData(GetEDataTag(), GetKey(), mRecord, kRecordSize, GetEDataVersion()) != 0;
 }
 
-int16_t FCCellFrameHold::GetClefIndex() const { return tgf::GetSigned(mRecord, kClef); }
-void FCCellFrameHold::SetClefIndex(int16_t clef) { tgf::SetSigned(mRecord, kClef, clef); }
-uint16_t FCCellFrameHold::GetFlags() const { return GetRecordWord(mRecord, kFlags); }
-void FCCellFrameHold::SetFlags(uint16_t flags) { SetRecordWord(mRecord, kFlags, flags); }
+int16_t FCCellFrameHold::GetClefIndex() const { return tgf::GetSigned(mRecord, kHoldClef); }
+void FCCellFrameHold::SetClefIndex(int16_t clef) { tgf::SetSigned(mRecord, kHoldClef, clef); }
+uint16_t FCCellFrameHold::GetFlags() const { return GetRecordWord(mRecord, kHoldFlags); }
+void FCCellFrameHold::SetFlags(uint16_t flags) { SetRecordWord(mRecord, kHoldFlags, flags); }
 int16_t FCCellFrameHold::GetValue() const { return tgf::GetSigned(mRecord, kValue); }
 void FCCellFrameHold::SetValue(int16_t value) { tgf::SetSigned(mRecord, kValue, value); }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool IsNewLayout() { return gHostVersion >= 0x11000000; }
+bool IsNewClefLayout() { return gHostVersion >= 0x11000000; }
 
 }  // namespace
 
@@ -20,11 +20,11 @@ bool __FCGlobals::LoadNext() { return GetIndex() < kLastItem && LoadIndex(static
 
 uint16_t __FCGlobals::GetIndex() const { return GetRecordWord(GetKey(), 0); }
 
-void* FCClefDef::GetDataPtr() { return IsNewLayout() ? mRecord : mOldRecord; }
+void* FCClefDef::GetDataPtr() { return IsNewClefLayout() ? mRecord : mOldRecord; }
 
-uint32_t FCClefDef::GetEDataVersion() { return IsNewLayout() ? 0x11000000 : 0x0F000000; }
+uint32_t FCClefDef::GetEDataVersion() { return IsNewClefLayout() ? 0x11000000 : 0x0F000000; }
 
-uint32_t FCClefDef::GetDataSize() { return IsNewLayout() ? kSize : kOldSize; }
+uint32_t FCClefDef::GetDataSize() { return IsNewClefLayout() ? kSize : kOldSize; }
 
 void FCClefDef::CopyDataFrom(__FCBaseData* other) {
   if (other && other->ClassID() == ClassID()) CopyRecordInto(GetDataPtr(), GetDataSize(), other);

@@ -7,17 +7,17 @@
 
 namespace {
 
-constexpr uint32_t kNewLayoutVersion = 0x11000000;
+constexpr uint32_t kCustomLineLayoutVersion = 0x11000000;
 // The first text number's byte in the older and in the newer layout.
 constexpr size_t kFirstText[] = {28, 30};
 
 }  // namespace
 
-FCCustomSmartLineDef::FCCustomSmartLineDef() : mLayout(gHostVersion >= kNewLayoutVersion ? 1 : 0) {}
+FCCustomSmartLineDef::FCCustomSmartLineDef() : mLayout(gHostVersion >= kCustomLineLayoutVersion ? 1 : 0) {}
 
 uint32_t FCCustomSmartLineDef::GetEDataTag() { return mLayout ? MakeEDataTag('S', 'O', 'l', 's') : 0x4F066C73; }
 
-uint32_t FCCustomSmartLineDef::GetEDataVersion() { return mLayout ? kNewLayoutVersion : 0x0F000000; }
+uint32_t FCCustomSmartLineDef::GetEDataVersion() { return mLayout ? kCustomLineLayoutVersion : 0x0F000000; }
 
 void FCCustomSmartLineDef::CopyDataFrom(__FCBaseData* other) {
   if (IsSameClass(other)) CopyRecordInto(mLayouts[mLayout], kRecordSize, other);

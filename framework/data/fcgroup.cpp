@@ -12,7 +12,7 @@ constexpr size_t kStartStaff = 0;
 constexpr size_t kEndStaff = 2;
 constexpr size_t kName = 4;
 constexpr size_t kBracket = 10;
-constexpr size_t kStartMeasure = 32;
+constexpr size_t kGroupStartMeasure = 32;
 constexpr size_t kKeyItem = 0;
 constexpr size_t kKeyGroup = 2;
 constexpr size_t kKeyZero = 4;
@@ -51,7 +51,7 @@ uint16_t FCGroup::GetStartStaff() const { return GetRecordWord(mRecord, kStartSt
 uint16_t FCGroup::GetEndStaff() const { return GetRecordWord(mRecord, kEndStaff); }
 uint16_t FCGroup::GetNameID() const { return GetRecordWord(mRecord, kName); }
 uint16_t FCGroup::GetBracketStyle() const { return GetRecordWord(mRecord, kBracket); }
-uint16_t FCGroup::GetStartMeasure() const { return GetRecordWord(mRecord, kStartMeasure); }
+uint16_t FCGroup::GetStartMeasure() const { return GetRecordWord(mRecord, kGroupStartMeasure); }
 
 FCString* FCGroup::CreateRawNameString() { return FCTextBlock::CreateRawTextStringOf(GetNameID()); }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr size_t kNone = SIZE_MAX;
+constexpr size_t kNoField = SIZE_MAX;
 
 // Within a view block.
 constexpr size_t kFontSize = 6;
@@ -42,7 +42,7 @@ constexpr NumberingStyle kNumberingStyles[] = {
 
 }  // namespace
 
-// Where the fields lie in each of the host's three layouts; kNone for a field it lacks.
+// Where the fields lie in each of the host's three layouts; kNoField for a field it lacks.
 struct FCMeasureNumberRegion::Layout {
   uint32_t fromVersion;
   uint32_t size;
@@ -63,10 +63,10 @@ const FCMeasureNumberRegion::Layout& FCMeasureNumberRegion::LayoutOf(uint32_t ho
   // Newest first; the last row takes every older host.
   static constexpr Layout kLayouts[] = {
       {0x11000000, 350, 0x11000000, {18, 88, 30, 100}, 140, 142, 144, 148, 150, 152, 248, true, 96, 344, 346,
-       0, 70, 70, 66, kNone},
+       0, 70, 70, 66, kNoField},
       {0x0F000000, 196, 0x0F000200, {18, 84, 30, 96}, 132, 134, 136, 138, 140, 142, 166, false, 24, 190, 192,
-       0, 66, 66, 62, kNone},
-      {0, 88, 0x0A000000, {70, 70, 70, 70}, 6, 8, 12, 14, 16, 22, 46, false, 24, 82, 86, 0, 0, 0, kNone, 20},
+       0, 66, 66, 62, kNoField},
+      {0, 88, 0x0A000000, {70, 70, 70, 70}, 6, 8, 12, 14, 16, 22, 46, false, 24, 82, 86, 0, 0, 0, kNoField, 20},
   };
   for (const Layout& layout : kLayouts) {
     if (hostVersion >= layout.fromVersion) return layout;
@@ -93,11 +93,11 @@ void FCMeasureNumberRegion::CopyDataFrom(__FCBaseData* other) {
 bool FCMeasureNumberRegion::HasViewBlocks() const { return mLayout.blockSize != 0; }
 
 uint16_t FCMeasureNumberRegion::Word(size_t offset) const {
-  return offset == kNone ? 0 : GetRecordWord(mRecord, offset);
+  return offset == kNoField ? 0 : GetRecordWord(mRecord, offset);
 }
 
 void FCMeasureNumberRegion::SetWord(size_t offset, uint16_t value) {
-  if (offset != kNone) SetRecordWord(mRecord, offset, value);
+  if (offset != kNoField) SetRecordWord(mRecord, offset, value);
 }
 
 int16_t FCMeasureNumberRegion::GetStartMeasure() const { return static_cast<int16_t>(Word(mLayout.startMeasure)); }

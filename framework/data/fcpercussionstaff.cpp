@@ -8,7 +8,7 @@
 
 namespace {
 
-bool IsNewLayout() { return gHostVersion >= 0x11000000; }
+bool IsNewPercussionLayout() { return gHostVersion >= 0x11000000; }
 
 }  // namespace
 
@@ -39,14 +39,14 @@ FCPercussionLayoutNotes* FCPercussionStaff::CreateLayoutNotes() {
   return notes;
 }
 
-void* FCPercussionLayoutNote::GetDataPtr() { return IsNewLayout() ? mRecord : mOldRecord; }
+void* FCPercussionLayoutNote::GetDataPtr() { return IsNewPercussionLayout() ? mRecord : mOldRecord; }
 
 uint32_t FCPercussionLayoutNote::GetEDataTag() {
   if (GetCustomTag()) return GetCustomTag();
-  return IsNewLayout() ? MakeEDataTag('S', 'O', 'D', 'i') : 0x4F024469;
+  return IsNewPercussionLayout() ? MakeEDataTag('S', 'O', 'D', 'i') : 0x4F024469;
 }
 
-uint32_t FCPercussionLayoutNote::GetDataSize() { return IsNewLayout() ? kSize : kOldSize; }
+uint32_t FCPercussionLayoutNote::GetDataSize() { return IsNewPercussionLayout() ? kSize : kOldSize; }
 
 void FCPercussionLayoutNote::CopyDataFrom(__FCBaseData* other) {
   if (other && other->ClassID() == ClassID()) CopyRecordInto(GetDataPtr(), GetDataSize(), other);

@@ -1,7 +1,5 @@
 #include "restcombining.h"
 
-#include <vector>
-
 #include "fcarticulation.h"
 #include "fcbeambeatinfo.h"
 #include "fcbytes.h"
@@ -28,29 +26,22 @@ bool CanJoin(FCNoteEntry* rest, FCNoteEntry* entry, FCMusicRegion* region) {
 // The rest takes the durations of the count entries after it, which are then removed; the
 // removal saves the rest's frame and makes every entry object of the layer new; the frame is
 // loaded again for the positions the host works out (every entry lies in the rest's measure).
-// False, with every duration as it was, when the layer cannot remove them (an entry without a
-// number yet).
+// False, with nothing changed, when the layer cannot remove them (an entry without a number
+// yet). A refused save still changed the frame in memory: the layer's next save meets the same
+// refusal and reports it.
 bool Absorb(FCNoteEntryLayer* layer, FCNoteEntry* rest, int32_t count) {
-  std::vector<int16_t> durations;
+  if (layer->HasUnnumberedEntries()) return false;
   int32_t total = rest->GetDuration();
-  FCNoteEntry* entry = rest->GetNext();
-  for (int32_t i = 0; i < count && entry; ++i, entry = entry->GetNext()) {
-    durations.push_back(entry->GetDuration());
+  int32_t found = 0;
+  for (FCNoteEntry* entry = rest->GetNext(); found < count && entry; ++found, entry = entry->GetNext()) {
     total += entry->GetDuration();
   }
-  if (static_cast<int32_t>(durations.size()) != count) return false;
-  const int16_t own = rest->GetDuration();
+  if (found != count) return false;
   void* frame = rest->GetFrame();
   rest->SetDuration(static_cast<int16_t>(total));
-  entry = rest->GetNext();
+  FCNoteEntry* entry = rest->GetNext();
   for (int32_t i = 0; i < count; ++i, entry = entry->GetNext()) entry->SetDuration(0);
-  if (!layer->DeleteZeroDurationEntries()) {
-    rest->SetDuration(own);
-    entry = rest->GetNext();
-    for (int32_t i = 0; i < count; ++i, entry = entry->GetNext()) entry->SetDuration(durations[i]);
-    return false;
-  }
-  layer->ReloadFrame(frame);
+  if (layer->DeleteZeroDurationEntries()) layer->ReloadFrame(frame);
   return true;
 }
 

@@ -12,8 +12,8 @@ namespace {
 
 constexpr int16_t kModeless = 0;
 constexpr int16_t kModal = 1;
-constexpr UINT kCheckedImage = 0x2000;
-constexpr int32_t kTypeDataList = 2;
+constexpr UINT kCheckedStateImage = 0x2000;
+constexpr int32_t kDataListType = 2;
 
 // The list view's display texts; valid until the next request.
 constexpr size_t kDisplayUnits = 512;
@@ -95,7 +95,7 @@ int32_t FCResourceWindow::ShowModal(HWND hostWindow) {
 bool FCResourceWindow::OnNotify(int32_t controlId, NMHDR* header) {
   FCControl* control = FindControl(controlId);
   if (!control || !header) return false;
-  auto* list = control->GetControlType() == kTypeDataList ? dynamic_cast<FCCtrlDataList*>(control) : nullptr;
+  auto* list = control->GetControlType() == kDataListType ? dynamic_cast<FCCtrlDataList*>(control) : nullptr;
   auto* tree = dynamic_cast<FCCtrlTree*>(control);
   switch (header->code) {
     case UDN_DELTAPOS: {
@@ -134,8 +134,8 @@ bool FCResourceWindow::OnNotify(int32_t controlId, NMHDR* header) {
       break;
     case LVN_ITEMCHANGED: {
       const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
-      if ((change->uOldState ^ change->uNewState) & kCheckedImage) {
-        const bool checked = (change->uNewState & kCheckedImage) != 0;
+      if ((change->uOldState ^ change->uNewState) & kCheckedStateImage) {
+        const bool checked = (change->uNewState & kCheckedStateImage) != 0;
         if (list) list->OnRowCheckChanged(change->iItem, checked);
         OnListCheckChanged(control, change->iItem, checked);
       }

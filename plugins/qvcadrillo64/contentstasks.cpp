@@ -60,7 +60,7 @@ bool CurrentSelection(FCMusicRegion* selection) { return selection->SetCurrentSe
 // The longest contents of the range's cells in the measure.
 int32_t LongestContents(const ContentsStaves& staves, int16_t measure) {
   int32_t largest = 0;
-  for (int16_t slot = staves.firstSlot; slot <= staves.lastSlot; ++slot) {
+  for (int32_t slot = staves.firstSlot; slot <= staves.lastSlot; ++slot) {
     largest = std::max(largest, GetContentsDuration(measure, staves.StaffAt(slot)));
   }
   return largest;
@@ -106,7 +106,7 @@ int32_t GetContentsDuration(int16_t measure, int16_t staff) {
 
 std::vector<ContentsCell> GetContentsCells(const ContentsStaves& staves, int16_t measure) {
   std::vector<ContentsCell> cells;
-  for (int16_t slot = staves.firstSlot; slot <= staves.lastSlot; ++slot) {
+  for (int32_t slot = staves.firstSlot; slot <= staves.lastSlot; ++slot) {
     const int16_t staff = staves.StaffAt(slot);
     const int32_t duration = GetContentsDuration(measure, staff);
     if (duration > 0) cells.push_back({staff, duration, FCCell(measure, staff).HasIndependentSignatureDetail()});
@@ -280,7 +280,7 @@ bool ResizeContentsToSignature() {
   prefs.LoadPrefs(1);
   const int32_t layers = FX_GetMaxLayers();
   for (int16_t m = selection.GetStartMeasure(); m >= 1 && m <= selection.GetEndMeasure(); ++m) {
-    for (int16_t slot = selection.GetStartSlot(); slot <= selection.GetEndSlot(); ++slot) {
+    for (int32_t slot = selection.GetStartSlot(); slot <= selection.GetEndSlot(); ++slot) {
       const auto staff = static_cast<int16_t>(FX_SlotToInst(slot, selection.GetStartContext()));
       const int32_t duration = GetContentsDuration(m, staff);
       if (duration == 0) continue;

@@ -32,7 +32,7 @@ constexpr FCPopupTableRow kDenominatorRows[] = {{2, "2"}, {4, "4"}, {8, "8"}, {1
 
 enum MismatchMode : int32_t { kNoProcessing = 0, kReportSkipped = 1 };
 
-constexpr int32_t kBelow = FCTaskControlInfo::kNextRow;
+constexpr int32_t kGroupsBelow = FCTaskControlInfo::kNextRow;
 constexpr int32_t kSameRow = FCTaskControlInfo::kSameRow;
 
 // A validation pattern is read with these, whatever the options say.
@@ -97,16 +97,16 @@ void FCMeasureGroupsBlockHandler::RegisterControls(FCTaskControlInfos* infos) {
   switch (GetTaskID()) {
     case kMerge:
       infos->AddInfo(c.static103, 0, 80, 5);
-      infos->AddInfo(c.popup104, 0, 80, kBelow);
+      infos->AddInfo(c.popup104, 0, 80, kGroupsBelow);
       infos->AddInfo(c.check106, 0, 100, 40);
       break;
     case kRepeatedMerge:
       infos->AddInfo(c.static103, 0, 40, 5);
       infos->AddInfo(c.popup104, 40, 40, kSameRow);
       infos->AddInfo(c.static105, 0, 80, 25);
-      infos->AddInfo(c.popup110, 0, 80, kBelow);
+      infos->AddInfo(c.popup110, 0, 80, kGroupsBelow);
       infos->AddInfo(c.static111, 0, 100, 55);
-      infos->AddInfo(c.popup112, 0, 100, kBelow);
+      infos->AddInfo(c.popup112, 0, 100, kGroupsBelow);
       infos->AddInfo(c.check106, 0, 100, 90);
       break;
     case kSetTimeSignature:
@@ -116,7 +116,7 @@ void FCMeasureGroupsBlockHandler::RegisterControls(FCTaskControlInfos* infos) {
       infos->AddInfo(c.check107, 0, 100, 48);
       infos->AddInfo(c.check108, 0, 100, 62);
       infos->AddInfo(c.static105, 0, 80, 80);
-      infos->AddInfo(c.edit115, 0, 100, kBelow);
+      infos->AddInfo(c.edit115, 0, 100, kGroupsBelow);
       break;
     default:
       break;

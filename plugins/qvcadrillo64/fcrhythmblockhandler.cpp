@@ -29,7 +29,7 @@ constexpr FCPopupTableRow kReshapeBaseRows[] = {
     {0, "Any"}, {1, "32nd Note"}, {2, "16th Note"}, {3, "8th Note"}, {4, "Quarter Note"}, {5, "Half Note"}};
 constexpr FCPopupTableRow kReshapeModeRows[] = {{0, "Flatten"}, {1, "Sharpen"}};
 // Not in value order: the compound transformation is listed second.
-constexpr FCPopupTableRow kRestsModeRows[] = {{0, "Transform According to Signature"},
+constexpr FCPopupTableRow kRhythmRestsModeRows[] = {{0, "Transform According to Signature"},
                                               {4, "Transform Compound Signature"},
                                               {1, "Replace All-rest Tuplets"},
                                               {2, "Format Compound Rests"},
@@ -37,38 +37,38 @@ constexpr FCPopupTableRow kRestsModeRows[] = {{0, "Transform According to Signat
 constexpr FCPopupTableRow kFullBeatRows[] = {{0, "Leave Alone"}, {1, "Dotted"}, {2, "Split as 2+1"}};
 constexpr FCPopupTableRow kSubBeatRows[] = {{0, "Leave Alone"}, {1, "Merged"}, {2, "Two Rests"}};
 
-constexpr int32_t kBelow = FCTaskControlInfo::kNextRow;
-constexpr int32_t kBeside = FCTaskControlInfo::kSameRow;
+constexpr int32_t kRhythmBelow = FCTaskControlInfo::kNextRow;
+constexpr int32_t kRhythmBeside = FCTaskControlInfo::kSameRow;
 using O = CadrilloOptions;
 
-constexpr FCTaskControlRow kControls[] = {
+constexpr FCTaskControlRow kRhythmControls[] = {
     TaskLabel(kNotatedSwing, 103, "Swing Base Value:", 0, 50, 5),
-    TaskPopup(kNotatedSwing, 104, PopupTable(kSwingBaseRows), 0, 50, kBelow, &O::notatedSwingValue),
+    TaskPopup(kNotatedSwing, 104, PopupTable(kSwingBaseRows), 0, 50, kRhythmBelow, &O::notatedSwingValue),
     TaskCheck(kNotatedSwing, 106, "Swing Rest+Note", 0, 70, 45, &O::notatedSwingRestStart),
     TaskCheck(kNotatedSwing, 107, "Swing Note+Rest", 0, 70, 60, &O::notatedSwingRestEnd),
     TaskCheck(kNotatedSwing, 108, "Hidden Tuplets", 0, 70, 85, &O::notatedSwingHideTuplets),
     TaskLabel(kRemoveNotatedSwing, 103, "Swung base value to remove:", 0, 70, 10),
-    TaskPopup(kRemoveNotatedSwing, 104, PopupTable(kSwingRemoveRows), 0, 50, kBelow, &O::removeNotatedSwingValue),
+    TaskPopup(kRemoveNotatedSwing, 104, PopupTable(kSwingRemoveRows), 0, 50, kRhythmBelow, &O::removeNotatedSwingValue),
     TaskLabel(kDottedPattern, 103, "Dotted Base Value:", 0, 50, 5),
-    TaskPopup(kDottedPattern, 104, PopupTable(kDottedBaseRows), 0, 50, kBelow, &O::dottedPatternValue),
+    TaskPopup(kDottedPattern, 104, PopupTable(kDottedBaseRows), 0, 50, kRhythmBelow, &O::dottedPatternValue),
     TaskCheck(kDottedPattern, 106, "Process Rest+Note(s)", 0, 70, 45, &O::dottedPatternRestStart),
     TaskCheck(kDottedPattern, 107, "Process Note+Rest(s)", 0, 70, 60, &O::dottedPatternRestEnd),
     TaskCheck(kDottedPattern, 108, "Allow Multiple End Notes", 0, 70, 75, &O::dottedPatternMultipleEnds),
     TaskLabel(kReshapeDottedPattern, 103, "Dotted Base Value:", 0, 50, 10),
-    TaskPopup(kReshapeDottedPattern, 104, PopupTable(kReshapeBaseRows), 0, 50, kBelow, &O::dottedReshapeValue),
+    TaskPopup(kReshapeDottedPattern, 104, PopupTable(kReshapeBaseRows), 0, 50, kRhythmBelow, &O::dottedReshapeValue),
     TaskLabel(kReshapeDottedPattern, 105, "Rhythm Mode:", 0, 50, 50),
-    TaskPopup(kReshapeDottedPattern, 110, PopupTable(kReshapeModeRows), 0, 50, kBelow, &O::dottedReshapeMode),
+    TaskPopup(kReshapeDottedPattern, 110, PopupTable(kReshapeModeRows), 0, 50, kRhythmBelow, &O::dottedReshapeMode),
     TaskLabel(kRests, 103, "Mode:", 0, 100, 0),
-    TaskPopup(kRests, 104, PopupTable(kRestsModeRows), 0, 100, kBelow, &O::restsMode),
+    TaskPopup(kRests, 104, PopupTable(kRhythmRestsModeRows), 0, 100, kRhythmBelow, &O::restsMode),
     TaskCheck(kRests, 106, "Allow Half Measure Rests", 0, 100, 30, &O::restsTimeSigHalfMeasure),
     TaskLabel(kRests, 105, "Full beat rests:", 0, 50, 50),
-    TaskPopup(kRests, 110, PopupTable(kFullBeatRows), 50, 50, kBeside, &O::restsFullCompoundStyle),
+    TaskPopup(kRests, 110, PopupTable(kFullBeatRows), 50, 50, kRhythmBeside, &O::restsFullCompoundStyle),
     TaskLabel(kRests, 111, "First 2 sub beats:", 0, 50, 68),
-    TaskPopup(kRests, 112, PopupTable(kSubBeatRows), 50, 50, kBeside, &O::restsFirst2CompoundStyle),
+    TaskPopup(kRests, 112, PopupTable(kSubBeatRows), 50, 50, kRhythmBeside, &O::restsFirst2CompoundStyle),
     TaskLabel(kRests, 113, "Last 2 sub beats:", 0, 50, 87),
-    TaskPopup(kRests, 114, PopupTable(kSubBeatRows), 50, 50, kBeside, &O::restsLast2CompoundStyle),
+    TaskPopup(kRests, 114, PopupTable(kSubBeatRows), 50, 50, kRhythmBeside, &O::restsLast2CompoundStyle),
 };
-constexpr int32_t kControlCount = static_cast<int32_t>(sizeof kControls / sizeof kControls[0]);
+constexpr int32_t kRhythmControlCount = static_cast<int32_t>(sizeof kRhythmControls / sizeof kRhythmControls[0]);
 
 // Rests modes that use the half-measure option, and those that use the compound styles.
 bool UsesHalfMeasures(int32_t mode) { return mode == 0 || mode == 4; }
@@ -91,18 +91,18 @@ bool FCRhythmBlockHandler::Execute() {
 }
 
 void FCRhythmBlockHandler::RegisterControls(FCTaskControlInfos* infos) {
-  RegisterTaskControls(kControls, kControlCount, GetTaskID(), mControls, infos);
+  RegisterTaskControls(kRhythmControls, kRhythmControlCount, GetTaskID(), mControls, infos);
 }
 
-void FCRhythmBlockHandler::SetupControls() { SetupTaskControls(kControls, kControlCount, GetTaskID(), mControls); }
+void FCRhythmBlockHandler::SetupControls() { SetupTaskControls(kRhythmControls, kRhythmControlCount, GetTaskID(), mControls); }
 
-void FCRhythmBlockHandler::StoreControls() { StoreTaskControls(kControls, kControlCount, GetTaskID(), mControls); }
+void FCRhythmBlockHandler::StoreControls() { StoreTaskControls(kRhythmControls, kRhythmControlCount, GetTaskID(), mControls); }
 
 void FCRhythmBlockHandler::UpdateControlStates() {
   if (GetTaskID() != kRests) return;
   const FCMeterTaskControls& c = mControls;
   // No row selected reads as the first row's mode, 0.
-  const int32_t mode = GetPopupTableValue(c.popup104, kRestsModeRows);
+  const int32_t mode = GetPopupTableValue(c.popup104, kRhythmRestsModeRows);
   c.check106->SetVisible(UsesHalfMeasures(mode));
   for (FCControl* control : {static_cast<FCControl*>(c.static105), static_cast<FCControl*>(c.static111),
                              static_cast<FCControl*>(c.static113), static_cast<FCControl*>(c.popup110),

@@ -215,7 +215,7 @@ bool ScaleStaffStyles(int32_t staff, int32_t measure, int32_t multiplier, int32_
 namespace {
 
 constexpr int32_t kTopPart = 0;
-constexpr int32_t kBelow = FCTaskControlInfo::kNextRow;
+constexpr int32_t kMeterBelow = FCTaskControlInfo::kNextRow;
 
 constexpr FCPopupTableRow kTimeSigPartRows[] = {{kTopPart, "Top"}, {1, "Bottom"}};
 constexpr FCPopupTableRow kDupletModeRows[] = {{0, "Traditional Notation"}, {1, "Contemporary Notation"}};
@@ -666,7 +666,7 @@ void FCTransformMeterBlockHandler::RegisterControls(FCTaskControlInfos* infos) {
     case kDoubleMeter:
     case kHalfMeter:
       infos->AddInfo(c.static103, 0, 80, 5);
-      infos->AddInfo(c.popup104, 0, 50, kBelow);
+      infos->AddInfo(c.popup104, 0, 50, kMeterBelow);
       infos->AddInfo(c.check106, 0, 80, 40);
       infos->AddInfo(c.check107, 10, 70, 55);
       infos->AddInfo(c.check108, 10, 70, 70);
@@ -679,7 +679,7 @@ void FCTransformMeterBlockHandler::RegisterControls(FCTaskControlInfos* infos) {
       infos->AddInfo(c.check108, 10, 70, 34);
       infos->AddInfo(c.check109, 0, 90, 60);
       infos->AddInfo(c.static105, 0, 75, 80);
-      infos->AddInfo(c.popup110, 0, 75, kBelow);
+      infos->AddInfo(c.popup110, 0, 75, kMeterBelow);
       break;
     default: break;
   }

@@ -19,7 +19,7 @@
 
 namespace {
 
-enum TupletTask : int32_t { kMerge = 1501, kSplit = 1502, kRests = 1503 };
+enum TupletTask : int32_t { kMergeTuplets = 1501, kSplitTuplets = 1502, kTupletRests = 1503 };
 
 constexpr FCPopupTableRow kMergeCountRows[] = {
     {2, "2 Adjacent Tuplets"}, {3, "3 Adjacent Tuplets"}, {4, "4 Adjacent Tuplets"}};
@@ -31,27 +31,27 @@ constexpr FCPopupTableRow kSplitTypeRows[] = {{0, "Any"},
                                               {5, "10-tuplets Only"}};
 constexpr FCPopupTableRow kBreakRows[] = {
     {0, "Don't Break"}, {1, "Secondary Beams Only"}, {2, "All Beams"}, {3, "Secondary Beams or Eighths"}};
-constexpr FCPopupTableRow kRestsModeRows[] = {{0, "Merge Adjacent"}};
+constexpr FCPopupTableRow kTupletsRestsModeRows[] = {{0, "Merge Adjacent"}};
 
-constexpr int32_t kBelow = FCTaskControlInfo::kNextRow;
-constexpr int32_t kBeside = FCTaskControlInfo::kSameRow;
+constexpr int32_t kTupletsBelow = FCTaskControlInfo::kNextRow;
+constexpr int32_t kTupletsBeside = FCTaskControlInfo::kSameRow;
 
 using O = CadrilloOptions;
 
-constexpr FCTaskControlRow kControls[] = {
-    TaskLabel(kMerge, 103, "Join:", 0, 25, 5),
-    TaskPopup(kMerge, 104, PopupTable(kMergeCountRows), 25, 60, kBeside, &O::tupletsMergeCount),
-    TaskCheck(kMerge, 106, "Start Only on Beats", 0, 100, 30, &O::tupletsMergeBeatsOnly),
-    TaskCheck(kMerge, 107, "Rebeam Result", 0, 100, 45, &O::tupletsMergeBeam),
-    TaskCheck(kMerge, 108, "Keep Secondary Beaming", 0, 100, 60, &O::tupletsMergeKeepSecondary),
-    TaskLabel(kSplit, 103, "Tuplets to Split:", 0, 70, 5),
-    TaskPopup(kSplit, 104, PopupTable(kSplitTypeRows), 0, 70, kBelow, &O::tupletsSplitType),
-    TaskLabel(kSplit, 105, "Break Beam Method:", 0, 80, 40),
-    TaskPopup(kSplit, 110, PopupTable(kBreakRows), 0, 80, kBelow, &O::tupletsSplitBreak),
-    TaskLabel(kRests, 103, "Mode:", 0, 60, 5),
-    TaskPopup(kRests, 104, PopupTable(kRestsModeRows), 0, 60, kBelow, &O::tupletsRestsMode),
+constexpr FCTaskControlRow kTupletsControls[] = {
+    TaskLabel(kMergeTuplets, 103, "Join:", 0, 25, 5),
+    TaskPopup(kMergeTuplets, 104, PopupTable(kMergeCountRows), 25, 60, kTupletsBeside, &O::tupletsMergeCount),
+    TaskCheck(kMergeTuplets, 106, "Start Only on Beats", 0, 100, 30, &O::tupletsMergeBeatsOnly),
+    TaskCheck(kMergeTuplets, 107, "Rebeam Result", 0, 100, 45, &O::tupletsMergeBeam),
+    TaskCheck(kMergeTuplets, 108, "Keep Secondary Beaming", 0, 100, 60, &O::tupletsMergeKeepSecondary),
+    TaskLabel(kSplitTuplets, 103, "Tuplets to Split:", 0, 70, 5),
+    TaskPopup(kSplitTuplets, 104, PopupTable(kSplitTypeRows), 0, 70, kTupletsBelow, &O::tupletsSplitType),
+    TaskLabel(kSplitTuplets, 105, "Break Beam Method:", 0, 80, 40),
+    TaskPopup(kSplitTuplets, 110, PopupTable(kBreakRows), 0, 80, kTupletsBelow, &O::tupletsSplitBreak),
+    TaskLabel(kTupletRests, 103, "Mode:", 0, 60, 5),
+    TaskPopup(kTupletRests, 104, PopupTable(kTupletsRestsModeRows), 0, 60, kTupletsBelow, &O::tupletsRestsMode),
 };
-constexpr int32_t kControlCount = static_cast<int32_t>(sizeof kControls / sizeof kControls[0]);
+constexpr int32_t kTupletsControlCount = static_cast<int32_t>(sizeof kTupletsControls / sizeof kTupletsControls[0]);
 
 // The split count of each split type: its tuplet size (0: any) and the count for it.
 struct SplitRule {
@@ -131,9 +131,9 @@ bool FCTupletsBlockHandler::Execute() {
         if (!entries.Load() || (entries.GetCount() > 0 && entries.GetItemAt(0)->IsInLockedFrame())) continue;
         bool changed = false;
         switch (task) {
-          case kMerge: changed = tuplets::MergeTuplets(&entries, &region, &cell, &state); break;
-          case kSplit: changed = tuplets::SplitTuplets(&entries, &region, &state); break;
-          case kRests: changed = tuplets::MergeTupletRests(&entries, &region, &state); break;
+          case kMergeTuplets: changed = tuplets::MergeTuplets(&entries, &region, &cell, &state); break;
+          case kSplitTuplets: changed = tuplets::SplitTuplets(&entries, &region, &state); break;
+          case kTupletRests: changed = tuplets::MergeTupletRests(&entries, &region, &state); break;
           default: break;
         }
         if (!changed) continue;
@@ -142,7 +142,7 @@ bool FCTupletsBlockHandler::Execute() {
       }
     }
   }
-  if (task == kRests && state.changed && gCadrilloOptions.respaceIfNecessary) {
+  if (task == kTupletRests && state.changed && gCadrilloOptions.respaceIfNecessary) {
     FCMusicRegion measures;
     measures.SetStartMeasure(region.GetStartMeasure());
     measures.SetEndMeasure(region.GetEndMeasure());
@@ -152,12 +152,12 @@ bool FCTupletsBlockHandler::Execute() {
 }
 
 void FCTupletsBlockHandler::RegisterControls(FCTaskControlInfos* infos) {
-  RegisterTaskControls(kControls, kControlCount, GetTaskID(), mControls, infos);
+  RegisterTaskControls(kTupletsControls, kTupletsControlCount, GetTaskID(), mControls, infos);
 }
 
-void FCTupletsBlockHandler::SetupControls() { SetupTaskControls(kControls, kControlCount, GetTaskID(), mControls); }
+void FCTupletsBlockHandler::SetupControls() { SetupTaskControls(kTupletsControls, kTupletsControlCount, GetTaskID(), mControls); }
 
-void FCTupletsBlockHandler::StoreControls() { StoreTaskControls(kControls, kControlCount, GetTaskID(), mControls); }
+void FCTupletsBlockHandler::StoreControls() { StoreTaskControls(kTupletsControls, kTupletsControlCount, GetTaskID(), mControls); }
 
 namespace tuplets {
 

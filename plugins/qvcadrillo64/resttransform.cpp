@@ -66,11 +66,11 @@ void Compact(RestPass& pass, FCNoteEntry* rest) {
   RunState* state = pass.GetState();
   const bool locked = rest->IsInLockedFrame();
   void* frame = rest->GetFrame();
-  if (!layer->DeleteZeroDurationEntries()) {
+  if (layer->HasUnnumberedEntries()) {
     state->Took(layer->SaveFrames());
     frame = rest->GetFrame();
-    state->Took(layer->DeleteZeroDurationEntries());
   }
+  state->Took(layer->DeleteZeroDurationEntries());
   if (locked) return;
   state->Took(FX_SaveTGF(frame) != 0);
   state->Took(layer->ReloadFrame(frame) != nullptr);

@@ -55,7 +55,7 @@ int32_t FindMarkOfCode(const FCString* text, const char* code) {
   return -1;
 }
 
-bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
+bool IsTempoDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
 
 // Replaces count units at the position by the decimal text of value; the units are removed
 // only when they lie inside the text, the digits inserted in any case.
@@ -134,7 +134,7 @@ void FindTempoNumbers(FCString* part, TempoTextMatch* match) {
     }
     int64_t end = index;
     int64_t value = 0;
-    while (end < length && IsDigit(part->GetCharacterAt(end))) {
+    while (end < length && IsTempoDigit(part->GetCharacterAt(end))) {
       // Past the highest tempo the value no longer matters; it must not overflow.
       if (value <= kHighestTempo) value = value * 10 + (part->GetCharacterAt(end) - u'0');
       ++end;

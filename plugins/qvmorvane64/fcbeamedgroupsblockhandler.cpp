@@ -20,6 +20,7 @@
 #include "fcrespace.h"
 #include "fcstring.h"
 #include "fctaskcontrolinfo.h"
+#include "fctuplet.h"
 #include "hostbinding.h"
 #include "morvanesettings.h"
 #include "slurengine.h"
@@ -387,9 +388,9 @@ bool FCBeamedGroupsBlockHandler::ProcessBeamedGroups() {
   // No task of the walk changes the document's preferences.
   FCBeamOverRestsHold beamOverRests;
   bool result = false;
-  for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
+  for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
     const auto staff = static_cast<int16_t>(FX_SlotToInst(slot, region.GetStartContext()));
-    for (int16_t measure = region.GetStartMeasure(); measure <= region.GetEndMeasure(); ++measure) {
+    for (int32_t measure = region.GetStartMeasure(); measure <= region.GetEndMeasure(); ++measure) {
       FCNoteEntryCell cell(measure, staff);
       cell.SetLayerMode(FCNoteEntryCell::kShownLayers);
       cell.Load();
@@ -491,7 +492,15 @@ bool FCBeamedGroupsBlockHandler::MergeGroup(FCMusicRegion* region, FCNoteEntry* 
     sum += entry->GetActualDuration();
   }
   FCNoteEntry* chord = merged.front();
-  if (forGood) AdjustSlursToRange(chord, merged.back(), true, false);
+  if (forGood) AdjustSlursToRange(chord, merged.back(), true, false, &mSaveFailed);
+  // A tuplet the chord starts lies wholly in the run (no run crosses a tuplet's edge): the
+  // chord takes its whole span, and the tuplet goes with its flag.
+  if (forGood && (chord->GetEntryFlags() & tgf::kTupletStart)) {
+    FCTuplets tuplets(chord);
+    for (int32_t i = tuplets.LoadAll() - 1; i >= 0; --i) {
+      if (!tuplets.GetItemAt(i)->DeleteData()) mSaveFailed = true;
+    }
+  }
   chord->SetEntryFlags(chord->GetEntryFlags() & ~tgf::kTupletStart);
   chord->SetDuration(static_cast<int16_t>(sum & 0xFFFF));
   for (size_t j = 1; j < merged.size(); ++j) {

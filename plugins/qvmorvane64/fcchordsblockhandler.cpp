@@ -32,7 +32,7 @@ constexpr int16_t kWholeNote = 4096;
 constexpr int kDurationTries = 6;
 // Staves whose notation is not pitched music: percussion (0x2000) and 0x0200.
 constexpr uint16_t kUnbreakableNotation = 0x2000 | 0x0200;
-constexpr uint32_t kNotesAddedBelow = 0x12000000;
+constexpr uint32_t kChordsNotesAddedBelow = 0x12000000;
 constexpr int32_t kAlbertiNotes = 3;
 
 // The entries of the sequence a chord of n notes becomes; 0 when the style refuses the chord.
@@ -115,7 +115,7 @@ bool FCChordsBlockHandler::BreakChordsInRegion() {
   if (region.GetEndSlot() < region.GetStartSlot()) return false;
   const int32_t layers = FX_GetMaxLayers();
   bool broken = false;
-  for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
+  for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
     const auto staff = static_cast<int16_t>(FX_SlotToInst(slot, region.GetStartContext()));
     for (int32_t layerIndex = 0; layerIndex < layers; ++layerIndex) {
       FCNoteEntryLayer layer(static_cast<int16_t>(layerIndex), staff, region.GetStartMeasure(), region.GetEndMeasure());
@@ -183,7 +183,7 @@ bool FCChordsBlockHandler::BreakChord(FCNoteEntry* chord, FCNoteEntryLayer* laye
     tgf::SetSigned(tgf::NoteAt(record, 0), tgf::kNoteID, 1);
     q->CreateNotes();
     q->ClearTieStarts();
-    if (gHostVersion < kNotesAddedBelow) q->SetEntryFlags2(q->GetEntryFlags2() | tgf::kNotesAdded);
+    if (gHostVersion < kChordsNotesAddedBelow) q->SetEntryFlags2(q->GetEntryFlags2() | tgf::kNotesAdded);
   }
   delete sorted;
 

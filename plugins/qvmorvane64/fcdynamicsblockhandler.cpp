@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr int32_t kNext = FCTaskControlInfo::kNextRow;
-constexpr int32_t kSame = FCTaskControlInfo::kSameRow;
+constexpr int32_t kDynamicsNext = FCTaskControlInfo::kNextRow;
+constexpr int32_t kDynamicsSame = FCTaskControlInfo::kSameRow;
 constexpr int32_t kAnswerYes = 2;
-constexpr int32_t kCustomPosition = 6;
+constexpr int32_t kCustomDynamicsPosition = 6;
 constexpr int32_t kWideRegionMeasures = 10;
 
 constexpr FCPopupTableRow kSourceRows[] = {{0, "Staff with the most dynamics"},
@@ -51,7 +51,7 @@ constexpr FCPopupTableRow kScopeRows[] = {{0, "Exact duration of"}, {1, "Longer 
 constexpr FCPopupTableRow kDurationRows[] = {{0, "Dotted Quarter"},    {1, "Half Note"}, {2, "Dotted Half Note"},
                                              {3, "Whole Note"},        {4, "Dotted Whole Note"}, {5, "Breve"}};
 
-enum SourceChoice : int32_t { kTopStaff = 1, kBottomStaff = 2, kLastSourceChoice = 4 };
+enum DynamicsSource : int32_t { kTopStaff = 1, kBottomStaff = 2, kLastSourceChoice = 4 };
 
 template <size_t N>
 void Fill(FCCtrlPopup* popup, const FCPopupTableRow (&rows)[N], MorvaneSetting setting) {
@@ -71,7 +71,7 @@ void StoreOffset(FCCtrlEdit* edit, MorvaneSetting setting) {
   SetSettingInt(setting, static_cast<int32_t>(std::clamp(edit->GetMeasurement(), -300.0, 300.0)));
 }
 
-bool IsCustomPosition(FCCtrlPopup* popup) { return GetPopupTableValue(popup, kPositionRows) == kCustomPosition; }
+bool IsCustomPosition(FCCtrlPopup* popup) { return GetPopupTableValue(popup, kPositionRows) == kCustomDynamicsPosition; }
 
 }  // namespace
 
@@ -79,35 +79,35 @@ void FCDynamicsBlockHandler::RegisterControls(FCTaskControlInfos* infos) {
   switch (mTaskID) {
     case kCarbonCopy:
       infos->AddInfo(mLabel1, 0, 60, 5);
-      infos->AddInfo(mPopup1, 0, 60, kNext);
+      infos->AddInfo(mPopup1, 0, 60, kDynamicsNext);
       infos->AddInfo(mCheck1, 0, 60, 30);
       infos->AddInfo(mCheck2, 10, 60, 40);
       infos->AddInfo(mCheck3, 0, 80, 50);
       break;
     case kHairpins:
       infos->AddInfo(mLabel1, 0, 35, 5);
-      infos->AddInfo(mPopup1, 0, 35, kNext);
+      infos->AddInfo(mPopup1, 0, 35, kDynamicsNext);
       infos->AddInfo(mLabel2, 50, 45, 5);
-      infos->AddInfo(mPopup2, 50, 45, kNext);
+      infos->AddInfo(mPopup2, 50, 45, kDynamicsNext);
       infos->AddInfo(mLabel3, 0, 50, 30);
-      infos->AddInfo(mPopup3, 0, 50, kNext);
-      infos->AddInfo(mEdit1, 55, 25, kSame);
+      infos->AddInfo(mPopup3, 0, 50, kDynamicsNext);
+      infos->AddInfo(mEdit1, 55, 25, kDynamicsSame);
       infos->AddInfo(mCheck1, 0, 60, 55);
       infos->AddInfo(mCheck2, 10, 60, 65);
       break;
     case kHairpinSwells:
       infos->AddInfo(mCheck1, 0, 60, 10);
       infos->AddInfo(mLabel3, 0, 50, 20);
-      infos->AddInfo(mEdit1, 0, 15, kNext);
+      infos->AddInfo(mEdit1, 0, 15, kDynamicsNext);
       infos->AddInfo(mLabel4, 50, 50, 20);
-      infos->AddInfo(mEdit2, 50, 15, kNext);
+      infos->AddInfo(mEdit2, 50, 15, kDynamicsNext);
       infos->AddInfo(mLabel1, 0, 45, 40);
-      infos->AddInfo(mPopup1, 0, 45, kNext);
+      infos->AddInfo(mPopup1, 0, 45, kDynamicsNext);
       infos->AddInfo(mLabel2, 47, 40, 40);
-      infos->AddInfo(mPopup2, 47, 40, kNext);
+      infos->AddInfo(mPopup2, 47, 40, kDynamicsNext);
       infos->AddInfo(mLabel5, 0, 50, 60);
-      infos->AddInfo(mPopup3, 0, 50, kNext);
-      infos->AddInfo(mEdit3, 55, 25, kSame);
+      infos->AddInfo(mPopup3, 0, 50, kDynamicsNext);
+      infos->AddInfo(mEdit3, 55, 25, kDynamicsSame);
       break;
     default:
       break;
@@ -261,9 +261,9 @@ bool FCDynamicsBlockHandler::CarbonCopy(FCMusicRegion* region) {
     }
   }
   bool failed = false;
-  DeleteHairpinsInRegion(source, region);
+  DeleteHairpinsInRegion(source, region, &failed);
   failed |= !CopyHairpinsFromStaff(source, region);
-  DeleteOtherStavesDynamics(source, region);
+  DeleteOtherStavesDynamics(source, region, &failed);
   CopyDynamicExpressions(source, region, &failed);
   // Reaching the copy steps is a success even when there was nothing to copy.
   return !failed;

@@ -4,7 +4,6 @@
 #include "fccell.h"
 #include "fcexpression.h"
 #include "fcfontinfo.h"
-#include "fcmeasure.h"
 #include "fcstring.h"
 #include "fctextexpressiondef.h"
 #include "hostbinding.h"
@@ -13,7 +12,7 @@
 namespace {
 
 constexpr uint32_t kCategoryHostVersion = 0x11000000;
-constexpr uint16_t kCategoryIDBits = 0x3FFF;
+constexpr uint16_t kNumberCategoryIDBits = 0x3FFF;
 constexpr uint16_t kCategoryDefaultsBit = 0x4000;
 constexpr uint16_t kCategoryAssignedBit = 0x8000;
 // The category flag that makes the number use the category's text font.
@@ -77,7 +76,7 @@ FCTextExpressionDef* FCNumberCreator::FindEqualDefinition(const FCTextExpression
   for (int32_t i = 0; i < mDefinitions->GetCount(); ++i) {
     FCTextExpressionDef* candidate = mDefinitions->GetItemAt(i);
     const uint16_t candidateWord = candidate->GetCategoryWord();
-    if ((candidateWord & kCategoryIDBits) != (word & kCategoryIDBits)) continue;
+    if ((candidateWord & kNumberCategoryIDBits) != (word & kNumberCategoryIDBits)) continue;
     if ((candidateWord & kCategoryAssignedBit) != (word & kCategoryAssignedBit)) continue;
     if (!(candidateWord & kCategoryDefaultsBit)) continue;
     if (!IsNumberAt(i)) continue;
@@ -144,12 +143,9 @@ FCExpression* FCNumberCreator::CreateNumberExpression(int32_t measure, int32_t s
     default: break;
   }
   expression->SetFlags(flags);
+  // Placing the expression marks its measure as having expressions; marking it once more
+  // would save the measure unchanged.
   FCCell cell(measure, staff);
   if (!expression->SaveNewInCell(&cell)) mSaveFailed = true;
-  FCMeasure measureRecord;
-  if (measureRecord.LoadItem(static_cast<uint16_t>(measure))) {
-    measureRecord.SetHasExpressions(true);
-    if (!measureRecord.Save()) mSaveFailed = true;
-  }
   return expression;
 }

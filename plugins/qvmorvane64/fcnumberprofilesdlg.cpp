@@ -22,7 +22,7 @@ constexpr int32_t kExamplePlaces = 5;
 constexpr const char* kExampleSeparator = ",     ";
 constexpr float kOptionColumnWidth = 240;
 
-enum CommandKind : int32_t { kCommandOK = 1, kCommandClose = 2 };
+enum ProfileCommand : int32_t { kProfileCommandOK = 1, kProfileCommandClose = 2 };
 
 template <size_t N>
 void FillRows(FCCtrlPopup* popup, const char* const (&rows)[N]) {
@@ -48,9 +48,9 @@ FCNumberProfilesDlg::~FCNumberProfilesDlg() = default;
 
 void FCNumberProfilesDlg::CreateControls() {
   mOKAndUse = AddButton(1);
-  mOKAndUse->SetCommandKind(kCommandOK);
+  mOKAndUse->SetCommandKind(kProfileCommandOK);
   mCancel = AddButton(2);
-  mCancel->SetCommandKind(kCommandClose);
+  mCancel->SetCommandKind(kProfileCommandClose);
   mOK = AddButton(101);
   mAdd = AddButton(103);
   mDelete = AddButton(104);

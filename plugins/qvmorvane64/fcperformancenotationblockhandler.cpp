@@ -56,10 +56,10 @@ namespace {
 
 constexpr int32_t kDurationEdus[kPerformanceDurationCount] = {128, 192, 256, 384, 512, 768, 1024, 1536, 2048, 3072};
 
-constexpr int32_t kNext = FCTaskControlInfo::kNextRow;
-constexpr int32_t kSame = FCTaskControlInfo::kSameRow;
+constexpr int32_t kPerformanceNext = FCTaskControlInfo::kNextRow;
+constexpr int32_t kPerformanceSame = FCTaskControlInfo::kSameRow;
 constexpr int32_t kDigitMin = 1;
-constexpr int32_t kDigitMax = 10;
+constexpr int32_t kPerformanceDigitMax = 10;
 
 // The generic controls the two tasks use, in the order RegisterControls lists them.
 enum class Generic { kLabel1, kLabel2, kPopup1, kPopup2, kPopup3, kEdit1, kCheck1, kCheck2, kCheck3 };
@@ -76,20 +76,20 @@ struct ControlPlace {
 
 constexpr ControlPlace kControlPlaces[] = {
     {kPerformanceArticulationsTask, Generic::kLabel2, 0, 60, 5},
-    {kPerformanceArticulationsTask, Generic::kPopup3, 0, 60, kNext},
-    {kPerformanceArticulationsTask, Generic::kEdit1, 65, 15, kSame},
-    {kPerformanceArticulationsTask, Generic::kPopup2, 65, 35, kSame},
+    {kPerformanceArticulationsTask, Generic::kPopup3, 0, 60, kPerformanceNext},
+    {kPerformanceArticulationsTask, Generic::kEdit1, 65, 15, kPerformanceSame},
+    {kPerformanceArticulationsTask, Generic::kPopup2, 65, 35, kPerformanceSame},
     {kPerformanceArticulationsTask, Generic::kLabel1, 0, 40, 25},
-    {kPerformanceArticulationsTask, Generic::kPopup1, 0, 40, kNext},
+    {kPerformanceArticulationsTask, Generic::kPopup1, 0, 40, kPerformanceNext},
     {kPerformanceArticulationsTask, Generic::kCheck1, 0, 60, 50},
     {kPerformanceArticulationsTask, Generic::kCheck2, 10, 60, 60},
     {kPerformanceArticulationsTask, Generic::kCheck3, 0, 60, 70},
     {kPerformanceSlursTask, Generic::kLabel1, 0, 60, 10},
-    {kPerformanceSlursTask, Generic::kPopup1, 0, 60, kNext},
-    {kPerformanceSlursTask, Generic::kEdit1, 65, 15, kSame},
-    {kPerformanceSlursTask, Generic::kPopup2, 65, 35, kSame},
+    {kPerformanceSlursTask, Generic::kPopup1, 0, 60, kPerformanceNext},
+    {kPerformanceSlursTask, Generic::kEdit1, 65, 15, kPerformanceSame},
+    {kPerformanceSlursTask, Generic::kPopup2, 65, 35, kPerformanceSame},
     {kPerformanceSlursTask, Generic::kLabel2, 0, 40, 30},
-    {kPerformanceSlursTask, Generic::kPopup3, 0, 40, kNext},
+    {kPerformanceSlursTask, Generic::kPopup3, 0, 40, kPerformanceNext},
     {kPerformanceSlursTask, Generic::kCheck1, 0, 60, 55},
     {kPerformanceSlursTask, Generic::kCheck2, 0, 60, 65},
     {kPerformanceSlursTask, Generic::kCheck3, 0, 60, 75},
@@ -237,7 +237,7 @@ bool FCPerformanceNotationBlockHandler::Execute() {
   const auto last = static_cast<int16_t>(region.GetEndMeasure() + reach);
   const int32_t layers = FX_GetMaxLayers();
   bool changed = false;
-  for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
+  for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
     const auto staff = static_cast<int16_t>(FX_SlotToInst(slot, region.GetStartContext()));
     for (int32_t index = 0; index < layers; ++index) {
       FCNoteEntryLayer layer(static_cast<int16_t>(index), staff, first, last);
@@ -296,7 +296,7 @@ void FCPerformanceNotationBlockHandler::StoreControls() {
     auto* popup = static_cast<FCCtrlPopup*>(GetGeneric(Index(p->popup)));
     SetSettingInt(p->setting, GetPopupTableValue(popup, p->rowCount, p->rows));
   }
-  SetSettingInt(t->digit, std::clamp(mEdit1 ? mEdit1->GetInteger() : kDigitMin, kDigitMin, kDigitMax));
+  SetSettingInt(t->digit, std::clamp(mEdit1 ? mEdit1->GetInteger() : kDigitMin, kDigitMin, kPerformanceDigitMax));
   SetSettingInt(t->duration, GetPopupTableValue(mPopup2, kPerformanceDurations));
   FCCtrlCheckbox* const boxes[] = {mCheck1, mCheck2, mCheck3};
   for (int i = 0; i < 3; ++i) SetSettingBool(t->checks[i].setting, IsChecked(boxes[i]));

@@ -41,7 +41,7 @@ void FillPopup(FCCtrlPopup* popup, const FCPopupTableRow (&rows)[N], int32_t cur
 }
 
 // One control placement: the control is picked from the handler's controls by id.
-struct Placement {
+struct ControlPlacement {
   int16_t id;
   int32_t x;
   int32_t width;
@@ -51,12 +51,12 @@ struct Placement {
 constexpr int32_t kBelow = -1;
 constexpr int32_t kSameRow = -2;
 
-constexpr Placement kTwoStatePlacements[] = {{103, 0, 60, 5},   {106, 0, 60, kBelow}, {105, 65, 35, 5},
+constexpr ControlPlacement kTwoStatePlacements[] = {{103, 0, 60, 5},   {106, 0, 60, kBelow}, {105, 65, 35, 5},
                                              {104, 65, 35, kBelow}, {112, 0, 60, 25},  {110, 0, 60, kBelow},
                                              {114, 0, 60, 45},  {113, 0, 60, kBelow}};
-constexpr Placement kMeasuresPlacements[] = {{103, 0, 70, 0},      {104, 0, 70, kBelow},   {105, 0, 70, 20},
+constexpr ControlPlacement kMeasuresPlacements[] = {{103, 0, 70, 0},      {104, 0, 70, kBelow},   {105, 0, 70, 20},
                                              {110, 0, 70, kBelow}, {118, 75, 25, kSameRow}, {107, 0, 80, 40}};
-constexpr Placement kStepsPlacements[] = {{103, 0, 50, 0},        {104, 0, 50, kBelow},  {106, 55, 15, kSameRow},
+constexpr ControlPlacement kStepsPlacements[] = {{103, 0, 50, 0},        {104, 0, 50, kBelow},  {106, 55, 15, kSameRow},
                                           {105, 0, 70, 20},       {110, 0, 70, kBelow},  {112, 0, 70, 40},
                                           {113, 0, 70, kBelow},   {118, 75, 25, kSameRow}, {107, 0, 80, 60}};
 
@@ -125,7 +125,7 @@ FCCtrlPopup* FCSequencesBlockHandler::CategoryPopup() const {
 }
 
 void FCSequencesBlockHandler::RegisterControls(FCTaskControlInfos* infos) {
-  const Placement* placements = nullptr;
+  const ControlPlacement* placements = nullptr;
   int32_t count = 0;
   switch (mTaskID) {
     case kTwoStatePattern:

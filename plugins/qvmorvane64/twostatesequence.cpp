@@ -174,7 +174,7 @@ void FCTwoStateSequenceCollection::BeamFourEighths(FCNoteEntryLayer* layer) {
   int16_t last = 0;
   if (!MemberMeasures(&first, &last)) return;
   int32_t cursor = 0;  // the layer is walked once, measure by measure
-  for (int16_t m = first; m <= last; ++m) {
+  for (int32_t m = first; m <= last; ++m) {
     FCMeasure measure;
     if (!measure.LoadItem(static_cast<uint16_t>(m))) continue;
     FCTimeSignature* signature = measure.GetTimeSignature();

@@ -101,7 +101,8 @@ bool FCNoteEntryProcessingHandler::IsListed(int32_t line) const {
 
 bool FCNoteEntryProcessingHandler::Iterate(__FCBase* item) {
   auto* entry = static_cast<FCNoteEntry*>(item);
-  if (!entry || entry->IsRest()) return true;
+  // A locked frame is never saved: its chords stay as they are.
+  if (!entry || entry->IsRest() || entry->IsInLockedFrame()) return true;
   const int16_t layer = entry->GetLayerIndex();
   if (layer < 0 || layer > 30 || (mWorkingLayers >> layer & 1) == 0) return true;
   if (!entry->MatchesProcessNotesFilter(mFilter)) return true;

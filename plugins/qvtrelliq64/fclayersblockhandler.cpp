@@ -1,11 +1,17 @@
 #include "fclayersblockhandler.h"
 
+#include <utility>
+#include <vector>
+
+#include "fcbytes.h"
 #include "fcctrlcheckbox.h"
 #include "fcctrldatalist.h"
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
+#include "fcentryframe.h"
 #include "fcmergelayersprocessor.h"
 #include "fcmusicregion.h"
+#include "fcnoteentrylayer.h"
 #include "fcsplitlayerprocessor.h"
 #include "fcsplitvoicesprocessor.h"
 #include "fcstring.h"
@@ -20,13 +26,13 @@ namespace {
 enum LayersTask : int32_t {
   kCopy = 1001,
   kMove = 1002,
-  kSwap = 1003,
+  kSwapLayers = 1003,
   kRemove = 1004,
-  kMerge = 1005,
-  kSplit = 1006,
+  kMergeLayers = 1005,
+  kSplitLayers = 1006,
   kExpressionMerge = 1007,
   kKeep = 1009,
-  kSplitFromVoices = 1010,
+  kSplitLayersFromVoices = 1010,
 };
 
 constexpr FCPopupTableRow kLayerRows[] = {{1, "1"}, {2, "2"}, {3, "3"}, {4, "4"}};
@@ -39,9 +45,9 @@ constexpr FCPopupTableRow kExistingContentsRows[] = {
 };
 
 // The row below the previous control.
-constexpr int32_t kBelow = -1;
+constexpr int32_t kLayersBelow = -1;
 // Layers 1 to 4, which Keep removes unless they are kept.
-constexpr int32_t kFirstFourLayers = 15;
+constexpr int32_t kFirstFourLayersMask = 15;
 
 }  // namespace
 
@@ -51,37 +57,37 @@ void FCLayersBlockHandler::RegisterControls(FCTaskControlInfos* infos) {
     case kCopy:
     case kMove:
       infos->AddInfo(c.label1, 0, 30, 10);
-      infos->AddInfo(c.popup1, 0, 30, kBelow);
+      infos->AddInfo(c.popup1, 0, 30, kLayersBelow);
       infos->AddInfo(c.label2, 40, 30, 10);
-      infos->AddInfo(c.popup2, 40, 30, kBelow);
+      infos->AddInfo(c.popup2, 40, 30, kLayersBelow);
       if (mTaskID == kCopy) {
         infos->AddInfo(c.check1, 0, 70, 40);
         infos->AddInfo(c.check2, 0, 70, 50);
       } else {
         infos->AddInfo(c.label3, 0, 80, 40);
-        infos->AddInfo(c.popup3, 0, 80, kBelow);
+        infos->AddInfo(c.popup3, 0, 80, kLayersBelow);
       }
       break;
-    case kSwap:
+    case kSwapLayers:
       infos->AddInfo(c.label1, 0, 60, 10);
-      infos->AddInfo(c.layerList, 0, 50, kBelow);
+      infos->AddInfo(c.layerList, 0, 50, kLayersBelow);
       break;
     case kRemove:
     case kKeep:
       infos->AddInfo(c.label1, 0, 50, 10);
-      infos->AddInfo(c.layerList, 0, 50, kBelow);
+      infos->AddInfo(c.layerList, 0, 50, kLayersBelow);
       infos->AddInfo(c.check1, 0, 80, 70);
       break;
-    case kMerge:
+    case kMergeLayers:
       infos->AddInfo(c.check1, 0, 80, 5);
       infos->AddInfo(c.check2, 0, 80, 15);
       break;
-    case kSplit:
+    case kSplitLayers:
       infos->AddInfo(c.check1, 0, 80, 10);
       infos->AddInfo(c.check2, 0, 80, 20);
       infos->AddInfo(c.check3, 0, 80, 30);
       break;
-    case kSplitFromVoices:
+    case kSplitLayersFromVoices:
       infos->AddInfo(c.check1, 0, 80, 10);
       break;
     default:
@@ -110,7 +116,7 @@ void FCLayersBlockHandler::SetupControls() {
       SetControlCaption(c.label3, "Existing contents:");
       FillPopupFromTable(c.popup3, kExistingContentsRows, GetSettingInt(TrelliqSetting::LayersMoveExistingContents));
       break;
-    case kSwap:
+    case kSwapLayers:
       SetControlCaption(c.label1, "Swap contents between:");
       SetLayerChecks(GetSettingInt(TrelliqSetting::LayersSwapLayerList));
       break;
@@ -126,13 +132,13 @@ void FCLayersBlockHandler::SetupControls() {
       SetControlCaption(c.check1, "Delete layer-assigned expressions");
       SetBoxChecked(c.check1, GetSettingBool(TrelliqSetting::LayersKeepExpression));
       break;
-    case kMerge:
+    case kMergeLayers:
       SetControlCaption(c.check1, "Remove Unisons");
       SetBoxChecked(c.check1, GetSettingBool(TrelliqSetting::LayersMergeRemoveUnisons));
       SetControlCaption(c.check2, "Center One-Layered Rests");
       SetBoxChecked(c.check2, GetSettingBool(TrelliqSetting::LayersMergeCenter1LayerRests));
       break;
-    case kSplit:
+    case kSplitLayers:
       SetControlCaption(c.check1, "Duplicate Unisons");
       SetBoxChecked(c.check1, GetSettingBool(TrelliqSetting::LayersSplitDuplicateUnisons));
       SetControlCaption(c.check2, "Centered Rests");
@@ -140,7 +146,7 @@ void FCLayersBlockHandler::SetupControls() {
       SetControlCaption(c.check3, "Simplify Rests");
       SetBoxChecked(c.check3, GetSettingBool(TrelliqSetting::LayersSplitSimplifyRests));
       break;
-    case kSplitFromVoices:
+    case kSplitLayersFromVoices:
       SetControlCaption(c.check1, "Keep Stem Direction");
       SetBoxChecked(c.check1, GetSettingBool(TrelliqSetting::LayersSplitVoicesKeepStemDir));
       break;
@@ -163,7 +169,7 @@ void FCLayersBlockHandler::StoreControls() {
       SetSettingInt(TrelliqSetting::LayersMoveDestination, GetPopupTableValue(c.popup2, kLayerRows));
       SetSettingInt(TrelliqSetting::LayersMoveExistingContents, GetPopupTableValue(c.popup3, kExistingContentsRows));
       break;
-    case kSwap:
+    case kSwapLayers:
       SetSettingInt(TrelliqSetting::LayersSwapLayerList, GetLayerChecks());
       break;
     case kRemove:
@@ -174,16 +180,16 @@ void FCLayersBlockHandler::StoreControls() {
       SetSettingInt(TrelliqSetting::LayersKeepLayerList, GetLayerChecks());
       SetSettingBool(TrelliqSetting::LayersKeepExpression, IsBoxChecked(c.check1));
       break;
-    case kMerge:
+    case kMergeLayers:
       SetSettingBool(TrelliqSetting::LayersMergeRemoveUnisons, IsBoxChecked(c.check1));
       SetSettingBool(TrelliqSetting::LayersMergeCenter1LayerRests, IsBoxChecked(c.check2));
       break;
-    case kSplit:
+    case kSplitLayers:
       SetSettingBool(TrelliqSetting::LayersSplitDuplicateUnisons, IsBoxChecked(c.check1));
       SetSettingBool(TrelliqSetting::LayersSplitCenterRests, IsBoxChecked(c.check2));
       SetSettingBool(TrelliqSetting::LayersSplitSimplifyRests, IsBoxChecked(c.check3));
       break;
-    case kSplitFromVoices:
+    case kSplitLayersFromVoices:
       SetSettingBool(TrelliqSetting::LayersSplitVoicesKeepStemDir, IsBoxChecked(c.check1));
       break;
     default:
@@ -194,7 +200,7 @@ void FCLayersBlockHandler::StoreControls() {
 bool FCLayersBlockHandler::Validate() {
   FCMusicRegion region;
   region.SetCurrentSelection();
-  const bool wholeMeasuresOnly = mTaskID != kSplit && mTaskID != kExpressionMerge;
+  const bool wholeMeasuresOnly = mTaskID != kSplitLayers && mTaskID != kExpressionMerge;
   if (wholeMeasuresOnly && !region.IsEmpty() &&
       (region.GetStartMeasurePos() != 0 || region.GetEndMeasurePos() != 0x7FFFFFFF)) {
     mUI->ShowErrorC("Partial region selections are not allowed for this task. Please select full measures and try again.",
@@ -202,7 +208,7 @@ bool FCLayersBlockHandler::Validate() {
     return false;
   }
   const int32_t checked = CountCheckedRows(mControls.layerList);
-  if (mTaskID == kSwap && checked != 2) {
+  if (mTaskID == kSwapLayers && checked != 2) {
     mUI->ShowInfoC("Please mark exactly 2 layers that should be swapped.", "Two Layers Required");
     return false;
   }
@@ -223,17 +229,50 @@ bool FCLayersBlockHandler::Validate() {
 }
 
 bool FCLayersBlockHandler::MoveMeasureByMeasure(const FCMusicRegion& region, int32_t source, int32_t destination) {
+  const int32_t layers = FX_GetMaxLayers();
+  if (source < 1 || source > layers || destination < 1 || destination > layers) return false;
+  const int16_t first = region.GetStartMeasure();
+  const int16_t last = region.GetEndMeasure();
   bool moved = false;
-  for (int16_t measure = region.GetStartMeasure(); measure <= region.GetEndMeasure(); ++measure) {
-    FCMusicRegion one;
-    one.SetRegion(&region);
-    one.SetStartMeasure(measure);
-    one.SetEndMeasure(measure);
-    if (!mToolkit.CopyOrMoveLayer(&one, true, source, destination, false, false, 0)) {
-      if (mToolkit.Failed()) return false;
-      continue;
+  for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
+    const auto staff = static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region.GetStartContext()));
+    // A measure moves when its destination layer is empty, hidden or not, and neither cell is
+    // locked. Runs of such measures move at once, so that a shape whose two ends move stays.
+    FCNoteEntryLayer from(static_cast<int16_t>(source - 1), staff, first, last);
+    FCNoteEntryLayer to(static_cast<int16_t>(destination - 1), staff, first, last);
+    to.SetVisibleOnly(false);
+    if (last < 1 || !from.Load() || !to.Load()) continue;
+    auto free = [&](int32_t i) {
+      const void* into = to.GetFrame(i);
+      const void* out = from.GetFrame(i);
+      return into && tgf::EntryCount(into) == 0 && GetRecordWord(into, tgf::kLock) == 0 &&
+             !(out && GetRecordWord(out, tgf::kLock) != 0);
+    };
+    std::vector<std::pair<int16_t, int16_t>> runs;
+    for (int32_t i = 0; i < to.GetFrameCount(); ++i) {
+      if (!free(i)) continue;
+      const auto measure = static_cast<int16_t>(first + i);
+      if (!runs.empty() && runs.back().second == measure - 1) {
+        runs.back().second = measure;
+      } else {
+        runs.emplace_back(measure, measure);
+      }
     }
-    moved = true;
+    from.FreeFrames();
+    to.FreeFrames();
+    for (const auto& [start, end] : runs) {
+      FCMusicRegion run;
+      run.SetRegion(&region);
+      run.SetStartSlot(static_cast<int16_t>(slot));
+      run.SetEndSlot(static_cast<int16_t>(slot));
+      run.SetStartMeasure(start);
+      run.SetEndMeasure(end);
+      if (!mToolkit.CopyOrMoveLayer(&run, true, source, destination, false, false, 0)) {
+        if (mToolkit.Failed()) return false;
+        continue;
+      }
+      moved = true;
+    }
   }
   return moved;
 }
@@ -267,28 +306,28 @@ bool FCLayersBlockHandler::Execute() {
       if (existing == kNonConflicting) return MoveMeasureByMeasure(region, source, destination);
       return mToolkit.CopyOrMoveLayer(&region, true, source, destination, existing != kDontMove, false, 0);
     }
-    case kSwap:
+    case kSwapLayers:
       return FCLayerToolkit::SwapLayers(&region, GetSettingInt(TrelliqSetting::LayersSwapLayerList));
     case kRemove:
       return FCLayerToolkit::RemoveLayers(&region, GetSettingInt(TrelliqSetting::LayersRemoveLayerList),
                                           GetSettingBool(TrelliqSetting::LayersRemoveExpression));
     case kKeep:
-      return FCLayerToolkit::RemoveLayers(&region, kFirstFourLayers & ~GetSettingInt(TrelliqSetting::LayersKeepLayerList),
+      return FCLayerToolkit::RemoveLayers(&region, kFirstFourLayersMask & ~GetSettingInt(TrelliqSetting::LayersKeepLayerList),
                                           GetSettingBool(TrelliqSetting::LayersKeepExpression));
     case kExpressionMerge:
       return FCLayerToolkit::MergeLayerExpressions(&region);
-    case kMerge:
+    case kMergeLayers:
       return Merge(&region);
-    case kSplit: {
+    case kSplitLayers: {
       FCSplitLayerProcessor processor(&region);
-      for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
+      for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
         processor.SplitStaff(static_cast<int16_t>(FX_SlotToInst(slot, region.GetStartContext())));
       }
       return !processor.Failed();
     }
-    case kSplitFromVoices: {
+    case kSplitLayersFromVoices: {
       FCSplitVoicesProcessor processor(&region);
-      for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
+      for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
         processor.SplitStaff(static_cast<int16_t>(FX_SlotToInst(slot, region.GetStartContext())));
       }
       return !processor.Failed();

@@ -1,5 +1,6 @@
 #include "fclayertoolkit.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "fcbytes.h"
@@ -72,7 +73,7 @@ bool AnyEntries(int32_t layer, int16_t staff, int16_t first, int16_t last) {
 bool DeleteAllEntries(FCNoteEntryLayer* layer) {
   if (layer->GetCount() == 0) return true;
   bool ok = true;
-  for (int32_t i = 0; i < layer->GetCount(); ++i) ok &= FCLayerToolkit::ReleaseEntry(layer->GetItemAt(i));
+  for (int32_t i = 0; i < layer->GetCount(); ++i) ok &= layer->GetItemAt(i)->Release();
   return layer->DeleteZeroDurationEntries() && ok;
 }
 
@@ -104,12 +105,19 @@ bool SaveGathered(__FCCollection* mods, const std::vector<FCNoteEntry*>& entries
   return ok;
 }
 
+// The answer of an operation that changed something when it could: false when nothing changed
+// or the host refused a change, which refused (when given) tells apart.
+bool Report(bool changed, bool ok, bool* refused) {
+  if (!ok && refused) *refused = true;
+  return changed && ok;
+}
+
 // Runs the change on layer 1 of every staff of the region; saved where any entry changed.
 template <typename Change>
-bool ChangeLayer1NoteEntries(const FCMusicRegion* region, Change change) {
+bool ChangeLayer1NoteEntries(const FCMusicRegion* region, Change change, bool* refused) {
   bool changed = false;
   bool ok = true;
-  for (int16_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     FCNoteEntryLayer layer(0, SlotStaff(region, slot), region->GetStartMeasure(), region->GetEndMeasure());
     if (!layer.Load()) continue;
     bool any = false;
@@ -121,7 +129,7 @@ bool ChangeLayer1NoteEntries(const FCMusicRegion* region, Change change) {
     ok &= layer.Save();
     changed = true;
   }
-  return changed && ok;
+  return Report(changed, ok, refused);
 }
 
 }  // namespace
@@ -154,7 +162,7 @@ bool FCLayerToolkit::CopyOrMoveLayer(const FCMusicRegion* region, bool move, int
   const int32_t layers = HostLayerCount();
   if (source < 1 || source > layers || destination < 1 || destination > layers) return false;
   bool done = false;
-  for (int16_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     const int16_t staff = SlotStaff(region, slot);
     const int16_t target = destinationStaff != 0 ? destinationStaff : staff;
     if (target == staff && source == destination) continue;
@@ -173,18 +181,23 @@ bool FCLayerToolkit::CopyOrMoveStaff(const FCMusicRegion* region, bool move, int
   const int16_t last = region->GetEndMeasure();
   FCNoteEntryLayer sourceLayer(static_cast<int16_t>(source - 1), staff, first, last);
   FCNoteEntryLayer destinationLayer(static_cast<int16_t>(destination - 1), destinationStaff, first, last);
-  // Without overwriting, a hidden destination that holds music is a conflict as well: the copy
-  // would replace it.
-  destinationLayer.SetVisibleOnly(overwrite);
+  // A hidden destination is loaded too: without overwriting, its music is a conflict, and an
+  // overwrite replaces it, so its entries go with what hangs on them.
+  destinationLayer.SetVisibleOnly(false);
   if (last > 0) {
     sourceLayer.Load();
     destinationLayer.Load();
   }
   if (!overwrite && destinationLayer.GetCount() > 0) return true;
+  // A locked cell is never changed: the staff is left alone when the copy would land in one, or
+  // a move would empty one.
+  if (destinationLayer.HasLockedFrame() || (move && sourceLayer.HasLockedFrame())) return true;
   bool ok = DeleteAllEntries(&destinationLayer);
   bool unused = false;
   ok &= DeleteLayerExpressions(region, destinationStaff, destination, &unused);
-  FCNoteEntryLayer* copy = sourceLayer.CreateCopyAt(static_cast<int16_t>(destination - 1), destinationStaff, first);
+  // The emptied destination's frames, already at hand, take the copies of the source's entries.
+  FCNoteEntryLayer* copy = &destinationLayer;
+  if (!copy->GetFrame(0) || (LayerShown(source) && !copy->CopyEntriesFrom(&sourceLayer))) ok = false;
   GatherBeamAndStemMods(&sourceLayer, copy);
   ok &= copy->Save();
   if (move) {
@@ -192,20 +205,22 @@ bool FCLayerToolkit::CopyOrMoveStaff(const FCMusicRegion* region, bool move, int
   } else if (copyExpressions) {
     ok &= CopyLayerExpressions(region, staff, source, destination, destinationStaff);
   }
+  bool detailed = false;
+  for (int32_t i = 0; i < sourceLayer.GetCount() && !detailed; ++i) detailed = sourceLayer.GetItemAt(i)->HasDetailFlags();
   ok &= CopyEntryDetails(&sourceLayer, copy);
   ok &= CopyEntrySmartShapes(&sourceLayer, copy);
   if (move) ok &= DeleteAllEntries(&sourceLayer);
   EntryMetricsRecalcFlag = true;
-  ok &= SaveGatheredMods(copy);
-  delete copy;
+  // The details set their flags on the copies: one save takes them all.
+  if (!SaveGatheredMods(copy, detailed)) ok = false;
   *done = true;
   return ok;
 }
 
-bool FCLayerToolkit::SwapLayers(const FCMusicRegion* region, int32_t mask) {
+bool FCLayerToolkit::SwapLayers(const FCMusicRegion* region, int32_t mask, bool* refused) {
   bool changed = false;
   bool ok = true;
-  for (int16_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     const int16_t staff = SlotStaff(region, slot);
     FCNoteEntryLayers layers(staff, region->GetStartMeasure(), region->GetEndMeasure(), true);
     layers.LoadAll();
@@ -217,8 +232,8 @@ bool FCLayerToolkit::SwapLayers(const FCMusicRegion* region, int32_t mask) {
       b = layers.GetItemAt(i);
     }
     // Both must have frames: a hidden layer loads none, and relabelling a shown layer onto it
-    // would write over its stored music.
-    if (!a || a == b || !a->GetFrame(0) || !b->GetFrame(0)) continue;
+    // would write over its stored music. A locked cell of either keeps both as they are.
+    if (!a || a == b || !a->GetFrame(0) || !b->GetFrame(0) || a->HasLockedFrame() || b->HasLockedFrame()) continue;
     const int16_t layerA = a->GetLayerIndex();
     const int16_t layerB = b->GetLayerIndex();
     a->SetLayerIndex(layerB);
@@ -228,25 +243,32 @@ bool FCLayerToolkit::SwapLayers(const FCMusicRegion* region, int32_t mask) {
     ok &= SwapLayerExpressions(region, staff, layerA + 1, layerB + 1);
     changed = true;
   }
-  return changed && ok;
+  return Report(changed, ok, refused);
 }
 
-bool FCLayerToolkit::RemoveLayers(const FCMusicRegion* region, int32_t mask, bool deleteExpressions) {
+bool FCLayerToolkit::RemoveLayers(const FCMusicRegion* region, int32_t mask, bool deleteExpressions, bool* refused) {
   bool changed = false;
   bool ok = true;
   const int32_t layers = HostLayerCount();
-  for (int16_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     const int16_t staff = SlotStaff(region, slot);
-    for (int16_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
-      FCNoteEntryCell cell(m, staff);
+    // Per layer, the measures whose cell is locked: their expressions stay with their music.
+    std::vector<std::vector<int32_t>> locked(static_cast<size_t>(layers > 0 ? layers : 0));
+    for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+      FCNoteEntryCell cell(static_cast<int16_t>(m), staff);
       cell.SetLayerMode(0);
       if (!cell.Load()) continue;
+      for (int32_t layer = 0; layer < layers; ++layer) {
+        const void* frame = cell.GetFrame(layer);
+        if (frame && GetRecordWord(frame, tgf::kLock) != 0) locked[static_cast<size_t>(layer)].push_back(m);
+      }
       bool any = false;
       for (int32_t i = 0; i < cell.GetCount(); ++i) {
         FCNoteEntry* entry = cell.GetItemAt(i);
         const int16_t layer = entry->GetLayerIndex();
-        if (layer < 31 && (mask >> layer & 1) && region->IsEntryInRegion(entry)) {
-          ok &= FCLayerToolkit::ReleaseEntry(entry);
+        // A locked frame keeps its entries and everything on them.
+        if (layer < 31 && (mask >> layer & 1) && region->IsEntryInRegion(entry) && !entry->IsInLockedFrame()) {
+          ok &= entry->Release();
           any = true;
         }
       }
@@ -257,10 +279,12 @@ bool FCLayerToolkit::RemoveLayers(const FCMusicRegion* region, int32_t mask, boo
     if (!deleteExpressions) continue;
     for (int32_t layer = 1; layer <= layers && layer <= 31; ++layer) {
       // A hidden layer keeps its music, and so the expressions that belong to it.
-      if ((mask >> (layer - 1) & 1) && LayerShown(layer)) ok &= DeleteLayerExpressions(region, staff, layer, &changed);
+      if ((mask >> (layer - 1) & 1) && LayerShown(layer)) {
+        ok &= DeleteLayerExpressions(region, staff, layer, &changed, &locked[static_cast<size_t>(layer - 1)]);
+      }
     }
   }
-  return changed && ok;
+  return Report(changed, ok, refused);
 }
 
 bool FCLayerToolkit::SwapLayerExpressions(const FCMusicRegion* region, int16_t staff, int32_t a, int32_t b) {
@@ -284,9 +308,11 @@ bool FCLayerToolkit::SwapLayerExpressions(const FCMusicRegion* region, int16_t s
   });
 }
 
-bool FCLayerToolkit::DeleteLayerExpressions(const FCMusicRegion* region, int16_t staff, int32_t layer, bool* changed) {
-  return ForEachMeasureExpressions(region, [&](int16_t, FCExpressions* expressions) {
+bool FCLayerToolkit::DeleteLayerExpressions(const FCMusicRegion* region, int16_t staff, int32_t layer, bool* changed,
+                                            const std::vector<int32_t>* keptMeasures) {
+  return ForEachMeasureExpressions(region, [&](int16_t measure, FCExpressions* expressions) {
     bool ok = true;
+    if (keptMeasures && std::find(keptMeasures->begin(), keptMeasures->end(), measure) != keptMeasures->end()) return ok;
     for (int32_t i = expressions->GetCount() - 1; i >= 0; --i) {
       FCExpression* expression = expressions->GetItemAt(i);
       if (expression->GetStaff() != staff || AssignedLayer(expression) != layer) continue;
@@ -378,13 +404,14 @@ bool FCLayerToolkit::MergeLayerExpressions(const FCMusicRegion* region) {
 
 bool FCLayerToolkit::CopyEntryDetails(FCNoteEntryLayer* source, FCNoteEntryLayer* destination) {
   if (!SameEntryCount(source, destination)) return true;
+  bool ok = true;
   for (int32_t i = 0; i < source->GetCount(); ++i) {
     FCNoteEntry* from = source->GetItemAt(i);
     FCNoteEntry* to = destination->GetItemAt(i);
-    to->CopyDetailsFrom(from);
-    to->CopyPercussionNoteModsFrom(from);
+    ok &= to->CopyDetailsFrom(from);
+    ok &= to->CopyPercussionNoteModsFrom(from);
   }
-  return destination->Save();
+  return ok;
 }
 
 bool FCLayerToolkit::CopyEntrySmartShapes(FCNoteEntryLayer* source, FCNoteEntryLayer* destination) {
@@ -420,18 +447,18 @@ bool FCLayerToolkit::CopyEntrySmartShapes(FCNoteEntryLayer* source, FCNoteEntryL
       delete shape;
     }
   }
-  ok &= destination->Save();
   return ok;
 }
 
-void FCLayerToolkit::GatherBeamAndStemMods(FCNoteEntryLayer* source, FCNoteEntryLayer* destination) {
+void FCLayerToolkit::GatherBeamAndStemMods(FCNoteEntryLayer* source, FCNoteEntryLayer* destination,
+                                           uint32_t sourceFlagsNeeded) {
   if (!SameEntryCount(source, destination)) return;
   EntryMetricsRecalcFlag = true;
   ClearGathered();
   for (int32_t i = 0; i < source->GetCount(); ++i) {
     FCNoteEntry* from = source->GetItemAt(i);
     FCNoteEntry* to = destination->GetItemAt(i);
-    if (!from->IsNote()) continue;
+    if (!from->IsNote() || (from->GetEntryFlags() & sourceFlagsNeeded) != sourceFlagsNeeded) continue;
     // Only the kinds the entry's flags announce are looked for: the others would only be probed.
     const uint32_t flags = from->GetEntryFlags();
     if (flags & tgf::kStemDetails) GatherStemDetails(from, to);
@@ -464,7 +491,10 @@ void FCLayerToolkit::GatherStemDetails(FCNoteEntry* from, FCNoteEntry* to) {
   GatherRecord<FCBrokenBeamMod>(&mBrokenBeams, &mBrokenBeamEntries, 0, from, to);
 }
 
-bool FCLayerToolkit::SaveGatheredMods(FCNoteEntryLayer* destination) {
+bool FCLayerToolkit::SaveGatheredMods(FCNoteEntryLayer* destination, bool saveLayer) {
+  saveLayer = saveLayer || mPrimaryBeams.GetCount() > 0 || mSecondaryBeamSets.GetCount() > 0 ||
+              mBrokenBeams.GetCount() > 0 || mCustomStems.GetCount() > 0 || mStems.GetCount() > 0 ||
+              mSecondaryBeamBreaks.GetCount() > 0;
   bool ok = SaveGathered(&mPrimaryBeams, mPrimaryBeamEntries);
   for (int32_t i = 0; i < mSecondaryBeamSets.GetCount(); ++i) {
     auto* set = static_cast<FCSecondaryBeamMods*>(mSecondaryBeamSets.GetItemAt(i));
@@ -477,24 +507,8 @@ bool FCLayerToolkit::SaveGatheredMods(FCNoteEntryLayer* destination) {
   ok &= SaveGathered(&mCustomStems, mCustomStemEntries);
   ok &= SaveGathered(&mStems, mStemEntries);
   ok &= SaveGathered(&mSecondaryBeamBreaks, mSecondaryBeamBreakEntries);
-  ok &= destination->Save();
+  if (saveLayer) ok &= destination->Save();
   ClearGathered();
-  return ok;
-}
-
-bool FCLayerToolkit::ReleaseEntry(FCNoteEntry* entry) {
-  bool ok = true;
-  if (entry->GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2) {
-    FCSmartShapeEntryMarks marks(entry);
-    marks.LoadAll();
-    for (int32_t k = marks.GetCount() - 1; k >= 0; --k) {
-      // A shape with both ends on this entry loads only for its first mark.
-      std::unique_ptr<FCSmartShape> shape(marks.GetItemAt(k)->CreateSmartShape());
-      if (shape && shape->IsEntryAttached()) ok &= shape->DeleteWithMarks();
-    }
-  }
-  ok &= entry->DeleteDetails();
-  entry->SetDuration(0);
   return ok;
 }
 
@@ -505,6 +519,15 @@ bool FCLayerToolkit::HasOnlyLayer1Contents(int16_t staff, int16_t firstMeasure, 
   return true;
 }
 
+bool FCLayerToolkit::HasLockedCells(int16_t staff, int16_t firstMeasure, int16_t lastMeasure) {
+  for (int32_t m = firstMeasure; m <= lastMeasure; ++m) {
+    FCNoteEntryCell cell(static_cast<int16_t>(m), staff);
+    cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
+    if (cell.Load() && cell.HasLockedFrame()) return true;
+  }
+  return false;
+}
+
 int32_t FCLayerToolkit::GetUsedLayerMask(int16_t measure, int16_t staff) {
   int32_t mask = 0;
   for (int32_t layer = 1; layer <= kFirstFourLayers; ++layer) {
@@ -513,20 +536,20 @@ int32_t FCLayerToolkit::GetUsedLayerMask(int16_t measure, int16_t staff) {
   return mask;
 }
 
-bool FCLayerToolkit::ReleaseLayer1Stems(const FCMusicRegion* region) {
+bool FCLayerToolkit::ReleaseLayer1Stems(const FCMusicRegion* region, bool* refused) {
   return ChangeLayer1NoteEntries(region, [](FCNoteEntry* entry) {
     const uint32_t flags = entry->GetEntryFlags();
     if (!(flags & kLayer1StemFlags)) return false;
     entry->SetEntryFlags(flags & ~kLayer1StemFlags);
     return true;
-  });
+  }, refused);
 }
 
-bool FCLayerToolkit::ClearLayer1EntryWord6(const FCMusicRegion* region) {
+bool FCLayerToolkit::ClearLayer1EntryWord6(const FCMusicRegion* region, bool* refused) {
   return ChangeLayer1NoteEntries(region, [](FCNoteEntry* entry) {
     uint8_t* record = entry->GetEntryRecord();
     if (!record || GetRecordWord(record, kEntryWord6) == 0) return false;
     SetRecordWord(record, kEntryWord6, 0);
     return true;
-  });
+  }, refused);
 }

@@ -32,42 +32,47 @@ class FCLayerToolkit : public __FCBase {
   // True when the last operation stopped on a save or create the host refused.
   bool Failed() const { return mFailed; }
 
+  // The static operations answer false both when nothing changed and when the host refused a
+  // change; refused, when given, is set in the second case.
+
   // Exchanges the first and the last layer of the mask on every staff where both are shown.
-  static bool SwapLayers(const FCMusicRegion* region, int32_t mask);
-  // Deletes the entries of the masked visible layers inside the region and, when asked, their
-  // layer-assigned expressions.
-  static bool RemoveLayers(const FCMusicRegion* region, int32_t mask, bool deleteExpressions);
+  static bool SwapLayers(const FCMusicRegion* region, int32_t mask, bool* refused = nullptr);
+  // Deletes the entries of the masked visible layers inside the region (a locked frame keeps
+  // its own) and, when asked, their layer-assigned expressions.
+  static bool RemoveLayers(const FCMusicRegion* region, int32_t mask, bool deleteExpressions, bool* refused = nullptr);
   // Turns identical layer-assigned expressions of every layer in use into one expression for
   // all layers.
   static bool MergeLayerExpressions(const FCMusicRegion* region);
 
   // Expression steps over the region's measures; false when a save or delete failed.
   static bool SwapLayerExpressions(const FCMusicRegion* region, int16_t staff, int32_t a, int32_t b);
-  static bool DeleteLayerExpressions(const FCMusicRegion* region, int16_t staff, int32_t layer, bool* changed);
+  // Measures listed in keptMeasures keep their expressions.
+  static bool DeleteLayerExpressions(const FCMusicRegion* region, int16_t staff, int32_t layer, bool* changed,
+                                     const std::vector<int32_t>* keptMeasures = nullptr);
   static bool MoveLayerExpressions(const FCMusicRegion* region, int16_t sourceStaff, int32_t a, int32_t b,
                                    int16_t destinationStaff);
   static bool CopyLayerExpressions(const FCMusicRegion* region, int16_t sourceStaff, int32_t a, int32_t b,
                                    int16_t destinationStaff);
 
   // Entry by entry, when both layers hold the same number of entries: details and percussion
-  // note types, then the entry-attached smart shapes whose two ends are both in the source.
+  // note types, then the entry-attached smart shapes whose two ends are both in the source. The
+  // destination's flags change in memory: the caller saves it.
   static bool CopyEntryDetails(FCNoteEntryLayer* source, FCNoteEntryLayer* destination);
   static bool CopyEntrySmartShapes(FCNoteEntryLayer* source, FCNoteEntryLayer* destination);
   // Copies of the source entries' stem and beam modifiers, each for the destination entry at the
-  // same index; SaveGatheredMods saves them once the destination's stems are known.
-  void GatherBeamAndStemMods(FCNoteEntryLayer* source, FCNoteEntryLayer* destination);
-  bool SaveGatheredMods(FCNoteEntryLayer* destination);
-
-  // Marks the entry for the zero-duration purge after deleting its detail records and the
-  // entry-attached smart shapes it anchors, which the host keeps when an entry goes. False
-  // when the host refused a delete.
-  static bool ReleaseEntry(FCNoteEntry* entry);
+  // same index; SaveGatheredMods saves them once the destination's stems are known. Only source
+  // entries that carry every flag of sourceFlagsNeeded take part.
+  void GatherBeamAndStemMods(FCNoteEntryLayer* source, FCNoteEntryLayer* destination, uint32_t sourceFlagsNeeded = 0);
+  // Saves the destination when it took any, or when saveLayer asks for it all the same.
+  bool SaveGatheredMods(FCNoteEntryLayer* destination, bool saveLayer = false);
 
   // For the staves tasks.
   static bool HasOnlyLayer1Contents(int16_t staff, int16_t firstMeasure, int16_t lastMeasure);
+  // A cell of the staff in those measures, in any layer, is locked.
+  static bool HasLockedCells(int16_t staff, int16_t firstMeasure, int16_t lastMeasure);
   static int32_t GetUsedLayerMask(int16_t measure, int16_t staff);
-  static bool ReleaseLayer1Stems(const FCMusicRegion* region);
-  static bool ClearLayer1EntryWord6(const FCMusicRegion* region);
+  static bool ReleaseLayer1Stems(const FCMusicRegion* region, bool* refused = nullptr);
+  static bool ClearLayer1EntryWord6(const FCMusicRegion* region, bool* refused = nullptr);
 
  private:
   bool CopyOrMoveStaff(const FCMusicRegion* region, bool move, int32_t source, int32_t destination, bool overwrite,

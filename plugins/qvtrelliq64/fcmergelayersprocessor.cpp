@@ -38,7 +38,7 @@ bool FCMergeLayersProcessor::Process() {
   bool merged = false;
   mFailed = false;
   mOverfullMeasure = 0;
-  for (int16_t slot = mRegion->GetStartSlot(); slot <= mRegion->GetEndSlot(); ++slot) {
+  for (int32_t slot = mRegion->GetStartSlot(); slot <= mRegion->GetEndSlot(); ++slot) {
     const auto staff = static_cast<int16_t>(FX_SlotToInst(slot, mRegion->GetStartContext()));
     {
       FCNoteEntryLayers layers(staff, mRegion->GetStartMeasure(), mRegion->GetEndMeasure(), true);
@@ -92,6 +92,10 @@ int16_t FCMergeLayersProcessor::FindOverfullMeasure(FCNoteEntryLayer* a, FCNoteE
 
 bool FCMergeLayersProcessor::MergeLayers(FCNoteEntryLayer* a, FCNoteEntryLayer* b) {
   if (!HaveSameRhythm(a, b)) return false;
+  // A locked cell of either layer is never changed: such layers stay apart.
+  for (int32_t i = 0; i < a->GetCount(); ++i) {
+    if (a->GetItemAt(i)->IsInLockedFrame() || b->GetItemAt(i)->IsInLockedFrame()) return false;
+  }
   // Checked before anything changes: a chord cut short would lose the notes left over.
   std::vector<uint16_t> notationFlags;
   mOverfullMeasure = FindOverfullMeasure(a, b, &notationFlags);
@@ -100,6 +104,8 @@ bool FCMergeLayersProcessor::MergeLayers(FCNoteEntryLayer* a, FCNoteEntryLayer* 
   for (int32_t i = 0; i < a->GetCount(); ++i) {
     FCNoteEntry* target = a->GetItemAt(i);
     FCNoteEntry* source = b->GetItemAt(i);
+    // What the source entry carries goes with its notes.
+    ok &= target->TakeOverFrom(source);
     if (!target->IsNote() || !source->IsNote()) continue;
     const uint16_t flags = notationFlags[static_cast<size_t>(i)];
     for (int32_t n = 0; n < source->GetCount(); ++n) {
@@ -114,8 +120,8 @@ bool FCMergeLayersProcessor::MergeLayers(FCNoteEntryLayer* a, FCNoteEntryLayer* 
     }
     if (gHostVersion < kNotesAddedBelow) target->SetEntryFlags2(target->GetEntryFlags2() | tgf::kNotesAdded);
   }
-  // The emptied layer's entries take their details and attached shapes with them.
-  for (int32_t i = 0; i < b->GetCount(); ++i) ok &= FCLayerToolkit::ReleaseEntry(b->GetItemAt(i));
+  // The emptied layer's entries take their remaining details with them.
+  for (int32_t i = 0; i < b->GetCount(); ++i) ok &= b->GetItemAt(i)->Release();
   b->DeleteAllEntries();
   ok &= a->Save();
   ok &= b->Save();
@@ -150,7 +156,7 @@ bool FCMergeLayersProcessor::CopyNoteMods(FCNote* source, FCNote* newNote, bool 
 
 bool FCMergeLayersProcessor::CenterOneLayerRests(int16_t staff) {
   bool ok = true;
-  for (int16_t m = mRegion->GetStartMeasure(); m <= mRegion->GetEndMeasure(); ++m) {
+  for (int32_t m = mRegion->GetStartMeasure(); m <= mRegion->GetEndMeasure(); ++m) {
     FCNoteEntryCell cell(m, staff);
     cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
     if (!cell.Load() || cell.GetCount() == 0) continue;

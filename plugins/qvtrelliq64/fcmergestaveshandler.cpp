@@ -1,5 +1,7 @@
 #include "fcmergestaveshandler.h"
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "fcbytes.h"
@@ -23,7 +25,7 @@ constexpr uint32_t kNoteMark = 0x20000000;
 constexpr uint32_t kMergedRest = 0x8000;
 // The host's own clean-up after tied merges.
 constexpr int32_t kTieMergeMenuCommand = 12122;
-constexpr uint32_t kNotesAddedBelow = 0x12000000;
+constexpr uint32_t kMergeNotesAddedBelow = 0x12000000;
 // Hosts up to this version also want this note flag on copied tied notes.
 constexpr uint32_t kOlderTiesUpTo = 0x11000000;
 constexpr uint32_t kOlderTieFlag = 0x00000002;
@@ -41,7 +43,7 @@ constexpr int32_t kLineSplitSourcePair = 693;
 constexpr int32_t kLineNoDestination = 712;
 
 void MarkNotesAdded(FCNoteEntry* entry) {
-  if (gHostVersion < kNotesAddedBelow) entry->SetEntryFlags2(entry->GetEntryFlags2() | tgf::kNotesAdded);
+  if (gHostVersion < kMergeNotesAddedBelow) entry->SetEntryFlags2(entry->GetEntryFlags2() | tgf::kNotesAdded);
 }
 
 void SetPlace(FCNoteEntry* entry, int32_t position, int16_t duration, int32_t actual) {
@@ -58,6 +60,14 @@ void CopyWithBits(FCNoteEntry* to, FCNoteEntry* from) {
   constexpr uint32_t kKept = tgf::kGrace | tgf::kBeamStart;
   to->SetEntryFlags((to->GetEntryFlags() & ~kKept) | (from->GetEntryFlags() & kKept));
 }
+
+// Orders layers by their layer number.
+class ByLayerNumber : public FCIteratorHandler {
+ public:
+  int32_t Compare(__FCBase* a, __FCBase* b) override {
+    return static_cast<FCNoteEntryLayer*>(a)->GetLayerIndex() - static_cast<FCNoteEntryLayer*>(b)->GetLayerIndex();
+  }
+};
 
 int16_t SlotOf(int16_t staff, const FCMusicRegion& region) {
   return static_cast<int16_t>(FX_InstToSlot(staff, region.GetStartContext()));
@@ -107,57 +117,116 @@ bool FCMergeStavesHandler::Merge() {
   const bool bottom = GetSettingInt(TrelliqSetting::StavesMergeDestination) == 1;
   const int32_t mode = GetSettingInt(TrelliqSetting::StavesMergeMode);
   const bool sortLayers = GetSettingBool(TrelliqSetting::StavesMergeSortLayers);
+  const bool removeSource = GetSettingBool(TrelliqSetting::StavesMergeRemoveSource);
   const int16_t destinationSlot = bottom ? mRegion.GetEndSlot() : mRegion.GetStartSlot();
   const int16_t destination = static_cast<int16_t>(FX_SlotToInst(destinationSlot, mRegion.GetStartContext()));
   const int step = bottom ? -1 : 1;
-  for (int16_t m = mRegion.GetStartMeasure(); m <= mRegion.GetEndMeasure(); ++m) {
+  const uint32_t shown = ShownLayers();
+  for (int32_t m = mRegion.GetStartMeasure(); m <= mRegion.GetEndMeasure(); ++m) {
+    const auto measure = static_cast<int16_t>(m);
+    // The destination's shown layers of the measure, read once and kept in step with every
+    // change; read again after the host changed them behind them (the clipboard, a relabelling,
+    // the tied merge's own clean-up).
+    std::unique_ptr<FCNoteEntryLayers> destinations;
     for (int32_t slot = destinationSlot + step; slot > 0 && slot >= mRegion.GetStartSlot() && slot <= mRegion.GetEndSlot();
          slot += step) {
       const int16_t source = static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), mRegion.GetStartContext()));
-      FCNoteEntryCell cell(m, destination);
-      cell.Load();
-      const bool empty = cell.GetCount() == 0;
-      if (empty) {
-        PasteCellIntoEmptyStaff(m, source, destination);
-      } else if (!MergeCell(m, source, destination)) {
-        mRegion.SetAsHostSelection();
-        return false;
+      if (!destinations) destinations = LoadShownLayers(destination, measure);
+      FCNoteEntryLayers sources(source, measure, measure, true);
+      sources.LoadAll();
+      const CellState into = ReadCell(destinations.get(), destination, measure, shown);
+      const CellState from = ReadCell(&sources, source, measure, shown);
+      // A locked cell is never changed: the destination's, nor a source's that would be emptied.
+      if (into.locked || (removeSource && from.locked)) continue;
+      // The clipboard carries hidden layers as well, which neither staff is to give or lose: a
+      // source with hidden music the destination's hidden layers would give way to merges by
+      // layers instead, and the copies of other hidden music are taken off the destination.
+      if (!into.shownEntries && (into.hiddenEntries & from.hiddenEntries) == 0) {
+        PasteCellIntoEmptyStaff(measure, source, destination);
+        if (from.hiddenEntries != 0 && !RemoveLayerEntries(measure, destination, from.hiddenEntries)) mRefused = true;
+        destinations.reset();
+      } else {
+        if (!MergeCell(measure, &sources, destinations.get())) {
+          mRegion.SetAsHostSelection();
+          return false;
+        }
+        if (mode == kTiedNotes) destinations.reset();
       }
       if (mode == kTiedNotes || !sortLayers) continue;
-      FCNoteEntryLayers layers(destination, m, m, true);
-      layers.LoadAll();
-      if (!SortLayersByPitch(&layers)) continue;
-      for (int32_t i = 0; i < layers.GetCount(); ++i) {
-        if (!layers.GetItemAt(i)->GetFrame(0)) continue;
-        if (!layers.GetItemAt(i)->Save()) {
+      if (!destinations) destinations = LoadShownLayers(destination, measure);
+      std::vector<std::pair<int16_t, int16_t>> exchanges;
+      if (!SortLayersByPitch(destinations.get(), &exchanges)) continue;
+      // The layers that took another number are written under it, in layer order; the list is
+      // put back in layer order for the next source.
+      for (int32_t i = 0; i < destinations->GetCount(); ++i) {
+        FCNoteEntryLayer* layer = destinations->GetItemAt(i);
+        if (!layer->GetFrame(0) || layer->GetLayerIndex() == i) continue;
+        if (!layer->Save()) {
           mRefused = true;
           break;
         }
       }
+      ByLayerNumber order;
+      destinations->Sort(&order);
+      // Layer-assigned expressions follow their music to its new layer.
+      FCMusicRegion one;
+      one.SetRegion(&mRegion);
+      one.SetStartMeasure(measure);
+      one.SetEndMeasure(measure);
+      for (const auto& [a, b] : exchanges) {
+        if (!FCLayerToolkit::SwapLayerExpressions(&one, destination, a + 1, b + 1)) mRefused = true;
+      }
     }
-    if (!ClearNoteMarks(m, destination)) mRefused = true;
+    if (!destinations) destinations = LoadShownLayers(destination, measure);
+    if (!ClearNoteMarks(destinations.get())) mRefused = true;
   }
   mRegion.SetAsHostSelection();
   return !mRefused;
 }
 
-bool FCMergeStavesHandler::ClearNoteMarks(int16_t measure, int16_t staff) {
-  FCNoteEntryCell cell(measure, staff);
-  cell.Load();
-  std::vector<void*> changed;
-  for (int32_t i = 0; i < cell.GetCount(); ++i) {
-    FCNoteEntry* entry = cell.GetItemAt(i);
-    if (!entry->IsNote()) continue;
-    for (int32_t k = 0; k < entry->GetCount(); ++k) {
-      FCNote* note = entry->GetItemAt(k);
-      if (!(note->GetNoteFlags() & kNoteMark)) continue;
-      note->SetNoteFlags(note->GetNoteFlags() & ~kNoteMark);
-      if (changed.empty() || changed.back() != entry->GetFrame()) changed.push_back(entry->GetFrame());
-    }
+std::unique_ptr<FCNoteEntryLayers> FCMergeStavesHandler::LoadShownLayers(int16_t staff, int16_t measure) {
+  auto layers = std::make_unique<FCNoteEntryLayers>(staff, measure, measure, true);
+  layers->LoadAll();
+  return layers;
+}
+
+FCMergeStavesHandler::CellState FCMergeStavesHandler::ReadCell(const FCNoteEntryLayers* layers, int16_t staff,
+                                                               int16_t measure, uint32_t shown) {
+  CellState state;
+  for (int32_t i = 0; i < layers->GetCount(); ++i) {
+    const FCNoteEntryLayer* layer = layers->GetItemAt(i);
+    state.shownEntries |= layer->GetCount() > 0;
+    state.locked |= layer->HasLockedFrame();
   }
+  // Hidden layers are read only where the host hides any.
+  const uint32_t all = (1u << std::min<int32_t>(FX_GetMaxLayers(), FCNoteEntryCell::kFrameSlots)) - 1;
+  if ((all & ~shown) == 0) return state;
+  FCNoteEntryCell hidden(measure, staff);
+  hidden.SetLayerMode(FCNoteEntryCell::kHiddenLayers);
+  hidden.Load();
+  state.locked |= hidden.HasLockedFrame();
+  state.hiddenEntries = hidden.GetLayersWithEntries();
+  return state;
+}
+
+bool FCMergeStavesHandler::ClearNoteMarks(FCNoteEntryLayers* layers) {
   bool ok = true;
-  for (void* frame : changed) {
-    if (GetRecordWord(frame, tgf::kLock) == 0) ok &= FX_SaveTGF(frame) != 0;
+  for (int32_t l = 0; l < layers->GetCount(); ++l) {
+    FCNoteEntryLayer* layer = layers->GetItemAt(l);
+    std::vector<void*> changed;
+    for (int32_t i = 0; i < layer->GetCount(); ++i) {
+      FCNoteEntry* entry = layer->GetItemAt(i);
+      if (!entry->IsNote()) continue;
+      for (int32_t k = 0; k < entry->GetCount(); ++k) {
+        FCNote* note = entry->GetItemAt(k);
+        if (!(note->GetNoteFlags() & kNoteMark)) continue;
+        note->SetNoteFlags(note->GetNoteFlags() & ~kNoteMark);
+        if (changed.empty() || changed.back() != entry->GetFrame()) changed.push_back(entry->GetFrame());
+      }
+    }
+    for (void* frame : changed) {
+      if (GetRecordWord(frame, tgf::kLock) == 0) ok &= FX_SaveTGF(frame) != 0;
+    }
   }
   return ok;
 }
@@ -184,53 +253,81 @@ void FCMergeStavesHandler::PasteCellIntoEmptyStaff(int16_t measure, int16_t sour
 }
 
 bool FCMergeStavesHandler::RemoveCellEntries(int16_t measure, int16_t staff, bool layer1, bool otherLayers) {
+  uint32_t layers = 0;
+  for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
+    if (layer == 0 ? layer1 : otherLayers) layers |= 1u << layer;
+  }
+  return RemoveLayerEntries(measure, staff, layers & ShownLayers());
+}
+
+bool FCMergeStavesHandler::RemoveLayerEntries(int16_t measure, int16_t staff, uint32_t layers) {
   FCNoteEntryCell cell(measure, staff);
+  cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
   cell.Load();
   bool ok = true;
   bool any = false;
   for (int32_t i = 0; i < cell.GetCount(); ++i) {
     FCNoteEntry* entry = cell.GetItemAt(i);
-    if (!(entry->GetLayerIndex() == 0 ? layer1 : otherLayers)) continue;
-    ok &= FCLayerToolkit::ReleaseEntry(entry);
+    if (!(layers >> entry->GetLayerIndex() & 1)) continue;
+    ok &= entry->Release();
     any = true;
   }
   return !any || (cell.DeleteZeroDurationEntries() && ok);
 }
 
+uint32_t FCMergeStavesHandler::ShownLayers() {
+  uint32_t mask = 0;
+  const int32_t layers = FX_GetMaxLayers();
+  for (int32_t layer = 0; layer < layers && layer < FCNoteEntryCell::kFrameSlots; ++layer) {
+    if (FX_GetShowLayer(static_cast<int16_t>(layer)) != 0) mask |= 1u << layer;
+  }
+  return mask;
+}
+
 bool FCMergeStavesHandler::MergeCell(int16_t measure, int16_t source, int16_t destination) {
+  // Hidden layers are no destination: their music stays out of sight and untouched.
+  std::unique_ptr<FCNoteEntryLayers> destinations = LoadShownLayers(destination, measure);
+  std::unique_ptr<FCNoteEntryLayers> sources = LoadShownLayers(source, measure);
+  return MergeCell(measure, sources.get(), destinations.get());
+}
+
+bool FCMergeStavesHandler::MergeCell(int16_t measure, FCNoteEntryLayers* sources, FCNoteEntryLayers* destinations) {
   const int32_t mode = GetSettingInt(TrelliqSetting::StavesMergeMode);
   const bool layer1Only = GetSettingBool(TrelliqSetting::StavesMergeLayer1Source);
   const bool removeSource = GetSettingBool(TrelliqSetting::StavesMergeRemoveSource);
-  FCNoteEntryLayers destinations(destination, measure, measure, false);
-  destinations.LoadAll();
-  FCNoteEntryLayers sources(source, measure, measure, true);
-  sources.LoadAll();
-  for (int32_t i = 0; i < sources.GetCount(); ++i) {
+  for (int32_t i = 0; i < sources->GetCount(); ++i) {
     if (layer1Only && i > 0) break;
-    FCNoteEntryLayer* layer = sources.GetItemAt(i);
+    FCNoteEntryLayer* layer = sources->GetItemAt(i);
     if (layer->GetCount() == 0) continue;
     bool merged = false;
-    for (int32_t k = 0; k < destinations.GetCount(); ++k) {
-      if (!LayersHaveSameRhythm(layer, destinations.GetItemAt(k))) continue;
+    FCNoteEntryLayer* chords = nullptr;
+    for (int32_t k = 0; k < destinations->GetCount(); ++k) {
+      if (!LayersHaveSameRhythm(layer, destinations->GetItemAt(k))) continue;
       // A false result with a message is the 12-note refusal; without one, nothing merged.
-      merged = MergeLayerChordNotes(layer, destinations.GetItemAt(k));
+      merged = MergeLayerChordNotes(layer, destinations->GetItemAt(k));
+      if (merged) chords = destinations->GetItemAt(k);
       if (!mMessage.IsEmpty()) return false;
-      if (mode == kPartialLayers && !MergeCoincidingEntries(&destinations)) return false;
+      if (mode == kPartialLayers && !MergeCoincidingEntries(destinations)) return false;
       break;
     }
     if (!merged) {
       bool ok = false;
       if (mode == kTiedNotes) {
-        ok = TieMergeLayer(layer, &destinations);
+        ok = TieMergeLayer(layer, destinations);
       } else {
-        ok = CopyLayerToEmptyLayer(layer, &destinations);
-        if (ok && mode == kPartialLayers) ok = MergeCoincidingEntries(&destinations);
+        ok = CopyLayerToEmptyLayer(layer, destinations);
+        if (ok && mode == kPartialLayers) ok = MergeCoincidingEntries(destinations);
       }
       if (!ok) return false;
     }
     if (!removeSource || layer->GetCount() == 0) continue;
     bool released = true;
-    for (int32_t k = 0; k < layer->GetCount(); ++k) released &= FCLayerToolkit::ReleaseEntry(layer->GetItemAt(k));
+    // Notes merged into chords take their articulations and slurs along.
+    for (int32_t k = 0; chords && k < layer->GetCount(); ++k) {
+      released &= chords->GetItemAt(k)->TakeOverFrom(layer->GetItemAt(k));
+    }
+    if (chords) released &= chords->Save();
+    for (int32_t k = 0; k < layer->GetCount(); ++k) released &= layer->GetItemAt(k)->Release();
     if (!released || !layer->DeleteZeroDurationEntries()) mRefused = true;
   }
   if (mode == kTiedNotes) FX_ExecuteMenuItem(kTieMergeMenuCommand);
@@ -299,8 +396,12 @@ bool FCMergeStavesHandler::CopyLayerToEmptyLayer(FCNoteEntryLayer* source, FCNot
     }
   }
   bool ok = destination->Save();
+  bool detailed = false;
+  for (int32_t i = 0; i < count && !detailed; ++i) detailed = source->GetItemAt(i)->HasDetailFlags();
   ok &= FCLayerToolkit::CopyEntryDetails(source, destination);
   ok &= FCLayerToolkit::CopyEntrySmartShapes(source, destination);
+  // The details flag the copies: their frames are saved again.
+  if (detailed) ok &= destination->Save();
   if (!ok) mRefused = true;
   return !mRefused;
 }
@@ -383,6 +484,8 @@ bool FCMergeStavesHandler::TieMergeLayer(FCNoteEntryLayer* source, FCNoteEntryLa
       if (!SplitEntryAtReference(p, s, destination)) {
         return Fail("Internal error while trying to split destination entry.", kLineSplitDestination);
       }
+      // The first piece lasts as long as the source entry only inside its tuplet.
+      if (!CopyEntryTuplets(p, s, 1)) mRefused = true;
       AddMissingNotes(p, s);
       ++j;
       ++k;
@@ -412,7 +515,7 @@ bool FCMergeStavesHandler::TieMergeLayer(FCNoteEntryLayer* source, FCNoteEntryLa
   }
   // The source's pieces get their numbers before they can be removed.
   bool ok = source->Save();
-  for (int32_t i = 0; i < source->GetCount(); ++i) ok &= FCLayerToolkit::ReleaseEntry(source->GetItemAt(i));
+  for (int32_t i = 0; i < source->GetCount(); ++i) ok &= source->GetItemAt(i)->Release();
   ok &= source->DeleteZeroDurationEntries();
   ok &= destination->Save();
   if (!ok) mRefused = true;
@@ -429,7 +532,8 @@ bool FCMergeStavesHandler::SplitEntryAtReference(FCNoteEntry* entry, FCNoteEntry
   const int32_t actual = entry->GetActualDuration();
   SetPlace(entry, reference->GetMeasurePos(), reference->GetDuration(), reference->GetActualDuration());
   piece->CopyEntryFrom(entry);
-  SetPlace(piece, reference->GetMeasurePos() + reference->GetDuration(),
+  // Positions are the host's actual ones: a tuplet's entry lasts less than its notation says.
+  SetPlace(piece, reference->GetMeasurePos() + reference->GetActualDuration(),
            static_cast<int16_t>(duration - reference->GetDuration()), actual - reference->GetActualDuration());
   for (int32_t i = 0; i < piece->GetCount() && i < static_cast<int32_t>(ties.size()); ++i) {
     piece->GetItemAt(i)->SetTieStart(ties[static_cast<size_t>(i)]);
@@ -517,7 +621,8 @@ bool FCMergeStavesHandler::AppendEntryCopies(FCNoteEntry* after, FCNoteEntry* fi
   return CopyEntryTuplets(layer->GetItemAt(index), firstSource, count);
 }
 
-bool FCMergeStavesHandler::SortLayersByPitch(FCNoteEntryLayers* layers) {
+bool FCMergeStavesHandler::SortLayersByPitch(FCNoteEntryLayers* layers,
+                                             std::vector<std::pair<int16_t, int16_t>>* exchanges) {
   bool exchanged = false;
   for (int32_t i = 0; i < layers->GetCount(); ++i) {
     FCNoteEntryLayer* a = layers->GetItemAt(i);
@@ -528,6 +633,7 @@ bool FCMergeStavesHandler::SortLayersByPitch(FCNoteEntryLayers* layers) {
       const bool higher = AverageNoteDisplacement(a) > AverageNoteDisplacement(b);
       if (higher == (a->GetLayerIndex() < b->GetLayerIndex())) continue;
       const int16_t layerA = a->GetLayerIndex();
+      if (exchanges) exchanges->emplace_back(layerA, b->GetLayerIndex());
       a->SetLayerIndex(b->GetLayerIndex());
       b->SetLayerIndex(layerA);
       exchanged = true;

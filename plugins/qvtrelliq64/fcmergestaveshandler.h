@@ -7,6 +7,9 @@
 #define QV_FCMERGESTAVESHANDLER_H
 
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "fcbase.h"
 #include "fcmusicregion.h"
@@ -26,6 +29,8 @@ class FCMergeStavesHandler : public __FCBase {
   bool Merge();
   void PasteCellIntoEmptyStaff(int16_t measure, int16_t source, int16_t destination);
   bool MergeCell(int16_t measure, int16_t source, int16_t destination);
+  // MergeCell over the source's and the destination's shown layers of the measure, loaded.
+  bool MergeCell(int16_t measure, FCNoteEntryLayers* sources, FCNoteEntryLayers* destinations);
   // Into the first destination layer without entries.
   bool CopyLayerToEmptyLayer(FCNoteEntryLayer* source, FCNoteEntryLayers* destinations);
   // Into the first destination layer with entries, splitting entries into tied pieces where
@@ -42,8 +47,10 @@ class FCMergeStavesHandler : public __FCBase {
   static bool LayersHaveSameRhythm(FCNoteEntryLayer* a, FCNoteEntryLayer* b);
   // Exchanges layer numbers so that higher average pitches end in lower layers and layers with
   // notes before empty ones; true when any exchange happened. A layer without frames (hidden)
-  // takes no part, so no music is written over it.
-  static bool SortLayersByPitch(FCNoteEntryLayers* layers);
+  // takes no part, so no music is written over it. Each exchange, as the two 0-based layer
+  // numbers it swapped, is added to exchanges when given.
+  static bool SortLayersByPitch(FCNoteEntryLayers* layers,
+                                std::vector<std::pair<int16_t, int16_t>>* exchanges = nullptr);
   // The mean displacement of every note of the layer; -10000 without notes.
   static float AverageNoteDisplacement(FCNoteEntryLayer* layer);
 
@@ -72,8 +79,23 @@ class FCMergeStavesHandler : public __FCBase {
   static void TakeNotes(FCNoteEntry* destination, FCNoteEntry* source);
   // Removes the chosen entries of the cell's visible layers with what hangs on them.
   bool RemoveCellEntries(int16_t measure, int16_t staff, bool layer1, bool otherLayers);
-  // Clears the note mark of every note of the cell's visible layers; saves what changed.
-  bool ClearNoteMarks(int16_t measure, int16_t staff);
+  // Removes the entries of the cell's chosen 0-based layers (bit i: layer i) with what hangs
+  // on them; false when the host refused a change.
+  static bool RemoveLayerEntries(int16_t measure, int16_t staff, uint32_t layers);
+  // The shown layers of the host, bit i for 0-based layer i.
+  static uint32_t ShownLayers();
+  // What a staff's cell holds: entries in shown layers, the hidden layers with entries (bit i:
+  // layer i; read only where the host hides layers), and whether a frame is locked.
+  struct CellState {
+    bool shownEntries = false;
+    uint32_t hiddenEntries = 0;
+    bool locked = false;
+  };
+  static CellState ReadCell(const FCNoteEntryLayers* shownLayers, int16_t staff, int16_t measure, uint32_t shown);
+  // The staff's shown layers of the measure, loaded.
+  static std::unique_ptr<FCNoteEntryLayers> LoadShownLayers(int16_t staff, int16_t measure);
+  // Clears the note mark of every note of the layers; saves the frames that changed.
+  static bool ClearNoteMarks(FCNoteEntryLayers* layers);
 
   FCMusicRegion mRegion;
   FCString mMessage;

@@ -21,9 +21,9 @@
 
 namespace {
 
-enum PercussionTask : int32_t { kAdd = 1301, kDelete = 1302, kKeep = 1303 };
+enum PercussionTask : int32_t { kAddNoteTypes = 1301, kDeleteNoteTypes = 1302, kKeepNoteTypes = 1303 };
 
-constexpr int32_t kBelow = -1;
+constexpr int32_t kPercussionBelow = -1;
 // The alteration of a note Add put in and has still to finish.
 constexpr int16_t kUnfinished = -3;
 // The pitch of a note whose instrument's map lacks the type.
@@ -151,24 +151,24 @@ void ReadCheckedDescriptions(FCCtrlDataList* list, FCNumbers* ids) {
 
 void FCPercussionLinesBlockHandler::RegisterControls(FCTaskControlInfos* infos) {
   const FCTrelliqTaskControls& c = mControls;
-  if (mTaskID == kAdd) {
+  if (mTaskID == kAddNoteTypes) {
     infos->AddInfo(c.label1, 0, 55, 5);
-    infos->AddInfo(c.listBox, 0, 55, kBelow);
-  } else if (mTaskID == kDelete || mTaskID == kKeep) {
+    infos->AddInfo(c.listBox, 0, 55, kPercussionBelow);
+  } else if (mTaskID == kDeleteNoteTypes || mTaskID == kKeepNoteTypes) {
     infos->AddInfo(c.label1, 0, 50, 5);
-    infos->AddInfo(c.noteList, 0, 55, kBelow);
+    infos->AddInfo(c.noteList, 0, 55, kPercussionBelow);
   } else {
     return;
   }
   infos->AddInfo(c.label2, 60, 40, 5);
-  infos->AddInfo(c.layerList, 60, 40, kBelow);
+  infos->AddInfo(c.layerList, 60, 40, kPercussionBelow);
   infos->AddInfo(c.label3, 0, 55, 80);
-  infos->AddInfo(c.popup1, 0, 55, kBelow);
+  infos->AddInfo(c.popup1, 0, 55, kPercussionBelow);
 }
 
 void FCPercussionLinesBlockHandler::SetupControls() {
   const FCTrelliqTaskControls& c = mControls;
-  if (mTaskID == kAdd) {
+  if (mTaskID == kAddNoteTypes) {
     SetControlCaption(c.label1, "Note Type to Add:");
     c.listBox->Clear();
     for (int32_t i = 0; i < gDescriptions.GetCount(); ++i) {
@@ -177,15 +177,15 @@ void FCPercussionLinesBlockHandler::SetupControls() {
       c.listBox->AddItem(&name);
     }
     SelectDescriptionInList(c.listBox, static_cast<uint16_t>(GetSettingInt(TrelliqSetting::PercLinesAddNote)));
-  } else if (mTaskID == kDelete || mTaskID == kKeep) {
-    SetControlCaption(c.label1, mTaskID == kDelete ? "Note Types to Delete:" : "Note Types to Keep:");
+  } else if (mTaskID == kDeleteNoteTypes || mTaskID == kKeepNoteTypes) {
+    SetControlCaption(c.label1, mTaskID == kDeleteNoteTypes ? "Note Types to Delete:" : "Note Types to Keep:");
     c.noteList->DeleteAllRows();
     for (int32_t i = 0; i < gDescriptions.GetCount(); ++i) {
       auto* row = new FCDataListRow;
       row->AddCopy(gDescriptions.GetItemAt(i)->GetName());
       c.noteList->AddRow(row);
     }
-    CheckDescriptionsInList(c.noteList, mTaskID == kDelete ? &gDeleteList : &gKeepList);
+    CheckDescriptionsInList(c.noteList, mTaskID == kDeleteNoteTypes ? &gDeleteList : &gKeepList);
   } else {
     return;
   }
@@ -197,12 +197,12 @@ void FCPercussionLinesBlockHandler::SetupControls() {
 
 void FCPercussionLinesBlockHandler::StoreControls() {
   const FCTrelliqTaskControls& c = mControls;
-  if (mTaskID == kAdd) {
+  if (mTaskID == kAddNoteTypes) {
     const int32_t row = c.listBox->GetSelectedItem();
     const bool inList = row >= 0 && row < gDescriptions.GetCount();
     SetSettingInt(TrelliqSetting::PercLinesAddNote, inList ? gDescriptions.GetItemAt(row)->GetID() : 0);
-  } else if (mTaskID == kDelete || mTaskID == kKeep) {
-    ReadCheckedDescriptions(c.noteList, mTaskID == kDelete ? &gDeleteList : &gKeepList);
+  } else if (mTaskID == kDeleteNoteTypes || mTaskID == kKeepNoteTypes) {
+    ReadCheckedDescriptions(c.noteList, mTaskID == kDeleteNoteTypes ? &gDeleteList : &gKeepList);
   } else {
     return;
   }
@@ -216,17 +216,17 @@ bool FCPercussionLinesBlockHandler::Validate() {
     mUI->ShowErrorC("Please select at least one layer to work with.", "No layer selected");
     return false;
   }
-  const bool empty = mTaskID == kAdd ? c.listBox->GetItemCount() == 0 : c.noteList->GetRowCount() == 0;
+  const bool empty = mTaskID == kAddNoteTypes ? c.listBox->GetItemCount() == 0 : c.noteList->GetRowCount() == 0;
   if (empty) {
     mUI->ShowErrorC("Please select at least one staff with percussion in the document to work with.",
                     "No Percussion Staff Selected");
     return false;
   }
-  if (mTaskID == kAdd && c.listBox->GetSelectedItem() < 0) {
+  if (mTaskID == kAddNoteTypes && c.listBox->GetSelectedItem() < 0) {
     mUI->ShowErrorC("Please select a percussion note type from the list.", "No Note Selected");
     return false;
   }
-  if (mTaskID != kAdd && CountCheckedRows(c.noteList) == 0) {
+  if (mTaskID != kAddNoteTypes && CountCheckedRows(c.noteList) == 0) {
     mUI->ShowErrorC("Please check at least one percussion note from the list.", "No Notes Selected");
     return false;
   }
@@ -239,7 +239,7 @@ bool FCPercussionLinesBlockHandler::Execute() {
   FCBrowserNoteEntries browser;
   FCPercEntryProcessingHandler worker(mTaskID);
   browser.ForEachCellInRegion(&worker, &region);
-  if (worker.GetChanged() && mTaskID == kAdd && !worker.Failed()) {
+  if (worker.GetChanged() && mTaskID == kAddNoteTypes && !worker.Failed()) {
     worker.SetTaskID(FCPercEntryProcessingHandler::kFinishAdded);
     browser.ForEachCellInRegion(&worker, &region);
   }
@@ -260,7 +260,8 @@ FCPercEntryProcessingHandler::FCPercEntryProcessingHandler(int32_t taskId)
 
 bool FCPercEntryProcessingHandler::Iterate(__FCBase* item) {
   auto* entry = static_cast<FCNoteEntry*>(item);
-  if (!entry || !entry->IsNote()) return true;
+  // A locked frame is never saved: its notes keep everything, their note types included.
+  if (!entry || !entry->IsNote() || entry->IsInLockedFrame()) return true;
   if (mTaskID != kFinishAdded && !entry->MatchesProcessNotesFilter(mFilter)) return true;
   FCCurrentStaffSpec staff;
   if (!LoadPercussionStaff(&staff, entry)) return true;
@@ -268,14 +269,14 @@ bool FCPercEntryProcessingHandler::Iterate(__FCBase* item) {
   if (layer < 0 || layer > 30 || (mWorkingLayers >> layer & 1) == 0) return true;
   bool changed = false;
   switch (mTaskID) {
-    case kAdd:
+    case kAddNoteTypes:
       changed = AddNote(entry, &staff);
       break;
     case kFinishAdded:
       changed = FinishAddedNotes(entry, &staff);
       break;
-    case kDelete:
-    case kKeep:
+    case kDeleteNoteTypes:
+    case kKeepNoteTypes:
       changed = RemoveNotes(entry);
       break;
     default:
@@ -354,8 +355,8 @@ bool FCPercEntryProcessingHandler::RemoveNotes(FCNoteEntry* entry) {
     FCNote* note = entry->GetItemAt(i);
     FCPercussionNoteMod mod;
     if (!mod.LoadForNote(note)) continue;
-    const bool listed = Contains(mTaskID == kDelete ? &gDeleteList : &gKeepList, mod.GetNoteType());
-    if (listed != (mTaskID == kDelete)) continue;
+    const bool listed = Contains(mTaskID == kDeleteNoteTypes ? &gDeleteList : &gKeepList, mod.GetNoteType());
+    if (listed != (mTaskID == kDeleteNoteTypes)) continue;
     if (!mod.DeleteData()) {
       mFailed = true;
       return removed;

@@ -12,7 +12,7 @@ bool FCRestFormatter::Simplify(FCNoteEntryLayer* layer, FCMusicRegion* region) {
 
 bool FCRestFormatter::SimplifyRegion(FCMusicRegion* region) {
   bool changed = false;
-  for (int16_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     const auto staff = static_cast<int16_t>(FX_SlotToInst(slot, region->GetStartContext()));
     FCNoteEntryLayers layers(staff, region->GetStartMeasure(), region->GetEndMeasure(), true);
     layers.LoadAll();

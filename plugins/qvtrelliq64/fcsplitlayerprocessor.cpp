@@ -108,6 +108,8 @@ void FCSplitLayerProcessor::SplitStaff(int16_t staff) {
   if (!source.Load() || source.GetCount() == 0) return;
   // Hidden layers too: a hidden layer holding music would be written over.
   if (!FCLayerToolkit::HasOnlyLayer1Contents(staff, first, last)) return;
+  // A locked cell keeps the staff as it is: the split would change it or the layers beside it.
+  if (FCLayerToolkit::HasLockedCells(staff, first, last)) return;
   int32_t n = 0;
   for (int32_t i = 0; i < source.GetCount(); ++i) {
     FCNoteEntry* entry = source.GetItemAt(i);
@@ -159,7 +161,9 @@ bool FCSplitLayerProcessor::CarryEntriesOver(FCNoteEntryLayer* source, FCNoteEnt
       continue;
     }
     if ((q->GetEntryFlags() & sourceFlagsNeeded) != sourceFlagsNeeded) continue;
-    if (q->GetEntryFlags() & tgf::kArticulations) r->CopyArticulationsFrom(q);
+    bool refused = false;
+    if (q->GetEntryFlags() & tgf::kArticulations) r->CopyArticulationsFrom(q, &refused);
+    ok &= !refused;
     if (q->GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2) ok &= CopyStartingShapes(source, target, q, r);
   }
   return ok;

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr uint32_t kVoice2 = 0x10000000;
-constexpr uint32_t kNotesAddedBelow = 0x12000000;
+constexpr uint32_t kSplitVoice2 = 0x10000000;
+constexpr uint32_t kSplitNotesAddedBelow = 0x12000000;
 
 }  // namespace
 
@@ -26,6 +26,7 @@ bool FCSplitNoteEntryProcessingHandler::Stop(const char* message, const char* ca
 
 bool FCSplitNoteEntryProcessingHandler::Iterate(__FCBase* item) {
   auto* entry = static_cast<FCNoteEntry*>(item);
+  if (mMode == kCheck && mLockedMeasure == 0 && entry->IsInLockedFrame()) mLockedMeasure = entry->GetMeasure();
   if (!entry->IsNote()) return true;
   const int32_t n = entry->GetNoteCount();
   if (mMode == kCheck) {
@@ -37,7 +38,7 @@ bool FCSplitNoteEntryProcessingHandler::Iterate(__FCBase* item) {
       return Stop("There are entries in other layers than layer 1. Remove these notes before explode the music.",
                   "Layered Notes");
     }
-    if (entry->GetEntryFlags() & kVoice2) {
+    if (entry->GetEntryFlags() & kSplitVoice2) {
       return Stop("There are note entries using Voice 2. Correct/remove these notes before explode the music.",
                   "Voice 2 notes");
     }
@@ -53,6 +54,6 @@ bool FCSplitNoteEntryProcessingHandler::Iterate(__FCBase* item) {
     kept |= keep;
   }
   if (!kept) entry->MakeRest();
-  if (gHostVersion < kNotesAddedBelow) entry->SetEntryFlags2(entry->GetEntryFlags2() | tgf::kNotesAdded);
+  if (gHostVersion < kSplitNotesAddedBelow) entry->SetEntryFlags2(entry->GetEntryFlags2() | tgf::kNotesAdded);
   return true;
 }

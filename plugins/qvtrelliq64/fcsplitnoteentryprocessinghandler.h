@@ -23,6 +23,8 @@ class FCSplitNoteEntryProcessingHandler : public FCIteratorHandler {
   int32_t GetSmallestChordCount() const { return mSmallestChord; }
   bool GetAllEven() const { return mAllEven; }
   bool GetError() const { return mError; }
+  // In check mode, the first measure seen with an entry of a locked frame; 0 for none.
+  int32_t GetLockedMeasure() const { return mLockedMeasure; }
   bool GetKeepSingleNotes() const { return mKeepSingleNotes; }
   void SetKeepSingleNotes(bool on) { mKeepSingleNotes = on; }
   FCString* GetMessageText() { return &mMessage; }
@@ -38,6 +40,7 @@ class FCSplitNoteEntryProcessingHandler : public FCIteratorHandler {
   int32_t mSmallest = 1000;
   int32_t mSmallestChord = 1000;  // the smallest note count above 1
   bool mAllEven = true;
+  int32_t mLockedMeasure = 0;
   bool mError = false;
   bool mKeepSingleNotes = false;
   FCString mMessage;

@@ -1,11 +1,13 @@
 #include "fcsplitstaveshandler.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "fcarticulation.h"
 #include "fcarticulationdef.h"
 #include "fcbrowserregion.h"
+#include "fcbytes.h"
 #include "fcentryframe.h"
 #include "fclayertoolkit.h"
 #include "fcmusicregion.h"
@@ -45,6 +47,21 @@ bool KeptOnRest(FCArticulation* articulation) {
   return false;
 }
 
+// The entry that absorbed the next one ties on where that one did: a note keeps its tie start
+// when the absorbed entry's note of the same pitch had one.
+void TieOnAsAbsorbed(FCNoteEntry* sounding, FCNoteEntry* absorbed) {
+  for (int32_t i = 0; i < sounding->GetCount(); ++i) {
+    FCNote* note = sounding->GetItemAt(i);
+    bool tied = false;
+    for (int32_t k = 0; k < absorbed->GetCount() && !tied; ++k) {
+      FCNote* other = absorbed->GetItemAt(k);
+      tied = other->IsTieStart() && other->GetDisplacement() == note->GetDisplacement() &&
+             other->GetRaiseLower() == note->GetRaiseLower();
+    }
+    note->SetTieStart(tied);
+  }
+}
+
 }  // namespace
 
 void FCSplitStavesHandler::SetMessage(const FCString* message, const FCString* caption) {
@@ -59,6 +76,10 @@ bool FCSplitStavesHandler::Check(FCMusicRegion* region, bool ask, FCUI* ui) {
   browser.ForEachCellInRegion(&statistics, region);
   if (statistics.GetError()) {
     SetMessage(statistics.GetMessageText(), statistics.GetCaption());
+    return false;
+  }
+  if (statistics.GetLockedMeasure() != 0) {
+    SetLockedMessage(statistics.GetLockedMeasure(), region->GetStartSlot(), &mMessage, &mCaption);
     return false;
   }
   return EvaluateChords(&statistics, ask, ui) && CheckDestinationStaves(region, ask, ui);
@@ -103,14 +124,24 @@ bool FCSplitStavesHandler::CheckDestinationStaves(FCMusicRegion* region, bool as
     return false;
   }
   if (e < 1) return true;
+  // One read of every destination cell: a locked one refuses the split, music asks.
   const int32_t first = mDownward ? s + 1 : s - e;
-  for (int32_t slot = first; slot < first + e; ++slot) {
-    if (IsStaffEmptyInRegion(region, GetSlotStaff(region, slot))) continue;
-    if (!ask || !ui) return true;
-    return ui->AskYesNoC("The destination staves contain music entries.\n\nDo you want to continue anyway?",
-                         "Overwrite Existing Music?") != 3;
+  bool music = false;
+  for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+    for (int32_t slot = first; slot < first + e; ++slot) {
+      FCNoteEntryCell cell(static_cast<int16_t>(m), GetSlotStaff(region, slot));
+      cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
+      cell.Load();
+      if (cell.HasLockedFrame()) {
+        SetLockedMessage(m, slot, &mMessage, &mCaption);
+        return false;
+      }
+      music |= cell.GetCount() > 0;
+    }
   }
-  return true;
+  if (!music || !ask || !ui) return true;
+  return ui->AskYesNoC("The destination staves contain music entries.\n\nDo you want to continue anyway?",
+                       "Overwrite Existing Music?") != 3;
 }
 
 void FCSplitStavesHandler::LinesOfStaff(int32_t t, int32_t* first, int32_t* second) const {
@@ -141,6 +172,7 @@ bool FCSplitStavesHandler::Split(FCMusicRegion* region) {
   const int16_t s = region->GetStartSlot();
   const int32_t e = mExtraStaves;
   bool ok = true;
+  mRefused = false;
   if (e > 0) {
     FCMusicRegion clip;
     clip.SetRegion(region);
@@ -163,33 +195,72 @@ bool FCSplitStavesHandler::Split(FCMusicRegion* region) {
     LinesOfStaff(t, &first, &second);
     FCSplitNoteEntryProcessingHandler keep(FCSplitNoteEntryProcessingHandler::kKeepLines, first, second);
     keep.SetKeepSingleNotes(mSingleUnisons);
-    FCBrowserNoteEntries browser;
-    browser.ForEachCellInRegion(&keep, region);
-    if (mSimplification != kNone) {
-      FCNoteEntryLayer layer(0, FirstStaff(region), region->GetStartMeasure(), region->GetEndMeasure());
-      SimplifyLayer(&layer);
+    // The staff's shown layers are read once; every step works on them and only the frames that
+    // changed go back to the host, before the rests are formatted.
+    FCNoteEntryLayers layers(FirstStaff(region), region->GetStartMeasure(), region->GetEndMeasure(), true);
+    layers.LoadAll();
+    const std::vector<std::vector<uint8_t>> loaded = FrameRecords(&layers);
+    for (int32_t l = 0; l < layers.GetCount(); ++l) {
+      FCNoteEntryLayer* layer = layers.GetItemAt(l);
+      for (int32_t i = 0; i < layer->GetCount(); ++i) {
+        FCNoteEntry* entry = layer->GetItemAt(i);
+        // The layers are the region's staff's own: only the place in the measures counts.
+        if (!region->IsMeasurePosInRegion(entry->GetMeasure(), entry->GetMeasurePos())) continue;
+        keep.Iterate(entry);
+        entry->PurgeDeletedNotes();
+      }
     }
-    ClearRestOnlyCells(region);
-    RepairSmartShapesOnRests(region);
-    RemoveArticulationsFromRests(region);
+    // Entries merged into others move the ones after them: layer 1 is read again before its rests.
+    const bool moved = mSimplification != kNone && layers.GetCount() > 0 && SimplifyLayer(layers.GetItemAt(0));
+    ClearRestOnlyCells(region, &layers);
+    RepairSmartShapesOnRests(region, &layers);
+    RemoveArticulationsFromRests(&layers);
+    SaveChangedFrames(&layers, loaded);
+    if (moved && !layers.GetItemAt(0)->Load()) mRefused = true;
     FCRestFormatter formatter(true);
-    formatter.SimplifyRegion(region);
+    for (int32_t l = 0; l < layers.GetCount(); ++l) formatter.Simplify(layers.GetItemAt(l), region);
     ok &= !formatter.Failed();
   }
-  return ok;
+  return ok && !mRefused;
 }
 
-void FCSplitStavesHandler::SimplifyLayer(FCNoteEntryLayer* layer) {
-  if (!layer->Load()) return;
+std::vector<std::vector<uint8_t>> FCSplitStavesHandler::FrameRecords(const FCNoteEntryLayers* layers) {
+  std::vector<std::vector<uint8_t>> records;
+  for (int32_t l = 0; l < layers->GetCount(); ++l) {
+    const FCNoteEntryLayer* layer = layers->GetItemAt(l);
+    for (int32_t i = 0; i < layer->GetFrameCount(); ++i) {
+      const void* frame = layer->GetFrame(i);
+      const int32_t count = frame ? tgf::EntryCount(frame) : 0;
+      const uint8_t* first = count > 0 ? tgf::EntryAt(frame, 0) : nullptr;
+      records.push_back(first ? std::vector<uint8_t>(first, first + count * tgf::kEntrySize) : std::vector<uint8_t>{});
+    }
+  }
+  return records;
+}
+
+void FCSplitStavesHandler::SaveChangedFrames(FCNoteEntryLayers* layers, const std::vector<std::vector<uint8_t>>& loaded) {
+  const std::vector<std::vector<uint8_t>> now = FrameRecords(layers);
+  size_t k = 0;
+  for (int32_t l = 0; l < layers->GetCount(); ++l) {
+    const FCNoteEntryLayer* layer = layers->GetItemAt(l);
+    for (int32_t i = 0; i < layer->GetFrameCount(); ++i, ++k) {
+      void* frame = layer->GetFrame(i);
+      if (!frame || GetRecordWord(frame, tgf::kLock) != 0 || (k < loaded.size() && loaded[k] == now[k])) continue;
+      mRefused |= FX_SaveTGF(frame) == 0;
+    }
+  }
+}
+
+bool FCSplitStavesHandler::SimplifyLayer(FCNoteEntryLayer* layer) {
   bool allowMerge = true;
   for (int32_t i = 0; i < layer->GetCount() && allowMerge; ++i) allowMerge = layer->GetItemAt(i)->GetNoteCount() <= 2;
   bool changed = false;
   for (int32_t i = 0; i + 1 < layer->GetCount(); ++i) {
     changed |= SimplifyPair(layer->GetItemAt(i), layer->GetItemAt(i + 1), allowMerge);
   }
-  if (!changed) return;
-  layer->DeleteZeroDurationEntries();
-  layer->Save();
+  if (!changed) return false;
+  mRefused |= !layer->DeleteZeroDurationEntries() || !layer->Save();
+  return true;
 }
 
 bool FCSplitStavesHandler::SimplifyPair(FCNoteEntry* entry, FCNoteEntry* next, bool allowMerge) {
@@ -212,7 +283,7 @@ bool FCSplitStavesHandler::SimplifyPair(FCNoteEntry* entry, FCNoteEntry* next, b
         case kMergeTiedNotes:
           if (!note->IsTieStart()) break;
           AbsorbEntryIntoPrevious(entry, next);
-          entry->ClearTieStarts();
+          TieOnAsAbsorbed(FindSoundingEntryBack(entry), next);
           return true;
         case kMergeSamePitch:
           if (!laterMeasure) {
@@ -249,19 +320,26 @@ void FCSplitStavesHandler::AbsorbEntryIntoPrevious(FCNoteEntry* entry, FCNoteEnt
   next->SetDuration(0);
 }
 
-bool FCSplitStavesHandler::ClearRestOnlyCells(FCMusicRegion* region) {
+bool FCSplitStavesHandler::ClearRestOnlyCells(FCMusicRegion* region, FCNoteEntryLayers* layers) {
   bool emptied = false;
-  for (int16_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
-    FCNoteEntryCell cell(m, FirstStaff(region));
-    cell.Load();
-    if (cell.GetCount() == 0) continue;
-    bool restsOnly = true;
-    for (int32_t i = 0; i < cell.GetCount() && restsOnly; ++i) restsOnly = !cell.GetItemAt(i)->IsNote();
-    if (!restsOnly) continue;
-    for (int32_t i = 0; i < cell.GetCount(); ++i) FCLayerToolkit::ReleaseEntry(cell.GetItemAt(i));
-    emptied |= cell.DeleteZeroDurationEntries();
+  for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+    // The measure's entries in every layer: the cell.
+    std::vector<FCNoteEntry*> cell;
+    for (int32_t l = 0; l < layers->GetCount(); ++l) {
+      FCNoteEntryLayer* layer = layers->GetItemAt(l);
+      for (int32_t i = 0; i < layer->GetCount(); ++i) {
+        if (layer->GetItemAt(i)->GetMeasure() == m) cell.push_back(layer->GetItemAt(i));
+      }
+    }
+    if (cell.empty() || std::any_of(cell.begin(), cell.end(), [](FCNoteEntry* entry) { return entry->IsNote(); })) {
+      continue;
+    }
+    for (FCNoteEntry* entry : cell) mRefused |= !entry->Release();
+    emptied = true;
   }
-  return emptied;
+  if (!emptied) return false;
+  for (int32_t l = 0; l < layers->GetCount(); ++l) mRefused |= !layers->GetItemAt(l)->DeleteZeroDurationEntries();
+  return true;
 }
 
 bool FCSplitStavesHandler::MoveSmartShapeEnd(FCNoteEntry* from, FCNoteEntry* to, FCSmartShape* shape,
@@ -283,13 +361,12 @@ bool FCSplitStavesHandler::MoveSmartShapeEnd(FCNoteEntry* from, FCNoteEntry* to,
   return ok;
 }
 
-void FCSplitStavesHandler::RepairSmartShapesOnRests(FCMusicRegion* region) {
+void FCSplitStavesHandler::RepairSmartShapesOnRests(FCMusicRegion* region, FCNoteEntryLayers* staffLayers) {
   FCSmartShapeMeasureMarks marks;
   marks.LoadAllInsideRegion(region);
   marks.FilterShapeTypes();
   if (marks.GetCount() == 0) return;
-  FCNoteEntryLayers layers(FirstStaff(region), region->GetStartMeasure(), region->GetEndMeasure(), true);
-  layers.LoadAll();
+  FCNoteEntryLayers& layers = *staffLayers;
   // The entries whose shape ends moved or went: their shape-end flag follows their marks.
   std::vector<FCNoteEntry*> touched;
   for (int32_t k = 0; k < marks.GetCount(); ++k) {
@@ -308,7 +385,7 @@ void FCSplitStavesHandler::RepairSmartShapesOnRests(FCMusicRegion* region) {
           startIndex = i;
           for (int32_t n = i + 1; entry->IsRest() && n < layer->GetCount(); ++n) {
             if (!layer->GetItemAt(n)->IsNote()) continue;
-            MoveSmartShapeEnd(entry, layer->GetItemAt(n), shape.get(), shape->GetStartSegment());
+            mRefused |= !MoveSmartShapeEnd(entry, layer->GetItemAt(n), shape.get(), shape->GetStartSegment());
             startIndex = n;
             touched.push_back(entry);
             touched.push_back(layer->GetItemAt(n));
@@ -319,7 +396,7 @@ void FCSplitStavesHandler::RepairSmartShapesOnRests(FCMusicRegion* region) {
           endIndex = i;
           for (int32_t n = i - 1; entry->IsRest() && n >= 0; --n) {
             if (!layer->GetItemAt(n)->IsNote()) continue;
-            MoveSmartShapeEnd(entry, layer->GetItemAt(n), shape.get(), shape->GetEndSegment());
+            mRefused |= !MoveSmartShapeEnd(entry, layer->GetItemAt(n), shape.get(), shape->GetEndSegment());
             endIndex = n;
             touched.push_back(entry);
             touched.push_back(layer->GetItemAt(n));
@@ -329,7 +406,7 @@ void FCSplitStavesHandler::RepairSmartShapesOnRests(FCMusicRegion* region) {
       }
       if (startIndex < 0 || endIndex < 0) continue;
       if (startIndex >= endIndex) {
-        shape->DeleteWithMarks();
+        mRefused |= !shape->DeleteWithMarks();
         touched.push_back(layer->GetItemAt(startIndex));
         touched.push_back(layer->GetItemAt(endIndex));
       }
@@ -344,15 +421,11 @@ void FCSplitStavesHandler::RepairSmartShapesOnRests(FCMusicRegion* region) {
     entry->SetEntryFlags2(left.GetCount() > 0 ? flags | FCSmartShapeEntryMark::kEntryFlag2
                                               : flags & static_cast<uint16_t>(~FCSmartShapeEntryMark::kEntryFlag2));
   }
-  for (int32_t l = 0; l < layers.GetCount(); ++l) layers.GetItemAt(l)->Save();
 }
 
-void FCSplitStavesHandler::RemoveArticulationsFromRests(FCMusicRegion* region) {
-  FCNoteEntryLayers layers(FirstStaff(region), region->GetStartMeasure(), region->GetEndMeasure(), true);
-  layers.LoadAll();
-  for (int32_t l = 0; l < layers.GetCount(); ++l) {
-    FCNoteEntryLayer* layer = layers.GetItemAt(l);
-    bool changed = false;
+void FCSplitStavesHandler::RemoveArticulationsFromRests(FCNoteEntryLayers* layers) {
+  for (int32_t l = 0; l < layers->GetCount(); ++l) {
+    FCNoteEntryLayer* layer = layers->GetItemAt(l);
     for (int32_t i = 0; i < layer->GetCount(); ++i) {
       FCNoteEntry* entry = layer->GetItemAt(i);
       // A chord that became a rest lost its articulation flag, not its articulations.
@@ -362,14 +435,14 @@ void FCSplitStavesHandler::RemoveArticulationsFromRests(FCMusicRegion* region) {
       int32_t left = articulations.GetCount();
       for (int32_t k = articulations.GetCount() - 1; k >= 0; --k) {
         if (KeptOnRest(articulations.GetItemAt(k))) continue;
-        if (articulations.GetItemAt(k)->DeleteData()) --left;
+        if (articulations.GetItemAt(k)->DeleteData()) {
+          --left;
+        } else {
+          mRefused = true;
+        }
       }
       const uint32_t flags = entry->GetEntryFlags();
-      const uint32_t wanted = left > 0 ? flags | tgf::kArticulations : flags & ~tgf::kArticulations;
-      if (wanted == flags) continue;
-      entry->SetEntryFlags(wanted);
-      changed = true;
+      entry->SetEntryFlags(left > 0 ? flags | tgf::kArticulations : flags & ~tgf::kArticulations);
     }
-    if (changed) layer->Save();
   }
 }

@@ -6,6 +6,7 @@
 #define QV_FCSPLITSTAVESHANDLER_H
 
 #include <cstdint>
+#include <vector>
 
 #include "fcbase.h"
 #include "fcstring.h"
@@ -13,6 +14,7 @@
 class FCMusicRegion;
 class FCNoteEntry;
 class FCNoteEntryLayer;
+class FCNoteEntryLayers;
 class FCSmartShape;
 class FCSmartShapeSegment;
 class FCSplitNoteEntryProcessingHandler;
@@ -44,13 +46,16 @@ class FCSplitStavesHandler : public __FCBase {
   bool Split(FCMusicRegion* region);
   void SetMessage(const FCString* message, const FCString* caption);
 
-  void SimplifyLayer(FCNoteEntryLayer* layer);
+  // Merges or ties the adjacent equal notes of the loaded layer; true when it changed any.
+  bool SimplifyLayer(FCNoteEntryLayer* layer);
   bool SimplifyPair(FCNoteEntry* entry, FCNoteEntry* next, bool allowMerge);
 
-  // Clean-ups on the region's first staff.
-  static bool ClearRestOnlyCells(FCMusicRegion* region);
-  static void RepairSmartShapesOnRests(FCMusicRegion* region);
-  static void RemoveArticulationsFromRests(FCMusicRegion* region);
+  // Clean-ups of the region's first staff, on its shown layers loaded over the region's
+  // measures; the frames they change are the caller's to save. A change the host refuses is
+  // kept for Split's answer.
+  bool ClearRestOnlyCells(FCMusicRegion* region, FCNoteEntryLayers* layers);
+  void RepairSmartShapesOnRests(FCMusicRegion* region, FCNoteEntryLayers* layers);
+  void RemoveArticulationsFromRests(FCNoteEntryLayers* layers);
   // The entry itself when it lasts, else the nearest one before it that does.
   static FCNoteEntry* FindSoundingEntryBack(FCNoteEntry* entry);
   // The next entry's duration joins the sounding entry at or before this one.
@@ -67,6 +72,10 @@ class FCSplitStavesHandler : public __FCBase {
   bool IsPairing() const { return mMode != kOneLinePerStaff; }
   // The lines staff t of the run keeps (second -1: none).
   void LinesOfStaff(int32_t t, int32_t* first, int32_t* second) const;
+  // The entry records of every frame of the layers, in order.
+  static std::vector<std::vector<uint8_t>> FrameRecords(const FCNoteEntryLayers* layers);
+  // Saves the unlocked frames whose records differ from those read.
+  void SaveChangedFrames(FCNoteEntryLayers* layers, const std::vector<std::vector<uint8_t>>& loaded);
 
   int32_t mMode;
   int32_t mSimplification;
@@ -78,6 +87,8 @@ class FCSplitStavesHandler : public __FCBase {
   bool mDownward = true;
   bool mKeepOriginal = false;
   int32_t mExtraStaves = 0;
+  // The host refused a save, delete or create since Split began.
+  bool mRefused = false;
   FCString mMessage;
   FCString mCaption;
 };

@@ -15,15 +15,26 @@
 namespace {
 
 // Entry flags of the host's second voice.
-constexpr uint32_t kVoice2 = 0x10000000;
+constexpr uint32_t kVoice2Flag = 0x10000000;
 constexpr uint32_t kStartsVoice2Passage = 0x20000000;
 // Rests made in place of first-voice entries.
 constexpr uint32_t kFirstVoiceRest = 0x8000;
 constexpr int16_t kLayer2 = 1;
 
-bool IsVoice2(const FCNoteEntry* entry) { return (entry->GetEntryFlags() & kVoice2) != 0; }
+bool IsVoice2(const FCNoteEntry* entry) { return (entry->GetEntryFlags() & kVoice2Flag) != 0; }
 
 }  // namespace
+
+bool FCSecondVoiceCover::IsSecondVoice(const FCNoteEntry* entry) {
+  if (!IsVoice2(entry)) return false;
+  mEnd = entry->GetMeasurePos() + entry->GetActualDuration();
+  mMeasure = entry->GetMeasure();
+  return true;
+}
+
+bool FCSecondVoiceCover::Covers(const FCNoteEntry* entry) const {
+  return entry->GetMeasure() == mMeasure && entry->GetMeasurePos() < mEnd;
+}
 
 FCSplitVoicesProcessor::FCSplitVoicesProcessor(FCMusicRegion* region)
     : mRegion(region), mKeepStemDirection(GetSettingBool(TrelliqSetting::LayersSplitVoicesKeepStemDir)) {}
@@ -38,6 +49,8 @@ void FCSplitVoicesProcessor::SplitStaff(int16_t staff) {
     if (FX_GetMaxLayers() <= kLayer2 || !source.Load() || source.GetCount() == 0) return;
     // Hidden layers too: a hidden layer 2 holding music would be written over.
     if (!FCLayerToolkit::HasOnlyLayer1Contents(staff, first, last)) return;
+    // A locked cell keeps the staff as it is: the split would change it or the layers beside it.
+    if (FCLayerToolkit::HasLockedCells(staff, first, last)) return;
     bool voice2 = false;
     for (int32_t i = 0; i < source.GetCount() && !voice2; ++i) voice2 = IsVoice2(source.GetItemAt(i));
     if (!voice2) return;
@@ -66,11 +79,23 @@ void FCSplitVoicesProcessor::SplitStaff(int16_t staff) {
 bool FCSplitVoicesProcessor::FillFromVoice2(FCNoteEntryLayer* target) {
   mFailed |= !target->Save();
   target->CopyTupletsFrom(mSource);
-  // Only the second voice's articulations and shapes go along: the first voice's entries of
-  // the copy are removed or become rests below.
-  mFailed |= !FCSplitLayerProcessor::CarryEntriesOver(mSource, target, mRegion, kVoice2);
+  // Only the second voice's details go along: the first voice's entries of the copy are
+  // removed or become rests below.
+  mFailed |= !FCSplitLayerProcessor::CarryEntriesOver(mSource, target, mRegion, kVoice2Flag);
+  for (int32_t i = 0; i < mSource->GetCount() && i < target->GetCount(); ++i) {
+    FCNoteEntry* from = mSource->GetItemAt(i);
+    if (!IsVoice2(from) || !mRegion->IsEntryInRegion(from)) continue;
+    mFailed |= !target->GetItemAt(i)->CopyModifiersFrom(from);
+    mFailed |= !target->GetItemAt(i)->CopyPercussionNoteModsFrom(from);
+  }
+  FCLayerToolkit toolkit;
+  toolkit.GatherBeamAndStemMods(mSource, target, kVoice2Flag);
+  EntryMetricsRecalcFlag = true;
+  mFailed |= !toolkit.SaveGatheredMods(target, true);
   mFailed |= !RemoveVoice2(mSource);
   KeepVoice2(target);
+  // The host lays the voice out anew: the rests are simplified at their new places.
+  mFailed |= !target->Save() || !target->Load();
   target->ClearRestOnlyMeasures();
   FCRestFormatter formatter(true);
   const bool simplified = formatter.Simplify(target, mRegion);
@@ -82,9 +107,9 @@ bool FCSplitVoicesProcessor::RemoveVoice2(FCNoteEntryLayer* layer) {
   for (int32_t i = 0; i < layer->GetCount(); ++i) {
     FCNoteEntry* entry = layer->GetItemAt(i);
     // Its copy in layer 2 carries what hangs on it now.
-    if (IsVoice2(entry)) mFailed |= !FCLayerToolkit::ReleaseEntry(entry);
+    if (IsVoice2(entry)) mFailed |= !entry->Release();
   }
-  layer->DeleteZeroDurationEntries();
+  mFailed |= !layer->DeleteZeroDurationEntries();
   for (int32_t i = 0; i < layer->GetCount(); ++i) {
     FCNoteEntry* entry = layer->GetItemAt(i);
     entry->SetEntryFlags(entry->GetEntryFlags() & ~kStartsVoice2Passage);
@@ -93,22 +118,23 @@ bool FCSplitVoicesProcessor::RemoveVoice2(FCNoteEntryLayer* layer) {
 }
 
 bool FCSplitVoicesProcessor::KeepVoice2(FCNoteEntryLayer* layer) {
-  int32_t end = 0;
-  int16_t measure = 0;  // none seen yet
+  FCSecondVoiceCover cover;
   for (int32_t i = 0; i < layer->GetCount(); ++i) {
     FCNoteEntry* entry = layer->GetItemAt(i);
-    if (IsVoice2(entry)) {
-      end = entry->GetMeasurePos() + entry->GetActualDuration();
-      measure = entry->GetMeasure();
-    } else if ((entry->GetEntryFlags() & kStartsVoice2Passage) ||
-               (entry->GetMeasure() == measure && entry->GetMeasurePos() < end)) {
-      mFailed |= !FCLayerToolkit::ReleaseEntry(entry);
+    if (cover.IsSecondVoice(entry)) {
+      // The passage it belonged to loses its first-voice start: in its own layer it is the
+      // first voice, laid out from the start of the measure with the rests between.
+      entry->SetEntryFlags(entry->GetEntryFlags() & ~kVoice2Flag);
+    } else if ((entry->GetEntryFlags() & kStartsVoice2Passage) || cover.Covers(entry)) {
+      mFailed |= !entry->Release();
     } else {
       entry->MakeRest();
       entry->SetEntryFlags(entry->GetEntryFlags() | kFirstVoiceRest);
     }
   }
-  return layer->DeleteZeroDurationEntries();
+  const bool purged = layer->DeleteZeroDurationEntries();
+  mFailed |= !purged;
+  return purged;
 }
 
 void FCSplitVoicesProcessor::RecordStemDirections(FCStemDirections* directions, FCNoteEntryLayer* layer,

@@ -9,8 +9,24 @@
 #include "fcbase.h"
 
 class FCMusicRegion;
+class FCNoteEntry;
 class FCNoteEntryLayer;
 class FCStemDirections;
+
+// A walk over one voice's layer in entry order that tells which first-voice entries the second
+// voice covers: those of the measure of the last second-voice entry seen that start before it
+// ends. The entries keep the host's positions of the layer they were copied from.
+class FCSecondVoiceCover {
+ public:
+  // Whether the entry belongs to the second voice; such an entry moves the cover's end.
+  bool IsSecondVoice(const FCNoteEntry* entry);
+  // A first-voice entry under the second voice.
+  bool Covers(const FCNoteEntry* entry) const;
+
+ private:
+  int32_t mEnd = 0;
+  int16_t mMeasure = 0;  // none seen yet
+};
 
 class FCSplitVoicesProcessor : public __FCBase {
  public:
@@ -26,8 +42,9 @@ class FCSplitVoicesProcessor : public __FCBase {
   // Deletes the second-voice entries of the layer and clears the passage-start flag of the
   // others; the result of the save.
   bool RemoveVoice2(FCNoteEntryLayer* layer);
-  // Keeps the second-voice entries of the copy: first-voice entries they cover are deleted,
-  // the others become rests. The result of the purge.
+  // Keeps the second-voice entries of the copy, as the only voice of their layer now: the
+  // first-voice entries they cover are deleted, the others become rests. The result of the
+  // purge.
   bool KeepVoice2(FCNoteEntryLayer* layer);
   // The stem direction of each note entry of the voice.
   void RecordStemDirections(FCStemDirections* directions, FCNoteEntryLayer* layer, bool firstVoice);

@@ -10,7 +10,7 @@
 bool FCStaffAutoSplitter::Run(const FCMusicRegion* region) {
   const int16_t staff = static_cast<int16_t>(FX_SlotToInst(region->GetStartSlot(), region->GetStartContext()));
   if (staff < 1) return false;
-  for (int16_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+  for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
     FCNoteEntryCell cell(m, staff);
     if (!cell.Load()) continue;
     bool oneLayer = true;

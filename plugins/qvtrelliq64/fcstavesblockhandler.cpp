@@ -17,14 +17,15 @@
 #include "fctaskwindow.h"
 #include "fcui.h"
 #include "hostbinding.h"
+#include "stafftools.h"
 #include "trelliqsettings.h"
 
 namespace {
 
 constexpr FCPopupTableRow kMergeDestinationRows[] = {{0, "Top Selected Staff"}, {1, "Bottom Selected Staff"}};
-constexpr int32_t kTiedNotes = 2;
+constexpr int32_t kTiedNotesMode = 2;
 constexpr FCPopupTableRow kMergeModeRows[] = {
-    {0, "Full measure layers"}, {1, "Partial layers"}, {kTiedNotes, "Tied notes"}};
+    {0, "Full measure layers"}, {1, "Partial layers"}, {kTiedNotesMode, "Tied notes"}};
 constexpr FCPopupTableRow kSplitModeRows[] = {
     {0, "One line per staff"}, {1, "Pairs"}, {2, "Split pairs (1+3/2+4)"}, {3, "Wide/Close pairs (1+4/2+3)"}};
 constexpr FCPopupTableRow kSplitDirectionRows[] = {
@@ -39,7 +40,7 @@ constexpr FCPopupTableRow kToLayersDestinationRows[] = {{0, "Top staff in select
 constexpr FCPopupTableRow kFromVoicesDirectionRows[] = {{0, "Downwards"}, {1, "Upwards"}};
 
 // The row below the previous control.
-constexpr int32_t kBelow = -1;
+constexpr int32_t kStavesBelow = -1;
 
 // Asks whether to go on in the part in view; true in the score or on Yes.
 bool ConfirmPartWork(FCUI* ui, const char* verb, const char* caption) {
@@ -63,33 +64,33 @@ void FCStavesBlockHandler::RegisterControls(FCTaskControlInfos* infos) {
   switch (mTaskID) {
     case kMerge:
       infos->AddInfo(c.label2, 0, 50, 5);
-      infos->AddInfo(c.popup2, 0, 50, kBelow);
+      infos->AddInfo(c.popup2, 0, 50, kStavesBelow);
       infos->AddInfo(c.label1, 0, 50, 25);
-      infos->AddInfo(c.popup1, 0, 50, kBelow);
+      infos->AddInfo(c.popup1, 0, 50, kStavesBelow);
       infos->AddInfo(c.check1, 0, 80, 50);
       infos->AddInfo(c.check2, 0, 80, 60);
       infos->AddInfo(c.check3, 0, 80, 70);
       break;
     case kSplit:
       infos->AddInfo(c.label1, 0, 60, 5);
-      infos->AddInfo(c.popup1, 0, 60, kBelow);
+      infos->AddInfo(c.popup1, 0, 60, kStavesBelow);
       infos->AddInfo(c.check1, 0, 50, 25);
       infos->AddInfo(c.label2, 0, 60, 40);
-      infos->AddInfo(c.popup2, 0, 60, kBelow);
+      infos->AddInfo(c.popup2, 0, 60, kStavesBelow);
       infos->AddInfo(c.label3, 0, 60, 60);
-      infos->AddInfo(c.popup3, 0, 60, kBelow);
+      infos->AddInfo(c.popup3, 0, 60, kStavesBelow);
       break;
     case kSplitFromLayers:
     case kMergeToLayers:
       infos->AddInfo(c.label1, 0, 60, 5);
-      infos->AddInfo(c.popup1, 0, 60, kBelow);
+      infos->AddInfo(c.popup1, 0, 60, kStavesBelow);
       break;
     case kSwap:
       infos->AddInfo(c.check1, 0, 70, 5);
       break;
     case kSplitFromVoices:
       infos->AddInfo(c.label1, 0, 50, 5);
-      infos->AddInfo(c.popup1, 0, 50, kBelow);
+      infos->AddInfo(c.popup1, 0, 50, kStavesBelow);
       infos->AddInfo(c.check1, 0, 50, 25);
       break;
     default:
@@ -148,7 +149,7 @@ void FCStavesBlockHandler::SetupControls() {
 void FCStavesBlockHandler::UpdateControlStates() {
   if (mTaskID != kMerge) return;
   // The tie merge takes every source layer as it comes: the layer choices mean nothing there.
-  const bool layered = GetPopupTableValue(mControls.popup1, kMergeModeRows) != kTiedNotes;
+  const bool layered = GetPopupTableValue(mControls.popup1, kMergeModeRows) != kTiedNotesMode;
   if (mControls.check2) mControls.check2->SetEnabled(layered);
   if (mControls.check3) mControls.check3->SetEnabled(layered);
 }
@@ -282,6 +283,12 @@ bool FCStavesBlockHandler::Execute() {
       return false;
     }
     case kSwap: {
+      FCString message;
+      FCString caption;
+      if (!CheckCellsUnlocked(&region, region.GetStartSlot(), region.GetEndSlot(), &message, &caption)) {
+        ShowFailure(mUI, &message, &caption);
+        return false;
+      }
       FCStavesSwapper swapper;
       return swapper.Swap();
     }

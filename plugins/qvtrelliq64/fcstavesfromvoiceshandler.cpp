@@ -3,22 +3,23 @@
 #include "fclayertoolkit.h"
 #include "fcmusicregion.h"
 #include "fcnoteentrylayer.h"
+#include "fcsplitvoicesprocessor.h"
 #include "hostbinding.h"
 #include "stafftools.h"
 #include "trelliqsettings.h"
 
 namespace {
 
-constexpr uint32_t kVoice2 = 0x10000000;
+constexpr uint32_t kVoicesVoice2 = 0x10000000;
 // Marks a voice-1 entry that the voice-2 entries stand beside.
 constexpr uint32_t kVoicedEntry = 0x20000000;
 
-bool Downward() { return GetSettingInt(TrelliqSetting::StavesFromVoicesDirection) == 0; }
+bool VoicesDownward() { return GetSettingInt(TrelliqSetting::StavesFromVoicesDirection) == 0; }
 
 // The pair's upper (first) or lower slot.
 int16_t PairSlot(const FCMusicRegion* region, bool upper) {
   const int16_t slot = region->GetStartSlot();
-  if (Downward()) return upper ? slot : static_cast<int16_t>(slot + 1);
+  if (VoicesDownward()) return upper ? slot : static_cast<int16_t>(slot + 1);
   return upper ? static_cast<int16_t>(slot - 1) : slot;
 }
 
@@ -31,16 +32,17 @@ bool KeepVoice(const FCMusicRegion* region, int16_t slot, Change change) {
   bool ok = true;
   for (int32_t i = 0; i < layer.GetCount(); ++i) {
     FCNoteEntry* entry = layer.GetItemAt(i);
-    if (!change(entry)) ok &= FCLayerToolkit::ReleaseEntry(entry);
+    if (!change(entry)) ok &= entry->Release();
   }
   ok &= layer.DeleteZeroDurationEntries();
   ok &= layer.Save();
   FCMusicRegion staff;
   staff.SetRegion(region);
   NarrowToSlot(&staff, slot);
-  FCLayerToolkit::ReleaseLayer1Stems(&staff);
-  FCLayerToolkit::ClearLayer1EntryWord6(&staff);
-  return ok;
+  bool refused = false;
+  FCLayerToolkit::ReleaseLayer1Stems(&staff, &refused);
+  FCLayerToolkit::ClearLayer1EntryWord6(&staff, &refused);
+  return ok && !refused;
 }
 
 }  // namespace
@@ -62,29 +64,31 @@ bool FCStavesFromVoicesHandler::Check(const FCMusicRegion* region) {
     if (layer > 1) continue;
     if (entries.GetCount() > 0) mVoices = 1;
     for (int32_t i = 0; i < entries.GetCount() && mVoices < 2; ++i) {
-      if (entries.GetItemAt(i)->GetEntryFlags() & kVoice2) mVoices = 2;
+      if (entries.GetItemAt(i)->GetEntryFlags() & kVoicesVoice2) mVoices = 2;
     }
   }
   if (mVoices < 2) return Fail("Source staff doesn't contain voices.");
-  const int32_t partner = Downward() ? slot + 1 : slot - 1;
+  const int32_t partner = VoicesDownward() ? slot + 1 : slot - 1;
   if (partner < 1) return Fail("There are not enough destination staves above the selected source staff.");
   if (partner > GetLastStaffSlot(region->GetStartContext())) {
     return Fail("There are not enough destination staves below the selected source staff.");
   }
   if (!IsStaffEmptyInRegion(region, GetSlotStaff(region, partner))) return Fail("Destination staves are not empty.");
-  return true;
+  return CheckCellsUnlocked(region, slot < partner ? slot : partner, slot < partner ? partner : slot, &mMessage,
+                            &mCaption);
 }
 
 bool FCStavesFromVoicesHandler::CopyToPartner(const FCMusicRegion* region) {
   const int16_t slot = region->GetStartSlot();
-  const bool downward = Downward();
+  const bool downward = VoicesDownward();
   return CopyStaffToOffset(region, GetSlotStaff(region, slot), 1, downward) &&
-         ClearHiddenLayers(region, GetSlotStaff(region, downward ? slot + 1 : slot - 1));
+         ClearStaffLayers(region, GetSlotStaff(region, downward ? slot + 1 : slot - 1),
+                          FCNoteEntryCell::kHiddenLayers);
 }
 
 bool FCStavesFromVoicesHandler::KeepVoiceOne(const FCMusicRegion* region) {
   return KeepVoice(region, PairSlot(region, true), [](FCNoteEntry* entry) {
-    if (entry->GetEntryFlags() & kVoice2) return false;
+    if (entry->GetEntryFlags() & kVoicesVoice2) return false;
     entry->SetEntryFlags(entry->GetEntryFlags() & ~kVoicedEntry);
     return true;
   });
@@ -92,10 +96,15 @@ bool FCStavesFromVoicesHandler::KeepVoiceOne(const FCMusicRegion* region) {
 
 bool FCStavesFromVoicesHandler::KeepVoiceTwo(const FCMusicRegion* region) {
   const bool unisons = GetSettingBool(TrelliqSetting::StavesFromVoicesSingleUnisons);
-  return KeepVoice(region, PairSlot(region, false), [unisons](FCNoteEntry* entry) {
+  FCSecondVoiceCover cover;
+  return KeepVoice(region, PairSlot(region, false), [unisons, &cover](FCNoteEntry* entry) {
     const uint32_t flags = entry->GetEntryFlags();
-    if (flags & kVoice2) return true;
-    if (flags & kVoicedEntry) return false;
+    // The second voice is the staff's only voice now; the first-voice entries it covers go.
+    if (cover.IsSecondVoice(entry)) {
+      entry->SetEntryFlags(flags & ~kVoicesVoice2);
+      return true;
+    }
+    if ((flags & kVoicedEntry) || cover.Covers(entry)) return false;
     if (!unisons) entry->MakeRest();
     return true;
   });

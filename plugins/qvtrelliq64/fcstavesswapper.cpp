@@ -1,6 +1,7 @@
 #include "fcstavesswapper.h"
 
 #include "fcmusicregion.h"
+#include "fcnoteentrylayer.h"
 #include "hostbinding.h"
 #include "stafftools.h"
 #include "trelliqsettings.h"
@@ -21,6 +22,9 @@ bool FCStavesSwapper::Swap() {
   NarrowToSlot(&regionB, slotB);
   bool ok = regionA.CopyMusic();
   ok = ok && regionB.CopyMusic();
+  // A clip replaces only the layers it holds music for: each staff is emptied for the other's.
+  ok = ok && ClearStaffLayers(&regionA, a, FCNoteEntryCell::kAllLayers) &&
+       ClearStaffLayers(&regionB, b, FCNoteEntryCell::kAllLayers);
   const bool retainClefs = GetSettingBool(TrelliqSetting::StavesSwapRetainClefs);
   const int16_t clefA = retainClefs ? GetOwnClef(a, selection.GetStartMeasure()) : -1;
   const int16_t clefB = retainClefs ? GetOwnClef(b, selection.GetStartMeasure()) : -1;

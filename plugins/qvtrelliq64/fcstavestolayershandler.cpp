@@ -16,7 +16,7 @@ bool FCStavesToLayersHandler::Check() {
     mMessage.AppendCStr(" staves can be selected for this task.");
     return false;
   }
-  for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
+  for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
     const int16_t staff = static_cast<int16_t>(FX_SlotToInst(slot, region.GetStartContext()));
     if (!FCLayerToolkit::HasOnlyLayer1Contents(staff, region.GetStartMeasure(), region.GetEndMeasure())) {
       mMessage.SetCStr("Note/rest entries exist in other layers than layer 1.");
@@ -24,7 +24,7 @@ bool FCStavesToLayersHandler::Check() {
     }
   }
   mCaption.SetCStr("");
-  return true;
+  return CheckCellsUnlocked(&region, region.GetStartSlot(), region.GetEndSlot(), &mMessage, &mCaption);
 }
 
 bool FCStavesToLayersHandler::Run() {
@@ -44,7 +44,7 @@ bool FCStavesToLayersHandler::Run() {
     mToolkit.CopyOrMoveLayer(&own, true, 1, place + 1, true, true, destination);
     ok &= !mToolkit.Failed();
   }
-  for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot() && ok; ++slot) {
+  for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot() && ok; ++slot) {
     if (slot == destinationSlot) continue;
     FCMusicRegion one;
     one.SetRegion(&region);

@@ -5,6 +5,7 @@
 #include "fcmusicregion.h"
 #include "fcnoteentrylayer.h"
 #include "fcstaff.h"
+#include "fcstring.h"
 #include "hostbinding.h"
 
 int16_t GetOwnClef(int16_t staff, int16_t measure) {
@@ -52,27 +53,52 @@ bool CopyStaffToOffset(const FCMusicRegion* region, int16_t staff, int32_t offse
   return inserted;
 }
 
-bool ClearHiddenLayers(const FCMusicRegion* region, int16_t staff) {
+bool ClearStaffLayers(const FCMusicRegion* region, int16_t staff, int32_t layerMode) {
   bool ok = true;
-  for (int16_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
-    FCNoteEntryCell cell(m, staff);
-    cell.SetLayerMode(FCNoteEntryCell::kHiddenLayers);
+  for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+    FCNoteEntryCell cell(static_cast<int16_t>(m), staff);
+    cell.SetLayerMode(layerMode);
     cell.Load();
     if (cell.GetCount() == 0) continue;
-    for (int32_t i = 0; i < cell.GetCount(); ++i) ok &= FCLayerToolkit::ReleaseEntry(cell.GetItemAt(i));
+    for (int32_t i = 0; i < cell.GetCount(); ++i) ok &= cell.GetItemAt(i)->Release();
     ok &= cell.DeleteZeroDurationEntries();
   }
   return ok;
 }
 
 bool IsStaffEmptyInRegion(const FCMusicRegion* region, int16_t staff) {
-  for (int16_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+  for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
     FCNoteEntryCell cell(m, staff);
     cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
     cell.Load();
     if (cell.GetCount() > 0) return false;
   }
   return true;
+}
+
+bool CheckCellsUnlocked(const FCMusicRegion* region, int32_t firstSlot, int32_t lastSlot, FCString* message,
+                        FCString* caption) {
+  for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+    for (int32_t slot = firstSlot; slot <= lastSlot; ++slot) {
+      const int16_t staff = GetSlotStaff(region, slot);
+      if (staff < 1) continue;
+      FCNoteEntryCell cell(static_cast<int16_t>(m), staff);
+      cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
+      if (!cell.Load() || !cell.HasLockedFrame()) continue;
+      SetLockedMessage(m, slot, message, caption);
+      return false;
+    }
+  }
+  return true;
+}
+
+void SetLockedMessage(int32_t measure, int32_t slot, FCString* message, FCString* caption) {
+  message->SetCStr("Measure ");
+  message->AppendInteger(measure);
+  message->AppendCStr(" of staff ");
+  message->AppendInteger(slot);
+  message->AppendCStr(" is locked, and this task would change it. Nothing was changed.");
+  caption->SetCStr("Locked Measure");
 }
 
 int16_t GetSlotStaff(const FCMusicRegion* region, int32_t slot) {

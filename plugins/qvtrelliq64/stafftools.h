@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class FCMusicRegion;
+class FCString;
 
 // The staff's own clef at the start of the measure (the low byte of its default clef word);
 // -1 when its settings do not load.
@@ -18,12 +19,20 @@ bool GiveHoldsClef(FCMusicRegion* region, int16_t clef);
 // below (downward) or above it, with the clefs the music brings; the clip is disposed of.
 // Offset 0 does nothing. False when the host refused the copy or the insert.
 bool CopyStaffToOffset(const FCMusicRegion* region, int16_t staff, int32_t offset, bool downward);
-// Removes the entries of the staff's hidden layers in the region's measures, with what hangs on
-// them: a staff copy brings the source's hidden music, which no destination is to receive.
+// Removes the entries of the staff's layers that the layer mode names (FCNoteEntryCell's) in
+// the region's measures, with what hangs on them: a staff copy brings the source's hidden music,
+// which no destination is to receive, and a clip replaces only the layers it holds music for.
 // False when the host refused a change.
-bool ClearHiddenLayers(const FCMusicRegion* region, int16_t staff);
+bool ClearStaffLayers(const FCMusicRegion* region, int16_t staff, int32_t layerMode);
 // No cell of the staff in the region's measures holds an entry in any layer, hidden ones too.
 bool IsStaffEmptyInRegion(const FCMusicRegion* region, int16_t staff);
+// True when no cell of the staves in the slots, over the region's measures and in any layer, is
+// locked; otherwise message and caption name the first locked one: a task that moves music
+// between staves changes none of them then.
+bool CheckCellsUnlocked(const FCMusicRegion* region, int32_t firstSlot, int32_t lastSlot, FCString* message,
+                        FCString* caption);
+// The message and caption that name a locked measure of the staff in the slot.
+void SetLockedMessage(int32_t measure, int32_t slot, FCString* message, FCString* caption);
 // The staff of the slot in the region's start context; below 1 for a slot without one.
 int16_t GetSlotStaff(const FCMusicRegion* region, int32_t slot);
 // The last slot that holds a staff, asking slot 1, 2, ... until one holds none.

@@ -25,6 +25,7 @@ void Replace(ULONG_PTR* slot) {
 }  // namespace
 
 void HearBeeps(HMODULE library) {
+  Heard().clear();
   auto* base = reinterpret_cast<uint8_t*>(library);
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);

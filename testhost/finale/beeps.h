@@ -7,8 +7,8 @@
 
 #include <vector>
 
-// Points the library's MessageBeep import (from user32.dll) at the recorder; a library that
-// does not import it is left as it is.
+// Points the library's MessageBeep import (from user32.dll) at the recorder, which starts
+// empty; a library that does not import it is left as it is.
 void HearBeeps(HMODULE library);
 // The types of the beeps heard, in order.
 const std::vector<UINT>& HeardBeeps();

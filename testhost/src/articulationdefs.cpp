@@ -10,7 +10,7 @@ namespace testhost {
 
 namespace {
 
-constexpr uint32_t kArticulationDefTag = 0x4F044958;
+constexpr uint32_t kDefTag = 0x4F044958;
 constexpr uint32_t kNewerLayout = 0x11000000;
 constexpr size_t kOlderSize = 48;
 constexpr size_t kNewerSize = 60;
@@ -58,7 +58,7 @@ uint32_t LowBits(size_t width) { return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * w
 }  // namespace
 
 bool IsOlderArticulationDefCall(uint32_t tag, uint32_t version) {
-  return tag == kArticulationDefTag && version < kNewerLayout;
+  return tag == kDefTag && version < kNewerLayout;
 }
 
 RecordBytes OlderArticulationDef(const RecordBytes& held) {

@@ -19,7 +19,7 @@ namespace {
 
 using namespace score;
 
-constexpr uint32_t kTextBlockTag = Tag("SOTX");
+constexpr uint32_t kNamedBlockTag = Tag("SOTX");
 constexpr size_t kBlockRawText = 0;
 constexpr size_t kBlockTextType = 24;
 constexpr size_t kStaffFullName = 30;
@@ -32,7 +32,7 @@ bool IsLetter(char16_t unit) { return (unit >= u'a' && unit <= u'z') || (unit >=
 // command (a caret, a name and its parenthesised arguments) left out. Nothing for a block or
 // text the document lacks.
 std::optional<std::u16string> ShownText(uint16_t block) {
-  const std::optional<RecordBytes> record = GetRecord(kTextBlockTag, {block});
+  const std::optional<RecordBytes> record = GetRecord(kNamedBlockTag, {block});
   if (!record || record->size() < kBlockTextType + 2) return std::nullopt;
   const uint32_t rawTag = Tag("tx\0\0") | WordAt(*record, kBlockTextType);
   const std::optional<std::u16string> raw = GetRawText(rawTag, WordAt(*record, kBlockRawText), true);

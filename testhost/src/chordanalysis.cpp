@@ -21,7 +21,7 @@ namespace testhost {
 
 namespace {
 
-constexpr size_t kChordSize = 30;
+constexpr size_t kChordRecordSize = 30;
 
 struct ChordShape {
   ChordKind kind;
@@ -92,7 +92,7 @@ int16_t AnalyzeChordAt(int16_t staff, int16_t measure, int32_t position, void* c
     const ChordShape* shape = ShapeOver(root, classes);
     if (!shape) continue;
     auto* record = static_cast<uint8_t*>(chord);
-    std::memset(record, 0, kChordSize);
+    std::memset(record, 0, kChordRecordSize);
     SetRecordWord(record, kChordRoot, static_cast<uint16_t>(root));
     SetRecordWord(record, kChordKind, static_cast<uint16_t>(shape->kind));
     SetRecordWord(record, kChordBass, static_cast<uint16_t>(FloorMod(*std::min_element(keys.begin(), keys.end()), 12)));

@@ -114,7 +114,7 @@ int IndexOf(const std::vector<int16_t>& staves, int64_t staff) {
   return it == staves.end() ? -1 : static_cast<int>(it - staves.begin());
 }
 
-bool IsEntryKeyed(uint32_t tag) { return documents::IsEntryKeyed(FindKeyLayout(tag)); }
+bool IsEntryKeyedTag(uint32_t tag) { return documents::IsEntryKeyed(FindKeyLayout(tag)); }
 
 // Every record of the current document kept once for all parts.
 std::vector<ClipRecord> DocumentRecords() {
@@ -132,7 +132,7 @@ Clip CopyRegion(const Region& region, const std::vector<int16_t>& staves) {
   clip.measures = static_cast<int16_t>(region.endMeasure - region.startMeasure + 1);
   std::set<int64_t> copied;
   for (size_t s = 0; s < staves.size(); ++s) {
-    for (int16_t m = region.startMeasure; m <= region.endMeasure; ++m) {
+    for (int32_t m = region.startMeasure; m <= region.endMeasure; ++m) {
       for (int16_t layer = 0; layer < MaxLayers(); ++layer) {
         ClipCell cell{static_cast<int16_t>(s), static_cast<int16_t>(m - region.startMeasure), layer, {}};
         for (const EntryBytes& e : CellEntries(staves[s], m, layer)) {
@@ -146,7 +146,7 @@ Clip CopyRegion(const Region& region, const std::vector<int16_t>& staves) {
   }
   for (ClipRecord& r : DocumentRecords()) {
     if (r.tag == kEntryMarkTag) continue;  // made again with the shapes
-    if (IsEntryKeyed(r.tag) && copied.count(r.key[0])) {
+    if (IsEntryKeyedTag(r.tag) && copied.count(r.key[0])) {
       clip.details.push_back(std::move(r));
     } else if (r.tag == kFrameHoldTag) {
       const int staff = IndexOf(staves, r.key[0]);
@@ -206,7 +206,7 @@ void RemoveEntryRecords(const std::set<int64_t>& entries) {
   std::reverse(records.begin(), records.end());
   std::set<int64_t> measures;
   for (const ClipRecord& r : records) {
-    const bool detail = IsEntryKeyed(r.tag) && entries.count(r.key[0]);
+    const bool detail = IsEntryKeyedTag(r.tag) && entries.count(r.key[0]);
     const bool shape = (r.tag == kSmartShapeTag || r.tag == kCentreShapeTag) && shapes.count(r.key[0]);
     const bool mark = (r.tag == kMeasureMarkTag || r.tag == kEntryMarkTag) && shapes.count(GetRecordWord(r.bytes.data(), 0));
     if (detail || shape || mark) DeleteRecordKey(r.tag, r.key);
@@ -242,6 +242,12 @@ void InsertClip(const Clip& clip, int16_t firstMeasure, const std::vector<int16_
     }
   }
   for (const ClipRecord& r : clip.details) PutRecord(r.tag, {numbers[r.key[0]], r.key[1]}, r.bytes);
+  // The positions are worked out again now that the entries have their tuplets.
+  for (const ClipCell& cell : clip.cells) {
+    const int16_t staff = staves[cell.staff];
+    const int16_t measure = static_cast<int16_t>(firstMeasure + cell.measure);
+    PutCellEntries(staff, measure, cell.layer, CellEntries(staff, measure, cell.layer));
+  }
   // The clip's frame holds (the clef changes) replace those of the cells they come to.
   std::set<std::pair<int64_t, int64_t>> heldCells;
   for (const ClipRecord& r : clip.holds) heldCells.insert({staves[r.key[0]], firstMeasure + r.key[1]});

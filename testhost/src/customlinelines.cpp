@@ -16,7 +16,7 @@ namespace {
 
 using namespace measurelines;
 
-constexpr uint32_t kNewLayoutVersion = 0x11000000;
+constexpr uint32_t kCustomLineLayoutVersion = 0x11000000;
 constexpr uint32_t kTextTag = Tag("txss");
 constexpr size_t kDefinitionSize = 72;
 constexpr const char* kTextNames[] = {"start", "continued", "end", "centre", "centre2"};
@@ -27,10 +27,10 @@ struct Layout {
 };
 
 Layout LayoutInForce() {
-  return HostVersion() >= kNewLayoutVersion ? Layout{Tag("SOls"), 30} : Layout{0x4F066C73, 28};
+  return HostVersion() >= kCustomLineLayoutVersion ? Layout{Tag("SOls"), 30} : Layout{0x4F066C73, 28};
 }
 
-bool Utf16() { return HostVersion() >= kNewLayoutVersion; }
+bool Utf16() { return HostVersion() >= kCustomLineLayoutVersion; }
 
 // The text of a raw text record the line would make again exactly; none for anything else.
 std::optional<std::u16string> TextOf(const RecordBytes& bytes) {

@@ -9,7 +9,7 @@ namespace testhost::documenttext {
 
 namespace {
 
-void Clear() {
+void ClearDocument() {
   ClearDocumentRecords();
   ClearDocumentEntries();
   SetCurrentPart(0);
@@ -261,7 +261,7 @@ using namespace documenttext;
 
 
 bool LoadDocument(const std::string& text, std::string* error) {
-  Clear();
+  ClearDocument();
   Reader reader;
   std::istringstream in(text);
   int number = 0;
@@ -272,7 +272,7 @@ bool LoadDocument(const std::string& text, std::string* error) {
   }
   if (ok) ok = reader.Store();
   if (!ok) {
-    Clear();
+    ClearDocument();
     if (error) *error = reader.error;
   }
   return ok;
@@ -306,7 +306,7 @@ std::string CanonicalDocument(const std::string& text) {
   SetCurrentDocument(kScratchDocument);
   std::string error;
   const std::string canonical = LoadDocument(text, &error) ? WriteDocument() : "error: " + error;
-  Clear();
+  ClearDocument();
   SetCurrentDocument(current);
   SetMaxLayers(layers);
   for (size_t layer = 0; layer < shown.size(); ++layer) SetShowLayer(static_cast<int>(layer), shown[layer]);

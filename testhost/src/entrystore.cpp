@@ -72,7 +72,7 @@ struct EntryState {
   bool refuseInserts = false;
 };
 
-EntryState& Entries() {
+EntryState& TheEntries() {
   static EntryState state;
   return state;
 }
@@ -92,7 +92,7 @@ std::optional<RecordBytes> Tuplet(int16_t document, uint32_t entry, int16_t inci
 
 bool IsGrace(const EntryBytes& e) { return (GetRecordLong(e.data(), kEntryFlags) & kGrace) != 0; }
 int32_t Duration(const EntryBytes& e) { return std::max<int32_t>(0, GetSigned(e.data(), kDuration)); }
-uint32_t Number(const EntryBytes& e) { return GetRecordLong(e.data(), kEntryNumber); }
+uint32_t EntryNumberOf(const EntryBytes& e) { return GetRecordLong(e.data(), kEntryNumber); }
 
 // A tuplet that starts at entry `first`: its last entry, and its share of the measure.
 struct TupletSpan {
@@ -102,46 +102,84 @@ struct TupletSpan {
   int64_t span;     // reference notes x reference unit
 };
 
-std::optional<TupletSpan> FindTuplet(int16_t document, const std::vector<EntryBytes>& entries, size_t first,
-                                     int16_t incident) {
-  const EntryBytes& start = entries[first];
+// Entry flags of the host's second voice: an entry of the second voice, and the first-voice
+// entry whose start a passage of the second voice starts at.
+constexpr uint32_t kVoice2 = 0x10000000;
+constexpr uint32_t kVoice2Passage = 0x20000000;
+
+bool IsVoice2(const EntryBytes& e) { return (GetRecordLong(e.data(), kEntryFlags) & kVoice2) != 0; }
+
+// A tuplet that starts at the entry at place `first` of the time line `line` (indexes into the
+// entries).
+std::optional<TupletSpan> FindTuplet(int16_t document, const std::vector<EntryBytes>& entries,
+                                     const std::vector<size_t>& line, size_t first, int16_t incident) {
+  const EntryBytes& start = entries[line[first]];
   if (!(GetRecordLong(start.data(), kEntryFlags) & kTupletStart) || IsGrace(start)) return std::nullopt;
-  const std::optional<RecordBytes> tuplet = Tuplet(document, Number(start), incident);
+  const std::optional<RecordBytes> tuplet = Tuplet(document, EntryNumberOf(start), incident);
   if (!tuplet) return std::nullopt;
   const int64_t total = int64_t{GetSigned(tuplet->data(), kTupletNotes)} * GetSigned(tuplet->data(), kTupletUnit);
   const int64_t span = int64_t{GetSigned(tuplet->data(), kTupletRefNotes)} * GetSigned(tuplet->data(), kTupletRefUnit);
   if (total <= 0 || span <= 0) return std::nullopt;
   TupletSpan found{first, 0, total, span};
-  for (size_t i = first; i < entries.size() && found.nominal < total; ++i) {
+  for (size_t i = first; i < line.size() && found.nominal < total; ++i) {
     found.last = i;
-    if (!IsGrace(entries[i])) found.nominal += Duration(entries[i]);
+    if (!IsGrace(entries[line[i]])) found.nominal += Duration(entries[line[i]]);
   }
   return found;
 }
 
-// Positions from the start of the measure and actual durations: grace notes take no time, the
-// entries of a tuplet (its first record, incident 0) share the time of its reference notes.
-void Recompute(int16_t document, std::vector<EntryBytes>& entries) {
-  int64_t position = 0;
-  for (size_t i = 0; i < entries.size();) {
-    if (const std::optional<TupletSpan> tuplet = FindTuplet(document, entries, i, 0)) {
+// Lays the entries of one time line out from the position given, one after the other: grace
+// notes take no time, the entries of a tuplet (its first record, incident 0) share the time of
+// its reference notes. The position where the line ends.
+int64_t LayOut(int16_t document, std::vector<EntryBytes>& entries, const std::vector<size_t>& line, int64_t position) {
+  for (size_t i = 0; i < line.size();) {
+    if (const std::optional<TupletSpan> tuplet = FindTuplet(document, entries, line, i, 0)) {
       int64_t nominal = 0;
       for (size_t j = i; j <= tuplet->last; ++j) {
+        EntryBytes& e = entries[line[j]];
         const int64_t start = position + nominal * tuplet->span / tuplet->total;
-        if (!IsGrace(entries[j])) nominal += Duration(entries[j]);
+        if (!IsGrace(e)) nominal += Duration(e);
         const int64_t end = position + nominal * tuplet->span / tuplet->total;
-        SetRecordLong(entries[j].data(), kPosition, static_cast<uint32_t>(start));
-        SetRecordLong(entries[j].data(), kActualDuration, static_cast<uint32_t>(IsGrace(entries[j]) ? 0 : end - start));
+        SetRecordLong(e.data(), kPosition, static_cast<uint32_t>(start));
+        SetRecordLong(e.data(), kActualDuration, static_cast<uint32_t>(IsGrace(e) ? 0 : end - start));
       }
       position += nominal * tuplet->span / tuplet->total;
       i = tuplet->last + 1;
       continue;
     }
-    const int32_t actual = IsGrace(entries[i]) ? 0 : Duration(entries[i]);
-    SetRecordLong(entries[i].data(), kPosition, static_cast<uint32_t>(position));
-    SetRecordLong(entries[i].data(), kActualDuration, static_cast<uint32_t>(actual));
+    EntryBytes& e = entries[line[i]];
+    const int32_t actual = IsGrace(e) ? 0 : Duration(e);
+    SetRecordLong(e.data(), kPosition, static_cast<uint32_t>(position));
+    SetRecordLong(e.data(), kActualDuration, static_cast<uint32_t>(actual));
     position += actual;
     ++i;
+  }
+  return position;
+}
+
+// Positions from the start of the measure and actual durations. The first voice is one time
+// line from the start of the measure; each passage of the second voice is a time line of its
+// own from where the first-voice entry flagged as its start begins (the start of the measure
+// without one), and second-voice entries that follow later first-voice entries without a new
+// passage start go on from where the passage ended.
+void Recompute(int16_t document, std::vector<EntryBytes>& entries) {
+  std::vector<size_t> first;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!IsVoice2(entries[i])) first.push_back(i);
+  }
+  LayOut(document, entries, first, 0);
+  int64_t passage = 0;
+  std::vector<size_t> run;
+  for (size_t i = 0; i <= entries.size(); ++i) {
+    if (i < entries.size() && IsVoice2(entries[i])) {
+      run.push_back(i);
+      continue;
+    }
+    if (!run.empty()) passage = LayOut(document, entries, run, passage);
+    run.clear();
+    if (i < entries.size() && (GetRecordLong(entries[i].data(), kEntryFlags) & kVoice2Passage)) {
+      passage = static_cast<int32_t>(GetRecordLong(entries[i].data(), kPosition));
+    }
   }
 }
 
@@ -156,25 +194,30 @@ std::vector<int16_t> TupletIncidents(uint32_t entry) {
 }
 
 // One group record per tuplet record of every entry that starts a tuplet.
+// A tuplet takes the entries of its own voice; its group runs from its first to its last entry
+// in the frame.
 std::vector<uint8_t> TupletGroups(int16_t document, const std::vector<EntryBytes>& entries) {
   std::vector<uint8_t> groups;
+  std::vector<size_t> lines[2];
+  for (size_t i = 0; i < entries.size(); ++i) lines[IsVoice2(entries[i]) ? 1 : 0].push_back(i);
   for (size_t i = 0; i < entries.size(); ++i) {
-    for (const int16_t incident : TupletIncidents(Number(entries[i]))) {
-      const std::optional<TupletSpan> tuplet = FindTuplet(document, entries, i, incident);
+    const std::vector<size_t>& line = lines[IsVoice2(entries[i]) ? 1 : 0];
+    const size_t place = static_cast<size_t>(std::find(line.begin(), line.end(), i) - line.begin());
+    for (const int16_t incident : TupletIncidents(EntryNumberOf(entries[i]))) {
+      const std::optional<TupletSpan> tuplet = FindTuplet(document, entries, line, place, incident);
       if (!tuplet) continue;
       const size_t at = groups.size();
       groups.resize(at + kTupletGroupSize);
       uint8_t* group = groups.data() + at;
       SetSigned(group, kGroupFirst, static_cast<int16_t>(i));
-      SetSigned(group, kGroupLast, static_cast<int16_t>(tuplet->last));
+      SetSigned(group, kGroupLast, static_cast<int16_t>(line[tuplet->last]));
       SetSigned(group, kGroupIncident, incident);
-      const RecordBytes record = *Tuplet(document, Number(entries[i]), incident);
+      const RecordBytes record = *Tuplet(document, EntryNumberOf(entries[i]), incident);
       std::memcpy(group + kGroupTuplet, record.data(), std::min(record.size(), kTupletSize));
     }
   }
   return groups;
 }
-
 
 bool Exists(int16_t document, uint32_t tag, int16_t item) {
   return GetDocumentRecord(document, tag, {item}).has_value();
@@ -182,7 +225,7 @@ bool Exists(int16_t document, uint32_t tag, int16_t item) {
 
 bool ValidCell(int16_t document, const CellKey& cell) {
   const auto [staff, measure, layer] = cell;
-  return layer >= 0 && layer < Entries().maxLayers && Exists(document, kStaffTag, staff) &&
+  return layer >= 0 && layer < TheEntries().maxLayers && Exists(document, kStaffTag, staff) &&
          Exists(document, kMeasureTag, measure);
 }
 
@@ -207,10 +250,10 @@ std::optional<uint16_t> IndependentKeyCode(int16_t staff, int16_t measure) {
 // entry of the frame has, take new numbers; an entry that brings a number from another cell
 // moves here from there.
 void Commit(int16_t documentId, const CellKey& cell, std::vector<EntryBytes> entries) {
-  Document& document = Entries().documents[documentId];
+  Document& document = TheEntries().documents[documentId];
   std::set<uint32_t> seen;
   for (EntryBytes& e : entries) {
-    uint32_t number = Number(e);
+    uint32_t number = EntryNumberOf(e);
     if (number == 0 || seen.count(number)) {
       number = document.nextNumber++;
       SetRecordLong(e.data(), kEntryNumber, number);
@@ -218,7 +261,7 @@ void Commit(int16_t documentId, const CellKey& cell, std::vector<EntryBytes> ent
     seen.insert(number);
     document.nextNumber = std::max(document.nextNumber, number + 1);
   }
-  const auto moved = [&](const EntryBytes& e) { return seen.count(Number(e)) != 0; };
+  const auto moved = [&](const EntryBytes& e) { return seen.count(EntryNumberOf(e)) != 0; };
   std::set<CellKey> sources;
   for (const uint32_t number : seen) {
     auto at = document.where.find(number);
@@ -233,7 +276,7 @@ void Commit(int16_t documentId, const CellKey& cell, std::vector<EntryBytes> ent
     if (others.empty()) document.cells.erase(it);
   }
   if (auto old = document.cells.find(cell); old != document.cells.end()) {
-    for (const EntryBytes& e : old->second) document.where.erase(Number(e));
+    for (const EntryBytes& e : old->second) document.where.erase(EntryNumberOf(e));
   }
   for (const uint32_t number : seen) document.where[number] = cell;
   Recompute(documentId, entries);
@@ -247,14 +290,14 @@ void Commit(int16_t documentId, const CellKey& cell, std::vector<EntryBytes> ent
 // The frame the pointer names, when the host handed it out and its header still describes
 // the array the host keeps for it.
 Frame* Known(void* header) {
-  auto it = Entries().frames.find(header);
-  if (it == Entries().frames.end()) {
-    ++Entries().frameErrors;
+  auto it = TheEntries().frames.find(header);
+  if (it == TheEntries().frames.end()) {
+    ++TheEntries().frameErrors;
     return nullptr;
   }
   Frame& frame = it->second;
   if (GetPointer(header, kEntries) != frame.entries || GetSigned(header, kEntryCount) != frame.count) {
-    ++Entries().frameErrors;
+    ++TheEntries().frameErrors;
     return nullptr;
   }
   return &frame;
@@ -278,8 +321,8 @@ bool StemUp(int16_t document, int16_t staff, int16_t measure, EntryBytes e) {
   uint8_t* record = e.data();
   const uint32_t flags = GetRecordLong(record, kEntryFlags);
   if (flags & kFrozenStem) return (flags & kFrozenStemUp) != 0;
-  auto stem = Entries().stems.find({document, Number(e)});
-  if (stem != Entries().stems.end()) return stem->second;
+  auto stem = TheEntries().stems.find({document, EntryNumberOf(e)});
+  if (stem != TheEntries().stems.end()) return stem->second;
   const int32_t count = NoteCount(record);
   if (!(flags & kNoteEntry) || count == 0) return false;
   const KeyInfo key = DecodeKey(KeyCodeAt(staff, measure));
@@ -305,13 +348,13 @@ void EraseDocument(Map& map, int16_t document) {
 }  // namespace
 
 void ResetEntries() {
-  for (auto& [header, frame] : Entries().frames) {
+  for (auto& [header, frame] : TheEntries().frames) {
     delete[] frame.entries;
     delete[] frame.tuplets;
     delete[] static_cast<uint8_t*>(header);
   }
-  for (void* block : Entries().metricBlocks) delete[] static_cast<uint8_t*>(block);
-  Entries() = EntryState{};
+  for (void* block : TheEntries().metricBlocks) delete[] static_cast<uint8_t*>(block);
+  TheEntries() = EntryState{};
 }
 
 void* LoadFrame(int16_t context, int16_t slot, int16_t measure, int16_t layer) {
@@ -319,10 +362,10 @@ void* LoadFrame(int16_t context, int16_t slot, int16_t measure, int16_t layer) {
   const CellKey cell{SlotToStaff(slot), measure, layer};
   if (!ValidCell(document, cell)) return nullptr;
   std::vector<EntryBytes> entries;
-  auto found = Entries().documents[document].cells.find(cell);
-  if (found != Entries().documents[document].cells.end()) {
+  auto found = TheEntries().documents[document].cells.find(cell);
+  if (found != TheEntries().documents[document].cells.end()) {
     entries = found->second;
-  } else if (!Entries().emptyFrames) {
+  } else if (!TheEntries().emptyFrames) {
     return nullptr;
   }
   const std::vector<uint8_t> groups = TupletGroups(document, entries);
@@ -338,19 +381,19 @@ void* LoadFrame(int16_t context, int16_t slot, int16_t measure, int16_t layer) {
   SetSigned(header, kSlot, slot);
   SetSigned(header, kMeasure, measure);
   SetSigned(header, kLayer, layer);
-  SetRecordWord(header, kLock, Entries().locked.count({document, cell}) ? 1 : 0);
+  SetRecordWord(header, kLock, TheEntries().locked.count({document, cell}) ? 1 : 0);
   SetPointer(header, kEntries, frame.entries);
   SetSigned(header, kEntryCount, static_cast<int16_t>(frame.count));
   SetPointer(header, kTuplets, frame.tuplets);
   SetSigned(header, kTupletCount, static_cast<int16_t>(groups.size() / kTupletGroupSize));
-  Entries().frames[header] = frame;
+  TheEntries().frames[header] = frame;
   return header;
 }
 
 int16_t InsertFrameEntries(void* header, int16_t index, int16_t count) {
   Frame* frame = Known(header);
   if (!frame || index < 0 || index > frame->count || count < 1 || frame->count + count > kMaxFrameEntries ||
-      Entries().refuseInserts) {
+      TheEntries().refuseInserts) {
     return 0;
   }
   const int32_t total = frame->count + count;
@@ -374,7 +417,7 @@ int16_t DeleteFrameEntries(void* header, int16_t index, int16_t count) {
 
 int16_t SaveFrame(void* header) {
   Frame* frame = Known(header);
-  if (!frame || GetRecordWord(header, kLock) != 0 || Entries().refuseSaves) return 0;
+  if (!frame || GetRecordWord(header, kLock) != 0 || TheEntries().refuseSaves) return 0;
   const CellKey cell = HeaderCell(header);
   if (!ValidCell(frame->document, cell)) return 0;
   std::vector<EntryBytes> entries;
@@ -404,15 +447,15 @@ uint32_t FrameDuration(void* header) {
 }
 
 void FreeFrame(void* header) {
-  auto it = Entries().frames.find(header);
-  if (it == Entries().frames.end()) {
-    ++Entries().frameErrors;
+  auto it = TheEntries().frames.find(header);
+  if (it == TheEntries().frames.end()) {
+    ++TheEntries().frameErrors;
     return;
   }
   delete[] it->second.entries;
   delete[] it->second.tuplets;
   delete[] static_cast<uint8_t*>(header);
-  Entries().frames.erase(it);
+  TheEntries().frames.erase(it);
 }
 
 int16_t NoteToMidi(const void* note, int16_t keyCode) {
@@ -436,11 +479,11 @@ void MidiNoteName(int16_t key, char* name, int32_t size) {
 int32_t LoadEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* metrics, bool newer) {
   if (!metrics || entry == 0) return 0;
   const int16_t document = CurrentDocument();
-  const CellEntryMap& cells = Entries().documents[document].cells;
+  const CellEntryMap& cells = TheEntries().documents[document].cells;
   for (auto it = cells.lower_bound({staff, measure, INT16_MIN});
        it != cells.end() && std::get<0>(it->first) == staff && std::get<1>(it->first) == measure; ++it) {
     for (const EntryBytes& e : it->second) {
-      if (Number(e) != static_cast<uint32_t>(entry)) continue;
+      if (EntryNumberOf(e) != static_cast<uint32_t>(entry)) continue;
       auto* record = static_cast<uint8_t*>(metrics);
       const size_t size = newer ? kMetricsNewerSize : kMetricsOlderSize;
       std::memset(record, 0, kMetricsHeaderSize);
@@ -468,14 +511,14 @@ int32_t LoadEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* me
         SetRecordLong(record, kMetricsTop, static_cast<uint32_t>(highest * kStepEvpus));
         SetRecordLong(record, kMetricsBottom, static_cast<uint32_t>(lowest * kStepEvpus));
       }
-      auto set = Entries().entryMetrics.find({document, static_cast<uint32_t>(entry)});
-      if (set != Entries().entryMetrics.end()) {
+      auto set = TheEntries().entryMetrics.find({document, static_cast<uint32_t>(entry)});
+      if (set != TheEntries().entryMetrics.end()) {
         for (const auto& [offset, value] : set->second) {
           if (offset + 4 <= size) SetRecordLong(record, offset, static_cast<uint32_t>(value));
         }
       }
       uint8_t* block = NewBytes(kMetricsHostBlockSize);
-      Entries().metricBlocks.insert(block);
+      TheEntries().metricBlocks.insert(block);
       SetPointer(record, kMetricsHostBlock, block);
       return 1;
     }
@@ -486,7 +529,7 @@ int32_t LoadEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* me
 void FreeEntryMetrics(void* metrics) {
   if (!metrics) return;
   uint8_t* block = GetPointer(metrics, kMetricsHostBlock);
-  if (!Entries().metricBlocks.erase(block)) return;
+  if (!TheEntries().metricBlocks.erase(block)) return;
   delete[] block;
   SetPointer(metrics, kMetricsHostBlock, nullptr);
 }
@@ -496,39 +539,39 @@ int16_t LoadMeasureMetrics(int16_t staff, int16_t measure, void* metrics) {
   auto* record = static_cast<uint8_t*>(metrics);
   std::memset(record, 0, kMeasureMetricsSize);
   SetRecordLong(record, kMeasureScaling, kFullScaling);
-  auto set = Entries().measureMetrics.find({CurrentDocument(), staff, measure});
-  if (set != Entries().measureMetrics.end()) {
+  auto set = TheEntries().measureMetrics.find({CurrentDocument(), staff, measure});
+  if (set != TheEntries().measureMetrics.end()) {
     for (const auto& [offset, value] : set->second) SetRecordLong(record, offset, static_cast<uint32_t>(value));
   }
-  Entries().measureMetricRecords.insert(metrics);
+  TheEntries().measureMetricRecords.insert(metrics);
   return 1;
 }
 
-void FreeMeasureMetrics(void* metrics) { Entries().measureMetricRecords.erase(metrics); }
+void FreeMeasureMetrics(void* metrics) { TheEntries().measureMetricRecords.erase(metrics); }
 
-int16_t MaxLayers() { return static_cast<int16_t>(Entries().maxLayers); }
+int16_t MaxLayers() { return static_cast<int16_t>(TheEntries().maxLayers); }
 
 int16_t ShowLayer(int16_t layer) {
-  return layer >= 0 && layer < Entries().maxLayers && !Entries().hidden.count(layer) ? 1 : 0;
+  return layer >= 0 && layer < TheEntries().maxLayers && !TheEntries().hidden.count(layer) ? 1 : 0;
 }
 
-void OpenEntryJournal() { Entries().journals.push_back(Entries().documents); }
+void OpenEntryJournal() { TheEntries().journals.push_back(TheEntries().documents); }
 
 void CommitEntryJournal() {
-  if (!Entries().journals.empty()) Entries().journals.pop_back();
+  if (!TheEntries().journals.empty()) TheEntries().journals.pop_back();
 }
 
 void RollbackEntryJournal() {
-  if (Entries().journals.empty()) return;
-  Entries().documents = std::move(Entries().journals.back());
-  Entries().journals.pop_back();
+  if (TheEntries().journals.empty()) return;
+  TheEntries().documents = std::move(TheEntries().journals.back());
+  TheEntries().journals.pop_back();
 }
 
-CellEntryMap DocumentEntries() { return Entries().documents[CurrentDocument()].cells; }
+CellEntryMap DocumentEntries() { return TheEntries().documents[CurrentDocument()].cells; }
 
 bool RebeamCell(const CellKey& cell, const std::vector<int32_t>& beatStarts, int32_t from, int32_t to) {
-  auto found = Entries().documents[CurrentDocument()].cells.find(cell);
-  if (found == Entries().documents[CurrentDocument()].cells.end()) return false;
+  auto found = TheEntries().documents[CurrentDocument()].cells.find(cell);
+  if (found == TheEntries().documents[CurrentDocument()].cells.end()) return false;
   bool changed = false;
   for (EntryBytes& e : found->second) {
     const int32_t position = static_cast<int32_t>(GetRecordLong(e.data(), kPosition));
@@ -544,11 +587,11 @@ bool RebeamCell(const CellKey& cell, const std::vector<int32_t>& beatStarts, int
 }
 
 void SetEntryFlags2(uint32_t entry, uint16_t bits, bool on) {
-  Document& store = Entries().documents[CurrentDocument()];
+  Document& store = TheEntries().documents[CurrentDocument()];
   auto at = store.where.find(entry);
   if (at == store.where.end()) return;
   for (EntryBytes& e : store.cells[at->second]) {
-    if (Number(e) != entry) continue;
+    if (EntryNumberOf(e) != entry) continue;
     const uint16_t flags = GetRecordWord(e.data(), kEntryFlags2);
     SetRecordWord(e.data(), kEntryFlags2, on ? flags | bits : flags & static_cast<uint16_t>(~bits));
   }
@@ -556,24 +599,24 @@ void SetEntryFlags2(uint32_t entry, uint16_t bits, bool on) {
 
 std::set<uint32_t> RemoveMeasureCells(int16_t first, int16_t count) {
   const int16_t document = CurrentDocument();
-  Document& store = Entries().documents[document];
+  Document& store = TheEntries().documents[document];
   const int32_t last = first + count - 1;
   std::set<uint32_t> removed;
   CellEntryMap kept;
   for (auto& [cell, entries] : store.cells) {
     auto [staff, measure, layer] = cell;
     if (measure >= first && measure <= last) {
-      for (const EntryBytes& e : entries) removed.insert(Number(e));
+      for (const EntryBytes& e : entries) removed.insert(EntryNumberOf(e));
       continue;
     }
     const CellKey to{staff, static_cast<int16_t>(measure > last ? measure - count : measure), layer};
-    for (const EntryBytes& e : entries) store.where[Number(e)] = to;
+    for (const EntryBytes& e : entries) store.where[EntryNumberOf(e)] = to;
     kept[to] = std::move(entries);
   }
   for (const uint32_t number : removed) store.where.erase(number);
   store.cells = std::move(kept);
   std::set<std::tuple<int16_t, CellKey>> locked;
-  for (const auto& [owner, cell] : Entries().locked) {
+  for (const auto& [owner, cell] : TheEntries().locked) {
     auto [staff, measure, layer] = cell;
     if (owner != document) {
       locked.insert({owner, cell});
@@ -581,13 +624,13 @@ std::set<uint32_t> RemoveMeasureCells(int16_t first, int16_t count) {
       locked.insert({owner, CellKey{staff, static_cast<int16_t>(measure > last ? measure - count : measure), layer}});
     }
   }
-  Entries().locked = std::move(locked);
+  TheEntries().locked = std::move(locked);
   return removed;
 }
 
 std::set<CellKey> LockedCells() {
   std::set<CellKey> cells;
-  for (const auto& [document, cell] : Entries().locked) {
+  for (const auto& [document, cell] : TheEntries().locked) {
     if (document == CurrentDocument()) cells.insert(cell);
   }
   return cells;
@@ -595,10 +638,10 @@ std::set<CellKey> LockedCells() {
 
 void ClearDocumentEntries() {
   const int16_t document = CurrentDocument();
-  Entries().documents.erase(document);
-  EraseDocument(Entries().measureMetrics, document);
-  EraseDocument(Entries().entryMetrics, document);
-  auto& locked = Entries().locked;
+  TheEntries().documents.erase(document);
+  EraseDocument(TheEntries().measureMetrics, document);
+  EraseDocument(TheEntries().entryMetrics, document);
+  auto& locked = TheEntries().locked;
   for (auto it = locked.begin(); it != locked.end();) {
     it = std::get<0>(*it) == document ? locked.erase(it) : std::next(it);
   }
@@ -613,7 +656,7 @@ bool StaffExists(int16_t staff) { return Exists(CurrentDocument(), kStaffTag, st
 bool MeasureExists(int16_t measure) { return Exists(CurrentDocument(), kMeasureTag, measure); }
 
 std::vector<EntryBytes> CellEntries(int16_t staff, int16_t measure, int16_t layer) {
-  const CellEntryMap& cells = Entries().documents[CurrentDocument()].cells;
+  const CellEntryMap& cells = TheEntries().documents[CurrentDocument()].cells;
   auto it = cells.find({staff, measure, layer});
   return it == cells.end() ? std::vector<EntryBytes>{} : it->second;
 }
@@ -624,13 +667,13 @@ void PutCellEntries(int16_t staff, int16_t measure, int16_t layer, const std::ve
   Commit(CurrentDocument(), {staff, measure, layer}, std::move(sized));
 }
 
-int OpenFrames() { return static_cast<int>(Entries().frames.size()); }
-int TakeFrameErrors() { return std::exchange(Entries().frameErrors, 0); }
-int OpenEntryMetrics() { return static_cast<int>(Entries().metricBlocks.size()); }
-int OpenMeasureMetrics() { return static_cast<int>(Entries().measureMetricRecords.size()); }
+int OpenFrames() { return static_cast<int>(TheEntries().frames.size()); }
+int TakeFrameErrors() { return std::exchange(TheEntries().frameErrors, 0); }
+int OpenEntryMetrics() { return static_cast<int>(TheEntries().metricBlocks.size()); }
+int OpenMeasureMetrics() { return static_cast<int>(TheEntries().measureMetricRecords.size()); }
 
 void SetMeasureMetric(int16_t staff, int16_t measure, uint32_t offset, int32_t value) {
-  if (offset + 4 <= kMeasureMetricsSize) Entries().measureMetrics[{CurrentDocument(), staff, measure}][offset] = value;
+  if (offset + 4 <= kMeasureMetricsSize) TheEntries().measureMetrics[{CurrentDocument(), staff, measure}][offset] = value;
 }
 
 bool IsEntryMetricOffset(uint32_t offset) {
@@ -638,12 +681,12 @@ bool IsEntryMetricOffset(uint32_t offset) {
 }
 
 void SetEntryMetric(uint32_t entryNumber, uint32_t offset, int32_t value) {
-  if (IsEntryMetricOffset(offset)) Entries().entryMetrics[{CurrentDocument(), entryNumber}][offset] = value;
+  if (IsEntryMetricOffset(offset)) TheEntries().entryMetrics[{CurrentDocument(), entryNumber}][offset] = value;
 }
 
 std::map<std::pair<int16_t, int16_t>, MetricValues> MeasureMetricsSet() {
   std::map<std::pair<int16_t, int16_t>, MetricValues> out;
-  for (const auto& [key, values] : Entries().measureMetrics) {
+  for (const auto& [key, values] : TheEntries().measureMetrics) {
     if (std::get<0>(key) == CurrentDocument()) out[{std::get<1>(key), std::get<2>(key)}] = values;
   }
   return out;
@@ -651,34 +694,34 @@ std::map<std::pair<int16_t, int16_t>, MetricValues> MeasureMetricsSet() {
 
 std::map<uint32_t, MetricValues> EntryMetricsSet() {
   std::map<uint32_t, MetricValues> out;
-  for (const auto& [key, values] : Entries().entryMetrics) {
+  for (const auto& [key, values] : TheEntries().entryMetrics) {
     if (std::get<0>(key) == CurrentDocument()) out[std::get<1>(key)] = values;
   }
   return out;
 }
-void SetMaxLayers(int layers) { Entries().maxLayers = layers; }
-void SetEmptyFrames(bool give) { Entries().emptyFrames = give; }
+void SetMaxLayers(int layers) { TheEntries().maxLayers = layers; }
+void SetEmptyFrames(bool give) { TheEntries().emptyFrames = give; }
 
 void SetShowLayer(int layer, bool shown) {
   if (shown) {
-    Entries().hidden.erase(layer);
+    TheEntries().hidden.erase(layer);
   } else {
-    Entries().hidden.insert(layer);
+    TheEntries().hidden.insert(layer);
   }
 }
 
 void SetCellLocked(int16_t staff, int16_t measure, int16_t layer, bool locked) {
   const std::tuple<int16_t, CellKey> key{CurrentDocument(), {staff, measure, layer}};
   if (locked) {
-    Entries().locked.insert(key);
+    TheEntries().locked.insert(key);
   } else {
-    Entries().locked.erase(key);
+    TheEntries().locked.erase(key);
   }
 }
 
-void SetStemUp(uint32_t entryNumber, bool up) { Entries().stems[{CurrentDocument(), entryNumber}] = up; }
+void SetStemUp(uint32_t entryNumber, bool up) { TheEntries().stems[{CurrentDocument(), entryNumber}] = up; }
 
-void SetRefuseFrameSaves(bool refuse) { Entries().refuseSaves = refuse; }
-void SetRefuseEntryInserts(bool refuse) { Entries().refuseInserts = refuse; }
+void SetRefuseFrameSaves(bool refuse) { TheEntries().refuseSaves = refuse; }
+void SetRefuseEntryInserts(bool refuse) { TheEntries().refuseInserts = refuse; }
 
 }  // namespace testhost

@@ -10,7 +10,7 @@ using testhost::State;
 
 namespace {
 
-int32_t Open(std::string name) {
+int32_t OpenEditBlock(std::string name) {
   if (State().refuseEditBlocks) return 0;
   State().editBlockNames.push_back(std::move(name));
   ++State().openEditBlocks;
@@ -26,12 +26,12 @@ TH_EXPORT int32_t FX_StartFinaleEdit(const char* name, uint32_t version) {
   // 8-bit names are widened byte by byte, as the host reads them.
   std::u16string wide;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); p && *p; ++p) wide += *p;
-  return Answer<int32_t>("FX_StartFinaleEdit", Open(testhost::Utf8(wide.c_str())));
+  return Answer<int32_t>("FX_StartFinaleEdit", OpenEditBlock(testhost::Utf8(wide.c_str())));
 }
 
 TH_EXPORT int32_t FX_StartFinaleEdit_UTF16(const char16_t* name, uint32_t version) {
   LogCall("FX_StartFinaleEdit_UTF16", version, name);
-  return Answer<int32_t>("FX_StartFinaleEdit_UTF16", Open(testhost::Utf8(name)));
+  return Answer<int32_t>("FX_StartFinaleEdit_UTF16", OpenEditBlock(testhost::Utf8(name)));
 }
 
 TH_EXPORT int32_t FX_EndFinaleEdit(uint32_t version) {

@@ -24,8 +24,8 @@ using namespace measurelines;
 
 constexpr uint32_t kGroupTag = Tag("SDNG");
 constexpr size_t kGroupSize = 36;
-constexpr size_t kGroupFirst = 0;
-constexpr size_t kGroupLast = 2;
+constexpr size_t kGroupLineFirst = 0;
+constexpr size_t kGroupLineLast = 2;
 constexpr size_t kGroupName = 4;
 constexpr size_t kGroupBracket = 10;
 constexpr size_t kGroupStart = 32;
@@ -45,8 +45,8 @@ struct Group {
 
 RecordBytes GroupRecord(const Group& g) {
   RecordBytes bytes(kGroupSize, 0);
-  PutWord(bytes, kGroupFirst, static_cast<uint16_t>(g.first));
-  PutWord(bytes, kGroupLast, static_cast<uint16_t>(g.last));
+  PutWord(bytes, kGroupLineFirst, static_cast<uint16_t>(g.first));
+  PutWord(bytes, kGroupLineLast, static_cast<uint16_t>(g.last));
   PutWord(bytes, kGroupName, static_cast<uint16_t>(g.name));
   PutWord(bytes, kGroupBracket, static_cast<uint16_t>(g.bracket));
   PutWord(bytes, kGroupStart, static_cast<uint16_t>(g.start));
@@ -81,7 +81,7 @@ std::optional<std::u16string> BlockTextOf(const RecordBytes& bytes) {
 }
 
 // "name=value": the value of the attribute, when the word is one.
-bool Attribute(const std::string& word, const char* name, std::string* value) {
+bool GroupAttribute(const std::string& word, const char* name, std::string* value) {
   const std::string prefix = std::string(name) + "=";
   if (word.rfind(prefix, 0) != 0) return false;
   *value = word.substr(prefix.size());
@@ -112,11 +112,11 @@ bool ReadGroupLine(const std::vector<std::string>& words, const RecordSet&, Reco
   }
   size_t i = 3;
   for (std::string value; i < words.size() && words[i][0] != '+'; ++i) {
-    if (Attribute(words[i], "bracket", &value)) {
+    if (GroupAttribute(words[i], "bracket", &value)) {
       if (!ReadNumber(value, 0, 0xFFFF, "a bracket kind", &g.bracket, error)) return false;
-    } else if (Attribute(words[i], "name", &value)) {
+    } else if (GroupAttribute(words[i], "name", &value)) {
       if (!ReadNumber(value, 1, 0xFFFF, "a text block", &g.name, error)) return false;
-    } else if (Attribute(words[i], "from", &value)) {
+    } else if (GroupAttribute(words[i], "from", &value)) {
       if (!ReadMeasure(value, &g.start, error)) return false;
     } else {
       *error = "unexpected '" + words[i] + "'";
@@ -133,8 +133,8 @@ void WriteGroupLines(std::vector<std::string>* lines, std::set<RecordId>* writte
   for (const RecordKey& key : RecordKeys(kGroupTag)) {
     const RecordBytes bytes = *GetRecord(kGroupTag, key);
     Group g;
-    g.first = static_cast<int16_t>(WordAt(bytes, kGroupFirst));
-    g.last = static_cast<int16_t>(WordAt(bytes, kGroupLast));
+    g.first = static_cast<int16_t>(WordAt(bytes, kGroupLineFirst));
+    g.last = static_cast<int16_t>(WordAt(bytes, kGroupLineLast));
     g.name = WordAt(bytes, kGroupName);
     g.bracket = WordAt(bytes, kGroupBracket);
     const auto start = static_cast<int16_t>(WordAt(bytes, kGroupStart));
@@ -168,7 +168,7 @@ bool ReadInstrumentLine(const std::vector<std::string>& words, const RecordSet&,
     PutWord(bytes, 2 * (i - 2), static_cast<uint16_t>(staff));
   }
   std::string value;
-  if (i < 4 || i >= words.size() || !Attribute(words[i], "group", &value)) {
+  if (i < 4 || i >= words.size() || !GroupAttribute(words[i], "group", &value)) {
     *error = "expected: instrument <number> s<a> s<b> [s<c>] group=<number>";
     return false;
   }
@@ -211,7 +211,7 @@ bool ReadTextBlockLine(const std::vector<std::string>& words, const RecordSet&, 
   int64_t raw = number;
   size_t i = 3;
   std::string value;
-  if (i < words.size() && Attribute(words[i], "raw", &value)) {
+  if (i < words.size() && GroupAttribute(words[i], "raw", &value)) {
     if (!ReadNumber(value, 1, 0xFFFF, "a raw text number", &raw, error)) return false;
     ++i;
   }

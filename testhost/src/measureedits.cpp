@@ -21,27 +21,8 @@ namespace {
 using namespace documents;
 using score::kMeasureSize;
 using score::kMeasureTag;
-using score::kStaffSpecTag;
 
-
-// Records keyed by (measure, incident), and by (staff, measure, incident).
-constexpr uint32_t kMeasureItemTags[] = {kMeasureTag, kExpressionTag, Tag("otAC"), Tag("otBC"), kMeasureMarkTag};
-constexpr uint32_t kCellTags[] = {Tag("SDFL"), 0x4402464C, Tag("SDGF"), Tag("dtmt"), Tag("dtME"), kChordTag,
-                                  kStaffSpecTag, kSeparateNumberTag};
-
-// Measure number regions: where the start measure and the end (one past the last measure) lie,
-// by the size of the record.
-constexpr uint32_t kNumberRegionTag = Tag("SOMN");
-struct NumberRegionLayout {
-  size_t size, start, end;
-};
-constexpr NumberRegionLayout kNumberRegionLayouts[] = {{350, 140, 142}, {196, 132, 134}, {88, 6, 8}};
-
-// Staff style assignments: start measure and position, end measure and position.
-constexpr uint16_t kSmartShapeEnd = 0x0020;   // entry flags word 2
-
-constexpr uint32_t kStaffStyleTag = 0x4F025379;
-constexpr size_t kStyleStart = 12, kStyleStartPos = 14, kStyleEnd = 18, kStyleEndPos = 20, kStyleSize = 24;
+constexpr uint16_t kSmartShapeEndFlag = 0x0020;   // entry flags word 2
 
 bool Contains(const uint32_t* tags, size_t count, uint32_t tag) { return std::find(tags, tags + count, tag) != tags + count; }
 template <size_t N>
@@ -50,7 +31,7 @@ bool Contains(const uint32_t (&tags)[N], uint32_t tag) {
 }
 
 // Keys whose first field is a 32-bit entry number.
-bool IsEntryKeyed(uint32_t tag) {
+bool IsKeyedByEntry(uint32_t tag) {
   const KeyLayout* layout = FindKeyLayout(tag);
   return layout && layout->count >= 1 && layout->fields[0].offset == 0 && layout->fields[0].width == 4;
 }
@@ -107,7 +88,7 @@ class MeasureDeletion {
       if (tag == kMeasureMarkTag && bytes.size() >= 2 && ShapeChanges(WordAt(bytes, 0))) mSingles.push_back({tag, key});
       return true;
     }
-    if (IsEntryKeyed(tag)) {
+    if (IsKeyedByEntry(tag)) {
       if (mEntries.count(static_cast<uint32_t>(key[0]))) return false;
       if (tag == kEntryMarkTag && bytes.size() >= 2 && ShapeChanges(WordAt(bytes, 0))) mSingles.push_back({tag, key});
       return true;
@@ -173,7 +154,7 @@ class MeasureDeletion {
         PutWord(*measure, flagsA, marked ? flags | kHasSmartShapes : flags & static_cast<uint16_t>(~kHasSmartShapes));
         PutRecord(kMeasureTag, {key[0]}, *measure);
       } else if (tag == kEntryMarkTag) {
-        SetEntryFlags2(static_cast<uint32_t>(key[0]), kSmartShapeEnd, !RecordKeys(kEntryMarkTag, key[0]).empty());
+        SetEntryFlags2(static_cast<uint32_t>(key[0]), kSmartShapeEndFlag, !RecordKeys(kEntryMarkTag, key[0]).empty());
       }
     }
   }
@@ -211,10 +192,10 @@ int16_t RebeamRegion(const void* record) {
       region.endSlot < region.startSlot) {
     return 0;
   }
-  for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
+  for (int32_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
     const int16_t staff = SlotToStaff(slot);
     if (staff == 0) continue;
-    for (int16_t measure = region.startMeasure; measure <= region.endMeasure; ++measure) {
+    for (int32_t measure = region.startMeasure; measure <= region.endMeasure; ++measure) {
       const std::vector<int32_t> beats = BeatStarts(staff, measure);
       const int32_t from = measure == region.startMeasure ? region.startPos : 0;
       const int32_t to = measure == region.endMeasure ? region.endPos : kEndOfMeasure;

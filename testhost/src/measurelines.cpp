@@ -18,8 +18,6 @@ bool ReadStaffStyleLine(const std::vector<std::string>&, const RecordSet&, Recor
 void WriteStaffStyleLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadNumberRegionLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
 void WriteNumberRegionLines(std::vector<std::string>*, std::set<RecordId>*);
-bool ReadMeasureNumberLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
-void WriteMeasureNumberLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadGroupLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
 void WriteGroupLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadInstrumentLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
@@ -42,6 +40,8 @@ bool ReadSpacingLine(const std::vector<std::string>&, const RecordSet&, RecordSe
 void WriteSpacingLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadRestPrefsLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
 void WriteRestPrefsLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadMeasureNumberLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteMeasureNumberLines(std::vector<std::string>*, std::set<RecordId>*);
 
 const std::vector<MeasureLineFamily>& MeasureLineFamilies() {
   static const std::vector<MeasureLineFamily> families = {

@@ -24,7 +24,7 @@ constexpr Field kFields[] = {{"region", kRegion, 0, UINT16_MAX},
                              {"y", kVertical, INT16_MIN, INT16_MAX},
                              {"flags", kFlags, 0, UINT16_MAX}};
 
-bool ReadCell(const std::string& text, int64_t* staff, int64_t* measure, std::string* error) {
+bool ReadNumberCell(const std::string& text, int64_t* staff, int64_t* measure, std::string* error) {
   const size_t m = text.find('m');
   if (text.size() < 4 || text[0] != 's' || m == std::string::npos) {
     *error = "expected s<staff>m<measure>, found '" + text + "'";
@@ -52,7 +52,7 @@ bool ReadMeasureNumberLine(const std::vector<std::string>& words, const RecordSe
     *error = "expected: measurenumber s<staff>m<measure> region=<number>";
     return false;
   }
-  if (!ReadCell(words[1], &staff, &measure, error)) return false;
+  if (!ReadNumberCell(words[1], &staff, &measure, error)) return false;
   RecordBytes bytes(kSeparateNumberSize, 0);
   std::vector<std::string> extras;
   for (size_t i = 2; i < words.size(); ++i) {

@@ -29,14 +29,13 @@ namespace {
 
 using namespace measurelines;
 
-constexpr uint32_t kNumberRegionTag = Tag("SOMN");
 constexpr size_t kNone = SIZE_MAX;
 constexpr size_t kFontWords = 6;
 constexpr size_t kEnclosureShape = 10;
 constexpr uint16_t kShapeBits = 0x000F;
 constexpr uint16_t kBold = 0x0001, kItalic = 0x0002;
 
-struct Layout {
+struct RegionLayout {
   uint32_t fromVersion;
   size_t size, start, end, startCharacter, base, offset, prefix, suffix;
   bool utf16;
@@ -49,7 +48,7 @@ struct Layout {
   uint16_t top, bottom, partsUseScore;
 };
 
-constexpr Layout kLayouts[] = {
+constexpr RegionLayout kRegionLayouts[] = {
     {0x11000000, 350, 140, 142, 144, 148, 150, 152, 248, true, 96, 344, 346, {0, 70}, 2, 3, 0, {18, 30}, {44, 48}, 66,
      0, 0, 0x0002},
     {0x0F000000, 196, 132, 134, 136, 138, 140, 142, 166, false, 24, 190, 192, {0, 66}, 2, 3, 0, {18, 30}, {44, 48}, 62,
@@ -59,34 +58,28 @@ constexpr Layout kLayouts[] = {
 };
 constexpr uint16_t kViewTop = 0x2000, kViewBottom = 0x4000;
 
-struct FlagName {
+struct RegionFlagName {
   const char* name;
   uint16_t bit;
 };
-constexpr FlagName kRegionFlagNames[] = {{"numeric", 0x0080}, {"repeated", 0x0020}, {"combined", 0x0040}};
+constexpr RegionFlagName kRegionFlagNames[] = {{"numeric", 0x0080}, {"repeated", 0x0020}, {"combined", 0x0040}};
 
-const Layout& CurrentLayout() {
-  for (const Layout& layout : kLayouts) {
+const RegionLayout& CurrentLayout() {
+  for (const RegionLayout& layout : kRegionLayouts) {
     if (HostVersion() >= layout.fromVersion) return layout;
   }
-  return kLayouts[2];
+  return kRegionLayouts[2];
 }
 
-RecordBytes NumberRegionRecord(const Layout& layout, int64_t first, int64_t last) {
+RecordBytes NumberRegionRecord(const RegionLayout& layout, int64_t first, int64_t last) {
   RecordBytes bytes(layout.size, 0);
   PutWord(bytes, layout.start, static_cast<uint16_t>(first));
   PutWord(bytes, layout.end, static_cast<uint16_t>(last + 1));
   return bytes;
 }
 
-std::string Hex(uint16_t word) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%X", word);
-  return text;
-}
-
 // A block's attribute name: "score.font1" or, in the one-block layout, "font".
-std::string Name(const Layout& layout, int block, const char* name, int index) {
+std::string Name(const RegionLayout& layout, int block, const char* name, int index) {
   if (layout.blockCount == 1) return name;
   std::string text = block ? "parts." : "score.";
   text += name;
@@ -95,7 +88,7 @@ std::string Name(const Layout& layout, int block, const char* name, int index) {
 }
 
 // The characters of a text field: units up to the first zero, or up to the field's end.
-std::u16string FieldText(const Layout& layout, const RecordBytes& bytes, size_t offset) {
+std::u16string FieldText(const RegionLayout& layout, const RecordBytes& bytes, size_t offset) {
   std::u16string text;
   const size_t step = layout.utf16 ? 2 : 1;
   for (size_t i = 0; i + step <= layout.textBytes; i += step) {
@@ -107,7 +100,7 @@ std::u16string FieldText(const Layout& layout, const RecordBytes& bytes, size_t 
 }
 
 // Writes the text and, when there is room, its zero.
-void PutFieldText(const Layout& layout, RecordBytes& bytes, size_t offset, const std::u16string& text) {
+void PutFieldText(const RegionLayout& layout, RecordBytes& bytes, size_t offset, const std::u16string& text) {
   const size_t step = layout.utf16 ? 2 : 1;
   for (size_t i = 0; i <= text.size() && (i + 1) * step <= layout.textBytes; ++i) {
     const char16_t unit = i < text.size() ? text[i] : 0;
@@ -125,7 +118,7 @@ std::string FormatCharacter(uint16_t character) {
 }
 
 // The writer's named words; base takes every field they give.
-std::string NamedFields(const Layout& layout, const RecordBytes& bytes, RecordBytes* base) {
+std::string NamedFields(const RegionLayout& layout, const RecordBytes& bytes, RecordBytes* base) {
   std::string line;
   const auto copyWord = [&](size_t offset) { PutWord(*base, offset, WordAt(bytes, offset)); };
   if (const uint16_t number = WordAt(bytes, layout.number)) {
@@ -137,13 +130,13 @@ std::string NamedFields(const Layout& layout, const RecordBytes& bytes, RecordBy
     copyWord(layout.offset);
   }
   uint16_t flags = WordAt(bytes, layout.flags);
-  for (const FlagName& flag : kRegionFlagNames) {
+  for (const RegionFlagName& flag : kRegionFlagNames) {
     if (flags & flag.bit) line += std::string(" ") + flag.name;
   }
   if (flags & layout.partsUseScore) line += " parts=score";
   if (flags & layout.top) line += " top";
   if (flags & layout.bottom) line += " bottom";
-  for (const FlagName& flag : kRegionFlagNames) flags &= ~flag.bit;
+  for (const RegionFlagName& flag : kRegionFlagNames) flags &= ~flag.bit;
   flags &= ~(layout.partsUseScore | layout.top | layout.bottom);
   if (flags) line += " flags=" + Hex(flags);
   copyWord(layout.flags);
@@ -227,7 +220,7 @@ bool ReadFont(const std::string& value, RecordBytes* bytes, size_t font, std::st
   return true;
 }
 
-bool ReadText(const Layout& layout, const std::string& value, RecordBytes* bytes, size_t offset, std::string* error) {
+bool ReadText(const RegionLayout& layout, const std::string& value, RecordBytes* bytes, size_t offset, std::string* error) {
   std::u16string text;
   if (!UnquoteText(value, &text)) {
     *error = "expected a text in double quotes, found '" + value + "'";
@@ -245,7 +238,7 @@ bool ReadText(const Layout& layout, const std::string& value, RecordBytes* bytes
 }
 
 // One named word of a region line into the record; false with *error for a word that is not.
-bool ReadField(const Layout& layout, const std::string& word, RecordBytes* bytes, std::string* error) {
+bool ReadField(const RegionLayout& layout, const std::string& word, RecordBytes* bytes, std::string* error) {
   const size_t equals = word.find('=');
   const std::string name = word.substr(0, equals);
   const std::string value = equals == std::string::npos ? "" : word.substr(equals + 1);
@@ -259,7 +252,7 @@ bool ReadField(const Layout& layout, const std::string& word, RecordBytes* bytes
     PutWord(*bytes, offset, static_cast<uint16_t>(number));
     return true;
   };
-  for (const FlagName& flag : kRegionFlagNames) {
+  for (const RegionFlagName& flag : kRegionFlagNames) {
     if (word == flag.name) return setFlag(layout.flags, flag.bit);
   }
   if (word == "parts=score" && layout.partsUseScore) return setFlag(layout.flags, layout.partsUseScore);
@@ -337,7 +330,7 @@ bool ReadNumberRegionLine(const std::vector<std::string>& words, const RecordSet
       !ReadMeasure(words[2].substr(0, dash), &first, error) || !ReadMeasure(words[2].substr(dash + 1), &last, error)) {
     return false;
   }
-  const Layout& layout = CurrentLayout();
+  const RegionLayout& layout = CurrentLayout();
   RecordBytes bytes = NumberRegionRecord(layout, first, last);
   std::vector<std::string> extras;
   for (size_t i = 3; i < words.size(); ++i) {
@@ -353,7 +346,7 @@ bool ReadNumberRegionLine(const std::vector<std::string>& words, const RecordSet
 }
 
 void WriteNumberRegionLines(std::vector<std::string>* lines, std::set<RecordId>* written) {
-  const Layout& layout = CurrentLayout();
+  const RegionLayout& layout = CurrentLayout();
   for (const RecordKey& key : RecordKeys(kNumberRegionTag)) {
     const RecordBytes bytes = *GetRecord(kNumberRegionTag, key);
     if (key[0] < 1 || bytes.size() != layout.size) continue;

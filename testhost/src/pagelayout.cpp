@@ -21,12 +21,12 @@ struct SystemSpan {
   int16_t end;
 };
 
-int16_t SignedWord(const RecordBytes& bytes, size_t offset) { return static_cast<int16_t>(WordAt(bytes, offset)); }
+int16_t PageSignedWord(const RecordBytes& bytes, size_t offset) { return static_cast<int16_t>(WordAt(bytes, offset)); }
 
 // The width a measure takes in a system, as the part in view sees it.
 int32_t MeasureWidth(int16_t measure) {
   const std::optional<RecordBytes> bytes = SeenRecord(score::kMeasureTag, {measure});
-  const int16_t width = bytes ? SignedWord(*bytes, 0) : 0;
+  const int16_t width = bytes ? PageSignedWord(*bytes, 0) : 0;
   return width > 0 ? width : kUnspacedWidth;
 }
 
@@ -34,7 +34,7 @@ int32_t MeasureWidth(int16_t measure) {
 std::optional<int16_t> LockedEnd(int16_t measure) {
   const std::optional<RecordBytes> lock = GetRecord(kFreezeTag, {measure, 0});
   if (!lock) return std::nullopt;
-  const int16_t end = SignedWord(*lock, 0);
+  const int16_t end = PageSignedWord(*lock, 0);
   return end > measure ? std::optional<int16_t>(end) : std::nullopt;
 }
 
@@ -51,9 +51,9 @@ std::vector<SystemSpan> BreakSystems(int16_t last) {
         int32_t width = MeasureWidth(static_cast<int16_t>(measure));
         int32_t next = measure + 1;
         const std::optional<RecordBytes> rest = GetRecord(kRestTag, {measure});
-        if (rest && SignedWord(*rest, 2) > measure) {
-          width = SignedWord(*rest, 0);
-          next = std::min<int32_t>(SignedWord(*rest, 2), last + 1);
+        if (rest && PageSignedWord(*rest, 2) > measure) {
+          width = PageSignedWord(*rest, 0);
+          next = std::min<int32_t>(PageSignedWord(*rest, 2), last + 1);
         }
         if (measure != first && used + width > kSystemWidth) break;
         used += width;

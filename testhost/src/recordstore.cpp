@@ -15,8 +15,8 @@ namespace testhost {
 
 namespace {
 
-using RecordId = RecordSnapshot::key_type;
-using Journal = std::vector<std::pair<RecordId, std::optional<RecordBytes>>>;
+using SnapshotId = RecordSnapshot::key_type;
+using Journal = std::vector<std::pair<SnapshotId, std::optional<RecordBytes>>>;
 
 struct RecordState {
   int16_t document = 1;
@@ -59,12 +59,12 @@ void WriteKey(const KeyLayout& layout, const RecordKey& fields, void* key) {
 }
 
 // Where a record of the tag lives: its document, and the part in view for a tag kept per part.
-RecordId IdOf(uint32_t tag, RecordKey key) {
+SnapshotId IdOf(uint32_t tag, RecordKey key) {
   return {CurrentDocument(), KeptPerPart(tag) ? CurrentPart() : kWholeDocument, tag, std::move(key)};
 }
 
 // A part's own copy of a linked record, which holds the bits the part set for itself.
-RecordId CopyId(uint32_t tag, RecordKey key, int16_t part) { return {CurrentDocument(), part, tag, std::move(key)}; }
+SnapshotId CopyId(uint32_t tag, RecordKey key, int16_t part) { return {CurrentDocument(), part, tag, std::move(key)}; }
 
 // The part in view when a call on the tag touches that part's copies: a linked tag, seen from
 // a part that is not the score.
@@ -74,12 +74,12 @@ std::optional<int16_t> CopyPart(uint32_t tag) {
 }
 
 // True when the two ids name the same document, part and tag.
-bool SameStore(const RecordId& a, const RecordId& b) {
+bool SameStore(const SnapshotId& a, const SnapshotId& b) {
   return std::get<0>(a) == std::get<0>(b) && std::get<1>(a) == std::get<1>(b) && std::get<2>(a) == std::get<2>(b);
 }
 
 // Every change goes through here, so that an open edit block can put it back.
-void Write(const RecordId& id, std::optional<RecordBytes> bytes) {
+void Write(const SnapshotId& id, std::optional<RecordBytes> bytes) {
   RecordState& state = Records();
   if (!state.journals.empty()) {
     auto it = state.records.find(id);
@@ -121,11 +121,11 @@ RecordBytes KeepingPartBits(uint32_t tag, RecordBytes bytes, const RecordBytes& 
 void WriteLinked(uint32_t tag, const RecordKey& key, RecordBytes bytes) {
   auto& records = Records().records;
   const std::optional<int16_t> part = CopyPart(tag);
-  const RecordId base = IdOf(tag, key);
+  const SnapshotId base = IdOf(tag, key);
   const auto held = records.find(base);
   Write(base, part && held != records.end() ? KeepingPartBits(tag, bytes, held->second) : bytes);
   for (const int16_t other : Records().linkedParts) {
-    const RecordId copy = CopyId(tag, key, other);
+    const SnapshotId copy = CopyId(tag, key, other);
     const auto it = records.find(copy);
     if (other != part && it != records.end()) Write(copy, KeepingPartBits(tag, bytes, it->second));
   }
@@ -158,7 +158,7 @@ void Put(uint32_t tag, const RecordKey& key, RecordBytes bytes) {
 
 // The first record of the id's store whose key is not below the id's: the records of one
 // store are adjacent in the map, so a walk from here never visits another store's.
-RecordSnapshot::iterator StoreFrom(const RecordId& id) { return Records().records.lower_bound(id); }
+RecordSnapshot::iterator StoreFrom(const SnapshotId& id) { return Records().records.lower_bound(id); }
 
 // True when the two keys agree in every field but the one given.
 bool SameOwner(const RecordKey& a, const RecordKey& b, int except) {
@@ -170,14 +170,14 @@ bool SameOwner(const RecordKey& a, const RecordKey& b, int except) {
 
 // The records of one tag where the current document keeps it that share every field but
 // `field` with fields, in key order.
-std::vector<RecordId> Siblings(uint32_t tag, const RecordKey& fields, int field) {
-  const RecordId here = IdOf(tag, fields);
+std::vector<SnapshotId> Siblings(uint32_t tag, const RecordKey& fields, int field) {
+  const SnapshotId here = IdOf(tag, fields);
   // Siblings share the fields before `field`, so they lie after that prefix and end with it.
   const RecordKey prefix(fields.begin(), fields.begin() + std::min<size_t>(std::max(field, 0), fields.size()));
   const auto samePrefix = [&](const RecordKey& key) {
     return key.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), key.begin());
   };
-  std::vector<RecordId> out;
+  std::vector<SnapshotId> out;
   for (auto it = StoreFrom(IdOf(tag, prefix));
        it != Records().records.end() && SameStore(it->first, here) && samePrefix(std::get<3>(it->first)); ++it) {
     if (SameOwner(std::get<3>(it->first), fields, field)) out.push_back(it->first);
@@ -191,7 +191,7 @@ std::vector<RecordId> Siblings(uint32_t tag, const RecordKey& fields, int field)
 std::optional<int64_t> HighestOf(uint32_t tag, const RecordKey& fields, int field) {
   std::optional<int64_t> highest;
   if (field + 1 != static_cast<int>(fields.size())) {
-    for (const RecordId& id : Siblings(tag, fields, field)) {
+    for (const SnapshotId& id : Siblings(tag, fields, field)) {
       highest = std::max(highest.value_or(INT64_MIN), std::get<3>(id)[field]);
     }
     return highest;
@@ -214,7 +214,7 @@ constexpr int64_t kNewItem = 0xFFFF;
 constexpr int64_t kReservedItems = 0xFFFE;
 
 int64_t NewItem(uint32_t tag) {
-  const RecordId here = IdOf(tag, {});
+  const SnapshotId here = IdOf(tag, {});
   int64_t next = 1;
   for (auto it = StoreFrom(here); it != Records().records.end() && SameStore(it->first, here); ++it) {
     const int64_t item = std::get<3>(it->first)[0];
@@ -318,7 +318,7 @@ int16_t DeleteRecordKey(uint32_t tag, const RecordKey& fields) {
   if (!layout->incident || Records().gaps) return 1;
   // Dense incidents: the later ones move down, lowest first, into the place just freed.
   const int field = layout->assigned;
-  for (const RecordId& id : Siblings(tag, fields, field)) {
+  for (const SnapshotId& id : Siblings(tag, fields, field)) {
     const RecordKey& from = std::get<3>(id);
     if (from[field] < fields[field]) continue;
     RecordKey to = from;
@@ -334,7 +334,7 @@ int16_t DeleteRecordKey(uint32_t tag, const RecordKey& fields) {
 int16_t NextRecord(uint32_t tag, void* key, void* data, uint32_t* size) {
   const KeyLayout* layout = FindKeyLayout(tag);
   if (!layout || !key || IsRefused(RecordCall::kNext, tag)) return 0;
-  const RecordId from = IdOf(tag, ReadKey(*layout, key));
+  const SnapshotId from = IdOf(tag, ReadKey(*layout, key));
   auto it = Records().records.upper_bound(from);
   if (it == Records().records.end() || !SameStore(it->first, from)) return 0;
   WriteKey(*layout, std::get<3>(it->first), key);
@@ -395,7 +395,7 @@ std::optional<RecordBytes> GetDocumentRecord(int16_t document, uint32_t tag, con
 }
 
 std::vector<RecordKey> RecordKeys(uint32_t tag) {
-  const RecordId here = IdOf(tag, {});
+  const SnapshotId here = IdOf(tag, {});
   std::vector<RecordKey> keys;
   for (auto it = StoreFrom(here); it != Records().records.end() && SameStore(it->first, here); ++it) {
     keys.push_back(std::get<3>(it->first));
@@ -404,7 +404,7 @@ std::vector<RecordKey> RecordKeys(uint32_t tag) {
 }
 
 std::vector<RecordKey> RecordKeys(uint32_t tag, int64_t first) {
-  const RecordId here = IdOf(tag, {first});
+  const SnapshotId here = IdOf(tag, {first});
   std::vector<RecordKey> keys;
   for (auto it = StoreFrom(here); it != Records().records.end() && SameStore(it->first, here); ++it) {
     const RecordKey& key = std::get<3>(it->first);
@@ -415,7 +415,7 @@ std::vector<RecordKey> RecordKeys(uint32_t tag, int64_t first) {
 }
 
 std::optional<RecordKey> LastRecordKey(uint32_t tag) {
-  const RecordId here = IdOf(tag, {});
+  const SnapshotId here = IdOf(tag, {});
   // The store ends before the first id of the next tag.
   auto it = Records().records.lower_bound({std::get<0>(here), std::get<1>(here), tag + 1, {}});
   if (tag == UINT32_MAX) it = Records().records.end();
@@ -438,7 +438,7 @@ void RefuseRecordCall(RecordCall call) { Records().refusedAll.insert(call); }
 namespace testhost {
 
 void EditDocumentRecords(const RecordEdit& edit) {
-  std::vector<std::pair<RecordId, std::optional<RecordId>>> moves;
+  std::vector<std::pair<SnapshotId, std::optional<SnapshotId>>> moves;
   std::vector<RecordBytes> contents;
   for (const auto& [id, bytes] : Records().records) {
     if (std::get<0>(id) != CurrentDocument()) continue;
@@ -447,7 +447,7 @@ void EditDocumentRecords(const RecordEdit& edit) {
     if (!edit(std::get<2>(id), key, changed)) {
       moves.emplace_back(id, std::nullopt);
     } else if (key != std::get<3>(id) || changed != bytes) {
-      moves.emplace_back(id, RecordId{std::get<0>(id), std::get<1>(id), std::get<2>(id), key});
+      moves.emplace_back(id, SnapshotId{std::get<0>(id), std::get<1>(id), std::get<2>(id), key});
     } else {
       continue;
     }

@@ -20,12 +20,12 @@ namespace testhost {
 
 namespace {
 
-struct Entry {
+struct FunctionEntry {
   const char* name;
   void* address;
 };
 
-const Entry kEntries[] = {
+const FunctionEntry kFunctionEntries[] = {
 #define TH_ENTRY(name, ...) {#name, reinterpret_cast<void*>(&::name)},
     QV_HOST_FUNCTIONS(TH_ENTRY)
 #undef TH_ENTRY
@@ -60,7 +60,7 @@ void* Lookup(const char* name) {
   if (!name) return nullptr;
   ++State().lookups[name];
   if (State().absent.count(name)) return nullptr;
-  for (const Entry& entry : kEntries) {
+  for (const FunctionEntry& entry : kFunctionEntries) {
     if (std::string(entry.name) == name) return entry.address;
   }
   return nullptr;
@@ -82,7 +82,7 @@ void SetFunctionPresent(const std::string& function, bool present) {
 const std::vector<std::string>& FunctionNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> out;
-    for (const Entry& entry : kEntries) out.emplace_back(entry.name);
+    for (const FunctionEntry& entry : kFunctionEntries) out.emplace_back(entry.name);
     return out;
   }();
   return names;

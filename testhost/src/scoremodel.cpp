@@ -18,8 +18,8 @@ namespace {
 
 using namespace score;
 
-constexpr uint32_t kCompositeTopTag = Tag("otTU");
-constexpr uint32_t kCompositeBottomTag = Tag("otTL");
+constexpr uint32_t kCompositeTopRecord = Tag("otTU");
+constexpr uint32_t kCompositeBottomRecord = Tag("otTL");
 
 // A document without measure records answers every measure with this duration.
 constexpr int32_t kPlainMeasureDuration = 4096;
@@ -29,12 +29,12 @@ struct DocumentScore {
   std::optional<Region> selection;
 };
 
-std::map<int16_t, DocumentScore>& Documents() {
+std::map<int16_t, DocumentScore>& DocumentScores() {
   static std::map<int16_t, DocumentScore> documents;
   return documents;
 }
 
-DocumentScore& Current() { return Documents()[CurrentDocument()]; }
+DocumentScore& Current() { return DocumentScores()[CurrentDocument()]; }
 
 // The staff ids of the part in view in slot order: the staves of system 0.
 std::vector<int16_t> StaffList() {
@@ -99,12 +99,12 @@ std::vector<int32_t> GroupUnits(const std::vector<GroupEntry>& bottom) {
 std::vector<int32_t> Beats(const Signature& signature) {
   std::vector<GroupEntry> top;
   if (signature.compositeTop) {
-    top = CompositeEntries(kCompositeTopTag, signature.beats, 2, 6, 4);
+    top = CompositeEntries(kCompositeTopRecord, signature.beats, 2, 6, 4);
   } else {
     for (int16_t i = 0; i < signature.beats; ++i) top.push_back({1, i == 0});
   }
   const std::vector<int32_t> units =
-      signature.compositeBottom ? GroupUnits(CompositeEntries(kCompositeBottomTag, signature.beatDuration, 3, 4, 2))
+      signature.compositeBottom ? GroupUnits(CompositeEntries(kCompositeBottomRecord, signature.beatDuration, 3, 4, 2))
                                 : std::vector<int32_t>();
   std::vector<int32_t> beats;
   int group = -1;
@@ -168,7 +168,7 @@ bool Region::operator==(const Region& other) const {
                   other.endSlot, other.endMeasure, other.endPos);
 }
 
-void ResetScore() { Documents().clear(); }
+void ResetScore() { DocumentScores().clear(); }
 
 int16_t CurrentPart() { return Current().part; }
 void SetCurrentPart(int16_t part) { Current().part = part; }

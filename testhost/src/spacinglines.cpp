@@ -17,17 +17,17 @@ namespace {
 using namespace measurelines;
 
 // A named word of a line: its block offset, 16 or 32 bits.
-struct Field {
+struct SpacingField {
   const char* name;
   size_t offset;
   bool wide;
 };
 
-constexpr Field kSpacingFields[] = {{"refduration", kReferenceDuration, false},
+constexpr SpacingField kSpacingFields[] = {{"refduration", kReferenceDuration, false},
                                     {"refwidth", kReferenceWidth, true},
                                     {"minwidth", kMinWidth, false},
                                     {"maxwidth", kMaxWidth, false}};
-constexpr Field kRestPrefsFields[] = {
+constexpr SpacingField kRestPrefsFields[] = {
     {"width", kRestWidth, false}, {"adjustment", kRestAdjustment, false}, {"autoupdate", kRestAutoUpdate, false}};
 constexpr const char* kMethods[] = {"scaling", "allotments"};
 
@@ -61,7 +61,7 @@ bool ReadRatio(const std::string& text, int32_t* value, std::string* error) {
   return true;
 }
 
-void PutField(RecordBytes& block, const Field& field, int64_t value) {
+void PutField(RecordBytes& block, const SpacingField& field, int64_t value) {
   if (field.wide) {
     PutLong(block, field.offset, static_cast<uint32_t>(value));
   } else {
@@ -69,14 +69,14 @@ void PutField(RecordBytes& block, const Field& field, int64_t value) {
   }
 }
 
-int64_t FieldOf(const RecordBytes& block, const Field& field) {
+int64_t FieldOf(const RecordBytes& block, const SpacingField& field) {
   return field.wide ? static_cast<int32_t>(LongAt(block, field.offset)) : static_cast<int16_t>(WordAt(block, field.offset));
 }
 
 // name=value of one of the fields; false, with *error empty, for a word that names none.
 template <size_t N>
-bool ReadField(const std::string& word, const Field (&fields)[N], RecordBytes& block, std::string* error) {
-  for (const Field& field : fields) {
+bool ReadField(const std::string& word, const SpacingField (&fields)[N], RecordBytes& block, std::string* error) {
+  for (const SpacingField& field : fields) {
     const std::string prefix = std::string(field.name) + "=";
     if (word.rfind(prefix, 0) != 0) continue;
     int64_t value = 0;
@@ -91,9 +91,9 @@ bool ReadField(const std::string& word, const Field (&fields)[N], RecordBytes& b
 }
 
 template <size_t N>
-std::string FieldsText(const RecordBytes& block, const Field (&fields)[N], RecordBytes& base) {
+std::string FieldsText(const RecordBytes& block, const SpacingField (&fields)[N], RecordBytes& base) {
   std::string text;
-  for (const Field& field : fields) {
+  for (const SpacingField& field : fields) {
     const int64_t value = FieldOf(block, field);
     text += std::string(" ") + field.name + "=" + std::to_string(value);
     PutField(base, field, value);

@@ -7,6 +7,7 @@
 #include "dialogservice.h"
 #include "fcbytes.h"
 #include "fcwindowinfo.h"
+#include "pagelayout.h"
 #include "recordstore.h"
 #include "scorelayout.h"
 
@@ -16,18 +17,13 @@ namespace {
 
 using namespace score;
 
-constexpr uint32_t kSystemTag = Tag("SOSS");
-constexpr size_t kSystemFirstMeasure = 8;
-constexpr size_t kSystemEndMeasure = 12;  // the measure after the system's last
-constexpr uint32_t kPageTag = Tag("SOPS");
-constexpr size_t kPageFirstSystem = 8;
 
 struct Views {
   std::map<int16_t, View> byDocument;
   std::vector<Scroll> scrolls;
 };
 
-Views& State() {
+Views& TheViews() {
   static Views views;
   return views;
 }
@@ -36,18 +32,18 @@ Views& State() {
 // or pages do not tell.
 uint16_t PageOfMeasure(int16_t measure) {
   int64_t system = 0;
-  for (const RecordKey& key : RecordKeys(kSystemTag)) {
-    const RecordBytes bytes = *GetRecord(kSystemTag, key);
-    if (bytes.size() < kSystemEndMeasure + 2) continue;
-    const auto first = static_cast<int16_t>(WordAt(bytes, kSystemFirstMeasure));
-    const auto end = static_cast<int16_t>(WordAt(bytes, kSystemEndMeasure));
+  for (const RecordKey& key : RecordKeys(layout::kSystemTag)) {
+    const RecordBytes bytes = *GetRecord(layout::kSystemTag, key);
+    if (bytes.size() < layout::kSystemEnd + 2) continue;
+    const auto first = static_cast<int16_t>(WordAt(bytes, layout::kSystemFirst));
+    const auto end = static_cast<int16_t>(WordAt(bytes, layout::kSystemEnd));
     if (first > 0 && first <= measure && measure < end) system = key[0];
   }
   uint16_t page = 0;
-  for (const RecordKey& key : RecordKeys(kPageTag)) {
-    const RecordBytes bytes = *GetRecord(kPageTag, key);
-    if (bytes.size() < kPageFirstSystem + 2) continue;
-    const auto first = static_cast<int16_t>(WordAt(bytes, kPageFirstSystem));
+  for (const RecordKey& key : RecordKeys(layout::kPageTag)) {
+    const RecordBytes bytes = *GetRecord(layout::kPageTag, key);
+    if (bytes.size() < layout::kPageFirstSystem + 2) continue;
+    const auto first = static_cast<int16_t>(WordAt(bytes, layout::kPageFirstSystem));
     if (system > 0 && first > 0 && first <= system) page = static_cast<uint16_t>(key[0]);
   }
   return page;
@@ -55,16 +51,16 @@ uint16_t PageOfMeasure(int16_t measure) {
 
 }  // namespace
 
-void ResetViews() { State() = Views{}; }
+void ResetViews() { TheViews() = Views{}; }
 
-View CurrentView() { return State().byDocument[CurrentDocument()]; }
-void SetCurrentView(const View& view) { State().byDocument[CurrentDocument()] = view; }
-const std::vector<Scroll>& Scrolls() { return State().scrolls; }
+View CurrentView() { return TheViews().byDocument[CurrentDocument()]; }
+void SetCurrentView(const View& view) { TheViews().byDocument[CurrentDocument()] = view; }
+const std::vector<Scroll>& Scrolls() { return TheViews().scrolls; }
 
 void ScrollView(int16_t measure, int16_t staff) {
-  State().scrolls.push_back({CurrentDocument(), measure, staff});
+  TheViews().scrolls.push_back({CurrentDocument(), measure, staff});
   if (measure < 1 || !GetRecord(kMeasureTag, {measure})) return;
-  View& view = State().byDocument[CurrentDocument()];
+  View& view = TheViews().byDocument[CurrentDocument()];
   view.measure = static_cast<uint16_t>(measure);
   if (const uint16_t page = view.pageView ? PageOfMeasure(measure) : 0) view.page = page;
 }

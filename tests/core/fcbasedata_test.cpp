@@ -21,7 +21,7 @@ using testhost::Tag;
 using namespace testrecords;
 
 // The entry and the cell that the detail families are bound to.
-constexpr uint32_t kEntryNumber = 70000;
+constexpr uint32_t kDetailEntry = 70000;
 uint8_t gEntryRecord[146];
 FCNoteEntry gEntry(gEntryRecord, nullptr, nullptr);
 FCCell gCell(3, 2);  // measure 3, staff 2
@@ -81,8 +81,8 @@ std::vector<FamilyCase> FamilyCases() {
          return As<__FCEntryDetail>(r)->LoadEntryInci(static_cast<uint32_t>(k[0]), static_cast<int16_t>(k[1]));
        },
        [](const __FCBaseData* r) { return RecordKey{GetRecordLong(r->GetKey(), 0), Incident(r, 4)}; },
-       {{kEntryNumber, 0}, {kEntryNumber, 1}, {kEntryNumber + 1, 0}}, {{kEntryNumber, 0}, {kEntryNumber, 1}},
-       [](__FCBaseData* r) { return As<__FCEntryDetail>(r)->SaveNew(); }, {kEntryNumber, 2}, {kEntryNumber, 0}},
+       {{kDetailEntry, 0}, {kDetailEntry, 1}, {kDetailEntry + 1, 0}}, {{kDetailEntry, 0}, {kDetailEntry, 1}},
+       [](__FCBaseData* r) { return As<__FCEntryDetail>(r)->SaveNew(); }, {kDetailEntry, 2}, {kDetailEntry, 0}},
       {"CellDetail", Tag("SDCh"),
        [] {
          auto* detail = new CellDetail(Tag("SDCh"));
@@ -112,7 +112,7 @@ class Families : public HostTest, public ::testing::WithParamInterface<FamilyCas
   void SetUp() override {
     HostTest::SetUp();
     std::memset(gEntryRecord, 0, sizeof gEntryRecord);
-    SetRecordLong(gEntryRecord, 0, kEntryNumber);
+    SetRecordLong(gEntryRecord, 0, kDetailEntry);
     testhost::SetCurrentDocument(2);
     for (size_t i = 0; i < GetParam().seeded.size(); ++i) {
       ASSERT_TRUE(testhost::PutRecord(GetParam().tag, GetParam().seeded[i], Seeded(i)));
@@ -281,7 +281,7 @@ class RecordFamily : public HostTest {
   void SetUp() override {
     HostTest::SetUp();
     std::memset(gEntryRecord, 0, sizeof gEntryRecord);
-    SetRecordLong(gEntryRecord, 0, kEntryNumber);
+    SetRecordLong(gEntryRecord, 0, kDetailEntry);
   }
 };
 
@@ -314,13 +314,13 @@ TEST_F(RecordFamily, ItemNumberedRecordsStartAtItemOneAndCreateUnderANewNumber) 
 
 TEST_F(RecordFamily, EntryDetailNextPastTheLastIncidentKeepsTheKey) {
   const uint32_t tag = Tag("edIM");
-  testhost::PutRecord(tag, {kEntryNumber, 0}, Seeded(0));
-  testhost::PutRecord(tag, {kEntryNumber + 1, 0}, Seeded(1));
+  testhost::PutRecord(tag, {kDetailEntry, 0}, Seeded(0));
+  testhost::PutRecord(tag, {kDetailEntry + 1, 0}, Seeded(1));
   EntryDetail r(tag);
   r.SetNoteEntry(&gEntry);
   ASSERT_TRUE(r.LoadFirst());
   EXPECT_FALSE(r.LoadNext()) << "the next record belongs to another entry";
-  EXPECT_EQ(r.GetEntryNumber(), kEntryNumber);
+  EXPECT_EQ(r.GetEntryNumber(), kDetailEntry);
   EXPECT_EQ(r.GetIncident(), 0);
 
   FCNoteEntry withoutRecord(nullptr, nullptr, nullptr);
@@ -344,8 +344,8 @@ TEST_F(RecordFamily, EntryDetailSaveNewCreatesAnIncidentOfTheBoundEntryAndFlagsI
   for (const bool hostWritesKey : {true, false}) {
     testhost::Reset();
     testhost::SetCreateLeavesKey(!hostWritesKey);
-    testhost::PutRecord(tag, {kEntryNumber, 0}, Seeded(0));
-    testhost::PutRecord(tag, {kEntryNumber + 1, 0}, Seeded(1));
+    testhost::PutRecord(tag, {kDetailEntry, 0}, Seeded(0));
+    testhost::PutRecord(tag, {kDetailEntry + 1, 0}, Seeded(1));
     SetRecordLong(gEntryRecord, 8, 0);
 
     FixedEntryDetail r(tag);
@@ -356,9 +356,9 @@ TEST_F(RecordFamily, EntryDetailSaveNewCreatesAnIncidentOfTheBoundEntryAndFlagsI
 
     r.SetNoteEntry(&gEntry);
     ASSERT_TRUE(r.SaveNew()) << hostWritesKey;
-    EXPECT_EQ(r.GetEntryNumber(), kEntryNumber);
+    EXPECT_EQ(r.GetEntryNumber(), kDetailEntry);
     EXPECT_EQ(r.GetIncident(), 1) << (hostWritesKey ? "from the host" : "found after the create");
-    EXPECT_EQ(testhost::GetRecord(tag, {kEntryNumber, 1}), Seeded(5));
+    EXPECT_EQ(testhost::GetRecord(tag, {kDetailEntry, 1}), Seeded(5));
     EXPECT_EQ(GetRecordLong(gEntryRecord, 8), 0x00200000u) << "the entry is flagged";
     EXPECT_EQ(r.FindLastInci(), 1);
   }
@@ -370,12 +370,12 @@ TEST_F(RecordFamily, EntryDetailWalksSkipIncidentsAHostLeftOut) {
   for (const bool gaps : {false, true}) {
     testhost::Reset();
     testhost::SetIncidentGaps(gaps);
-    for (int i = 0; i < 4; ++i) testhost::PutRecord(tag, {kEntryNumber, i}, Seeded(i));
+    for (int i = 0; i < 4; ++i) testhost::PutRecord(tag, {kDetailEntry, i}, Seeded(i));
     EntryDetail r(tag);
     r.SetNoteEntry(&gEntry);
-    ASSERT_TRUE(r.LoadEntryInci(kEntryNumber, 2));
+    ASSERT_TRUE(r.LoadEntryInci(kDetailEntry, 2));
     ASSERT_TRUE(r.DeleteData());
-    ASSERT_TRUE(r.LoadEntryInci(kEntryNumber, 0));
+    ASSERT_TRUE(r.LoadEntryInci(kDetailEntry, 0));
     ASSERT_TRUE(r.DeleteData());
 
     std::vector<RecordBytes> walked;

@@ -16,7 +16,7 @@ namespace {
 using testhost::RecordBytes;
 using testhost::Tag;
 
-struct Layout {
+struct CategoryLayout {
   uint32_t host;
   uint32_t size;
   uint32_t version;
@@ -24,9 +24,9 @@ struct Layout {
   uint32_t shift;  // how much further the fields after the name lie
 };
 
-const Layout kLayouts[] = {{0x10000000, 104, 0x0F000000, false, 0}, {0x11000000, 296, 0x11000000, true, 192}};
+const CategoryLayout kCategoryLayouts[] = {{0x10000000, 104, 0x0F000000, false, 0}, {0x11000000, 296, 0x11000000, true, 192}};
 
-RecordBytes Category(const Layout& l, int16_t id, const std::u16string& name, uint16_t flags) {
+RecordBytes Category(const CategoryLayout& l, int16_t id, const std::u16string& name, uint16_t flags) {
   RecordBytes bytes(l.size, 0);
   SetRecordWord(bytes.data(), 0, static_cast<uint16_t>(id));
   for (size_t i = 0; i < name.size(); ++i) {
@@ -50,7 +50,7 @@ std::u16string NameOf(const FCCategoryDef& def) {
   return name.GetBuffer() ? std::u16string(name.GetBuffer(), name.GetLength()) : std::u16string();
 }
 
-class CategoryDef : public HostTest, public ::testing::WithParamInterface<Layout> {
+class CategoryDef : public HostTest, public ::testing::WithParamInterface<CategoryLayout> {
  protected:
   void SetUp() override {
     HostTest::SetUp();
@@ -72,7 +72,7 @@ TEST_P(CategoryDef, ANewDefinitionHoldsAZeroRecordOfItsLayout) {
 }
 
 TEST_P(CategoryDef, LoadsFieldsAndNameOfItsLayout) {
-  const Layout& l = GetParam();
+  const CategoryLayout& l = GetParam();
   ASSERT_TRUE(testhost::PutRecord(Tag("SOMC"), {1}, Category(l, 1, u"Dynamics", 0x11)));
   FCCategoryDef def;
   ASSERT_TRUE(def.LoadItem(1));
@@ -93,7 +93,7 @@ TEST_P(CategoryDef, LoadsFieldsAndNameOfItsLayout) {
 }
 
 TEST_P(CategoryDef, ANameIsReadNoFurtherThanTheRecord) {
-  const Layout& l = GetParam();
+  const CategoryLayout& l = GetParam();
   // A name with no zero anywhere: every byte after the id is a letter.
   RecordBytes bytes(l.size, 'A');
   ASSERT_TRUE(testhost::PutRecord(Tag("SOMC"), {2}, bytes));
@@ -116,7 +116,7 @@ TEST_P(CategoryDef, ANameIsReadNoFurtherThanTheRecord) {
 }
 
 TEST_P(CategoryDef, SameClassMeansSameIdFlagsAndName) {
-  const Layout& l = GetParam();
+  const CategoryLayout& l = GetParam();
   struct Case {
     int16_t id;
     std::u16string name;
@@ -145,7 +145,7 @@ TEST_P(CategoryDef, SameClassMeansSameIdFlagsAndName) {
 }
 
 TEST_P(CategoryDef, TheCollectionLoadsEveryDefinitionFromItemOne) {
-  const Layout& l = GetParam();
+  const CategoryLayout& l = GetParam();
   for (int item : {1, 2, 5}) {
     ASSERT_TRUE(testhost::PutRecord(Tag("SOMC"), {item}, Category(l, int16_t(item), u"C" + std::u16string(1, char16_t('0' + item)), 0)));
   }
@@ -156,7 +156,7 @@ TEST_P(CategoryDef, TheCollectionLoadsEveryDefinitionFromItemOne) {
   EXPECT_EQ(NameOf(*defs.GetItemAt(2)), u"C5");
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, CategoryDef, ::testing::ValuesIn(kLayouts),
+INSTANTIATE_TEST_SUITE_P(Layouts, CategoryDef, ::testing::ValuesIn(kCategoryLayouts),
                          [](const auto& info) { return info.param.utf16 ? std::string("Utf16") : std::string("EightBit"); });
 
 }  // namespace

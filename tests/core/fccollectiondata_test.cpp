@@ -36,9 +36,9 @@ class Collection : public Kind {
 
 using Items = Collection<__FCCollectionNoInciOther, Record<__FCNoInciOther>>;
 using Incidents = Collection<__FCCollectionInciOther, Record<__FCInciOther>>;
-using Cells = Collection<__FCCollectionCellDetail, CellDetail>;
+using CellCollection = Collection<__FCCollectionCellDetail, CellDetail>;
 
-class EntryDetails : public __FCCollectionEntryDetail {
+class TestEntryDetails : public __FCCollectionEntryDetail {
  public:
   using __FCCollectionEntryDetail::__FCCollectionEntryDetail;
   __FCBaseData* NewElement() override { return new EntryDetail(Tag("edIM")); }
@@ -189,7 +189,7 @@ TEST_P(IncidentCollections, EntryDetailsLoadEveryIncidentOfTheEntryAndSaveNewOne
   first.LoadEntryInci(70000, 0);
   first.DeleteData();
 
-  EntryDetails details(&entry);
+  TestEntryDetails details(&entry);
   ASSERT_EQ(details.LoadAll(), 2);
   EXPECT_EQ(BytesOf(details.At(0)), Bytes(10));
   EXPECT_EQ(BytesOf(details.At(1)), Bytes(20));
@@ -201,7 +201,7 @@ TEST_P(IncidentCollections, EntryDetailsLoadEveryIncidentOfTheEntryAndSaveNewOne
   EXPECT_EQ(GetRecordLong(record, 8), 0x00200000u);
 
   FCNoteEntry unsaved(nullptr, nullptr, nullptr);
-  EntryDetails none(&unsaved);
+  TestEntryDetails none(&unsaved);
   testhost::ClearCalls();
   EXPECT_EQ(none.LoadAll(), 0);
   none.Add(new EntryDetail(tag));
@@ -220,7 +220,7 @@ TEST_F(RecordCollections, CellDetailsLoadTheIncidentsOfOneCell) {
   testhost::PutRecord(tag, {2, 3, 1}, Bytes(2));
   testhost::PutRecord(tag, {2, 4, 0}, Bytes(3));
   FCCell cell(3, 2);
-  Cells cells(tag);
+  CellCollection cells(tag);
   ASSERT_EQ(cells.LoadAllInCell(&cell), 2);
   EXPECT_EQ(BytesOf(cells.At(1)), Bytes(2));
   EXPECT_EQ(cells.At(1)->GetCell(), nullptr) << "copies are not bound to the cell";

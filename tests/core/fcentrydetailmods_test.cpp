@@ -397,6 +397,71 @@ record eddo s1m1.2,0 = 1 0 0 0 0
   EXPECT_TRUE(testhost::RecordKeys(Tag("eddo"), 1).empty());
 }
 
+// Released for the purge, an entry takes its details and the slur it anchors along; in a
+// locked frame it keeps everything.
+TEST_F(NoteModifiers, ReleasedEntriesTakeDetailsAndShapesUnlessLocked) {
+  const char* const document = R"(
+measure 1 time 4/4 key C
+measure 2
+articulation 1 '>'
+staff 1
+  m1: q C4 art='>'  q D4  h E4
+  m2: q C4 art='>'  q D4  h E4
+slur s1m1.1 s1m1.3
+slur s1m2.1 s1m2.3
+)";
+  ASSERT_TRUE(DocumentLoads(document));
+  testhost::SetCellLocked(1, 2, 0, true);
+  for (int16_t measure : {1, 2}) {
+    FCNoteEntryCell cell(measure, 1);
+    ASSERT_TRUE(cell.Load());
+    EXPECT_TRUE(cell.GetItemAt(0)->Release());
+    EXPECT_EQ(cell.GetItemAt(0)->GetDuration(), measure == 1 ? 0 : 1024);
+    EXPECT_TRUE(cell.DeleteZeroDurationEntries());
+  }
+  // The measure keeps its has-smart-shapes flag, as deleting a shape leaves it.
+  EXPECT_TRUE(DocumentIs(R"(
+measure 1 time 4/4 key C +12=0x2000
+measure 2
+articulation 1 '>'
+staff 1
+  m1: q D4 #2  h E4
+  m2 locked: q C4 art='>'  q D4  h E4
+slur s1m2.1 s1m2.3 #2
+)"));
+}
+
+// An entry taking over from one that goes gets the articulations it lacks and the ends of its
+// slurs; the one that goes then leaves nothing behind.
+TEST_F(NoteModifiers, TakingOverMovesArticulationsAndSlurEnds) {
+  ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key C
+articulation 1 '>'
+articulation 2 '.'
+staff 1
+  m1: q C5 art='>'  q D5  h E5
+  m1 L2: q C4 art='>' art='.'  q D4  h E4
+slur s1m1L2.1 s1m1L2.2
+)"));
+  FCNoteEntryCell cell(1, 1);
+  ASSERT_TRUE(cell.Load());
+  for (int i : {0, 1}) {
+    EXPECT_TRUE(cell.GetItemAt(i)->TakeOverFrom(cell.GetItemAt(i + 3)));
+    EXPECT_TRUE(cell.GetItemAt(i + 3)->Release());
+  }
+  ASSERT_TRUE(FX_SaveTGF(cell.GetFrame(0)));
+  EXPECT_TRUE(cell.DeleteZeroDurationEntries());
+  EXPECT_TRUE(DocumentIs(R"(
+measure 1 time 4/4 key C
+articulation 1 '>'
+articulation 2 '.'
+staff 1
+  m1: q C5 art='>' art='.'  q D5  h E5
+  m1 L2: h E4 #6
+slur s1m1.1 s1m1.2
+)"));
+}
+
 TEST_F(NoteModifiers, PercussionNoteTypesStayOnPercussionStaves) {
   ASSERT_TRUE(DocumentLoads(kChords));
   FCNoteEntryCell drums(1, 1);

@@ -28,34 +28,34 @@ using testhost::RecordBytes;
 using testhost::Tag;
 using testrecords::BytesOf;
 
-constexpr uint32_t kDefTag = 0x534F4454;  // 'SODT'
+constexpr uint32_t kExpressionDefTag = 0x534F4454;  // 'SODT'
 constexpr uint32_t kExpressionTextTag = 0x74787870;  // 'txxp'
 
-std::u16string Text(const FCString& s) { return std::u16string(s.GetBuffer() ? s.GetBuffer() : u"", s.GetLength()); }
+std::u16string UnitsOf(const FCString& s) { return std::u16string(s.GetBuffer() ? s.GetBuffer() : u"", s.GetLength()); }
 
 std::u16string TextOf(FCTextExpressionDef& def) {
   std::unique_ptr<FCString> text(def.CreateTextString());
-  return Text(*text);
+  return UnitsOf(*text);
 }
 
 std::u16string DescriptionOf(const FCTextExpressionDef& def) {
   FCString out("unchanged");
   def.GetDescription(&out);
-  return Text(out);
+  return UnitsOf(out);
 }
 
 void SetText(FCString* s, const std::u16string& text) { s->SetUTF16(text.c_str(), 0x19000000); }
 
-struct Layout {
+struct ExpressionLayout {
   uint32_t host;
   bool utf16;
   uint32_t minimum;  // the smallest record
   uint32_t version;
 };
 
-const Layout kLayouts[] = {{0x10000000, false, 36, 0x0F000000}, {0x11000000, true, 38, 0x19000000}};
+const ExpressionLayout kExpressionLayouts[] = {{0x10000000, false, 36, 0x0F000000}, {0x11000000, true, 38, 0x19000000}};
 
-class TextExpressionDef : public HostTest, public ::testing::WithParamInterface<Layout> {
+class TextExpressionDef : public HostTest, public ::testing::WithParamInterface<ExpressionLayout> {
  protected:
   void SetUp() override {
     HostTest::SetUp();
@@ -64,7 +64,7 @@ class TextExpressionDef : public HostTest, public ::testing::WithParamInterface<
 };
 
 TEST_P(TextExpressionDef, ANewDefinitionIsTheSmallestRecordAndCanBeCreatedAtOnce) {
-  const Layout& l = GetParam();
+  const ExpressionLayout& l = GetParam();
   FCTextExpressionDef def;
   EXPECT_EQ(def.ClassID(), 105);
   EXPECT_STREQ(def.ClassName(), "FCTextExpressionDef");
@@ -73,12 +73,12 @@ TEST_P(TextExpressionDef, ANewDefinitionIsTheSmallestRecordAndCanBeCreatedAtOnce
   ASSERT_TRUE(def.SaveNew());
   EXPECT_EQ(def.GetItemNo(), 1);
   EXPECT_EQ(testhost::CallsOf("FX_CreateEData").back().version, l.version);
-  EXPECT_EQ(testhost::GetRecord(kDefTag, {1}), RecordBytes(l.minimum, 0));
+  EXPECT_EQ(testhost::GetRecord(kExpressionDefTag, {1}), RecordBytes(l.minimum, 0));
 }
 
 // What the task must show: text, description, enclosure and category saved deep and read back.
 TEST_P(TextExpressionDef, SavedDeepWithTextDescriptionEnclosureAndCategory) {
-  const Layout& l = GetParam();
+  const ExpressionLayout& l = GetParam();
   RecordBytes category(l.utf16 ? 296 : 104, 0);
   SetRecordWord(category.data(), 0, 9);
   const uint32_t values = l.utf16 ? 278 : 86;
@@ -129,7 +129,7 @@ TEST_P(TextExpressionDef, SavedDeepWithTextDescriptionEnclosureAndCategory) {
 }
 
 TEST_P(TextExpressionDef, DescriptionSizesTheRecord) {
-  const Layout& l = GetParam();
+  const ExpressionLayout& l = GetParam();
   FCTextExpressionDef def;
   SetRecordWord(testrecords::DataOf(&def), 0, 4);
   const FCString five("dolce");
@@ -143,20 +143,20 @@ TEST_P(TextExpressionDef, DescriptionSizesTheRecord) {
   def.SetDescription(&empty);
   EXPECT_EQ(def.GetLoadedSize(), l.minimum);
   ASSERT_TRUE(def.SaveAs(3));
-  EXPECT_EQ(StoredRecord(kDefTag, {3}).size(), l.minimum);
-  ASSERT_TRUE(testhost::PutRecord(kDefTag, {4}, RecordBytes(60, 0)));
+  EXPECT_EQ(StoredRecord(kExpressionDefTag, {3}).size(), l.minimum);
+  ASSERT_TRUE(testhost::PutRecord(kExpressionDefTag, {4}, RecordBytes(60, 0)));
   ASSERT_TRUE(def.LoadItem(4));
   EXPECT_EQ(def.GetLoadedSize(), l.minimum) << "a larger record with an empty description";
 }
 
 TEST_P(TextExpressionDef, DescriptionStopsAtTheEndOfTheRecord) {
-  const Layout& l = GetParam();
+  const ExpressionLayout& l = GetParam();
   RecordBytes record(34, 0);
   for (char c : std::string("abcd")) {
     record.push_back(static_cast<uint8_t>(c));
     if (l.utf16) record.push_back(0);
   }
-  ASSERT_TRUE(testhost::PutRecord(kDefTag, {2}, record));
+  ASSERT_TRUE(testhost::PutRecord(kExpressionDefTag, {2}, record));
   FCTextExpressionDef def;
   ASSERT_TRUE(def.LoadItem(2));
   EXPECT_EQ(def.GetLoadedSize(), record.size());
@@ -164,14 +164,14 @@ TEST_P(TextExpressionDef, DescriptionStopsAtTheEndOfTheRecord) {
 }
 
 TEST_P(TextExpressionDef, LoadingAllStopsAtTheFirstMissingNumber) {
-  for (int64_t item : {1, 2, 4}) ASSERT_TRUE(testhost::PutRecord(kDefTag, {item}, RecordBytes(GetParam().minimum, 0)));
+  for (int64_t item : {1, 2, 4}) ASSERT_TRUE(testhost::PutRecord(kExpressionDefTag, {item}, RecordBytes(GetParam().minimum, 0)));
   FCTextExpressionDefs defs;
   EXPECT_EQ(defs.LoadAll(), 2);
   EXPECT_EQ(defs.GetItemAt(1)->GetItemNo(), 2);
 }
 
 TEST_P(TextExpressionDef, AssignToCategoryTakesOnlyAPositiveID) {
-  const Layout& l = GetParam();
+  const ExpressionLayout& l = GetParam();
   for (int16_t id : {0, -3}) {
     FCCategoryDef cat;
     SetRecordWord(testrecords::DataOf(&cat), 0, static_cast<uint16_t>(id));
@@ -219,7 +219,7 @@ TEST_P(TextExpressionDef, TextBlocksAreMadeAndDeletedWithTheirOwnRawText) {
 }
 
 TEST_P(TextExpressionDef, DeepDeleteTakesTheEnclosureAndLeavesTheText) {
-  const Layout& l = GetParam();
+  const ExpressionLayout& l = GetParam();
   FCTextExpressionDef def;
   const FCString text("p");
   ASSERT_TRUE(def.SaveNewTextBlock(&text));
@@ -233,9 +233,9 @@ TEST_P(TextExpressionDef, DeepDeleteTakesTheEnclosureAndLeavesTheText) {
   ASSERT_TRUE(loaded.LoadItem(5));
 
   // When the host refuses the deletion, the definition is put back as it was.
-  testhost::RefuseRecordCall(testhost::RecordCall::kDelete, kDefTag);
+  testhost::RefuseRecordCall(testhost::RecordCall::kDelete, kExpressionDefTag);
   EXPECT_FALSE(loaded.DeepDelete());
-  const RecordBytes kept = StoredRecord(kDefTag, {5});
+  const RecordBytes kept = StoredRecord(kExpressionDefTag, {5});
   EXPECT_EQ(GetRecordWord(kept.data(), 4), 12);
   EXPECT_EQ(GetRecordWord(kept.data(), 10), FCTextExpressionDef::kHasEnclosure | FCTextExpressionDef::kValueSet);
   EXPECT_TRUE(testhost::GetRecord(Tag("otDe"), {5}).has_value());
@@ -243,15 +243,15 @@ TEST_P(TextExpressionDef, DeepDeleteTakesTheEnclosureAndLeavesTheText) {
   testhost::Reset();
   FXBindingResetForTests(&testhost::Lookup);
   gHostVersion = l.host;
-  ASSERT_TRUE(testhost::PutRecord(kDefTag, {5}, kept));
+  ASSERT_TRUE(testhost::PutRecord(kExpressionDefTag, {5}, kept));
   ASSERT_TRUE(testhost::PutRecord(Tag("otDe"), {5}, RecordBytes(12, 1)));
   ASSERT_TRUE(loaded.LoadItem(5));
   ASSERT_TRUE(loaded.DeepDelete());
-  EXPECT_FALSE(testhost::GetRecord(kDefTag, {5}).has_value());
+  EXPECT_FALSE(testhost::GetRecord(kExpressionDefTag, {5}).has_value());
   EXPECT_FALSE(testhost::GetRecord(Tag("otDe"), {5}).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, TextExpressionDef, ::testing::ValuesIn(kLayouts),
+INSTANTIATE_TEST_SUITE_P(Layouts, TextExpressionDef, ::testing::ValuesIn(kExpressionLayouts),
                          [](const auto& info) { return info.param.utf16 ? std::string("Utf16") : std::string("EightBit"); });
 
 class ShapeExpressionDef : public HostTest {
@@ -393,7 +393,7 @@ TEST_F(Expression, FieldsAndTheDefinitionTheyName) {
   EXPECT_EQ(expression.GetMeasurePos(), 0x12345);
 
   EXPECT_EQ(expression.CreateTextExpressionDef(), nullptr) << "definition 2 does not exist";
-  ASSERT_TRUE(testhost::PutRecord(kDefTag, {2}, RecordBytes(38, 0)));
+  ASSERT_TRUE(testhost::PutRecord(kExpressionDefTag, {2}, RecordBytes(38, 0)));
   std::unique_ptr<FCTextExpressionDef> def(expression.CreateTextExpressionDef());
   ASSERT_NE(def, nullptr);
   EXPECT_EQ(def->GetItemNo(), 2);

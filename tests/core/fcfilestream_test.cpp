@@ -17,10 +17,10 @@ namespace {
 
 namespace folder = settingsfolder;
 
-const std::u16string kPrefs = u"qvpluginprefs.txt";
+const std::u16string kStreamPrefs = u"qvpluginprefs.txt";
 
 // A host folder record holding units, unterminated when they fill the record.
-std::vector<uint8_t> Record(const std::u16string& units) {
+std::vector<uint8_t> PathRecord(const std::u16string& units) {
   std::vector<uint8_t> record(FCFileStream::kHostFolderRecordSize, 0);
   for (size_t i = 0; i < units.size() && 2 * i + 1 < record.size(); ++i) SetRecordWord(record.data(), 2 * i, units[i]);
   return record;
@@ -34,8 +34,8 @@ std::unique_ptr<FCTextFileStream> Stream(const std::vector<uint8_t>& record) {
 using TextFileStream = HostTest;
 
 TEST_F(TextFileStream, ReadsLinesUntilTheEnd) {
-  folder::Write(kPrefs, "ab\r\n\ncd");
-  auto stream = Stream(Record(testhost::SettingsFolder()));
+  folder::Write(kStreamPrefs, "ab\r\n\ncd");
+  auto stream = Stream(PathRecord(testhost::SettingsFolder()));
   ASSERT_TRUE(stream->OpenRead());
   EXPECT_FALSE(stream->OpenRead()) << "a stream is opened once";
   std::vector<std::string> lines;
@@ -48,7 +48,7 @@ TEST_F(TextFileStream, ReadsLinesUntilTheEnd) {
 }
 
 TEST_F(TextFileStream, WithoutAnOpenFileNothingIsRead) {
-  auto stream = Stream(Record(testhost::SettingsFolder()));
+  auto stream = Stream(PathRecord(testhost::SettingsFolder()));
   EXPECT_EQ(stream->ReadLine(), nullptr);
   EXPECT_EQ(stream->ReadAllLines(), nullptr);
   EXPECT_FALSE(stream->OpenRead()) << "the file does not exist";
@@ -56,23 +56,23 @@ TEST_F(TextFileStream, WithoutAnOpenFileNothingIsRead) {
 }
 
 TEST_F(TextFileStream, AWrittenFileReplacesTheOldOneWhenTheStreamGoes) {
-  folder::Write(kPrefs, "old\r\n");
-  auto stream = Stream(Record(testhost::SettingsFolder()));
+  folder::Write(kStreamPrefs, "old\r\n");
+  auto stream = Stream(PathRecord(testhost::SettingsFolder()));
   ASSERT_TRUE(stream->OpenWrite());
   std::fputs("new\n", stream->GetFile());
-  EXPECT_EQ(folder::Read(kPrefs), "old\r\n") << "nothing changes before the stream is closed";
+  EXPECT_EQ(folder::Read(kStreamPrefs), "old\r\n") << "nothing changes before the stream is closed";
   stream.reset();
-  EXPECT_EQ(folder::Read(kPrefs), "new\r\n");
-  EXPECT_EQ(folder::Names(), std::vector<std::u16string>{kPrefs});
+  EXPECT_EQ(folder::Read(kStreamPrefs), "new\r\n");
+  EXPECT_EQ(folder::Names(), std::vector<std::u16string>{kStreamPrefs});
 }
 
 TEST_F(TextFileStream, AnUnterminatedHostFolderIsNoFolder) {
-  folder::Write(kPrefs, "A=1\n");
+  folder::Write(kStreamPrefs, "A=1\n");
   // The folder followed by separators up to the record's end: cut off, it would still name
   // the folder.
   std::u16string units = testhost::SettingsFolder();
   units.resize(FCFileStream::kHostFolderRecordSize / 2, u'\\');
-  auto stream = Stream(Record(units));
+  auto stream = Stream(PathRecord(units));
   EXPECT_FALSE(stream->OpenRead());
   FCString path;
   EXPECT_FALSE(stream->BuildPath(&path));
@@ -83,12 +83,12 @@ TEST_F(TextFileStream, PairsAreWrittenAsLines) {
   pairs.SetString("PITCHSET1_NAME", nullptr);
   const FCString pitch("C#4");
   pairs.SetString("PITCHSET1_FROM1", &pitch);
-  auto stream = Stream(Record(testhost::SettingsFolder()));
+  auto stream = Stream(PathRecord(testhost::SettingsFolder()));
   EXPECT_FALSE(stream->WritePairs(&pairs)) << "no file is open";
   ASSERT_TRUE(stream->OpenWrite());
   EXPECT_TRUE(stream->WritePairs(&pairs));
   stream.reset();
-  EXPECT_EQ(folder::Read(kPrefs), "PITCHSET1_NAME=\r\nPITCHSET1_FROM1=C#4\r\n");
+  EXPECT_EQ(folder::Read(kStreamPrefs), "PITCHSET1_NAME=\r\nPITCHSET1_FROM1=C#4\r\n");
 }
 
 // Without a folder of its own or of the host, the path would be the root of the drive.

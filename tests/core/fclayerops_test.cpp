@@ -24,7 +24,7 @@ using namespace tgf;
 using ::testing::HasSubstr;
 
 // Entry 4 starts two tuplets: a plain one and a triplet.
-constexpr char kScore[] = R"(
+constexpr char kLayersScore[] = R"(
 measure 1 time 4/4 key C
 measure 2
 measure 3
@@ -47,7 +47,7 @@ class LayerOperations : public HostTest, public ::testing::WithParamInterface<bo
   void SetUp() override {
     HostTest::SetUp();
     testhost::SetIncidentGaps(GetParam());
-    ASSERT_TRUE(DocumentLoads(kScore));
+    ASSERT_TRUE(DocumentLoads(kLayersScore));
   }
 };
 
@@ -97,7 +97,7 @@ TEST_P(LayerOperations, AHiddenLayerCopiesNothingWhileOnlyVisibleLayersCount) {
   EXPECT_EQ(layer.GetCount(), 0);
   EXPECT_EQ(layer.GetStaff(), 2);
   EXPECT_TRUE(layer.Save());
-  EXPECT_TRUE(DocumentIs(kScore));
+  EXPECT_TRUE(DocumentIs(kLayersScore));
 }
 
 TEST_P(LayerOperations, ACopyThatCannotLoadOrFillAFrameLeavesNothing) {
@@ -114,7 +114,7 @@ TEST_P(LayerOperations, ACopyThatCannotLoadOrFillAFrameLeavesNothing) {
   EXPECT_EQ(layer.GetFrameCount(), 0);
   EXPECT_EQ(layer.GetCount(), 0);
   EXPECT_FALSE(layer.CopyToLocation(0, 9, 1)) << "no staff 9";
-  EXPECT_TRUE(DocumentIs(kScore));
+  EXPECT_TRUE(DocumentIs(kLayersScore));
 }
 
 TEST_P(LayerOperations, InsertEntriesAfterAnEntryOfItsFrame) {
@@ -160,7 +160,7 @@ TEST_P(LayerOperations, CopyTupletsBetweenLayersOfDifferentSizesChangesNothing) 
   ASSERT_TRUE(second.Load());
   EXPECT_FALSE(second.CopyTupletsFrom(&first));
   EXPECT_FALSE(second.CopyTupletsFrom(nullptr));
-  EXPECT_TRUE(DocumentIs(kScore));
+  EXPECT_TRUE(DocumentIs(kLayersScore));
 }
 
 // Copies the loaded layer to the layer, staff and first measure, saves it with the source's

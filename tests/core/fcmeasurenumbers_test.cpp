@@ -33,7 +33,7 @@ using testrecords::StoredRecord;
 constexpr size_t kNone = SIZE_MAX;
 
 // Where the host keeps each field, by layout.
-struct Layout {
+struct RegionLayout {
   uint32_t host;
   size_t size, first, end, startCharacter, base, offset, prefix, suffix;
   bool utf16;
@@ -41,7 +41,7 @@ struct Layout {
   size_t blocks[2];  // score and parts view blocks; the 88-byte layout has none
   size_t viewFlags;  // within a block
 };
-constexpr Layout kLayouts[] = {
+constexpr RegionLayout kRegionLayouts[] = {
     {0x11000000, 350, 140, 142, 144, 148, 150, 152, 248, true, 96, 344, 346, {0, 70}, 66},
     {0x0F000000, 196, 132, 134, 136, 138, 140, 142, 166, false, 24, 190, 192, {0, 66}, 62},
     {0x0E000000, 88, 6, 8, 12, 14, 16, 22, 46, false, 24, 82, 86, {kNone, kNone}, kNone},
@@ -67,7 +67,7 @@ uint8_t* Bytes(FCMeasureNumberRegion& region) { return static_cast<uint8_t*>(reg
 using MeasureNumberRegionFields = HostTest;
 
 TEST_F(MeasureNumberRegionFields, EveryFieldRoundTripsInEachLayout) {
-  for (const Layout& l : kLayouts) {
+  for (const RegionLayout& l : kRegionLayouts) {
     SCOPED_TRACE(l.size);
     testhost::Reset();
     gHostVersion = l.host;
@@ -167,7 +167,7 @@ TEST_F(MeasureNumberRegionFields, EveryFieldRoundTripsInEachLayout) {
 TEST_F(MeasureNumberRegionFields, PrefixAndSuffixStayInsideTheirFields) {
   // 30 characters; the last of the first 24 lies above 255.
   const std::u16string thirty = u"abcdefghijklmnopqrstuvw\u0141yzABCD";
-  for (const Layout& l : kLayouts) {
+  for (const RegionLayout& l : kRegionLayouts) {
     SCOPED_TRACE(l.size);
     gHostVersion = l.host;
     FCMeasureNumberRegion region;
@@ -204,7 +204,7 @@ TEST_F(MeasureNumberRegionFields, PrefixAndSuffixStayInsideTheirFields) {
 }
 
 TEST_F(MeasureNumberRegionFields, ViewSettingsCopyFromTheBlockTheSourceShowsInParts) {
-  for (const Layout& l : kLayouts) {
+  for (const RegionLayout& l : kRegionLayouts) {
     for (const bool partsUseScore : {false, true}) {
       SCOPED_TRACE(std::to_string(l.size) + (partsUseScore ? " parts use the score's view" : ""));
       gHostVersion = l.host;

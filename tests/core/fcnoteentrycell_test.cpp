@@ -154,6 +154,11 @@ staff 1
   m1: q C4  q F4 #4
   m1 L2 locked: h C3  h D3
 )"));
+
+  // A refused save is reported, not taken for a removal.
+  testhost::SetRefuseFrameSaves(true);
+  cell.GetItemAt(0)->SetDuration(0);
+  EXPECT_FALSE(cell.DeleteZeroDurationEntries());
 }
 
 }  // namespace

@@ -223,6 +223,11 @@ TEST_F(NoteEntryLayers, DeleteZeroDurationEntriesWaitsForNumbersAndSkipsLockedFr
   EXPECT_TRUE(layer->DeleteZeroDurationEntries());
   EXPECT_EQ(Numbers(*layer), (std::vector<uint32_t>{2, 3, 4, 6, 7, 8}));
   EXPECT_EQ(layer->GetItemAt(3)->GetDuration(), 0) << "left in the locked frame";
+
+  testhost::SetRefuseFrameSaves(true);
+  layer->GetItemAt(0)->SetDuration(0);
+  EXPECT_FALSE(layer->DeleteZeroDurationEntries()) << "a refused save is reported";
+  EXPECT_EQ(layer->GetCount(), 5) << "the entries are rebuilt all the same";
 }
 
 TEST_F(NoteEntryLayers, InsertTwoEntriesBeforeRepointsTheWholeMeasure) {

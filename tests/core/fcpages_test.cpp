@@ -18,14 +18,14 @@ namespace {
 
 using Pages = HostTest;
 
-std::string Measures(int count) {
+std::string PageMeasures(int count) {
   std::string lines;
   for (int m = 1; m <= count; ++m) lines += "measure " + std::to_string(m) + "\n";
   return lines;
 }
 
 // Systems 1 to 9 over 20 measures; page 3 without systems.
-const std::string kPagesDocument = Measures(20) + R"(
+const std::string kPagesDocument = PageMeasures(20) + R"(
 staff 1
 staff 2
 
@@ -118,7 +118,7 @@ system 2 m1-m1 staves 2 +10=0x4000
 }
 
 TEST_F(Pages, ASystemBecomesTheRegionOfItsMeasuresAndStaves) {
-  ASSERT_TRUE(DocumentLoads(Measures(9) + R"(
+  ASSERT_TRUE(DocumentLoads(PageMeasures(9) + R"(
 staff 1
 staff 2
 

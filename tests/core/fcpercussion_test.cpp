@@ -29,7 +29,7 @@ using testhost::Tag;
 constexpr uint32_t kPlaybackTag = 0x4F04504C;
 
 // A record of size bytes with the 16-bit words given as (offset, value).
-RecordBytes Record(size_t size, std::initializer_list<std::pair<size_t, uint16_t>> words) {
+RecordBytes RecordWith(size_t size, std::initializer_list<std::pair<size_t, uint16_t>> words) {
   RecordBytes bytes(size, 0);
   for (const auto& [offset, value] : words) SetRecordWord(bytes.data(), offset, value);
   return bytes;
@@ -39,7 +39,7 @@ class Percussion : public HostTest {
  protected:
   // Staff id with its playback record number and its percussion record's tag letters and item.
   static void PutStaff(uint16_t id, uint16_t playback, uint16_t tagLetters, uint16_t percussion) {
-    const RecordBytes record = Record(136, {{84, playback}, {90, tagLetters}, {92, percussion}});
+    const RecordBytes record = RecordWith(136, {{84, playback}, {90, tagLetters}, {92, percussion}});
     ASSERT_TRUE(testhost::PutRecord(Tag("SOIS"), {id}, record));
   }
   static std::unique_ptr<FCStaff> LoadStaff(uint16_t id) {
@@ -48,15 +48,15 @@ class Percussion : public HostTest {
     return staff;
   }
   static void PutLayoutNote(uint16_t layout, int16_t incident, uint16_t type, uint16_t position) {
-    ASSERT_TRUE(testhost::PutRecord(Tag("SODi"), {layout, incident}, Record(20, {{0, type}, {2, position}})));
+    ASSERT_TRUE(testhost::PutRecord(Tag("SODi"), {layout, incident}, RecordWith(20, {{0, type}, {2, position}})));
   }
 };
 
 TEST_F(Percussion, AStaffFindsItsPercussionRecordAndLayout) {
   PutStaff(1, 0, 0x4453, 7);  // 'otDS' 7
   PutStaff(2, 0, 0x5850, 7);  // 'otXP' 7: the tag comes from the staff
-  ASSERT_TRUE(testhost::PutRecord(Tag("otDS"), {7, 0}, Record(12, {{0, 3}, {10, 0xABCD}})));
-  ASSERT_TRUE(testhost::PutRecord(Tag("otXP"), {7, 0}, Record(12, {{0, 4}})));
+  ASSERT_TRUE(testhost::PutRecord(Tag("otDS"), {7, 0}, RecordWith(12, {{0, 3}, {10, 0xABCD}})));
+  ASSERT_TRUE(testhost::PutRecord(Tag("otXP"), {7, 0}, RecordWith(12, {{0, 4}})));
   PutLayoutNote(3, 0, 0x1023, 5);
   PutLayoutNote(3, 1, 0x0024, static_cast<uint16_t>(-2));
 
@@ -83,7 +83,7 @@ TEST_F(Percussion, AStaffFindsItsPercussionRecordAndLayout) {
 
   // Older hosts keep layout notes in the 12-byte layout under their own tag.
   gHostVersion = 0x10000000;
-  ASSERT_TRUE(testhost::PutRecord(0x4F024469, {3, 0}, Record(12, {{0, 0x0031}, {2, 9}})));
+  ASSERT_TRUE(testhost::PutRecord(0x4F024469, {3, 0}, RecordWith(12, {{0, 0x0031}, {2, 9}})));
   FCPercussionLayoutNotes older;
   ASSERT_EQ(older.LoadAllForItem(3), 1);
   EXPECT_EQ(older.GetItemAt(0)->GetNoteType(), 0x0031);
@@ -95,7 +95,7 @@ TEST_F(Percussion, StavesWithoutPercussionDataGiveNothing) {
   PutStaff(2, 0, 0x4453, 0);
   PutStaff(3, 0, 0x4453, 8);  // names a record that is not there
   PutStaff(4, 0, 0x4453, 9);
-  ASSERT_TRUE(testhost::PutRecord(Tag("otDS"), {9, 0}, Record(12, {})));
+  ASSERT_TRUE(testhost::PutRecord(Tag("otDS"), {9, 0}, RecordWith(12, {})));
   for (uint16_t id : {1, 2, 3}) EXPECT_EQ(FCPercussionStaff::CreateForStaff(LoadStaff(id).get()), nullptr) << id;
   EXPECT_EQ(FCPercussionStaff::CreateForStaff(nullptr), nullptr);
   FCStaff unloaded;
@@ -135,9 +135,9 @@ TEST_F(Percussion, TheInstrumentOfAStaffLayer) {
   // Layer blocks from offset 16, 8 bytes each, word 0 the instrument - 1: layer 1 plays
   // instrument 1, layer 2 instrument 3, layer 3 instrument 9 (not there), layer 4 instrument
   // 0xFFFF + 1, which is 0 as a 16-bit number (none).
-  ASSERT_TRUE(testhost::PutRecord(kPlaybackTag, {4}, Record(48, {{24, 2}, {32, 8}, {40, 0xFFFF}})));
-  ASSERT_TRUE(testhost::PutRecord(Tag("otOC"), {1, 0}, Record(12, {{6, 40}})));
-  ASSERT_TRUE(testhost::PutRecord(Tag("otOC"), {3, 0}, Record(12, {{6, 41}})));
+  ASSERT_TRUE(testhost::PutRecord(kPlaybackTag, {4}, RecordWith(48, {{24, 2}, {32, 8}, {40, 0xFFFF}})));
+  ASSERT_TRUE(testhost::PutRecord(Tag("otOC"), {1, 0}, RecordWith(12, {{6, 40}})));
+  ASSERT_TRUE(testhost::PutRecord(Tag("otOC"), {3, 0}, RecordWith(12, {{6, 41}})));
   const auto staff = LoadStaff(1);
 
   struct Case {
@@ -173,7 +173,7 @@ TEST_F(Percussion, PlaybackLayerViewsBelongToTheirRecord) {
   ASSERT_NE(layer3, nullptr);
   EXPECT_EQ(playback.GetLayerData(3), layer3);
   layer3->SetInstrumentIndex(6);
-  ASSERT_TRUE(testhost::PutRecord(kPlaybackTag, {2}, Record(48, {{32, 6}})));
+  ASSERT_TRUE(testhost::PutRecord(kPlaybackTag, {2}, RecordWith(48, {{32, 6}})));
   FCInstrumentPlaybackData loaded;
   ASSERT_TRUE(loaded.LoadItem(2));
   EXPECT_EQ(loaded.GetLayerData(3)->GetInstrumentIndex(), 6);
@@ -188,9 +188,9 @@ TEST_F(Percussion, PlaybackLayerViewsBelongToTheirRecord) {
 
 TEST_F(Percussion, ClefDefinitionsAreVisitedByIndexUntilOneFails) {
   for (uint16_t index : {0, 1, 2}) {
-    ASSERT_TRUE(testhost::PutRecord(Tag("gbcf"), {index}, Record(20, {{0, static_cast<uint16_t>(-index * 2)}})));
+    ASSERT_TRUE(testhost::PutRecord(Tag("gbcf"), {index}, RecordWith(20, {{0, static_cast<uint16_t>(-index * 2)}})));
   }
-  ASSERT_TRUE(testhost::PutRecord(Tag("gbcf"), {4}, Record(20, {})));
+  ASSERT_TRUE(testhost::PutRecord(Tag("gbcf"), {4}, RecordWith(20, {})));
   FCClefDef clef;
   EXPECT_STREQ(clef.ClassName(), "FCClefDef");
   EXPECT_EQ(clef.ClassID(), 18);
@@ -202,7 +202,7 @@ TEST_F(Percussion, ClefDefinitionsAreVisitedByIndexUntilOneFails) {
 
   // Older hosts: the 18-byte layout.
   gHostVersion = 0x10000000;
-  ASSERT_TRUE(testhost::PutRecord(Tag("gbcf"), {1}, Record(18, {{0, 7}})));
+  ASSERT_TRUE(testhost::PutRecord(Tag("gbcf"), {1}, RecordWith(18, {{0, 7}})));
   testhost::ClearCalls();
   FCClefDef older;
   ASSERT_TRUE(older.LoadIndex(1));

@@ -20,7 +20,7 @@ namespace {
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 namespace folder = settingsfolder;
 
-const std::u16string kPrefs = u"qvpluginprefs.txt";
+const std::u16string kPrefsFile = u"qvpluginprefs.txt";
 
 Pairs Narrow(const FCSettingsPairs& pairs) {
   Pairs out;
@@ -34,8 +34,8 @@ Pairs Narrow(const FCSettingsPairs& pairs) {
 std::unique_ptr<FCSettingsPairs> Load(bool prefs = true) { return std::unique_ptr<FCSettingsPairs>(LoadSettingsFile(prefs)); }
 
 // A string of UTF-16 units.
-struct Text : FCString {
-  explicit Text(const char16_t* units) { SetUTF16(units, 0x19000000); }
+struct UnitsText : FCString {
+  explicit UnitsText(const char16_t* units) { SetUTF16(units, 0x19000000); }
 };
 
 using SettingsFile = HostTest;
@@ -58,7 +58,7 @@ TEST_F(SettingsFile, LinesBecomePairs) {
       {"an empty file", "", {}},
   };
   for (const Case& c : cases) {
-    folder::Write(kPrefs, c.bytes);
+    folder::Write(kPrefsFile, c.bytes);
     auto pairs = Load();
     ASSERT_NE(pairs, nullptr) << c.what;
     EXPECT_EQ(Narrow(*pairs), c.pairs) << c.what;
@@ -66,7 +66,7 @@ TEST_F(SettingsFile, LinesBecomePairs) {
 }
 
 TEST_F(SettingsFile, KeysAreFoundWithoutRegardToCaseFirstMatchFirst) {
-  folder::Write(kPrefs, "A=1\njunk\na=2\n");
+  folder::Write(kPrefsFile, "A=1\njunk\na=2\n");
   auto pairs = Load();
   ASSERT_NE(pairs, nullptr);
   int32_t value = 0;
@@ -75,7 +75,7 @@ TEST_F(SettingsFile, KeysAreFoundWithoutRegardToCaseFirstMatchFirst) {
 }
 
 TEST_F(SettingsFile, TheOptionsFileIsReadFromItsOwnName) {
-  folder::Write(kPrefs, "P=1\n");
+  folder::Write(kPrefsFile, "P=1\n");
   folder::Write(u"qvpluginoptions.txt", "O=2\n");
   auto options = Load(false);
   ASSERT_NE(options, nullptr);
@@ -101,12 +101,12 @@ TEST_F(SettingsFile, WithoutASettingsFolderNothingIsReadOrWritten) {
     testhost::Reset();
     testhost::SetSettingsFolderKind(c.kind);
     gHostVersion = c.hostVersion;
-    folder::Write(kPrefs, "A=1\n");
+    folder::Write(kPrefsFile, "A=1\n");
     EXPECT_EQ(LoadSettingsFile(true), nullptr) << c.what;
     FCSettingsPairs pairs;
     pairs.SetInt("QVM_A", 1);
     EXPECT_FALSE(pairs.SaveToPrefsFile()) << c.what;
-    EXPECT_EQ(folder::Read(kPrefs), "A=1\n") << c.what;
+    EXPECT_EQ(folder::Read(kPrefsFile), "A=1\n") << c.what;
     EXPECT_EQ(testhost::CallsOf("FX_GetFinalePath").empty(), c.hostVersion < 0x19000000)
         << c.what << ": only a host from 0x19000000 is asked";
   }
@@ -157,7 +157,7 @@ TEST_F(SettingsFile, AnAbsentKeyLeavesTheValueAlone) {
 }
 
 TEST_F(SettingsFile, SettersKeepTheKeysSpellingAndAppendNewKeysTrimmed) {
-  folder::Write(kPrefs, "MyKey=0\n");
+  folder::Write(kPrefsFile, "MyKey=0\n");
   auto pairs = Load();
   ASSERT_NE(pairs, nullptr);
   pairs->SetBool("mykey", true);
@@ -193,14 +193,14 @@ TEST(CompareStringsNoCase, LowersAToZAndComparesBytes) {
 }
 
 TEST_F(SettingsFile, SavingKeepsOtherPluginsKeysInTheirOrderAndSpelling) {
-  folder::Write(kPrefs, "OTHER_B=2\r\nqvm_x=old\r\n other_a = spaced \r\njunk\r\n");
+  folder::Write(kPrefsFile, "OTHER_B=2\r\nqvm_x=old\r\n other_a = spaced \r\njunk\r\n");
   auto pairs = Load();
   ASSERT_NE(pairs, nullptr);
   pairs->SetInt("QVM_X", 5);
   pairs->SetBool("QVM_NEW", true);
   EXPECT_TRUE(pairs->SaveToPrefsFile());
-  EXPECT_EQ(folder::Read(kPrefs), "OTHER_B=2\r\nqvm_x=5\r\nother_a=spaced\r\nQVM_NEW=1\r\n");
-  EXPECT_EQ(folder::Names(), std::vector<std::u16string>{kPrefs});
+  EXPECT_EQ(folder::Read(kPrefsFile), "OTHER_B=2\r\nqvm_x=5\r\nother_a=spaced\r\nQVM_NEW=1\r\n");
+  EXPECT_EQ(folder::Names(), std::vector<std::u16string>{kPrefsFile});
 }
 
 TEST_F(SettingsFile, TheFirstSaveCreatesTheFile) {
@@ -208,47 +208,47 @@ TEST_F(SettingsFile, TheFirstSaveCreatesTheFile) {
   FCSettingsPairs pairs;
   pairs.SetInt("QVM_A", 12);
   EXPECT_TRUE(pairs.SaveToPrefsFile());
-  EXPECT_EQ(folder::Read(kPrefs), "QVM_A=12\r\n");
+  EXPECT_EQ(folder::Read(kPrefsFile), "QVM_A=12\r\n");
 }
 
 TEST_F(SettingsFile, AReadOnlyFileIsLeftAsItWas) {
   const std::string before = "OTHER=1\r\nQVM_A=1\r\n";
-  folder::Write(kPrefs, before);
-  const std::u16string path = folder::WidePath(kPrefs);
+  folder::Write(kPrefsFile, before);
+  const std::u16string path = folder::WidePath(kPrefsFile);
   ASSERT_TRUE(SetFileAttributesW(folder::Wide(path), FILE_ATTRIBUTE_READONLY));
   auto pairs = Load();
   ASSERT_NE(pairs, nullptr);
   pairs->SetInt("QVM_A", 2);
   EXPECT_FALSE(pairs->SaveToPrefsFile());
-  EXPECT_EQ(folder::Read(kPrefs), before);
-  EXPECT_EQ(folder::Names(), std::vector<std::u16string>{kPrefs});
+  EXPECT_EQ(folder::Read(kPrefsFile), before);
+  EXPECT_EQ(folder::Names(), std::vector<std::u16string>{kPrefsFile});
   SetFileAttributesW(folder::Wide(path), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(SettingsFile, AFileThatCouldNotBeReadIsNeverReplaced) {
   const std::string before = "OTHER=1\r\n";
-  folder::Write(kPrefs, before);
-  ASSERT_TRUE(testhost::HoldSettingsFile(kPrefs, testhost::FileHold::kExclusive));
+  folder::Write(kPrefsFile, before);
+  ASSERT_TRUE(testhost::HoldSettingsFile(kPrefsFile, testhost::FileHold::kExclusive));
   EXPECT_EQ(LoadSettingsFile(true), nullptr);
-  testhost::HoldSettingsFile(kPrefs, testhost::FileHold::kNone);
+  testhost::HoldSettingsFile(kPrefsFile, testhost::FileHold::kNone);
   // The protocol then starts from no pairs; the file is readable again by the time it saves.
   FCSettingsPairs pairs;
   pairs.SetInt("QVM_A", 1);
   EXPECT_FALSE(pairs.SaveToPrefsFile());
-  EXPECT_EQ(folder::Read(kPrefs), before);
+  EXPECT_EQ(folder::Read(kPrefsFile), before);
 }
 
 TEST_F(SettingsFile, AFailedReplaceLeavesTheOldFileWhole) {
   const std::string before = "OTHER=1\r\nQVM_A=1\r\n";
-  folder::Write(kPrefs, before);
+  folder::Write(kPrefsFile, before);
   auto pairs = Load();
   ASSERT_NE(pairs, nullptr);
   pairs->SetInt("QVM_A", 2);
-  ASSERT_TRUE(testhost::HoldSettingsFile(kPrefs, testhost::FileHold::kShareRead));
+  ASSERT_TRUE(testhost::HoldSettingsFile(kPrefsFile, testhost::FileHold::kShareRead));
   EXPECT_FALSE(pairs->SaveToPrefsFile());
-  testhost::HoldSettingsFile(kPrefs, testhost::FileHold::kNone);
-  EXPECT_EQ(folder::Read(kPrefs), before);
-  EXPECT_EQ(folder::Names(), std::vector<std::u16string>{kPrefs}) << "the temporary file is removed";
+  testhost::HoldSettingsFile(kPrefsFile, testhost::FileHold::kNone);
+  EXPECT_EQ(folder::Read(kPrefsFile), before);
+  EXPECT_EQ(folder::Names(), std::vector<std::u16string>{kPrefsFile}) << "the temporary file is removed";
 }
 
 // The per-key writer rewrites the whole file for each key it stores.
@@ -268,22 +268,22 @@ TEST_F(SettingsFile, OnePairAtATime) {
   };
   for (const auto& c : cases) {
     testhost::Reset();
-    if (c.before) folder::Write(kPrefs, c.before);
+    if (c.before) folder::Write(kPrefsFile, c.before);
     const FCString key(c.key), value(c.value);
     FCSettingsPair pair(&key, &value);
     EXPECT_TRUE(SaveSettingsPair(&pair)) << c.what;
-    EXPECT_EQ(folder::Read(kPrefs), c.after) << c.what;
+    EXPECT_EQ(folder::Read(kPrefsFile), c.after) << c.what;
   }
 
   // Four keys, four rewrites, each keeping the others.
   testhost::Reset();
-  folder::Write(kPrefs, "OTHER=x\n");
+  folder::Write(kPrefsFile, "OTHER=x\n");
   for (const char* key : {"QVPIRRUN_WINDOWX", "QVPIRRUN_WINDOWY", "QVPIRRUN_MODE", "QVPIRRUN_WINDOWX"}) {
     const FCString k(key), v("7");
     FCSettingsPair pair(&k, &v);
     ASSERT_TRUE(SaveSettingsPair(&pair));
   }
-  EXPECT_EQ(folder::Read(kPrefs), "OTHER=x\r\nQVPIRRUN_WINDOWX=7\r\nQVPIRRUN_WINDOWY=7\r\nQVPIRRUN_MODE=7\r\n");
+  EXPECT_EQ(folder::Read(kPrefsFile), "OTHER=x\r\nQVPIRRUN_WINDOWX=7\r\nQVPIRRUN_WINDOWY=7\r\nQVPIRRUN_MODE=7\r\n");
 }
 
 TEST_F(SettingsFile, APairThatCannotBeStoredLeavesNothingBehind) {
@@ -306,18 +306,18 @@ TEST_F(SettingsFile, APairThatCannotBeStoredLeavesNothingBehind) {
     testhost::Reset();
     gHostVersion = c.host;
     testhost::SetSettingsFolderKind(c.kind);
-    folder::Write(kPrefs, "OTHER=1\n");
-    testhost::HoldSettingsFile(kPrefs, c.hold);
+    folder::Write(kPrefsFile, "OTHER=1\n");
+    testhost::HoldSettingsFile(kPrefsFile, c.hold);
     EXPECT_FALSE(SaveSettingsPair(&pair)) << c.what;
-    testhost::HoldSettingsFile(kPrefs, testhost::FileHold::kNone);
-    EXPECT_EQ(folder::Read(kPrefs), "OTHER=1\n") << c.what;
-    EXPECT_EQ(folder::Names(), std::vector<std::u16string>{kPrefs}) << c.what;
+    testhost::HoldSettingsFile(kPrefsFile, testhost::FileHold::kNone);
+    EXPECT_EQ(folder::Read(kPrefsFile), "OTHER=1\n") << c.what;
+    EXPECT_EQ(folder::Names(), std::vector<std::u16string>{kPrefsFile}) << c.what;
   }
   gHostVersion = 0x19000000;
 }
 
 TEST_F(SettingsFile, TextFromTheScoreCannotAddLinesOrHideLaterKeys) {
-  folder::Write(kPrefs, "A=1\r\n");
+  folder::Write(kPrefsFile, "A=1\r\n");
   auto pairs = Load();
   ASSERT_NE(pairs, nullptr);
   struct Case {
@@ -332,10 +332,10 @@ TEST_F(SettingsFile, TextFromTheScoreCannotAddLinesOrHideLaterKeys) {
       {"QVM_NARROWS_TO_EOF", u"t\u011Au", "tu"},    // Ctrl-Z ends a file read in text mode
   };
   for (const Case& c : cases) {
-    const Text value(c.value);
+    const UnitsText value(c.value);
     pairs->SetString(c.key, &value);
   }
-  const Text key(u"QVM_\nKEY");
+  const UnitsText key(u"QVM_\nKEY");
   const FCString value("v");
   pairs->SetValue(&key, &value);
   pairs->SetInt("QVM_LAST", 1);
@@ -356,7 +356,7 @@ TEST_F(SettingsFile, AFolderWithANonLatinNameWorks) {
   FCSettingsPairs pairs;
   pairs.SetInt("QVM_A", 3);
   ASSERT_TRUE(pairs.SaveToPrefsFile());
-  EXPECT_EQ(folder::Read(kPrefs), "QVM_A=3\r\n");
+  EXPECT_EQ(folder::Read(kPrefsFile), "QVM_A=3\r\n");
   auto reloaded = Load();
   ASSERT_NE(reloaded, nullptr);
   EXPECT_EQ(Narrow(*reloaded), (Pairs{{"QVM_A", "3"}}));

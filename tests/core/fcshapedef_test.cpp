@@ -47,7 +47,7 @@ uint16_t CreateLine() {
   return shape.GetItemNo();
 }
 
-struct Layout {
+struct ShapeLayout {
   uint32_t hostVersion;
   uint32_t header;
   uint32_t itemSize;
@@ -56,8 +56,8 @@ struct Layout {
 };
 
 TEST_F(ShapeDef, InstructionsAreBuiltAndReadBackInEachHostLayout) {
-  for (const Layout& layout : {Layout{0x11000000, 66, 9, 58, 0x0F000000}, Layout{0x12000000, 66, 13, 58, 0x0F000000},
-                               Layout{0x12020000, 132, 14, 124, 0x12020000}}) {
+  for (const ShapeLayout& layout : {ShapeLayout{0x11000000, 66, 9, 58, 0x0F000000}, ShapeLayout{0x12000000, 66, 13, 58, 0x0F000000},
+                               ShapeLayout{0x12020000, 132, 14, 124, 0x12020000}}) {
     SCOPED_TRACE(layout.hostVersion);
     testhost::Reset();
     gHostVersion = layout.hostVersion;

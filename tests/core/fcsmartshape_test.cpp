@@ -22,7 +22,7 @@ using testhost::RecordBytes;
 using testhost::RecordKey;
 using testhost::Tag;
 
-constexpr uint32_t kShapeTag = 0x4F085378;
+constexpr uint32_t kSmartShapeTag = 0x4F085378;
 constexpr uint32_t kMarkTag = 0x6F744D78;   // 'otMx'
 constexpr uint32_t kEntryMarkTag = 0x65644578;  // 'edEx'
 constexpr uint32_t kCentreTag = 0x44034378;
@@ -77,7 +77,7 @@ TEST_F(SmartShape, ANewShapeAndItsTwoEnds) {
   // Loading another record into the shape changes what its ends show.
   RecordBytes other(92, 0);
   SetRecordWord(other.data(), 8, 5);
-  ASSERT_TRUE(testhost::PutRecord(kShapeTag, {4}, other));
+  ASSERT_TRUE(testhost::PutRecord(kSmartShapeTag, {4}, other));
   ASSERT_TRUE(shape.LoadItem(4));
   EXPECT_EQ(start->GetMeasure(), 5);
   EXPECT_STREQ(start->ClassName(), "FCSmartShapeSegment");
@@ -90,7 +90,7 @@ TEST_F(SmartShape, SpanningSeveralMeasuresMakesMarksAndCentreShapes) {
   Span(&shape, 3, 6);
   ASSERT_TRUE(shape.SaveNewWithMarks(nullptr, nullptr));
   EXPECT_EQ(shape.GetItemNo(), 1);
-  EXPECT_EQ(StoredRecord(kShapeTag, {1}).size(), 92u);
+  EXPECT_EQ(StoredRecord(kSmartShapeTag, {1}).size(), 92u);
   EXPECT_EQ(testhost::CallsOf("FX_CreateEData").front().version, 0x19000000u);
   // Measure, shape, centre number.
   EXPECT_EQ(Marks(), (std::vector<std::vector<int64_t>>{{3, 1, 0}, {4, 1, 1}, {5, 1, 2}, {6, 1, 0}}));
@@ -143,7 +143,7 @@ TEST_F(SmartShape, DeletedWithAllItsMarksAndCentreShapes) {
   EXPECT_EQ(Marks(), (std::vector<std::vector<int64_t>>{{3, 2, 0}}));
   EXPECT_EQ(testhost::RecordKeys(kEntryMarkTag), (std::vector<RecordKey>{{70, 0}}));
   EXPECT_EQ(GetRecordWord(StoredRecord(kEntryMarkTag, {70, 0}).data(), 0), 2) << "the other shape's";
-  EXPECT_EQ(testhost::RecordKeys(kShapeTag), (std::vector<RecordKey>{{2}}));
+  EXPECT_EQ(testhost::RecordKeys(kSmartShapeTag), (std::vector<RecordKey>{{2}}));
   EXPECT_EQ(loaded.GetCenterShapes()->GetCount(), 0);
 
   FCSmartShape last;
@@ -200,7 +200,7 @@ TEST_F(SmartShape, MarksThatCannotBeMadeAreReported) {
     Span(&shape, 1, 3);
     FCNoteEntry* entry = c.withEntries ? Entry(5) : nullptr;
     EXPECT_FALSE(shape.SaveNewWithMarks(entry, entry)) << std::hex << c.refusedTag;
-    EXPECT_TRUE(testhost::GetRecord(kShapeTag, {1}).has_value()) << "the shape itself was made";
+    EXPECT_TRUE(testhost::GetRecord(kSmartShapeTag, {1}).has_value()) << "the shape itself was made";
     // No centre shape is left that no mark names.
     for (const RecordKey& key : testhost::RecordKeys(kCentreTag)) {
       bool named = false;
@@ -208,7 +208,7 @@ TEST_F(SmartShape, MarksThatCannotBeMadeAreReported) {
       EXPECT_TRUE(named) << key[1];
     }
   }
-  testhost::RefuseRecordCall(testhost::RecordCall::kCreate, kShapeTag);
+  testhost::RefuseRecordCall(testhost::RecordCall::kCreate, kSmartShapeTag);
   FCSmartShape shape;
   EXPECT_FALSE(shape.SaveNewWithMarks(nullptr, nullptr));
 }

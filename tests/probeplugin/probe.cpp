@@ -3,9 +3,8 @@
 // Built with QV_PROBE_COMMAND it is a menu command that takes the host's region instead: its
 // Invoke asks a yes/no question, scrolls the view to the region's start measure of staff 1
 // (measure 1 without a region) and answers that start measure (-1 without a region), or 0 when
-// the user says no.
-// Built with QV_PROBE_WINDOW it opens an empty modeless window
-// whose every timer tick runs the host menu command of the timer's id.
+// the user says no. Built with QV_PROBE_WINDOW it opens an empty modeless window whose every
+// timer tick runs the host menu command of the timer's id.
 #include <windows.h>
 
 #include <cstring>

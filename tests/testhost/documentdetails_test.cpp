@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr char kScore[] = R"(measure 1 time 4/4 key C
+constexpr char kDetailsScore[] = R"(measure 1 time 4/4 key C
 measure 2
 measure 3 time 3+2/8
 
@@ -51,7 +51,7 @@ class DocumentDetails : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    ASSERT_TRUE(DocumentLoads(kScore));
+    ASSERT_TRUE(DocumentLoads(kDetailsScore));
   }
 
   // The entry number of an entry of layer 1, by its index in the cell.
@@ -157,7 +157,7 @@ TEST_F(DocumentDetails, TheCompositeTimeSignatureBeatsAsWritten) {
   EXPECT_TRUE(time->IsBeatStart(1536));
   EXPECT_EQ(time->GetBeatIndex(1536), 1);
   EXPECT_FALSE(time->IsBeatStart(1024));
-  EXPECT_TRUE(DocumentIs(kScore)) << "reading changed nothing";
+  EXPECT_TRUE(DocumentIs(kDetailsScore)) << "reading changed nothing";
 }
 
 // The articulation font comes from font preference 27 and the host's font table, both lines

@@ -16,7 +16,7 @@ namespace {
 
 using namespace tgf;
 
-constexpr char kScore[] = R"(
+constexpr char kEntriesScore[] = R"(
 measure 1 time 4/4 key C
 measure 2
 staff 1
@@ -28,7 +28,7 @@ class EntryStore : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    ASSERT_TRUE(DocumentLoads(kScore));
+    ASSERT_TRUE(DocumentLoads(kEntriesScore));
   }
   static void* Load(int16_t measure, int16_t layer = 0, int16_t staff = 1) {
     return FX_LoadTGF(0, staff, measure, layer, 1);
@@ -158,6 +158,30 @@ staff 1
   FX_FreeTGF(frame);
 }
 
+// The second voice runs beside the first: each passage from the start of the first-voice
+// entry flagged as its start, a tuplet of its own included; later second-voice entries without
+// a new start go on from where the passage ended.
+TEST_F(EntryStore, TheSecondVoiceHasTimeLinesOfItsOwn) {
+  ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key C
+staff 1
+  m1: h C5 flags=0x20000000  3e:1q e E4 flags=0x10000000  e F4 flags=0x10000000  e G4 flags=0x10000000  q A4 flags=0x10000000  q D5  e B4 flags=0x10000000  q E5 flags=0x20000000  e C4 flags=0x10000000
+)"));
+  void* frame = Load(1);
+  const int32_t expected[][2] = {{0, 2048}, {0, 341}, {341, 341}, {682, 342}, {1024, 1024},
+                                 {2048, 1024}, {2048, 512}, {3072, 1024}, {3072, 512}};
+  ASSERT_EQ(EntryCount(frame), 9);
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(static_cast<int32_t>(GetRecordLong(EntryAt(frame, i), kPosition)), expected[i][0]) << i;
+    EXPECT_EQ(static_cast<int32_t>(GetRecordLong(EntryAt(frame, i), kActualDuration)), expected[i][1]) << i;
+  }
+  ASSERT_EQ(TupletCount(frame), 1);
+  EXPECT_EQ(GetSigned(TupletAt(frame, 0), kGroupFirst), 1);
+  EXPECT_EQ(GetSigned(TupletAt(frame, 0), kGroupLast), 3);
+  EXPECT_EQ(FX_GetTGFDuration(frame), 4096);
+  FX_FreeTGF(frame);
+}
+
 TEST_F(EntryStore, ALockedFrameIsNeverSaved) {
   testhost::SetCellLocked(1, 1, 0, true);
   void* frame = Load(1);
@@ -173,7 +197,7 @@ staff 1
   m2: w F4
 )"));
   // A document loaded in its place brings its own locks only.
-  ASSERT_TRUE(DocumentLoads(kScore));
+  ASSERT_TRUE(DocumentLoads(kEntriesScore));
   frame = Load(1);
   EXPECT_EQ(GetRecordWord(frame, kLock), 0);
   FX_FreeTGF(frame);
@@ -290,7 +314,7 @@ TEST_F(EntryStore, LayersCanBeHiddenAndCounted) {
 
 TEST_F(EntryStore, CancellingAnEditBlockPutsTheEntriesBack) {
   for (const bool cancel : {true, false}) {
-    ASSERT_TRUE(DocumentLoads(kScore));
+    ASSERT_TRUE(DocumentLoads(kEntriesScore));
     StartEditBlock(nullptr);
     void* frame = Load(1);
     ASSERT_NE(FX_DeleteEXENTRY(frame, 0, 2), 0);
@@ -298,7 +322,7 @@ TEST_F(EntryStore, CancellingAnEditBlockPutsTheEntriesBack) {
     FX_FreeTGF(frame);
     if (cancel) {
       FX_CancelFinaleEdit();
-      EXPECT_TRUE(DocumentIs(kScore));
+      EXPECT_TRUE(DocumentIs(kEntriesScore));
     } else {
       FX_EndFinaleEdit();
       EXPECT_TRUE(DocumentIs(R"(

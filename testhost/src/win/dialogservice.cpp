@@ -23,12 +23,12 @@ constexpr int16_t kValueInteger = 3;
 constexpr UINT kHostStateMessage = 0x036D;
 
 // EVPUs per unit of each measurement unit.
-struct Unit {
+struct DialogUnit {
   int number;
   double evpus;
 };
 
-constexpr Unit kUnits[] = {
+constexpr DialogUnit kDialogUnits[] = {
     {1, 1.0}, {2, 288.0}, {3, 288.0 / 2.54}, {4, 4.0}, {5, 48.0}, {6, 24.0}, {100, 288.0 / 25.4},
 };
 
@@ -44,7 +44,7 @@ Service& TheService() {
 }
 
 double EvpusPerUnit() {
-  for (const Unit& unit : kUnits) {
+  for (const DialogUnit& unit : kDialogUnits) {
     if (unit.number == TheService().unit) return unit.evpus;
   }
   return 1.0;

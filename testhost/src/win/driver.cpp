@@ -134,16 +134,16 @@ LRESULT CALLBACK WatchDialogs(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-void Key(HWND window, WPARAM key) {
+void PressKey(HWND window, WPARAM key) {
   SendMessageW(window, WM_KEYDOWN, key, 1);
   SendMessageW(window, WM_KEYUP, key, 0xC0000001);
 }
 
-HWND Item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+HWND DialogItem(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 
 // The item when a person could act on it; otherwise null, with a script error naming it.
 HWND Reachable(HWND dialog, int id, const char* action) {
-  HWND item = Item(dialog, id);
+  HWND item = DialogItem(dialog, id);
   const char* refusal = nullptr;
   if (!item) {
     refusal = "missing";
@@ -198,8 +198,8 @@ bool ChooseRow(HWND dialog, int id, int row) {
   HWND list = Reachable(dialog, id, "ChooseRow");
   if (!list) return false;
   SetFocus(list);
-  Key(list, VK_HOME);
-  for (int i = 0; i < row; ++i) Key(list, VK_DOWN);
+  PressKey(list, VK_HOME);
+  for (int i = 0; i < row; ++i) PressKey(list, VK_DOWN);
   return true;
 }
 
@@ -276,7 +276,7 @@ bool SelectTreeItem(HWND dialog, int id, const std::u16string& text) {
 bool StepUpDown(HWND dialog, int id, bool up) {
   HWND upDown = Reachable(dialog, id, "StepUpDown");
   if (!upDown) return false;
-  Key(upDown, up ? VK_UP : VK_DOWN);
+  PressKey(upDown, up ? VK_UP : VK_DOWN);
   return true;
 }
 
@@ -284,7 +284,7 @@ bool NextTabPage(HWND dialog, int id) {
   HWND tab = Reachable(dialog, id, "NextTabPage");
   if (!tab) return false;
   SetFocus(tab);
-  Key(tab, VK_RIGHT);
+  PressKey(tab, VK_RIGHT);
   return true;
 }
 

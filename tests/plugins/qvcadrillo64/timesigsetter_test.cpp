@@ -28,7 +28,7 @@ std::string Texts(const FCTimeSigSetter& setter) {
 }
 
 // Applies the pattern to measures first to last of staff 1.
-bool Apply(const char* text, int16_t first, int16_t last, int32_t denominator = 4, bool compositeBeaming = false) {
+bool ApplyPattern(const char* text, int16_t first, int16_t last, int32_t denominator = 4, bool compositeBeaming = false) {
   FCString pattern(text);
   FCMusicRegion region;
   SetRegionMeasures(&region, 1, 1, first, last);
@@ -69,7 +69,7 @@ TEST_F(TimeSigSetter, GoodPatternsExpandAndWriteOneTextPerMeasure) {
     FCTimeSigSetter setter(&pattern, c.denominator, c.compositeBeaming);
     ASSERT_TRUE(setter.Parse());
     EXPECT_EQ(Texts(setter), c.texts);
-    EXPECT_TRUE(Apply(c.pattern, 1, 6, c.denominator, c.compositeBeaming));
+    EXPECT_TRUE(ApplyPattern(c.pattern, 1, 6, c.denominator, c.compositeBeaming));
     EXPECT_TRUE(DocumentIs(c.measures));
   }
 }
@@ -109,7 +109,7 @@ TEST_F(TimeSigSetter, CompositeTextsBuildGroupsAndShowTheirSimpleEquivalent) {
     SCOPED_TRACE(compositeBeaming);
     testhost::Reset();
     ASSERT_TRUE(DocumentLoads("measure 1 time 4/4 +20=0x4 +16=4 +18=1024\nmeasure 2\nmeasure 3\nmeasure 4\nmeasure 5 time 4/4 +20=0x4 +16=4 +18=1024\n"));
-    EXPECT_TRUE(Apply("3+2/8 3+3/8 2/4+3/8 2+3 3/4", 1, 5, 4, compositeBeaming));
+    EXPECT_TRUE(ApplyPattern("3+2/8 3+3/8 2/4+3/8 2+3 3/4", 1, 5, 4, compositeBeaming));
     // 3+3/8 is compound: its beats are dotted quarters.
     const char* const plain[] = {"3+2 over 512", "1+1 over 1536", "2,1 over 1024,1536", "2+3 over 1024", "3 over 1024"};
     const char* const shown[] = {" shown 5 over 512", " shown 6 over 512", " shown 7 over 512", " shown 5 over 1024", ""};
@@ -169,7 +169,7 @@ TEST_F(TimeSigSetter, RefusedPatternsNameTheirFaultAndLeaveTheMeasures) {
     FCString message;
     message.SetString(setter.GetErrorMessage());
     EXPECT_STREQ(message.GetCStr(), c.message);
-    EXPECT_FALSE(Apply(c.pattern, 1, 6, 4, true));
+    EXPECT_FALSE(ApplyPattern(c.pattern, 1, 6, 4, true));
     EXPECT_EQ(testhost::SnapshotRecords(), before);
   }
   FCString ten("1+1+1+1+1+1+1+1+1+1/8+2/4");
@@ -178,15 +178,15 @@ TEST_F(TimeSigSetter, RefusedPatternsNameTheirFaultAndLeaveTheMeasures) {
 
 TEST_F(TimeSigSetter, TextsReachTheRegionsMeasuresOnly) {
   ASSERT_TRUE(DocumentLoads(kSixMeasures));
-  EXPECT_TRUE(Apply("2/4*5", 2, 4));
+  EXPECT_TRUE(ApplyPattern("2/4*5", 2, 4));
   EXPECT_TRUE(DocumentIs("measure 1 time 4/4\nmeasure 2 time 2/4\nmeasure 3\nmeasure 4\nmeasure 5 time 4/4\nmeasure 6\n"));
 
-  EXPECT_TRUE(Apply("3/4", 2, 6));
+  EXPECT_TRUE(ApplyPattern("3/4", 2, 6));
   EXPECT_TRUE(DocumentIs("measure 1 time 4/4\nmeasure 2 time 3/4\nmeasure 3 time 2/4\nmeasure 4\nmeasure 5 time 4/4\nmeasure 6\n"));
 
   // Measures 7 and 8 do not exist: their texts are skipped, nothing else happens.
-  EXPECT_TRUE(Apply("c*8", 5, 8));
-  EXPECT_TRUE(Apply("c*8", 0, 0));
+  EXPECT_TRUE(ApplyPattern("c*8", 5, 8));
+  EXPECT_TRUE(ApplyPattern("c*8", 0, 0));
   EXPECT_TRUE(DocumentIs("measure 1 time 4/4\nmeasure 2 time 3/4\nmeasure 3 time 2/4\nmeasure 4\nmeasure 5 time 4/4\nmeasure 6\n"));
 }
 
@@ -213,7 +213,7 @@ TEST_F(TimeSigSetter, CompositeRecordsTheHostRefusesFailTheRunAndLeaveTheMeasure
     testhost::Reset();
     ASSERT_TRUE(DocumentLoads("measure 1 time 3/4\nmeasure 2 time 3+2/8\n"));
     testhost::RefuseRecordCall(testhost::RecordCall::kCreate, tag);
-    EXPECT_FALSE(Apply("2/4+3/8 2/4+3/8", 1, 2, 4, true));
+    EXPECT_FALSE(ApplyPattern("2/4+3/8 2/4+3/8", 1, 2, 4, true));
     EXPECT_TRUE(DocumentIs("measure 1 time 3/4\nmeasure 2 time 3+2/8\n"));
   }
 }

@@ -36,7 +36,7 @@ class BeamedGroups : public HostTest {
 };
 
 // One 4/4 staff; the cell is measure 1 and the selection runs as given.
-std::string Score(const std::string& cell, const std::string& selection = "m1-m1", const std::string& more = "") {
+std::string GroupsScore(const std::string& cell, const std::string& selection = "m1-m1", const std::string& more = "") {
   return "measure 1 time 4/4 key C\nmeasure 2\nselect slots 1-1 " + selection + "\n\nstaff 1\n  m1: " + cell +
          "\n  m2: w r\n" + more;
 }
@@ -50,12 +50,12 @@ TEST_F(BeamedGroups, EachReorderStyleSetsTheGroupsNotes) {
       {5, "E4 C4 D4 F4"}, {6, "C4 F4 E4 D4"}, {7, "F4 C4 D4 E4"}, {8, "C4 F4 D4 E4"}, {9, "D4 E4 C4 F4"},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(DocumentLoads(Score("e E4  e C4  e F4  e D4  h r")));
+    ASSERT_TRUE(DocumentLoads(GroupsScore("e E4  e C4  e F4  e D4  h r")));
     EXPECT_TRUE(Reorder(c.style)) << c.style;
     std::string notes = c.notes;
     std::vector<std::string> n;
     for (size_t at = 0; at < notes.size(); at += 3) n.push_back(notes.substr(at, 2));
-    EXPECT_TRUE(DocumentIs(Score("e " + n[0] + "  e " + n[1] + "  e " + n[2] + "  e " + n[3] + "  h r"))) << c.style;
+    EXPECT_TRUE(DocumentIs(GroupsScore("e " + n[0] + "  e " + n[1] + "  e " + n[2] + "  e " + n[3] + "  h r"))) << c.style;
   }
 }
 
@@ -74,14 +74,14 @@ TEST_F(BeamedGroups, ReorderingMovesWholeChordsAndKeepsRestsInPlace) {
       {"one note entry is no order", 0, "e G4  e r  e r  e r  h r", "e G4  e r  e r  e r  h r", false},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(DocumentLoads(Score(c.before))) << c.what;
+    ASSERT_TRUE(DocumentLoads(GroupsScore(c.before))) << c.what;
     EXPECT_EQ(Reorder(c.style), c.changed) << c.what;
-    EXPECT_TRUE(DocumentIs(Score(c.after))) << c.what;
+    EXPECT_TRUE(DocumentIs(GroupsScore(c.after))) << c.what;
   }
 }
 
 TEST_F(BeamedGroups, RandomOrderKeepsTheGroupsPitches) {
-  ASSERT_TRUE(DocumentLoads(Score("e E4  e C4  e F4  e D4  e G4  e A4  e B4  e C5")));
+  ASSERT_TRUE(DocumentLoads(GroupsScore("e E4  e C4  e F4  e D4  e G4  e A4  e B4  e C5")));
   const std::string before = testhost::WriteDocument();
   std::vector<std::string> orders;
   for (int run = 0; run < 4; ++run) {
@@ -97,7 +97,7 @@ TEST_F(BeamedGroups, RandomOrderKeepsTheGroupsPitches) {
 
 TEST_F(BeamedGroups, GroupsReachingPastTheSelectionStayAsTheyAre) {
   for (const int32_t task : {kReorderNotesTask, kMergeToChordTask, kChordSymbolsTask}) {
-    ASSERT_TRUE(DocumentLoads(Score("e E4  e C4  e G4  e D4  h r", "m1-m1@1024")));
+    ASSERT_TRUE(DocumentLoads(GroupsScore("e E4  e C4  e G4  e D4  h r", "m1-m1@1024")));
     const std::string before = testhost::WriteDocument();
     EXPECT_FALSE(Run(task)) << task;
     EXPECT_EQ(testhost::WriteDocument(), before) << task;
@@ -112,7 +112,7 @@ TEST_F(BeamedGroups, AWalkAsksForEachStemOnceAndStoresEachChangedFrameOnce) {
     size_t saves;
   } cases[] = {{kArticulationsTask, 6, 1}, {kSlursTask, 6, 1}, {kReorderNotesTask, 10, 2}};
   for (const auto& c : cases) {
-    ASSERT_TRUE(DocumentLoads(Score("e E4  e C4  e G4  e E4  q r  e F4  e D4")));
+    ASSERT_TRUE(DocumentLoads(GroupsScore("e E4  e C4  e G4  e E4  q r  e F4  e D4")));
     SetSettingInt(MorvaneSetting::BeamedGroupsReorderStyle, 0);
     testhost::ClearCalls();
     EXPECT_TRUE(Run(c.task)) << c.task;
@@ -131,12 +131,10 @@ TEST_F(BeamedGroups, MergingMakesOneChordThatLastsAsLongAsTheGroup) {
     const char* what;
     std::string before;
     std::string after;
-    std::string records = "";
   } cases[] = {
       {"four eighths, one pitch twice", "e C4  e E4  e G4  e C4  h r", "h [C4 E4 G4]  h r #5"},
-      // The tuplet's record stays with the entry; only its flag goes.
-      {"a triplet", "3e:1q e C4  e E4  e G4  h. r",
-       "q [C4 E4 G4]  h. r #4", "record 0x45035450 s1m1.1,0 = 3 512 1 1024 0 0 0 0 0 0 0 0 0 0 0\n"},
+      // The chord takes the tuplet's whole span: the tuplet goes with its flag.
+      {"a triplet", "3e:1q e C4  e E4  e G4  h. r", "q [C4 E4 G4]  h. r #4"},
       {"a rest without beams over rests starts no group", "q D4  e r beam  e C4  e E4  e G4  q r",
        "q D4  e r beam  q. [C4 E4 G4]  q r #6"},
       {"a grace note stays before the chord", "s D4 grace  e C4  e E4  e G4  e C4  h r",
@@ -145,26 +143,26 @@ TEST_F(BeamedGroups, MergingMakesOneChordThatLastsAsLongAsTheGroup) {
        "h [C4 E4 G4]  q F4 #5  q C4"},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(DocumentLoads(Score(c.before))) << c.what;
+    ASSERT_TRUE(DocumentLoads(GroupsScore(c.before))) << c.what;
     EXPECT_TRUE(Run(kMergeToChordTask)) << c.what;
-    EXPECT_TRUE(DocumentIs(Score(c.after, "m1-m1", c.records))) << c.what;
+    EXPECT_TRUE(DocumentIs(GroupsScore(c.after, "m1-m1"))) << c.what;
   }
 }
 
 TEST_F(BeamedGroups, BeamedOverRestsAGroupMayStartWithARestAndMergesIntoOneLongRest) {
   const std::string overRests = "record ot41 65534,0 = 0 1 0 0 0 0\n";
-  ASSERT_TRUE(DocumentLoads(Score("q D4  e r beam  e C5  e E5  e G5  q r", "m1-m1", overRests)));
+  ASSERT_TRUE(DocumentLoads(GroupsScore("q D4  e r beam  e C5  e E5  e G5  q r", "m1-m1", overRests)));
   EXPECT_TRUE(Run(kMergeToChordTask));
-  EXPECT_TRUE(DocumentIs(Score("q D4  h r beam  q r #6", "m1-m1", overRests)));
+  EXPECT_TRUE(DocumentIs(GroupsScore("q D4  h r beam  q r #6", "m1-m1", overRests)));
 }
 
 TEST_F(BeamedGroups, MergingDeletesTheGroupsOwnSlursAndMovesTheOthersOntoTheChord) {
-  ASSERT_TRUE(DocumentLoads(Score("q D4  e C4  e E4  e G4  e C4  q F4", "m1-m1",
+  ASSERT_TRUE(DocumentLoads(GroupsScore("q D4  e C4  e E4  e G4  e C4  q F4", "m1-m1",
                                   "slur s1m1.1 s1m1.3\nslur s1m1.4 s1m1.6\nslur s1m1.2 s1m1.5\n")));
   EXPECT_TRUE(Run(kMergeToChordTask));
   // Shape 1 now ends on the chord and shape 2 starts there, each with its entry mark on it; the
   // chord's marks come in the order they were made, so the shapes stay record lines.
-  EXPECT_TRUE(DocumentIs(Score("q D4  h [C4 E4 G4]  q F4 #6", "m1-m1",
+  EXPECT_TRUE(DocumentIs(GroupsScore("q D4  h [C4 E4 G4]  q F4 #6", "m1-m1",
                                "record 0x4F085378 1 = 15 512 16384 1 1 1 0 0 0 0 0 0 0 0 0 0 0 0 1 1 2"
                                " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
                                "record 0x4F085378 2 = 15 512 16384 1 1 2 0 0 0 0 0 0 0 0 0 0 0 0 1 1 6"
@@ -200,12 +198,12 @@ TEST_F(BeamedGroups, AChordSymbolNamesTheGroupsNotesAtItsStart) {
        kOldLater + "record SDCh 1,1,1 = 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0\n", true},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(DocumentLoads(Score("e G4  e C4  e E4  e G4  h r", "m1-m1", c.before))) << c.what;
+    ASSERT_TRUE(DocumentLoads(GroupsScore("e G4  e C4  e E4  e G4  h r", "m1-m1", c.before))) << c.what;
     SetSettingBool(MorvaneSetting::BeamedGroupsChordSymReplace, c.replace);
     SetSettingBool(MorvaneSetting::BeamedGroupsChordSymAltBass, c.altBass);
     testhost::SetChordAnalysisFails(c.analysisFails);
     EXPECT_EQ(Run(kChordSymbolsTask), c.made) << c.what;
-    EXPECT_TRUE(DocumentIs(Score("e G4  e C4  e E4  e G4  h r", "m1-m1", c.after))) << c.what;
+    EXPECT_TRUE(DocumentIs(GroupsScore("e G4  e C4  e E4  e G4  h r", "m1-m1", c.after))) << c.what;
   }
 }
 

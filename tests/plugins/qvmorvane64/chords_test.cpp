@@ -35,7 +35,7 @@ class Chords : public HostTest {
 };
 
 // A document of one 4/4 staff whose measure 1 holds the cell, all of it selected.
-std::string Score(const std::string& cell, const std::string& staffLine = "staff 1") {
+std::string ChordsScore(const std::string& cell, const std::string& staffLine = "staff 1") {
   return "measure 1 time 4/4 key C\nselect slots 1-1 m1-m1\n\n" + staffLine + "\n  m1: " + cell + "\n";
 }
 
@@ -81,7 +81,7 @@ TEST_F(Chords, DotsAreTheSetBitsBelowTheHighest) {
     int16_t dots;
   } cases[] = {{1024, 0}, {1536, 1}, {1792, 2}, {7680, 3}, {6144, 1}, {1280, 0}, {0, 0}, {3, 1}};
   for (const auto& c : cases) {
-    ASSERT_TRUE(DocumentLoads(Score(std::to_string(c.duration) + " C4")));
+    ASSERT_TRUE(DocumentLoads(ChordsScore(std::to_string(c.duration) + " C4")));
     FCNoteEntryLayer layer(0, 1, 1, 1);
     ASSERT_TRUE(layer.Load());
     EXPECT_EQ(layer.GetItemAt(0)->CalcDots(), c.dots) << c.duration;
@@ -107,9 +107,9 @@ TEST_F(Chords, AChordBecomesASequenceThatLastsAsLongAsIt) {
       {"a wave over two notes", 4, "h [C4 G4]  h r", "q C4 rewritten beam  q G4 #3 rewritten  h r #2"},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(DocumentLoads(Score(c.before)));
+    ASSERT_TRUE(DocumentLoads(ChordsScore(c.before)));
     EXPECT_TRUE(Break(c.style)) << c.what;
-    EXPECT_TRUE(DocumentIs(Score(c.after))) << c.what;
+    EXPECT_TRUE(DocumentIs(ChordsScore(c.after))) << c.what;
   }
 }
 
@@ -119,15 +119,15 @@ TEST_F(Chords, ChordsThatCannotBeBrokenStayWhole) {
     int32_t style;
     std::string score;
   } cases[] = {
-      {"in a tuplet", 0, Score("3e:1q e [C4 E4]  e D4  e F4  h. r")},
-      {"double-dotted", 0, Score("h.. [C4 E4]  e r")},
-      {"tied to the next entry", 0, Score("q [C4~ E4]  q C4  h r")},
-      {"four notes for an Alberti bass", 8, Score("q [C4 E4 G4 B4]  h. r")},
-      {"two notes for a six-note Alberti bass", 9, Score("q [C4 E4]  h. r")},
-      {"single notes and rests", 0, Score("q C4  q r  h E4")},
-      {"a grace chord", 0, Score("s [C5 E5] grace  w C4")},
-      {"on a percussion staff", 0, Score("q [C4 E4]  h. r", "staff 1 +10=0x2000")},
-      {"on a staff of notation flag 0x0200", 0, Score("q [C4 E4]  h. r", "staff 1 +10=0x0200")},
+      {"in a tuplet", 0, ChordsScore("3e:1q e [C4 E4]  e D4  e F4  h. r")},
+      {"double-dotted", 0, ChordsScore("h.. [C4 E4]  e r")},
+      {"tied to the next entry", 0, ChordsScore("q [C4~ E4]  q C4  h r")},
+      {"four notes for an Alberti bass", 8, ChordsScore("q [C4 E4 G4 B4]  h. r")},
+      {"two notes for a six-note Alberti bass", 9, ChordsScore("q [C4 E4]  h. r")},
+      {"single notes and rests", 0, ChordsScore("q C4  q r  h E4")},
+      {"a grace chord", 0, ChordsScore("s [C5 E5] grace  w C4")},
+      {"on a percussion staff", 0, ChordsScore("q [C4 E4]  h. r", "staff 1 +10=0x2000")},
+      {"on a staff of notation flag 0x0200", 0, ChordsScore("q [C4 E4]  h. r", "staff 1 +10=0x0200")},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(DocumentLoads(c.score)) << c.what;
@@ -157,7 +157,7 @@ TEST_F(Chords, MergeAndBreakRespaceWhenAskedAndAFailedRunNever) {
   };
   for (const auto& c : cases) {
     // The score is the one part respaced.
-    ASSERT_TRUE(DocumentLoads(Score(c.cell) + "part 0 staves 1\n")) << c.what;
+    ASSERT_TRUE(DocumentLoads(ChordsScore(c.cell) + "part 0 staves 1\n")) << c.what;
     testhost::SetRefuseFrameSaves(c.refuseFrames);
     testhost::ClearCalls();
     FCBeamedGroupsBlockHandler merge(kMergeToChordTask, nullptr, nullptr);

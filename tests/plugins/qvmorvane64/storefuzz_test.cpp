@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::u16string kStore = u"qvpluginstorage.xml";
+const std::u16string kStoreFile = u"qvpluginstorage.xml";
 
 using StoreFuzz = HostTest;
 
@@ -25,10 +25,10 @@ TEST_F(StoreFuzz, NumberProfileStore) {
   const std::vector<std::string> corpus = mutation::Corpus(QV_SETTINGS_CORPUS, "store-");
   ASSERT_FALSE(corpus.empty());
   const int rounds = mutation::RunRounds(corpus, 25, [](int, const std::string& input) {
-    settingsfolder::Write(kStore, input);
+    settingsfolder::Write(kStoreFile, input);
     FCNumberSettingsProfiles profiles;
     profiles.LoadFromStore();
-    ASSERT_EQ(settingsfolder::Read(kStore), input);
+    ASSERT_EQ(settingsfolder::Read(kStoreFile), input);
 
     tinyxml2::XMLDocument document;
     const tinyxml2::XMLError error = document.Parse(input.data(), input.size());
@@ -40,9 +40,9 @@ TEST_F(StoreFuzz, NumberProfileStore) {
       ASSERT_EQ(again.GetCount(), profiles.GetCount());
     } else {
       ASSERT_FALSE(profiles.SaveToStore());
-      ASSERT_EQ(settingsfolder::Read(kStore), input);
+      ASSERT_EQ(settingsfolder::Read(kStoreFile), input);
     }
-    ASSERT_EQ(settingsfolder::Names(), std::vector<std::u16string>{kStore});
+    ASSERT_EQ(settingsfolder::Names(), std::vector<std::u16string>{kStoreFile});
   });
   RecordProperty("rounds", rounds);
 }

@@ -1,4 +1,4 @@
-// Not a timed test: run with --gtest_also_run_disabled_tests to print, for nine tasks over 30
+// Not a timed test: run with --gtest_also_run_disabled_tests to print, for each task over 30
 // staves of one layer of music each, the host calls of the task, the least calls its result
 // needs and its time, over 125 measures and over four times that (QV_BENCH_1X skips the
 // larger run).
@@ -13,10 +13,12 @@
 #include <memory>
 #include <string>
 
+#include "benchmarktable.h"
 #include "documents.h"
 #include "fcentryframe.h"
 #include "fcbeamedgroupsblockhandler.h"
 #include "fcchordsblockhandler.h"
+#include "fcdynamicsblockhandler.h"
 #include "fcmorvanewindow.h"
 #include "fcmusicregion.h"
 #include "fcperformancenotationblockhandler.h"
@@ -31,9 +33,9 @@
 
 namespace {
 
-constexpr int32_t kStaves = 30;
-constexpr int32_t kMeasures = 125;
-constexpr int32_t kLayers = 4;
+constexpr int32_t kBenchStaves = 30;
+constexpr int32_t kBenchMeasures = 125;
+constexpr int32_t kBenchLayers = 4;
 
 // Every staff holds the same music in each measure (odd and even measures may differ).
 std::string Document(int32_t measures, const std::string& odd, const std::string& even,
@@ -41,15 +43,15 @@ std::string Document(int32_t measures, const std::string& odd, const std::string
   std::string text = "measure 1 time 4/4 key C\n";
   for (int32_t m = 2; m <= measures; ++m) text += "measure " + std::to_string(m) + "\n";
   text += head;
-  for (int32_t s = 1; s <= kStaves; ++s) {
+  for (int32_t s = 1; s <= kBenchStaves; ++s) {
     text += "staff " + std::to_string(s) + "\n";
     for (int32_t m = 1; m <= measures; ++m) text += "  m" + std::to_string(m) + ": " + (m % 2 ? odd : even) + "\n";
   }
   return text;
 }
 
-size_t Held(uint32_t tag) { return testhost::RecordKeys(tag).size(); }
-size_t Held(const char (&tag)[5]) { return Held(testhost::Tag(tag)); }
+size_t HeldRecords(uint32_t tag) { return testhost::RecordKeys(tag).size(); }
+size_t HeldRecords(const char (&tag)[5]) { return HeldRecords(testhost::Tag(tag)); }
 
 // What the floor of a task counts, over the cells of the run.
 struct Floor {
@@ -111,17 +113,19 @@ class TaskCallsBenchmark : public HostTest {
 
     const std::map<std::string, int> calls = CountCallsByTag();
     const Floor floor = task.floor(measures);
-    const double cells = static_cast<double>(kStaves) * measures;
+    const double cells = static_cast<double>(kBenchStaves) * measures;
     std::printf("%s (%d), %d staves x %d measures: %zu host calls (%.1f per cell), floor %lld, %.2f s (%.2f s "
                 "processor)\n",
-                task.name, task.id, kStaves, measures, testhost::Calls().size(), testhost::Calls().size() / cells,
+                task.name, task.id, kBenchStaves, measures, testhost::Calls().size(), testhost::Calls().size() / cells,
                 static_cast<long long>(floor.Total()), elapsed, cpu);
     for (const auto& [function, count] : calls) std::printf("  %-32s %d\n", function.c_str(), count);
+    BenchmarkRow("qvmorvane64", task.name, measures / kBenchMeasures, static_cast<int64_t>(testhost::Calls().size()),
+                 floor.Total(), elapsed);
   }
 
   void Measure(const Task& task) {
-    Run(task, kMeasures);
-    if (!std::getenv("QV_BENCH_1X")) Run(task, 4 * kMeasures);
+    Run(task, kBenchMeasures);
+    if (!std::getenv("QV_BENCH_1X")) Run(task, 4 * kBenchMeasures);
   }
 
   FCUI ui{nullptr};
@@ -135,11 +139,11 @@ const std::string kGroups = "e E4  e C4  e G4  e E4  q G4  e C5  e B4";
 // The frames every cell walk looks at: each layer of every cell, one of them with music.
 Floor CellWalk(int32_t measures) {
   Floor floor;
-  floor.frames = int64_t{kStaves} * kLayers * measures;
+  floor.frames = int64_t{kBenchStaves} * kBenchLayers * measures;
   return floor;
 }
 
-int64_t Cells(int32_t measures) { return int64_t{kStaves} * measures; }
+int64_t Cells(int32_t measures) { return int64_t{kBenchStaves} * measures; }
 
 // The beamed-group walk compares the stems of the six eighths of each cell.
 Floor GroupWalk(int32_t measures, bool changes) {
@@ -179,8 +183,8 @@ TEST_F(TaskCallsBenchmark, DISABLED_Articulations) {
              // Each note's articulations read once (a load, and a step past a gap); the font,
              // its preference and the definitions once a run; one articulation made per note,
              // one definition.
-             floor.reads += 2 * int64_t{kStaves} * 6 * measures + 3;
-             floor.written = static_cast<int64_t>(Held("edIM") + Held(0x4F044958));
+             floor.reads += 2 * int64_t{kBenchStaves} * 6 * measures + 3;
+             floor.written = static_cast<int64_t>(HeldRecords("edIM") + HeldRecords(0x4F044958));
              return floor;
            }});
 }
@@ -191,7 +195,7 @@ TEST_F(TaskCallsBenchmark, DISABLED_Slurs) {
              Floor floor = GroupWalk(measures, true);
              // Each cell's smart-shape marks read once; each slur made with its marks.
              floor.reads += Cells(measures);
-             floor.written = static_cast<int64_t>(Held(0x4F085378) + Held("otMx") + Held("edEx") + Held(0x44034378));
+             floor.written = static_cast<int64_t>(HeldRecords(0x4F085378) + HeldRecords("otMx") + HeldRecords("edEx") + HeldRecords(0x44034378));
              return floor;
            }});
 }
@@ -202,11 +206,11 @@ TEST_F(TaskCallsBenchmark, DISABLED_ChordSymbols) {
              // Each group is merged in a second copy of its cell's frame, saved for the host to
              // analyse, analysed, then put back; the cell's chords read once, one chord made per
              // group and the measure's chord flag set once.
-             const int64_t groups = int64_t{kStaves} * 2 * measures;
+             const int64_t groups = int64_t{kBenchStaves} * 2 * measures;
              floor.frames += groups;
              floor.saved = groups * 2;
              floor.reads += groups + Cells(measures) + measures;
-             floor.written = static_cast<int64_t>(Held(0x53444368)) + measures;
+             floor.written = static_cast<int64_t>(HeldRecords(0x53444368)) + measures;
              return floor;
            }});
 }
@@ -222,7 +226,7 @@ TEST_F(TaskCallsBenchmark, DISABLED_Break) {
              // the entries inserted for each chord and the tuplet it makes.
              Floor floor = CellWalk(measures);
              floor.saved = Cells(measures);
-             const auto chords = static_cast<int64_t>(Held(tgf::kTupletTag));
+             const auto chords = static_cast<int64_t>(HeldRecords(tgf::kTupletTag));
              floor.reads = 2 * chords;
              floor.written = 2 * chords;
              return floor;
@@ -244,8 +248,8 @@ TEST_F(TaskCallsBenchmark, DISABLED_PerformanceArticulations) {
              // Each note's articulations read once (a load, and a step past a gap).
              Floor floor = CellWalk(measures);
              floor.saved = Cells(measures);
-             floor.reads = 2 * static_cast<int64_t>(Held("edIM")) + 3;
-             floor.written = static_cast<int64_t>(Held("edIM") + Held(0x4F044958));
+             floor.reads = 2 * static_cast<int64_t>(HeldRecords("edIM")) + 3;
+             floor.written = static_cast<int64_t>(HeldRecords("edIM") + HeldRecords(0x4F044958));
              return floor;
            }});
 }
@@ -256,7 +260,7 @@ TEST_F(TaskCallsBenchmark, DISABLED_PerformanceSlurs) {
            [](int32_t measures) {
              Floor floor = CellWalk(measures);
              floor.saved = Cells(measures);
-             floor.written = static_cast<int64_t>(Held(0x4F085378) + Held("otMx") + Held("edEx") + Held(0x44034378));
+             floor.written = static_cast<int64_t>(HeldRecords(0x4F085378) + HeldRecords("otMx") + HeldRecords("edEx") + HeldRecords(0x44034378));
              return floor;
            }});
 }
@@ -269,9 +273,107 @@ TEST_F(TaskCallsBenchmark, DISABLED_NumberedMeasures) {
              // One expression per number; one text and definition per number text; each
              // measure's record read and saved once.
              Floor floor;
-             floor.written = int64_t{kStaves} * measures + 2 * measures;
+             floor.written = int64_t{kBenchStaves} * measures + 2 * measures;
              floor.reads = measures;
              floor.saved = measures;
+             return floor;
+           }});
+}
+
+// Whole notes in every cell: a hairpin across the region on each staff, a swell on each note.
+std::string WholeNotes(int32_t measures) { return Document(measures, "w C4", "w C4"); }
+
+// The hairpins a run made, with their marks and centre shapes, and each measure's flag saved
+// once.
+int64_t HairpinsMade(int32_t measures) {
+  return static_cast<int64_t>(HeldRecords(0x4F085378) + HeldRecords("otMx") + HeldRecords(0x44034378)) + measures;
+}
+
+TEST_F(TaskCallsBenchmark, DISABLED_Hairpins) {
+  Measure({"Hairpins", FCDynamicsBlockHandler::kHairpins, WholeNotes, nullptr, [](int32_t measures) {
+             // Each measure's marks read once for old hairpins; the cells at both ends of each
+             // staff's hairpin looked at once.
+             Floor floor;
+             floor.frames = 2 * int64_t{kBenchStaves} * kBenchLayers;
+             floor.reads = measures;
+             floor.written = HairpinsMade(measures);
+             return floor;
+           }});
+}
+
+TEST_F(TaskCallsBenchmark, DISABLED_HairpinSwells) {
+  Measure({"Hairpin Swells", FCDynamicsBlockHandler::kHairpinSwells, WholeNotes,
+           [] { SetSettingInt(MorvaneSetting::DynamicsSwellsPadding, 0); },
+           [](int32_t measures) {
+             // The walk's frames; each measure's marks read once for old hairpins.
+             Floor floor = CellWalk(measures);
+             floor.reads = measures;
+             floor.written = HairpinsMade(measures);
+             return floor;
+           }});
+}
+
+TEST_F(TaskCallsBenchmark, DISABLED_CarbonCopy) {
+  Measure({"Carbon Copy", FCDynamicsBlockHandler::kCarbonCopy,
+           [](int32_t measures) {
+             // Staff 1 alone has dynamics: an "mf" at the start of every measure.
+             std::string text = Document(measures, "w C4", "w C4", "category 1 \"Dynamics\"\ntextexpression 1 \"mf\" category=1\n");
+             for (int32_t m = 1; m <= measures; ++m) text += "expression m" + std::to_string(m) + " staff 1 at 0 \"mf\"\n";
+             return text;
+           },
+           [] { SetSettingInt(MorvaneSetting::DynamicsCarbonCopySource, 0); },
+           [](int32_t measures) {
+             // Each measure's expressions and marks read once, the definition once; the
+             // destinations' cells looked at where a copy lands; an expression made for each.
+             Floor floor;
+             floor.frames = int64_t{kBenchStaves - 1} * kBenchLayers * measures;
+             floor.reads = 2 * int64_t{measures} + 1;
+             floor.written = static_cast<int64_t>(HeldRecords("SODY")) - measures;
+             return floor;
+           }});
+}
+
+// One number expression in every cell of every staff, the measure's number, of the plug-in's
+// own definitions.
+std::string NumberedCells(int32_t measures) {
+  std::string head = "category 1 \"Numbers\"\n";
+  for (int32_t m = 1; m <= measures; ++m) {
+    head += "textexpression " + std::to_string(m) + " \"" + std::to_string(m) + "\" category=1 description=\"QV Morvane: Number\"\n";
+  }
+  std::string text = Document(measures, "w C4", "w C4", head);
+  for (int32_t m = 1; m <= measures; ++m) {
+    for (int32_t s = 1; s <= kBenchStaves; ++s) {
+      text += "expression m" + std::to_string(m) + " staff " + std::to_string(s) + " at 0 text=" + std::to_string(m) + "\n";
+    }
+  }
+  return text;
+}
+
+TEST_F(TaskCallsBenchmark, DISABLED_DeleteNumbers) {
+  Measure({"Delete Numbers", FCSequencesBlockHandler::kDeleteNumbers, NumberedCells, nullptr, [](int32_t measures) {
+             // Each expression read once and deleted; each definition read once.
+             Floor floor;
+             floor.reads = int64_t{kBenchStaves} * measures + measures;
+             floor.written = int64_t{kBenchStaves} * measures;
+             return floor;
+           }});
+}
+
+TEST_F(TaskCallsBenchmark, DISABLED_NumberedSteps) {
+  Measure({"Numbered Steps, groups of two measures", FCSequencesBlockHandler::kNumberedSteps,
+           [](int32_t measures) { return Document(measures, "w C4", "w C4", "category 1 \"Numbers\"\n"); },
+           [] {
+             SetSettingInt(MorvaneSetting::SequencesNumStepsMethod, 3);
+             SetSettingInt(MorvaneSetting::SequencesNumStepsMethodNumber, 2);
+           },
+           [](int32_t measures) {
+             // One expression per step; one text and definition per number text; each step's
+             // measure read and saved once.
+             const int64_t steps = (measures + 1) / 2;
+             Floor floor;
+             floor.written = int64_t{kBenchStaves} * steps + 2 * steps;
+             floor.reads = steps;
+             floor.saved = steps;
              return floor;
            }});
 }

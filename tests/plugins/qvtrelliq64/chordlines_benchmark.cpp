@@ -31,10 +31,10 @@ void Measure(int32_t taskId, int32_t measures, int32_t staves) {
   const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   std::map<std::string, int> calls = PrintHostCalls();
-  // Each cell's layer-1 frame is loaded and saved once at the least, and each changed entry's
-  // staff is asked once whether it is a percussion staff.
+  // Each cell's four working layers are read once at the least and its changed layer 1 saved
+  // once, and each changed entry's staff is asked once whether it is a percussion staff.
   const int64_t cells = static_cast<int64_t>(measures) * staves;
-  const int64_t least = 2 * cells;
+  const int64_t least = 5 * cells;
   std::printf("%s, %d measures x %d staves: %.2f s, %zu host calls, %d frame loads and saves (least %lld), "
               "%d staff loads (least %lld)\n",
               taskId == 1201 ? "Add" : "Transpose", measures, staves, elapsed, testhost::Calls().size(),

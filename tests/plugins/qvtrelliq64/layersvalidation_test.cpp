@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "documents.h"
 #include "fcctrldatalist.h"
 #include "fclayersblockhandler.h"
+#include "fctrelliqwindow.h"
 #include "fcui.h"
 #include "hostfixture.h"
 #include "messageboxes.h"
 #include "testhost/testhost.h"
+#include "trelliqsettings.h"
 
 namespace {
 
@@ -69,6 +72,22 @@ TEST_F(LayersValidation, EachRefusalShowsItsMessage) {
     EXPECT_EQ(handler.Validate(), c.valid) << what;
     EXPECT_TRUE(ShowedOnly(c.caption)) << what;
   }
+}
+
+// Apply over an empty selection only beeps: no handler speaks and no edit block opens.
+TEST_F(LayersValidation, ApplyOverAnEmptySelectionBeeps) {
+  ASSERT_TRUE(DocumentLoads("measure 1 time 4/4 key C\n\npart 0 staves 1\n\nstaff 1\n  m1: w C4\n"));
+  SetSettingInt(TrelliqSetting::Task, 1004);
+  FCUI ui(nullptr);
+  FCTrelliqWindow window(&ui);
+  window.CreateWindowControls();
+  window.OnInit();
+  ASSERT_EQ(window.GetCurrentTask(), 1004);
+  window.Apply();
+  EXPECT_EQ(qvplatform::Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
+  EXPECT_TRUE(testhost::EditBlockNames().empty());
+  EXPECT_TRUE(ShowedOnly(nullptr));
+  InitSettings();
 }
 #endif
 

@@ -10,6 +10,7 @@
 #include "documents.h"
 #include "fcmusicregion.h"
 #include "hostfixture.h"
+#include "testhost/entries.h"
 #include "testhost/records.h"
 
 namespace {
@@ -82,7 +83,25 @@ TEST_F(LayerToolkit, RemovedEntriesTakeTheirDetailsAndShapes) {
 TEST_F(LayerToolkit, ARefusedDetailDeleteFailsTheRemove) {
   ASSERT_TRUE(DocumentLoads(kDetailed));
   testhost::RefuseRecordCall(testhost::RecordCall::kDelete, 0x6564494D);  // 'edIM' articulations
-  EXPECT_FALSE(FCLayerToolkit::RemoveLayers(Selection(), 1, false));
+  bool refused = false;
+  EXPECT_FALSE(FCLayerToolkit::RemoveLayers(Selection(), 1, false, &refused));
+  EXPECT_TRUE(refused) << "told apart from a removal that found nothing";
+  refused = false;
+  EXPECT_FALSE(FCLayerToolkit::RemoveLayers(Selection(), 4, false, &refused));
+  EXPECT_FALSE(refused);
+}
+
+// A copied beam modifier is filed under the stem direction of the entry it lands on.
+TEST_F(LayerToolkit, CopiedBeamModifiersFollowTheDestinationStem) {
+  ASSERT_TRUE(DocumentLoads(
+      "measure 1 time 4/4 key C\nselect slots 1-1 m1-m1\n\npart 0 staves 1\n\nstaff 1\n"
+      "  m1: w C5 stemdetails\n\nrecord 0x4502424C s1m1.1,0 = 0 0 0 0 0 2 0xFFFF 0 0 0\n"));
+  testhost::SetStemUp(2, true);  // the copy's number
+  FCLayerToolkit toolkit;
+  ASSERT_TRUE(toolkit.CopyOrMoveLayer(Selection(), false, 1, 2, false, false, 0));
+  EXPECT_TRUE(testhost::GetRecord(0x45024248, {2, 0}).has_value()) << "up";
+  EXPECT_FALSE(testhost::GetRecord(0x4502424C, {2, 0}).has_value());
+  EXPECT_TRUE(testhost::GetRecord(0x4502424C, {1, 0}).has_value()) << "the source keeps its own";
 }
 
 }  // namespace

@@ -57,11 +57,11 @@ TEST_F(SplitVoices, OnlyTheRecordedVoiceIsRecorded) {
   processor.RecordStemDirections(&first, &layer, true);
   processor.RecordStemDirections(&second, &layer, false);
   ASSERT_EQ(first.GetCount(), 2);
-  EXPECT_EQ(first.GetItemAt(1)->GetPosition(), 4096);
+  EXPECT_EQ(first.GetItemAt(1)->GetPosition(), 2048) << "the second voice takes no time of the first";
   ASSERT_EQ(second.GetCount(), 1) << "rests have no stem to keep";
   EXPECT_EQ(second.GetItemAt(0)->GetDuration(), 1024);
-  EXPECT_EQ(second.Find(1, 2048, 1024), second.GetItemAt(0));
-  EXPECT_EQ(second.Find(1, 2048, 512), nullptr);
+  EXPECT_EQ(second.Find(1, 0, 1024), second.GetItemAt(0)) << "beside the half note";
+  EXPECT_EQ(second.Find(1, 0, 512), nullptr);
 }
 
 }  // namespace

@@ -54,9 +54,10 @@ void MeasureMerge(int32_t measures) {
   const auto start = std::chrono::steady_clock::now();
   FCMergeStavesHandler handler;
   ASSERT_TRUE(handler.Merge());
-  // Each of the three sources in each measure: its layer 1 and the destination's loaded, both
-  // saved (the chord merge and the emptied source).
-  Report("Merge of 4 staves into 1", measures, Seconds(start), 4LL * 3 * measures);
+  // In each measure the destination's four layers and each source's four layers read; the
+  // sources' unisons go to free layers, which the pitch order numbers anew: each of the
+  // destination's four layers saved, and each emptied source's layer 1.
+  Report("Merge of 4 staves into 1", measures, Seconds(start), (4LL + 3 * 4 + 4 + 3) * measures);
 }
 
 void MeasureSplit(int32_t measures) {
@@ -68,8 +69,9 @@ void MeasureSplit(int32_t measures) {
   region.SetCurrentSelection();
   FCSplitStavesHandler handler(0, true, 0, 0);
   ASSERT_TRUE(handler.Check(&region, false, nullptr) && handler.Split(&region));
-  // Each of the three staves in each measure: its layer 1 loaded and saved once.
-  Report("Split of 1 staff onto 3", measures, Seconds(start), 2LL * 3 * measures);
+  // In each measure the source's four layers read for its chords and the two destinations'
+  // four layers for their music, and each staff's layer 1 saved once.
+  Report("Split of 1 staff onto 3", measures, Seconds(start), (4LL + 2 * 4 + 3) * measures);
 }
 
 class StavesBenchmark : public HostTest {};

@@ -24,7 +24,7 @@ class StavesFromLayers : public StavesTest {
 };
 
 // Staff 2 uses layers 1 and 3, and the hidden layer 4.
-const std::string kHead = "measure 1 time 4/4 key C\nlayers 4 hidden 4\n";
+const std::string kLayersHead = "measure 1 time 4/4 key C\nlayers 4 hidden 4\n";
 const std::string kLayered = "staff 1\nstaff 2\n  m1: w C5\n  m1 L3: h E4  h F4\n  m1 L4: w G3\nstaff 3\nstaff 4\n";
 
 TEST_F(StavesFromLayers, EachLayerTakesAStaff) {
@@ -40,7 +40,7 @@ TEST_F(StavesFromLayers, EachLayerTakesAStaff) {
       {2, "select slots 1-1 m1-m1\n", nullptr},
   };
   for (const auto& c : cases) {
-    const std::string before = kHead + c.select + "\npart 0 staves 1 2 3 4\n\n" + kLayered;
+    const std::string before = kLayersHead + c.select + "\npart 0 staves 1 2 3 4\n\n" + kLayered;
     ASSERT_TRUE(DocumentLoads(before));
     SetSettingInt(TrelliqSetting::StavesFromLayerDirection, c.direction);
     FCStavesFromLayersHandler handler;
@@ -51,7 +51,7 @@ TEST_F(StavesFromLayers, EachLayerTakesAStaff) {
     }
     EXPECT_TRUE(handler.Run(Selection()));
     EXPECT_EQ(handler.GetHighestUsedLayer(), 3);
-    EXPECT_TRUE(DocumentIs(kHead + c.select + "\npart 0 staves 1 2 3 4\n\n" + c.after)) << c.direction;
+    EXPECT_TRUE(DocumentIs(kLayersHead + c.select + "\npart 0 staves 1 2 3 4\n\n" + c.after)) << c.direction;
   }
 }
 
@@ -70,7 +70,7 @@ TEST_F(StavesFromLayers, RefusalsNameTheMissingRoom) {
   };
   for (const auto& c : cases) {
     const std::string select = c.direction == 1 || c.message[0] == 'D' ? "select slots 1-1 m1-m1\n" : "select slots 2-2 m1-m1\n";
-    ASSERT_TRUE(DocumentLoads(kHead + select + "\npart 0 staves 1 2\n\n" + c.staves));
+    ASSERT_TRUE(DocumentLoads(kLayersHead + select + "\npart 0 staves 1 2\n\n" + c.staves));
     SetSettingInt(TrelliqSetting::StavesFromLayerDirection, c.direction);
     FCStavesFromLayersHandler handler;
     EXPECT_FALSE(handler.Run(Selection()));
@@ -86,13 +86,13 @@ const std::string kVoices = "measure 1 time 4/4 key C\nmeasure 2\nlayers 4 hidde
 
 TEST_F(StavesFromLayers, VoicesEndOnTwoStaves) {
   const std::string source =
-      "staff 1\n  m1: h C5 flags=0x20000000  h D5  h G4 flags=0x10000000\n  m2: w E5\n  m1 L4: w C3\nstaff 2\n";
+      "staff 1\n  m1: h C5 flags=0x20000000  h G4 flags=0x10000000  h D5\n  m2: w E5\n  m1 L4: w C3\nstaff 2\n";
   const struct {
     bool unisons;
     const char* lower;
   } cases[] = {
-      {false, "staff 2\n  m1: h r #7  h G4 flags=0x10000000\n  m2: w r #10\n"},
-      {true, "staff 2\n  m1: h D5 #7  h G4 flags=0x10000000\n  m2: w E5 #10\n"},
+      {false, "staff 2\n  m1: h G4 #7  h r\n  m2: w r #10\n"},
+      {true, "staff 2\n  m1: h G4 #7  h D5\n  m2: w E5 #10\n"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(DocumentLoads(kVoices + source));
@@ -102,7 +102,7 @@ TEST_F(StavesFromLayers, VoicesEndOnTwoStaves) {
     EXPECT_TRUE(handler.CopyToPartner(Selection()));
     EXPECT_TRUE(handler.KeepVoiceOne(Selection()));
     EXPECT_TRUE(handler.KeepVoiceTwo(Selection()));
-    EXPECT_TRUE(DocumentIs(kVoices + "staff 1\n  m1: h C5  h D5\n  m2: w E5 #4\n  m1 L4: w C3\n" + c.lower)) << c.unisons;
+    EXPECT_TRUE(DocumentIs(kVoices + "staff 1\n  m1: h C5  h D5 #3\n  m2: w E5 #4\n  m1 L4: w C3\n" + c.lower)) << c.unisons;
   }
 }
 

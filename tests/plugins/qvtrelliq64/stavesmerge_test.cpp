@@ -31,29 +31,29 @@ class StavesMerge : public StavesTest {
   FCMergeStavesHandler mHandler;
 };
 
-const std::string kHead = "measure 1 time 4/4 key C\nmeasure 2\nselect slots 1-2 m1-m2\n\npart 0 staves 1 2\n\n";
+const std::string kMergeHead = "measure 1 time 4/4 key C\nmeasure 2\nselect slots 1-2 m1-m2\n\npart 0 staves 1 2\n\n";
 
 TEST_F(StavesMerge, EqualRhythmsBecomeChordsAndEmptyMeasuresArePasted) {
-  ASSERT_TRUE(DocumentLoads(kHead +
+  ASSERT_TRUE(DocumentLoads(kMergeHead +
                             "staff 1\n  m1: q C5  q D5  h E5\nstaff 2 +12=3\n  m1: q C4  q D4  h E4\n  m2: w G3\n\n"
                             "record SDGF 2,2,0 = 3 0 100 0 0 0 0\n"));
   EXPECT_TRUE(Merge(0, 0));
   // The pasted measure takes staff 1's own clef in place of the clef it came with.
-  EXPECT_TRUE(DocumentIs(kHead +
+  EXPECT_TRUE(DocumentIs(kMergeHead +
                          "staff 1\n  m1: q [C5 C4]  q [D5 D4]  h [E5 E4]\n  m2: w G3 #8\nstaff 2 +12=3\n\n"
                          "record SDGF 1,2,0 = 0 0 100 0 0 0 0\nrecord SDGF 2,2,0 = 3 0 100 0 0 0 0\n"));
 }
 
 TEST_F(StavesMerge, AHoldThatKeepsItsClefIsLeftAlone) {
-  ASSERT_TRUE(DocumentLoads(kHead + "staff 1\nstaff 2 +12=3\n  m1: w G3\n\nrecord SDGF 2,1,0 = 3 0x400 100 0 0 0 0\n"));
+  ASSERT_TRUE(DocumentLoads(kMergeHead + "staff 1\nstaff 2 +12=3\n  m1: w G3\n\nrecord SDGF 2,1,0 = 3 0x400 100 0 0 0 0\n"));
   EXPECT_TRUE(Merge(0, 0));
-  EXPECT_TRUE(DocumentIs(kHead + "staff 1\n  m1: w G3 #2\nstaff 2 +12=3\n\n"
+  EXPECT_TRUE(DocumentIs(kMergeHead + "staff 1\n  m1: w G3 #2\nstaff 2 +12=3\n\n"
                          "record SDGF 1,1,0 = 3 0x400 100 0 0 0 0\nrecord SDGF 2,1,0 = 3 0x400 100 0 0 0 0\n"));
 }
 
 // Staff 1 (the destination) holds a half and two quarters; staff 2 two halves in layer 1 and a
 // whole in layer 2.
-const std::string kDiffering = kHead + "staff 1\n  m1: h E5  q F5  q G5\nstaff 2\n  m1: h C4  h D4\n  m1 L2: w G3\n";
+const std::string kDiffering = kMergeHead + "staff 1\n  m1: h E5  q F5  q G5\nstaff 2\n  m1: h C4  h D4\n  m1 L2: w G3\n";
 
 TEST_F(StavesMerge, EachModeReconcilesDifferingRhythms) {
   const struct {
@@ -77,21 +77,21 @@ TEST_F(StavesMerge, EachModeReconcilesDifferingRhythms) {
   for (const auto& c : cases) {
     ASSERT_TRUE(DocumentLoads(kDiffering));
     EXPECT_TRUE(Merge(c.mode, 0, c.layer1Only, false)) << c.mode;
-    EXPECT_TRUE(DocumentIs(kHead + c.staves)) << c.mode << " " << c.layer1Only;
+    EXPECT_TRUE(DocumentIs(kMergeHead + c.staves)) << c.mode << " " << c.layer1Only;
   }
 }
 
 TEST_F(StavesMerge, TheHigherLayerEndsFirstInPitchOrder) {
-  ASSERT_TRUE(DocumentLoads(kHead + "staff 1\n  m1: w G5\nstaff 2\n  m1: h C3  h D3\n"));
+  ASSERT_TRUE(DocumentLoads(kMergeHead + "staff 1\n  m1: w G5\nstaff 2\n  m1: h C3  h D3\n"));
   EXPECT_TRUE(Merge(0, 1));
-  EXPECT_TRUE(DocumentIs(kHead + "staff 1\nstaff 2\n  m1: w G5 #4 rewritten\n  m1 L2: h C3 #2  h D3\n"));
+  EXPECT_TRUE(DocumentIs(kMergeHead + "staff 1\nstaff 2\n  m1: w G5 #4 rewritten\n  m1 L2: h C3 #2  h D3\n"));
 }
 
 TEST_F(StavesMerge, RefusalsNameTheirCause) {
-  const std::string twelve = kHead +
+  const std::string twelve = kMergeHead +
                              "staff 1\n  m1: w [C4 D4 E4 F4 G4 A4 B4]\n  m2: w C4\n"
                              "staff 2\n  m1: w [C5 D5 E5 F5 G5 A5]\n  m2: w D4\n";
-  const std::string full = kHead + "staff 1\n  m1: w C5\n  m1 L2: w D5\n  m1 L3: w E5\n  m1 L4: w F5\n"
+  const std::string full = kMergeHead + "staff 1\n  m1: w C5\n  m1 L2: w D5\n  m1 L3: w E5\n  m1 L4: w F5\n"
                                    "staff 2\n  m1: h C4  h D4\n";
   const struct {
     std::string document;
