@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "benchmarktable.h"
 #include "documents.h"
 #include "fcstring.h"
 #include "hostfixture.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr int32_t kStaves = 2;
+constexpr int32_t kSearchMeasures = 200;
 
 std::string SearchDocument(int32_t measures) {
   std::string text = "measure 1 time 4/4 key C\n";
@@ -59,13 +61,15 @@ void Search(int32_t measures) {
   std::printf("Text search over %d measures x %d staves: %.3f s, %zu host calls (floor %lld)\n", measures, kStaves,
               elapsed, testhost::Calls().size(), static_cast<long long>(SearchFloor(measures)));
   for (const auto& [function, count] : calls) std::printf("  %-36s %d\n", function.c_str(), count);
+  BenchmarkRow("qvpirrun64", "Text search that finds nothing", measures / kSearchMeasures,
+               static_cast<int64_t>(testhost::Calls().size()), SearchFloor(measures), elapsed);
 }
 
 class SearchBenchmark : public HostTest {};
 
 TEST_F(SearchBenchmark, DISABLED_TextSearchThatFindsNothing) {
-  Search(200);
-  Search(800);
+  Search(kSearchMeasures);
+  Search(4 * kSearchMeasures);
 }
 
 }  // namespace
