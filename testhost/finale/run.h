@@ -59,6 +59,7 @@ struct RunArguments {
   // "empty": the host names its settings folder with the empty text; "none": it names none.
   std::string settingsFolder;
   bool countCalls = false;
+  bool printBeeps = false;
   bool invoke = true;
   std::vector<Action> actions;
 };

@@ -44,11 +44,13 @@ bool Tolerated(const std::string& failure) {
          failure.rfind("unexpected message box: ", 0) == 0;
 }
 
-// A window task succeeded when every Apply ended its edit block; a command when every Invoke
-// answered that it ran.
+// A window task succeeded when every Apply ended its edit block; a window run without Apply (a
+// panel that only moves the view and the selection) when its window opened; a command when
+// every Invoke answered that it ran.
 bool Succeeded(const RunOutcome& outcome) {
   if (!outcome.started) return false;
   if (outcome.applied) return !outcome.applyFailed;
+  if (outcome.counter.ByFunction().count("FX_Dialog") != 0) return true;
   return !outcome.returned.empty() &&
          std::all_of(outcome.returned.begin(), outcome.returned.end(), [](int32_t r) { return r != 0; });
 }
