@@ -16,14 +16,15 @@ void LoadWindowPlacement(const FCSettingsPairs* pairs, __FCUserWindow* window, c
   int32_t top = 0;
   int32_t width = 0;
   int32_t height = 0;
+  const bool sized = keys.width && keys.height;
   if (!pairs || !window || !pairs->GetInt(keys.left, &left) || !pairs->GetInt(keys.top, &top) ||
-      !pairs->GetInt(keys.width, &width) || !pairs->GetInt(keys.height, &height)) {
+      (sized && (!pairs->GetInt(keys.width, &width) || !pairs->GetInt(keys.height, &height)))) {
     return;
   }
   if (left != kNoPlacement || top != kNoPlacement) {
     window->SetSavedPosition(static_cast<float>(left), static_cast<float>(top));
   }
-  if (width != kNoPlacement || height != kNoPlacement) {
+  if (sized && (width != kNoPlacement || height != kNoPlacement)) {
     window->SetSavedSize(static_cast<float>(width), static_cast<float>(height));
   }
 }
@@ -33,6 +34,7 @@ void SaveWindowPlacement(FCSettingsPairs* pairs, const __FCUserWindow* window, c
   const bool size = window && window->IsSavedSizeValid();
   pairs->SetInt(keys.left, position ? static_cast<int32_t>(window->GetSavedLeft()) : kNoPlacement);
   pairs->SetInt(keys.top, position ? static_cast<int32_t>(window->GetSavedTop()) : kNoPlacement);
+  if (!keys.width || !keys.height) return;
   pairs->SetInt(keys.width, size ? static_cast<int32_t>(window->GetSavedWidth()) : kNoPlacement);
   pairs->SetInt(keys.height, size ? static_cast<int32_t>(window->GetSavedHeight()) : kNoPlacement);
 }
