@@ -12,7 +12,6 @@
 #include "documents.h"
 #include "fcstring.h"
 #include "harvoxfixture.h"
-#include "hostbinding.h"
 #include "hostfixture.h"
 #include "testhost/document.h"
 #include "testhost/score.h"
@@ -47,7 +46,6 @@ class HarvoxFinders : public HostTest {
   void SetUp() override {
     HostTest::SetUp();
     ASSERT_TRUE(DocumentLoads(harvoxfixture::kDocument));
-    FX_UpdateLayout(1, 0);
     laidOut = WithoutSelection(testhost::WriteDocument());
 #ifndef _WIN32
     qvplatform::ClearBeeps();

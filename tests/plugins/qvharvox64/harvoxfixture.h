@@ -2,7 +2,7 @@
 // double barlines after measures 4 and 12, final barlines after 20 and 30; keys C (1-10),
 // G (11-20), F sharp minor (21-26), E flat (27-30); times 4/4 (1-8), 6/8 (9-14), 3+2/8 (15-22),
 // 2/4+3/8 (23-30); automatic rehearsal marks A, B, C at 9, 17 and 25; measure number regions
-// 1-10 and 13-30; laid out by the host as systems 1-6, 7-12, 13-18, 19-24, 25-30 and pages of
+// 1-10 and 13-30; laid out as the host lays it out: systems 1-6, 7-12, 13-18, 19-24, 25-30 and pages of
 // measures 1-12, 13-24 and 25-30.
 #ifndef QV_TESTS_HARVOXFIXTURE_H
 #define QV_TESTS_HARVOXFIXTURE_H
@@ -56,6 +56,15 @@ expression m25 staff 2 at 0 "A"
 
 numberregion 1 m1-m10 region=1 numeric base=10 start='0'
 numberregion 2 m13-m30 region=2 numeric base=10 start='0'
+
+system 1 m1-m6 staves 1 2
+system 2 m7-m12 staves 1 2
+system 3 m13-m18 staves 1 2
+system 4 m19-m24 staves 1 2
+system 5 m25-m30 staves 1 2
+page 1 system 1
+page 2 system 3
+page 3 system 5
 )";
 
 }  // namespace harvoxfixture

@@ -13,7 +13,6 @@
 #include "fcstring.h"
 #include "fcui.h"
 #include "harvoxfixture.h"
-#include "hostbinding.h"
 #include "hostfixture.h"
 #include "savedplacement.h"
 #include "settingsfolder.h"
@@ -30,7 +29,6 @@ class HarvoxWindow : public HostTest {
   void SetUp() override {
     HostTest::SetUp();
     ASSERT_TRUE(DocumentLoads(harvoxfixture::kDocument));
-    FX_UpdateLayout(1, 0);
   }
 
   std::string Text(FCMainWindow& window, int32_t id) {
