@@ -180,9 +180,10 @@ void FCCustomizedRegion::ExpandToDocumentEnd(bool left, FCString* label) {
   SetMeasureRange(GetStartMeasure(), count);
 }
 
-bool GetAutoRehearsalMarkText(int32_t measure, FCString* out) {
-  FCMeasure record;
-  if (!LoadRegionMeasure(measure, &record)) return false;
+namespace {
+
+// The mark text of a measure known to exist: its expressions only are loaded.
+bool MarkTextOfMeasure(int32_t measure, FCString* out) {
   FCExpressions expressions;
   expressions.LoadAllForItem(static_cast<uint16_t>(measure));
   for (int32_t i = 0; i < expressions.GetCount(); ++i) {
@@ -197,6 +198,13 @@ bool GetAutoRehearsalMarkText(int32_t measure, FCString* out) {
   return false;
 }
 
+}  // namespace
+
+bool GetAutoRehearsalMarkText(int32_t measure, FCString* out) {
+  FCMeasure record;
+  return LoadRegionMeasure(measure, &record) && MarkTextOfMeasure(measure, out);
+}
+
 void FCCustomizedRegion::ExpandToRehearsalMark(bool left, FCString* label) {
   FCString text;
   if (left) {
@@ -206,9 +214,10 @@ void FCCustomizedRegion::ExpandToRehearsalMark(bool left, FCString* label) {
     }
     label->SetCStr("Start of document");
     int32_t first = GetStartMeasure();
+    // The measures before the region exist: only their expressions are read.
     while (first > 1) {
       --first;
-      if (GetAutoRehearsalMarkText(first, &text)) {
+      if (MarkTextOfMeasure(first, &text)) {
         SetRehearsalMarkLabel(&text, label);
         break;
       }
@@ -225,7 +234,7 @@ void FCCustomizedRegion::ExpandToRehearsalMark(bool left, FCString* label) {
   // A mark in the measure after the region opens the section the side grows over.
   int32_t last = GetEndMeasure() + 1;
   for (int32_t m = last + 1; LoadRegionMeasure(m, &measure); ++m) {
-    if (GetAutoRehearsalMarkText(m, &text)) {
+    if (MarkTextOfMeasure(m, &text)) {
       SetRehearsalMarkLabel(&text, label);
       break;
     }
