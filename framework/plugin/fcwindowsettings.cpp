@@ -14,8 +14,8 @@ constexpr int32_t kNoPlacement = -1;
 void LoadWindowPlacement(const FCSettingsPairs* pairs, __FCUserWindow* window, const FCPlacementKeys& keys) {
   int32_t left = 0;
   int32_t top = 0;
-  int32_t width = 0;
-  int32_t height = 0;
+  int32_t width = kNoPlacement;
+  int32_t height = kNoPlacement;
   const bool sized = keys.width && keys.height;
   if (!pairs || !window || !pairs->GetInt(keys.left, &left) || !pairs->GetInt(keys.top, &top) ||
       (sized && (!pairs->GetInt(keys.width, &width) || !pairs->GetInt(keys.height, &height)))) {
@@ -24,7 +24,7 @@ void LoadWindowPlacement(const FCSettingsPairs* pairs, __FCUserWindow* window, c
   if (left != kNoPlacement || top != kNoPlacement) {
     window->SetSavedPosition(static_cast<float>(left), static_cast<float>(top));
   }
-  if (sized && (width != kNoPlacement || height != kNoPlacement)) {
+  if (width != kNoPlacement || height != kNoPlacement) {
     window->SetSavedSize(static_cast<float>(width), static_cast<float>(height));
   }
 }

@@ -7,7 +7,7 @@ class FCSettingsPairs;
 class __FCUserWindow;
 
 // The keys of a window's left, top, width and height; a window that keeps only its position
-// has no width and height keys (null).
+// has null width and height keys.
 struct FCPlacementKeys {
   const char* left;
   const char* top;
