@@ -705,6 +705,7 @@ void RunOnce(const RunArguments& run, RunOutcome* outcome) {
       failures.push_back(error);
       break;
     }
+    if (dialog && action.name != "--invoke" && !switched) outcome->windowActed = true;
     if (action.name != "--apply") continue;
     if (testhost::EndedEditBlocks() > ended) {
       changed = true;

@@ -77,6 +77,7 @@ struct RunOutcome {
   std::vector<int32_t> returned;          // what each Invoke returned
   bool applied = false;                   // an --apply ran
   bool applyFailed = false;               // an --apply ended no edit block
+  bool windowActed = false;               // an action reached the plug-in's modeless window
   CallCounter counter;                    // every call of the plug-in
   CallCounter applyCounter;               // the calls while --apply ran
 };
