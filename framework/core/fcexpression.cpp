@@ -58,6 +58,11 @@ bool FCExpression::SaveNewInCell(FCCell* cell) {
     measure.SetHasExpressions(true);
     if (!measure.Save()) return false;
   }
+  return SaveNewInMarkedCell(cell);
+}
+
+bool FCExpression::SaveNewInMarkedCell(FCCell* cell) {
+  if (!cell || cell->GetMeasure() == 0) return false;
   SetRecordWord(mRecord, kCellPlacedOffset, 0);
   SetStaff(static_cast<uint16_t>(cell->GetStaff()));
   return SaveNewInci(static_cast<uint16_t>(cell->GetMeasure()));

@@ -38,6 +38,9 @@ class FCExpression : public __FCInciOther {
   // measure as having expressions; false for measure 0, a measure that does not load, or a
   // save the host refuses.
   bool SaveNewInCell(FCCell* cell);
+  // SaveNewInCell for a measure already marked as having expressions (by an earlier placing
+  // of the same run): no measure load.
+  bool SaveNewInMarkedCell(FCCell* cell);
 
   // A text expression definition, or a shape expression definition with kShape.
   uint16_t GetDefinitionNumber() const;

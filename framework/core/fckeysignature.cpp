@@ -1,6 +1,7 @@
 #include "fckeysignature.h"
 
 #include "fcbytes.h"
+#include "fcstring.h"
 
 namespace {
 
@@ -87,6 +88,17 @@ bool FCKeySignature::HasFlatOnStep(int32_t letter) const {
   if (letter < 0 || letter > 6) return false;
   const int32_t flats = CalcFlats();
   return flats > 0 && PlaceInOrder(17 - 2 * letter) <= flats;
+}
+
+void FCKeySignature::GetKeyName(FCString* out) const {
+  out->SetCStr("");
+  if (!IsStandardKey()) return;
+  const int32_t tonic = CalcTonicLetter();
+  const bool minor = IsMinorKey();
+  out->AppendCharacter(static_cast<char16_t>((minor ? 'a' : 'A') + tonic));
+  if (HasSharpOnStep(tonic)) out->AppendCStr(" sharp");
+  if (HasFlatOnStep(tonic)) out->AppendCStr(" flat");
+  out->AppendCStr(minor ? " minor" : " major");
 }
 
 bool FCKeySignature::IsIdentical(const FCKeySignature* other) const {

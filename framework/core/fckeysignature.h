@@ -7,6 +7,8 @@
 
 #include "fcbasedata.h"
 
+class FCString;
+
 class FCKeySignature : public __FCBaseData {
  public:
   FCKeySignature();
@@ -44,6 +46,9 @@ class FCKeySignature : public __FCBaseData {
   // Whether the key sharpens, or flattens, the letter (0 A to 6 G).
   bool HasSharpOnStep(int32_t letter) const;
   bool HasFlatOnStep(int32_t letter) const;
+  // The key's name, "F sharp major" or "f sharp minor" (a minor key's tonic lower-case); empty
+  // for a key of another kind.
+  void GetKeyName(FCString* out) const;
   // Same mode, tonic letter, sharps and flats; false for null.
   bool IsIdentical(const FCKeySignature* other) const;
 

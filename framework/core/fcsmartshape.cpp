@@ -107,7 +107,8 @@ bool FCSmartShape::SaveNew() {
                         GetEDataVersion()) != 0;
 }
 
-bool FCSmartShape::SaveMeasureMark(uint16_t shape, uint16_t measure, bool centre) {
+bool FCSmartShape::SaveMeasureMark(uint16_t shape, uint16_t measure, bool centre,
+                                   std::set<int32_t>* flaggedMeasures) {
   FCCenterSmartShape centreShape;
   if (centre && !centreShape.SaveNewForShape(shape)) return false;
   FCSmartShapeMeasureMark mark;
@@ -119,13 +120,18 @@ bool FCSmartShape::SaveMeasureMark(uint16_t shape, uint16_t measure, bool centre
     return false;
   }
   // The measure is saved only to gain the flag; a refused save fails the mark.
+  if (flaggedMeasures && flaggedMeasures->count(measure)) return true;
   FCMeasure record;
-  if (measure == 0 || !record.LoadItem(measure) || record.GetHasSmartShapes()) return true;
-  record.SetHasSmartShapes(true);
-  return record.Save();
+  if (measure == 0 || !record.LoadItem(measure)) return true;
+  if (!record.GetHasSmartShapes()) {
+    record.SetHasSmartShapes(true);
+    if (!record.Save()) return false;
+  }
+  if (flaggedMeasures) flaggedMeasures->insert(measure);
+  return true;
 }
 
-bool FCSmartShape::SaveNewWithMarks(FCNoteEntry* start, FCNoteEntry* end) {
+bool FCSmartShape::SaveNewWithMarks(FCNoteEntry* start, FCNoteEntry* end, std::set<int32_t>* flaggedMeasures) {
   if (start) GetStartSegment()->SetNoteEntry(start);
   if (end) GetEndSegment()->SetNoteEntry(end);
   if (!SaveNew()) return false;
@@ -134,7 +140,7 @@ bool FCSmartShape::SaveNewWithMarks(FCNoteEntry* start, FCNoteEntry* end) {
   const int32_t last = GetEndSegment()->GetMeasure();
   bool complete = true;
   for (int32_t m = first; m <= last; ++m) {
-    complete &= SaveMeasureMark(shape, static_cast<uint16_t>(m), m > first && m < last);
+    complete &= SaveMeasureMark(shape, static_cast<uint16_t>(m), m > first && m < last, flaggedMeasures);
   }
   for (FCNoteEntry* entry : {start, end}) {
     if (!entry) continue;

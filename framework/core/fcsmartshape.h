@@ -6,6 +6,7 @@
 #define QV_FCSMARTSHAPE_H
 
 #include <cstdint>
+#include <set>
 
 #include "fcbasedata.h"
 #include "fccollection.h"
@@ -103,8 +104,10 @@ class FCSmartShape : public __FCNoInciOther {
   FCSmartShapeSegment* GetEndSegment();
   // Creates the shape with a measure mark in every measure from its start to its end, centre
   // shapes in the measures between, and, for entries given, an entry mark on each. False when
-  // the shape or any of its marks or centre shapes could not be made.
-  bool SaveNewWithMarks(FCNoteEntry* start, FCNoteEntry* end);
+  // the shape or any of its marks or centre shapes could not be made. flaggedMeasures, when
+  // given, holds the measures known to be marked as having smart shapes (a run making many
+  // shapes passes the same set): those are not loaded again, and those marked here join it.
+  bool SaveNewWithMarks(FCNoteEntry* start, FCNoteEntry* end, std::set<int32_t>* flaggedMeasures = nullptr);
   // The centre shapes the shape's measure marks name, into the shape's own list.
   void LoadCenterShapes();
   // Deletes the marks, the centre shapes and the shape; false when any of them is not deleted.
@@ -127,7 +130,7 @@ class FCSmartShape : public __FCNoInciOther {
   FCSmartShapeSegment* Segment(FCSmartShapeSegment** segment, uint32_t offset, bool start);
   // Creates the measure mark of measure m (and the centre shape it names) and marks the
   // measure as having smart shapes; false when the mark or centre shape could not be made.
-  bool SaveMeasureMark(uint16_t shape, uint16_t measure, bool centre);
+  bool SaveMeasureMark(uint16_t shape, uint16_t measure, bool centre, std::set<int32_t>* flaggedMeasures);
   // Deletes the entry's marks of this shape, last to first; false when one is not deleted.
   bool DeleteEntryMarks(uint32_t entry);
 

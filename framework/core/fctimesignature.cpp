@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "fcbytes.h"
+#include "fcstring.h"
 #include "hostbinding.h"
 
 FCTimeSignature::FCTimeSignature() {
@@ -36,7 +37,58 @@ Groups* CreateGroups(bool composite, int16_t item) {
   return groups;
 }
 
+// A whole note in EDUs: a beat of d EDUs is written as the unit kTimeTextWhole / d.
+constexpr int32_t kTimeTextWhole = 4096;
+
+// A dotted beat: its unit is a third of it, and each beat counts three of those.
+bool IsTripleDuration(int32_t duration) { return duration != 0 && duration % 3 == 0; }
+
 }  // namespace
+
+void FCTimeSignature::GetText(FCString* out) {
+  out->SetCStr("");
+  if (!GetCompositeTop()) {
+    int32_t beats = GetBeats();
+    int32_t duration = GetBeatDuration();
+    if (IsTripleDuration(duration)) {
+      duration /= 3;
+      beats *= 3;
+    }
+    if (beats == 0 || duration == 0) {
+      out->SetCStr("???");
+      return;
+    }
+    out->AppendInteger(beats);
+    out->AppendCStr("/");
+    out->AppendInteger(kTimeTextWhole / duration);
+    return;
+  }
+  FCCompositeTimeSigTop* top = CreateCompositeTop();
+  FCCompositeTimeSigBottom* bottom = GetCompositeBottom() ? CreateCompositeBottom() : nullptr;
+  const int32_t groups = top->GetGroupCount();
+  for (int32_t group = 0; group < groups; ++group) {
+    // A group the bottom lacks has no unit: its counts are written as they are, over "?".
+    const int32_t duration = bottom ? bottom->GetBeatDuration(group, 0) : GetBeatDuration();
+    const bool triple = IsTripleDuration(duration);
+    if (groups > 1) out->AppendCStr("(");
+    for (int32_t i = 0; const auto* entry = top->GetGroupEntry(group, i); ++i) {
+      if (i > 0) out->AppendCStr("+");
+      const int32_t count = static_cast<int16_t>(entry->value);
+      out->AppendInteger(triple ? count * 3 : count);
+    }
+    out->AppendCStr("/");
+    const int32_t unit = triple ? duration / 3 : duration;
+    if (unit == 0) {
+      out->AppendCStr("?");
+    } else {
+      out->AppendInteger(kTimeTextWhole / unit);
+    }
+    if (groups > 1) out->AppendCStr(")");
+    if (group + 1 < groups) out->AppendCStr("+");
+  }
+  delete top;
+  delete bottom;
+}
 
 FCCompositeTimeSigTop* FCTimeSignature::CreateCompositeTop() {
   return CreateGroups<FCCompositeTimeSigTop>(GetCompositeTop(), GetBeats());

@@ -11,6 +11,7 @@
 #include "fccollectiondata.h"
 
 class FCCompositeTimeSigTop;
+class FCString;
 class FCCompositeTimeSigBottom;
 
 class FCTimeSignature : public __FCBaseData {
@@ -63,6 +64,11 @@ class FCTimeSignature : public __FCBaseData {
   // The same signature group by group: the same composite flags, beat counts and durations,
   // composite groups compared entry by entry. False for null.
   bool IsIdentical(FCTimeSignature* other);
+
+  // The signature as it is written: "6/8", "2+3/8", "(3/4)+(2/8)"; a dotted beat unit is
+  // written as its three parts ("6/8" for two dotted quarters). "???" for a plain signature
+  // without beats or beat duration; a composite group without a unit ends in "/?".
+  void GetText(FCString* out);
 
   // New collections the caller owns, loaded and packed when the signature is composite.
   FCCompositeTimeSigTop* CreateCompositeTop();

@@ -30,6 +30,22 @@ uint16_t GetViewPercent() {
   return LoadCurrentWindowInfo(record) ? GetRecordWord(record, windowinfo::kViewPercent) : kPlainPercent;
 }
 
+namespace {
+
+// The word at offset when the window's view is page view (or scroll view, pageView false).
+uint16_t ViewWord(bool pageView, size_t offset) {
+  uint8_t record[windowinfo::kSize];
+  if (!LoadCurrentWindowInfo(record)) return 0;
+  if ((GetRecordWord(record, windowinfo::kPageView) != 0) != pageView) return 0;
+  return GetRecordWord(record, offset);
+}
+
+}  // namespace
+
+uint16_t GetViewPage() { return ViewWord(true, windowinfo::kViewPage); }
+
+uint16_t GetViewMeasure() { return ViewWord(false, windowinfo::kViewMeasure); }
+
 void ScrollToMeasure(int16_t measure, int32_t staff) {
   if (staff != 0) {
     FX_ScrollTo(measure, static_cast<int16_t>(staff));

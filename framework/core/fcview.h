@@ -14,6 +14,10 @@ bool LoadCurrentWindowInfo(uint8_t* record);
 bool IsPageView();
 // The current window's zoom in percent; 100 when the host cannot tell.
 uint16_t GetViewPercent();
+// The page shown in page view; 0 in scroll view or when the host cannot tell.
+uint16_t GetViewPage();
+// The measure shown in scroll view; 0 in page view or when the host cannot tell.
+uint16_t GetViewMeasure();
 // Scrolls the view to the measure of the staff; staff 0: of the first staff, among the ids 1 to
 // 101, that exists (nowhere when none does).
 void ScrollToMeasure(int16_t measure, int32_t staff);

@@ -90,6 +90,11 @@ void FCMeasureNumberRegion::CopyDataFrom(__FCBaseData* other) {
   if (other && other->ClassID() == ClassID()) CopyRecordInto(mRecord, mLayout.size, other);
 }
 
+bool FCMeasureNumberRegion::LoadFirst() {
+  std::memset(GetKey(), 0, kKeySize);
+  return StepToNextKey() && Load();
+}
+
 bool FCMeasureNumberRegion::HasViewBlocks() const { return mLayout.blockSize != 0; }
 
 uint16_t FCMeasureNumberRegion::Word(size_t offset) const {

@@ -52,6 +52,9 @@ class FCMeasureNumberRegion : public __FCNoInciOther {
   uint32_t GetDataSize() override;
   // The other's record into this one's; the enclosures keep pointing into this record.
   void CopyDataFrom(__FCBaseData* other) override;
+  // The first region in the host's order, whatever its number: deleting a region leaves its
+  // number unused, so a document need not have region 1.
+  bool LoadFirst() override;
 
   // Whether the layout has the two view blocks (350 and 196 bytes).
   bool HasViewBlocks() const;

@@ -2,6 +2,7 @@
 
 #include "fccell.h"
 #include "fcmeasure.h"
+#include "fctextblock.h"
 
 void FCMeasureText::MarkMeasure() {
   FCCell* cell = GetCell();
@@ -11,3 +12,5 @@ void FCMeasureText::MarkMeasure() {
   measure.SetHasMeasureTexts(true);
   measure.Save();
 }
+
+FCString* FCMeasureText::CreateTextString() const { return FCTextBlock::CreateRawTextStringOf(GetTextBlockNumber()); }

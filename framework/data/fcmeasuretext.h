@@ -9,6 +9,8 @@
 #include "fcbytes.h"
 #include "fccollectiondata.h"
 
+class FCString;
+
 class FCMeasureText : public __FCCellDetail {
  public:
   static constexpr uint32_t kSize = 10;
@@ -30,6 +32,12 @@ class FCMeasureText : public __FCCellDetail {
   // Sets the bound cell's measure flag that says it has measure texts, saving the measure only
   // when the flag was off.
   void MarkMeasure() override;
+
+  // The text of the text block the record's first word names (the caller owns it); empty when
+  // that block does not load.
+  FCString* CreateTextString() const;
+  uint16_t GetTextBlockNumber() const { return GetRecordWord(mRecord, 0); }
+  void SetTextBlockNumber(uint16_t block) { SetRecordWord(mRecord, 0, block); }
 
   // In EDUs from the start of the measure.
   int16_t GetMeasurePos() const { return static_cast<int16_t>(GetRecordWord(mRecord, 2)); }

@@ -64,7 +64,7 @@ void ResizeTaskWindow(__FCUserWindow* window, const FCTaskWindowFrame& frame, fl
   frame.description->ResizeBy(dx, 0);
   frame.apply->MoveBy(dx, dy);
   frame.close->MoveBy(dx, dy);
-  frame.respace->MoveBy(0, dy);
+  if (frame.respace) frame.respace->MoveBy(0, dy);
   frame.areaLine->MoveBy(dx, 0);
   MoveControlsBy(frame.taskControls, frame.taskControlCount, dx, 0);
   window->ApplyDeferredLayout();

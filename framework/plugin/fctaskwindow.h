@@ -43,7 +43,7 @@ struct FCTaskWindowFrame {
   FCControl* description;  // under the tree: widens and moves down
   FCControl* apply;        // Apply and Close follow the bottom-right corner
   FCControl* close;
-  FCControl* respace;      // moves down
+  FCControl* respace;      // moves down; null for a window without one
   FCControl* areaLine;     // the task area's line and the task controls keep their distance
   FCControl* const* taskControls;  // to the right edge
   int32_t taskControlCount;

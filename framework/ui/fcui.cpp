@@ -92,6 +92,12 @@ void FCUI::ShowInfoC(const char* message, const char* caption) {
   if (message) ShowBoxC(message, caption, MB_ICONINFORMATION, "Information");
 }
 
+void FCUI::ShowMessage(FCString* message, FCString* caption) { ShowBox(message, caption, MB_OK, ""); }
+
+void FCUI::ShowMessageC(const char* message, const char* caption) {
+  if (message) ShowBoxC(message, caption, MB_OK, "");
+}
+
 void FCUI::RedrawDocument() { RedrawHostRegion(false); }
 
 void RedrawSelectedRegion() { RedrawHostRegion(true); }

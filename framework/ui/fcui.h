@@ -31,6 +31,9 @@ class FCUI : public __FCBase {
   int32_t AskYesNoC(const char* question, const char* caption);
   void ShowInfo(FCString* message, FCString* caption);
   void ShowInfoC(const char* message, const char* caption);
+  // A plain box without an icon; no caption gives an empty one.
+  void ShowMessage(FCString* message, FCString* caption);
+  void ShowMessageC(const char* message, const char* caption);
 
   // Redraws the music of the whole document.
   void RedrawDocument();

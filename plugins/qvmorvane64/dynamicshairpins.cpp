@@ -51,6 +51,7 @@ struct Swell {
   int32_t startPos;
   int32_t endMeasure;
   int32_t endPos;
+  int16_t slot;  // the staff's slot in the score
 };
 
 bool StartsSwell(FCMusicRegion* region, const FCNoteEntry* entry) {
@@ -82,11 +83,12 @@ void CollectLayerSwells(FCMusicRegion* region, uint16_t staff, int16_t layerInde
                          static_cast<int16_t>(std::min(lastMeasure, region->GetEndMeasure() + 1)));
   layer.SetVisibleOnly(true);
   if (!layer.Load()) return;
+  int16_t slot = 0;  // asked once, at the layer's first swell
   for (int32_t i = 0; i < layer.GetCount(); ++i) {
     FCNoteEntry* entry = layer.GetItemAt(i);
     if (!entry || !StartsSwell(region, entry)) continue;
     Swell swell{staff, entry->GetMeasure(), entry->GetMeasurePos(), entry->GetMeasure(),
-                entry->GetMeasurePos() + entry->GetActualDuration()};
+                entry->GetMeasurePos() + entry->GetActualDuration(), 0};
     int32_t length = entry->GetActualDuration();
     // Ties are followed by their start flags alone.
     for (FCNoteEntry* previous = entry; previous->HasTieStart();) {
@@ -97,16 +99,18 @@ void CollectLayerSwells(FCMusicRegion* region, uint16_t staff, int16_t layerInde
       swell.endPos = next->GetMeasurePos() + next->GetActualDuration();
       previous = next;
     }
-    if (PassesScope(length, duration)) swells->push_back(swell);
+    if (!PassesScope(length, duration)) continue;
+    if (slot == 0) slot = static_cast<int16_t>(FX_InstToSlot(static_cast<int16_t>(staff), 0));
+    swell.slot = slot;
+    swells->push_back(swell);
   }
 }
 
 // The swell's stretch on its own staff, inside the whole document.
 void SwellRegion(FCMusicRegion* document, const Swell& swell, FCMusicRegion* region) {
   CopyRegion(document, region);
-  const auto slot = static_cast<int16_t>(FX_InstToSlot(static_cast<int16_t>(swell.staff), 0));
-  region->SetStartSlot(slot);
-  region->SetEndSlot(slot);
+  region->SetStartSlot(swell.slot);
+  region->SetEndSlot(swell.slot);
   region->SetStartMeasure(static_cast<int16_t>(swell.startMeasure));
   region->SetStartMeasurePos(swell.startPos);
   region->SetEndMeasure(static_cast<int16_t>(swell.endMeasure));
@@ -132,7 +136,8 @@ int32_t GetSwellDuration() {
   return InTable(kSwellDurations, choice) ? kSwellDurations[choice] : 0;
 }
 
-bool CreateHairpin(uint16_t staff, FCMusicRegion* region, uint16_t type, int32_t offset) {
+bool CreateHairpin(uint16_t staff, FCMusicRegion* region, uint16_t type, int32_t offset,
+                   std::set<int32_t>* flaggedMeasures) {
   FCSmartShape shape;
   shape.SetShapeType(type);
   shape.SetFlags(kHairpinFlags);
@@ -152,10 +157,11 @@ bool CreateHairpin(uint16_t staff, FCMusicRegion* region, uint16_t type, int32_t
     segment->SetOffset(static_cast<int16_t>(offset));
     if (gHostVersion >= kSegmentFlagsHost) segment->SetFlags(segment->GetFlags() | kSegmentFlag);
   }
-  return shape.SaveNewWithMarks(nullptr, nullptr);
+  return shape.SaveNewWithMarks(nullptr, nullptr, flaggedMeasures);
 }
 
-bool CreateStaffHairpin(uint16_t staff, FCMusicRegion* region, uint16_t type, int32_t offset, bool* failed) {
+bool CreateStaffHairpin(uint16_t staff, FCMusicRegion* region, int32_t duration, uint16_t type, int32_t offset,
+                        bool* failed, std::set<int32_t>* flaggedMeasures) {
   const bool music = GetSettingBool(MorvaneSetting::DynamicsHairpinsMusic);
   int32_t startMeasure = region->GetStartMeasure();
   int32_t startPos = region->GetStartMeasurePos();
@@ -171,20 +177,24 @@ bool CreateStaffHairpin(uint16_t staff, FCMusicRegion* region, uint16_t type, in
   if (music && GetSettingBool(MorvaneSetting::DynamicsHairpinsShrink)) {
     int32_t measure = startMeasure;
     int32_t position = startPos;
+    bool moved = false;
     if (!startOnMusic && MoveToNextNoteStart(staff, &measure, &position)) {
       region->SetStartMeasure(static_cast<int16_t>(measure));
       region->SetStartMeasurePos(position);
+      moved = true;
     }
     measure = endMeasure;
     position = endPos;
     if (!endOnMusic && MoveToPreviousNoteEnd(staff, &measure, &position)) {
       region->SetEndMeasure(static_cast<int16_t>(measure));
       region->SetEndMeasurePos(position);
+      moved = true;
     }
+    if (moved) duration = region->CalcDuration();
   }
   bool created = false;
-  if (region->CalcDuration() >= kMinimumHairpin) {
-    created = CreateHairpin(staff, region, type, offset);
+  if (duration >= kMinimumHairpin) {
+    created = CreateHairpin(staff, region, type, offset, flaggedMeasures);
     if (!created && failed) *failed = true;
   }
   region->SetStartMeasure(static_cast<int16_t>(startMeasure));
@@ -208,28 +218,36 @@ bool CreateRegionHairpins(FCMusicRegion* region) {
   bool changed = DeleteHairpinsInRegion(0, region, &failed);
   const int32_t offset = GetVerticalOffset(GetSettingInt(MorvaneSetting::DynamicsHairpinsVertPos),
                                            GetSettingInt(MorvaneSetting::DynamicsHairpinsCustomPos));
+  // The spans lie in the measures' durations alone (those of the region's first staff), which
+  // hairpins leave as they are: found once for every staff.
+  FCMusicRegion first;
+  FCMusicRegion second;
+  CopyRegion(region, &first);
+  if (!pair) {
+    if (p > 0) {
+      first.SetStartFromEnd(d - p);
+      first.SetEndFromStart(d - 2 * p);
+    }
+  } else {
+    const int32_t length = (d - 3 * p) / 2;
+    first.SetEndFromStart(length + p);
+    first.SetStartFromEnd(length);
+    CopyRegion(region, &second);
+    second.SetStartFromEnd(length + p);
+    second.SetEndFromStart(length);
+  }
+  const int32_t firstDuration = first.CalcDuration();
+  const int32_t secondDuration = pair ? second.CalcDuration() : 0;
+  std::set<int32_t> flagged;
   FCMusicRegion work;
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     const auto staff = static_cast<uint16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
     if (staff == 0) continue;
-    if (!pair) {
-      CopyRegion(region, &work);
-      if (p > 0) {
-        work.SetStartFromEnd(d - p);
-        work.SetEndFromStart(d - 2 * p);
-      }
-      changed |= CreateStaffHairpin(staff, &work, shapes.first, offset, &failed);
-      continue;
-    }
-    const int32_t length = (d - 3 * p) / 2;
-    CopyRegion(region, &work);
-    work.SetEndFromStart(length + p);
-    work.SetStartFromEnd(length);
-    changed |= CreateStaffHairpin(staff, &work, shapes.first, offset, &failed);
-    CopyRegion(region, &work);
-    work.SetStartFromEnd(length + p);
-    work.SetEndFromStart(length);
-    changed |= CreateStaffHairpin(staff, &work, shapes.second, offset, &failed);
+    CopyRegion(&first, &work);
+    changed |= CreateStaffHairpin(staff, &work, firstDuration, shapes.first, offset, &failed, &flagged);
+    if (!pair) continue;
+    CopyRegion(&second, &work);
+    changed |= CreateStaffHairpin(staff, &work, secondDuration, shapes.second, offset, &failed, &flagged);
   }
   return changed && !failed;
 }
@@ -261,6 +279,7 @@ bool CreateHairpinSwells(FCMusicRegion* region) {
   const int32_t padding = GetSettingInt(MorvaneSetting::DynamicsSwellsPadding);
   const int32_t focal = GetSettingInt(MorvaneSetting::DynamicsSwellsFocalPoint);
   FCMusicRegion part;
+  std::set<int32_t> flagged;
   for (const Swell& swell : swells) {
     SwellRegion(&document, swell, &note);
     const int32_t t = note.CalcDuration();
@@ -270,13 +289,15 @@ bool CreateHairpinSwells(FCMusicRegion* region) {
     const int32_t b = rest - a;
     CopyRegion(&note, &part);
     if (part.SetEndFromStart(p + a) && part.SetStartFromEnd(a)) {
-      const bool made = CreateHairpin(swell.staff, &part, inverse ? FCSmartShape::kDiminuendo : FCSmartShape::kCrescendo, offset);
+      const bool made = CreateHairpin(swell.staff, &part,
+                                      inverse ? FCSmartShape::kDiminuendo : FCSmartShape::kCrescendo, offset, &flagged);
       changed |= made;
       failed |= !made;
     }
     CopyRegion(&note, &part);
     if (part.SetStartFromEnd(b + p) && part.SetEndFromStart(b)) {
-      const bool made = CreateHairpin(swell.staff, &part, inverse ? FCSmartShape::kCrescendo : FCSmartShape::kDiminuendo, offset);
+      const bool made = CreateHairpin(swell.staff, &part,
+                                      inverse ? FCSmartShape::kCrescendo : FCSmartShape::kDiminuendo, offset, &flagged);
       changed |= made;
       failed |= !made;
     }

@@ -4,6 +4,7 @@
 #define QV_DYNAMICSHAIRPINS_H
 
 #include <cstdint>
+#include <set>
 
 class FCMusicRegion;
 
@@ -21,11 +22,14 @@ int32_t GetSwellDuration();
 // Creates a measure-attached hairpin of the type over the region on the staff, with its marks
 // and centre shapes; an end position "to the end of the measure" becomes the measure's last
 // EDU. False when anything of it could not be made.
-bool CreateHairpin(uint16_t staff, FCMusicRegion* region, uint16_t type, int32_t offset);
+// flaggedMeasures: as FCSmartShape::SaveNewWithMarks takes it, shared by the hairpins of a run.
+bool CreateHairpin(uint16_t staff, FCMusicRegion* region, uint16_t type, int32_t offset,
+                   std::set<int32_t>* flaggedMeasures = nullptr);
 // CreateHairpin, kept to the music of the staff as the hairpin options ask and at least 512
 // EDUs long; the region is the same afterwards. True when a hairpin was made; *failed is set
-// when one could not be made.
-bool CreateStaffHairpin(uint16_t staff, FCMusicRegion* region, uint16_t type, int32_t offset, bool* failed);
+// when one could not be made. duration is the region's own (CalcDuration), known to the caller.
+bool CreateStaffHairpin(uint16_t staff, FCMusicRegion* region, int32_t duration, uint16_t type, int32_t offset,
+                        bool* failed, std::set<int32_t>* flaggedMeasures = nullptr);
 
 // The tasks: true when the document changed and nothing failed to be made.
 bool CreateRegionHairpins(FCMusicRegion* region);

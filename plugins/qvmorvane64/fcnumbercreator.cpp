@@ -146,6 +146,11 @@ FCExpression* FCNumberCreator::CreateNumberExpression(int32_t measure, int32_t s
   // Placing the expression marks its measure as having expressions; marking it once more
   // would save the measure unchanged.
   FCCell cell(measure, staff);
-  if (!expression->SaveNewInCell(&cell)) mSaveFailed = true;
+  const bool marked = mMarkedMeasures.count(measure) != 0;
+  if (marked ? expression->SaveNewInMarkedCell(&cell) : expression->SaveNewInCell(&cell)) {
+    mMarkedMeasures.insert(measure);
+  } else {
+    mSaveFailed = true;
+  }
   return expression;
 }

@@ -5,6 +5,7 @@
 #define QV_FCNUMBERCREATOR_H
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "fcbase.h"
@@ -64,6 +65,8 @@ class FCNumberCreator : public __FCBase {
   FCStrings mCompareTexts;
   std::vector<bool> mCompareTextLoaded;
   std::vector<int8_t> mNumberStates;
+  // Measures this creator has placed a number in: marked as having expressions already.
+  std::set<int32_t> mMarkedMeasures;
 };
 
 #endif

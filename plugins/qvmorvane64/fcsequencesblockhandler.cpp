@@ -1,5 +1,6 @@
 #include "fcsequencesblockhandler.h"
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -312,13 +313,27 @@ bool FCSequencesBlockHandler::IsNumberExpression(FCExpression* expression) {
 
 bool FCSequencesBlockHandler::DeleteNumberExpressions(FCMusicRegion* region, bool* deleteFailed) {
   bool deleted = false;
+  // Many expressions name one definition, which deleting expressions leaves as it is: each
+  // definition is judged once per run.
+  std::map<uint16_t, bool> numberDefinitions;
+  // The staves of a measure's expressions alternate: each staff's place is asked once.
+  std::map<uint16_t, bool> stavesInRegion;
   for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
     FCExpressions expressions;
     expressions.LoadAllForItem(static_cast<uint16_t>(m));
     for (int32_t i = expressions.GetCount() - 1; i >= 0; --i) {
       FCExpression* expression = expressions.GetItemAt(i);
-      if (!region->IsStaffInRegion(expression->GetStaff())) continue;
-      if (!IsNumberExpression(expression)) continue;
+      const uint16_t staff = expression->GetStaff();
+      const auto place = stavesInRegion.find(staff);
+      const bool inRegion =
+          place != stavesInRegion.end() ? place->second : (stavesInRegion[staff] = region->IsStaffInRegion(staff));
+      if (!inRegion) continue;
+      if (expression->IsShape()) continue;
+      const auto known = numberDefinitions.find(expression->GetDefinitionNumber());
+      const bool number = known != numberDefinitions.end()
+                              ? known->second
+                              : (numberDefinitions[expression->GetDefinitionNumber()] = IsNumberExpression(expression));
+      if (!number) continue;
       if (expression->DeleteData()) {
         deleted = true;
       } else if (deleteFailed) {
@@ -430,6 +445,7 @@ bool FCSequencesBlockHandler::RunNumberedSteps(FCMusicRegion* region) {
     CollectBarlineSteps(region, method, profile, &steps);
   }
   bool result = false;
+  FCNumberCreator creator(&category, &definitions, profile);
   const int16_t context = region->GetStartContext();
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     const int32_t staff = FX_SlotToInst(static_cast<int16_t>(slot), context);
@@ -437,8 +453,9 @@ bool FCSequencesBlockHandler::RunNumberedSteps(FCMusicRegion* region) {
       if (NumberBeats(region, staff, profile, &category, &definitions, &mSaveFailed)) result = true;
       continue;
     }
-    NumberSteps(staff, profile, &category, &definitions, &steps, &mSaveFailed);
+    NumberSteps(&creator, staff, profile, &steps);
     if (steps.GetCount() > 0) result = true;
   }
+  if (creator.HasSaveFailed()) mSaveFailed = true;
   return result;
 }

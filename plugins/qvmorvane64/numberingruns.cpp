@@ -185,10 +185,9 @@ void CollectGroupSteps(FCMusicRegion* region, int32_t groupSize, FCNumberCollect
   for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); m += size) steps->AddStep(m, false);
 }
 
-bool NumberSteps(int32_t staff, FCNumberSettingsProfile* profile, FCCategoryDef* category,
-                 FCTextExpressionDefs* definitions, FCNumberCollection* steps, bool* saveFailed) {
+bool NumberSteps(FCNumberCreator* creator, int32_t staff, FCNumberSettingsProfile* profile,
+                 FCNumberCollection* steps) {
   bool created = false;
-  FCNumberCreator creator(category, definitions, profile);
   int32_t runStart = 0;
   while (runStart < steps->GetCount()) {
     int32_t runEnd = runStart + 1;
@@ -196,14 +195,13 @@ bool NumberSteps(int32_t staff, FCNumberSettingsProfile* profile, FCCategoryDef*
       ++runEnd;
     }
     const int32_t length = runEnd - runStart;
-    creator.SetMaxValue(length);
+    creator->SetMaxValue(length);
     for (int32_t k = 0; k < length; ++k) {
       if (!IsNumberedPlace(profile, k, length)) continue;
-      delete creator.CreateNumberExpression(steps->GetItemAt(runStart + k)->GetInt(), staff, k + 1);
+      delete creator->CreateNumberExpression(steps->GetItemAt(runStart + k)->GetInt(), staff, k + 1);
       created = true;
     }
     runStart = runEnd;
   }
-  if (creator.HasSaveFailed()) *saveFailed = true;
   return created;
 }

@@ -13,6 +13,7 @@ class FCExpression;
 class FCExpressions;
 class FCMusicRegion;
 class FCNumberCollection;
+class FCNumberCreator;
 class FCNumberSettingsProfile;
 class FCStaffSystems;
 class FCTextExpressionDefs;
@@ -58,10 +59,10 @@ void CollectBarlineSteps(FCMusicRegion* region, int32_t method, FCNumberSettings
 // The region's start measure and every groupSize-th measure after it (groupSize below 1
 // counts as 1).
 void CollectGroupSteps(FCMusicRegion* region, int32_t groupSize, FCNumberCollection* steps);
-// Numbers the steps in runs that restart at every marked step; true when any was created.
-// saveFailed is set when the host refused a save.
-bool NumberSteps(int32_t staff, FCNumberSettingsProfile* profile, FCCategoryDef* category,
-                 FCTextExpressionDefs* definitions, FCNumberCollection* steps, bool* saveFailed);
+// Numbers the steps on the staff in runs that restart at every marked step, through the
+// run's one creator (whose HasSaveFailed tells of a refused save); true when any was created.
+bool NumberSteps(FCNumberCreator* creator, int32_t staff, FCNumberSettingsProfile* profile,
+                 FCNumberCollection* steps);
 // Whether place k (from 0) of a run of length places gets a number.
 bool IsNumberedPlace(FCNumberSettingsProfile* profile, int32_t k, int32_t length);
 

@@ -4,7 +4,7 @@
 //                                       checks each library's entry-point contract, with the
 //                                       document open when one is given
 //   FINALE.EXE show <file>              opens a document and writes it back as the host holds it
-//   FINALE.EXE check [--since <file>] <file>...
+//   FINALE.EXE check [--host-version <word>] [--since <file>] <file>...
 //                                       lists the problems of each document (those the first
 //                                       did not have, with --since)
 //   FINALE.EXE run <file.fxt> ...       runs a plug-in over a document (finale/run.cpp)
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -141,7 +142,7 @@ void Validate(const char* path, Checker& c) {
 int Usage() {
   std::fprintf(stderr, "usage: FINALE.EXE validate [--document <file>] <file.fxt>...\n"
                        "       FINALE.EXE show <file>\n"
-                       "       FINALE.EXE check [--since <file>] <file>...\n"
+                       "       FINALE.EXE check [--host-version <word>] [--since <file>] <file>...\n"
                        "       FINALE.EXE sweep <file.fxt> <document> <tasks>\n"
                        "       FINALE.EXE run <file.fxt> [--document <file>] [--select m<a>-<b>/s<a>-<b>[/p<a>-<b>]]\n"
                        "           [--settings <file>] [--options <file>] [--store <file>] [action]... [--write <file>]\n"
@@ -180,16 +181,24 @@ std::vector<std::string> Problems(const char* path) {
   return testhost::DocumentProblems();
 }
 
-// FINALE.EXE check [--since <before>] <document>...: each problem on a line of its own, after
-// the document's name when there are several; with --since only those the document before did
-// not have. Exit code 1 when there is any.
+// FINALE.EXE check [--host-version <word>] [--since <before>] <document>...: each problem on a
+// line of its own, after the document's name when there are several; with --since only those
+// the document before did not have. Exit code 1 when there is any. The host version reads
+// documents whose records are in an older host's layouts.
 int CheckDocuments(int argc, char** argv) {
   int first = 2;
+  if (first + 1 < argc && std::string(argv[first]) == "--host-version") {
+    char* end = nullptr;
+    const unsigned long word = std::strtoul(argv[first + 1], &end, 0);
+    if (*end || end == argv[first + 1]) return Usage();
+    testhost::SetHostVersion(static_cast<uint32_t>(word));
+    first += 2;
+  }
   std::vector<std::string> known;
-  if (std::string(argv[2]) == "--since") {
-    if (argc < 5) return Usage();
-    known = Problems(argv[3]);
-    first = 4;
+  if (first < argc && std::string(argv[first]) == "--since") {
+    if (argc < first + 3) return Usage();
+    known = Problems(argv[first + 1]);
+    first += 2;
   }
   int found = 0;
   for (int i = first; i < argc; ++i) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "beeps.h"
 #include "dialogregistry.h"
 #include "fcbytes.h"
 #include "fcregionrecord.h"
@@ -507,6 +508,8 @@ bool ParseRunArguments(const std::vector<std::string>& arguments, RunArguments* 
       list->second->push_back(value);
     } else if (arg == "--count-calls") {
       run->countCalls = true;
+    } else if (arg == "--print-beeps") {
+      run->printBeeps = true;
     } else if (arg == "--no-invoke") {
       run->invoke = false;
     } else if (OneOf(arg, kActionsWithValue)) {
@@ -625,6 +628,7 @@ void RunOnce(const RunArguments& run, RunOutcome* outcome) {
 
   HMODULE module = LoadLibraryW(Wide(run.library).c_str());
   if (!module) return outcome->failures.push_back("cannot load " + run.library);
+  if (run.printBeeps) HearBeeps(module);
   auto entry = [module](const char* name) { return reinterpret_cast<void*>(GetProcAddress(module, name)); };
   auto version = reinterpret_cast<fxentry::Version_t>(entry("FinaleExtensionVersion"));
   auto init = reinterpret_cast<fxentry::Init_t>(entry("FinaleExtensionInit"));
@@ -704,6 +708,7 @@ void RunOnce(const RunArguments& run, RunOutcome* outcome) {
       failures.push_back(error);
       break;
     }
+    if (dialog && action.name != "--invoke" && !switched) outcome->windowActed = true;
     if (!applies) continue;
     if (testhost::EndedEditBlocks() > ended) {
       changed = true;
@@ -784,6 +789,9 @@ int RunPlugin(int argc, char** argv) {
     const testhost::View view = testhost::CurrentView();
     std::printf("view: %s view, %u%%, page %u, measure %u\n", view.pageView ? "page" : "scroll", view.percent, view.page,
                 view.measure);
+  }
+  if (run.printBeeps) {
+    for (const UINT beep : HeardBeeps()) std::printf("beep 0x%X\n", beep);
   }
   if (run.countCalls) outcome.counter.Print("host calls");
   if (run.countCalls && outcome.applied) outcome.applyCounter.Print("host calls of the applied tasks");

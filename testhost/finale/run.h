@@ -59,6 +59,7 @@ struct RunArguments {
   // "empty": the host names its settings folder with the empty text; "none": it names none.
   std::string settingsFolder;
   bool countCalls = false;
+  bool printBeeps = false;
   bool invoke = true;
   std::vector<Action> actions;
 };
@@ -76,6 +77,7 @@ struct RunOutcome {
   std::vector<int32_t> returned;          // what each Invoke returned
   bool applied = false;                   // an --apply ran
   bool applyFailed = false;               // an --apply ended no edit block
+  bool windowActed = false;               // an action reached the plug-in's modeless window
   CallCounter counter;                    // every call of the plug-in
   CallCounter applyCounter;               // the calls while --apply ran
 };

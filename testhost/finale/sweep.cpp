@@ -44,11 +44,15 @@ bool Tolerated(const std::string& failure) {
          failure.rfind("unexpected message box: ", 0) == 0;
 }
 
-// A window task succeeded when every Apply ended its edit block; a command when every Invoke
-// answered that it ran.
+// A window task succeeded when every Apply ended its edit block; window actions without an
+// Apply (buttons that only move the view or the selection) when the run did; a window run
+// without actions (a panel) when its window opened; a command when every Invoke answered that
+// it ran.
 bool Succeeded(const RunOutcome& outcome) {
   if (!outcome.started) return false;
   if (outcome.applied) return !outcome.applyFailed;
+  if (outcome.windowActed) return outcome.failures.empty();
+  if (outcome.counter.ByFunction().count("FX_Dialog") != 0) return true;
   return !outcome.returned.empty() &&
          std::all_of(outcome.returned.begin(), outcome.returned.end(), [](int32_t r) { return r != 0; });
 }
@@ -76,6 +80,19 @@ std::vector<std::string> Words(const std::string& line) {
 }
 
 // The first line in which two documents differ, for the report.
+// The document text without its selection line.
+std::string SweepWithoutSelection(const std::string& document) {
+  std::string kept;
+  size_t start = 0;
+  while (start < document.size()) {
+    size_t end = document.find('\n', start);
+    end = end == std::string::npos ? document.size() : end + 1;
+    if (document.compare(start, 7, "select ") != 0) kept.append(document, start, end - start);
+    start = end;
+  }
+  return kept;
+}
+
 std::string FirstDifference(const std::string& want, const std::string& have) {
   std::istringstream a(want), b(have);
   std::string x, y;
@@ -144,6 +161,11 @@ class Sweep {
     RunOnce(run, &plain);
     for (const std::string& failure : plain.failures) Fail("the plain run: " + failure);
     if (!Succeeded(plain)) Fail("the plain run did not succeed");
+    // Without an edit block the user could not undo a change: only the selection may move.
+    if (!plain.applied && plain.windowActed && SweepWithoutSelection(plain.after) != SweepWithoutSelection(plain.before)) {
+      Fail("window actions without an edit block changed the document, " +
+           FirstDifference(SweepWithoutSelection(plain.before), SweepWithoutSelection(plain.after)));
+    }
     if (mFailed) return false;
     NoNewProblems("the plain run", plain);
     std::string done = "plain";

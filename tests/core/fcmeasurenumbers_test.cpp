@@ -381,6 +381,18 @@ TEST_F(MeasureNumberRegionFields, TheDocumentsNumberOfAMeasure) {
   EXPECT_STREQ(text.GetCStr(), "47");
 }
 
+TEST_F(MeasureNumberRegionFields, EveryRegionLoadsWhenRegionOneWasDeleted) {
+  for (const uint16_t item : {5, 2}) {
+    FCMeasureNumberRegion region;
+    region.SetStartMeasure(static_cast<int16_t>(item));
+    ASSERT_TRUE(region.SaveAs(item));
+  }
+  FCMeasureNumberRegions regions;
+  ASSERT_EQ(regions.LoadAll(), 2);
+  EXPECT_EQ(regions.GetItemAt(0)->GetItemNo(), 2);
+  EXPECT_EQ(regions.GetItemAt(1)->GetItemNo(), 5);
+}
+
 TEST_F(MeasureNumberRegionFields, SelectionsThatCoverARegion) {
   FCMusicRegion selection;
   EXPECT_TRUE(SelectionReachesDocumentEnd(&selection)) << "nothing selected in an empty document";

@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fckeysignature.h"
+#include "fcstring.h"
 #include "fctimesignature.h"
 #include "hostfixture.h"
 #include "scorebuilder.h"
@@ -65,6 +67,44 @@ TEST(FCKeySignature, IdenticalKeysAndCopies) {
   EXPECT_EQ(eFlat.ClassID(), 46);
   EXPECT_EQ(eFlat.GetEDataTag(), 0u);
   EXPECT_FALSE(eFlat.LoadFirst());
+}
+
+// Every standard key by its count of sharps (positive) or flats, major and minor.
+TEST(FCKeySignature, NamesEveryStandardKey) {
+  struct KeyNameRow {
+    int count;
+    const char* major;
+    const char* minor;
+  };
+  const KeyNameRow rows[] = {
+      {-7, "C flat major", "a flat minor"}, {-6, "G flat major", "e flat minor"},
+      {-5, "D flat major", "b flat minor"}, {-4, "A flat major", "f minor"},
+      {-3, "E flat major", "c minor"},      {-2, "B flat major", "g minor"},
+      {-1, "F major", "d minor"},           {0, "C major", "a minor"},
+      {1, "G major", "e minor"},            {2, "D major", "b minor"},
+      {3, "A major", "f sharp minor"},      {4, "E major", "c sharp minor"},
+      {5, "B major", "g sharp minor"},      {6, "F sharp major", "d sharp minor"},
+      {7, "C sharp major", "a sharp minor"},
+  };
+  for (const KeyNameRow& row : rows) {
+    FCKeySignature key;
+    FCString name;
+    key.SetKeyCode(static_cast<uint8_t>(row.count));
+    key.GetKeyName(&name);
+    EXPECT_EQ(std::string(name.GetCStr()), row.major) << row.count;
+    key.SetKeyCode(static_cast<uint16_t>(0x100 | static_cast<uint8_t>(row.count)));
+    key.GetKeyName(&name);
+    EXPECT_EQ(std::string(name.GetCStr()), row.minor) << row.count;
+  }
+  // Keys of another kind have no name; the text given is replaced.
+  for (uint16_t code : {0x0200, 0x4000}) {
+    FCKeySignature key;
+    FCString name;
+    name.SetCStr("old");
+    key.SetKeyCode(code);
+    key.GetKeyName(&name);
+    EXPECT_EQ(std::string(name.GetCStr()), "") << std::hex << code;
+  }
 }
 
 TEST(FCTimeSignature, ANewSignatureIsFourBeatsOf1024) {
@@ -189,6 +229,63 @@ TEST_F(CompositeSignature, MissingOrTimelessGroupsGiveNoBeats) {
   timeless.SetCompositeTop(true);
   ExpectBeats(timeless, {{0, false, -1, 0, 0}});
   EXPECT_EQ(timeless.CountBeats(), 0);
+}
+
+TEST(FCTimeSignature, WritesPlainAndCompoundSignatures) {
+  struct TimeTextRow {
+    int16_t beats;
+    int16_t duration;
+    const char* text;
+  };
+  const TimeTextRow rows[] = {
+      {4, 1024, "4/4"}, {3, 2048, "3/2"},  {2, 1536, "6/8"}, {3, 1536, "9/8"}, {5, 512, "5/8"},
+      {1, 3072, "3/4"}, {4, 0, "???"},     {0, 1024, "???"}, {7, 256, "7/16"},
+  };
+  for (const TimeTextRow& row : rows) {
+    FCTimeSignature signature;
+    FCString text;
+    signature.SetBeats(row.beats);
+    signature.SetBeatDuration(row.duration);
+    signature.GetText(&text);
+    EXPECT_EQ(std::string(text.GetCStr()), row.text) << row.beats << " of " << row.duration;
+  }
+}
+
+TEST_F(CompositeSignature, WritesEachGroupOverItsUnit) {
+  scorebuilder::PutTopGroup(1, {2, 3});          // one group over a plain bottom
+  scorebuilder::PutTopGroup(2, {3});             // two groups
+  scorebuilder::PutTopGroup(2, {2}, 1);
+  scorebuilder::PutBottomGroup(3, {1024});
+  scorebuilder::PutBottomGroup(3, {512}, 1);
+  scorebuilder::PutBottomGroup(4, {1536});       // dotted units
+  scorebuilder::PutBottomGroup(4, {1024}, 1);
+  scorebuilder::PutBottomGroup(5, {512});        // a bottom that lacks the second group
+  struct CompositeTextRow {
+    int16_t top;
+    bool compositeBottom;
+    int16_t bottom;
+    const char* text;
+  };
+  const CompositeTextRow rows[] = {
+      {1, false, 512, "2+3/8"},
+      {2, true, 3, "(3/4)+(2/8)"},
+      {2, true, 4, "(9/8)+(2/4)"},
+      {2, false, 1536, "(9/8)+(6/8)"},
+      // The missing group's counts stay as they are: no unit, no tripling.
+      {2, true, 5, "(3/8)+(2/?)"},
+      {1, false, 0, "2+3/?"},
+      {9, false, 1024, ""},  // a top without records
+  };
+  for (const CompositeTextRow& row : rows) {
+    FCTimeSignature signature;
+    FCString text;
+    signature.SetBeats(row.top);
+    signature.SetBeatDuration(row.bottom);
+    signature.SetCompositeTop(true);
+    signature.SetCompositeBottom(row.compositeBottom);
+    signature.GetText(&text);
+    EXPECT_EQ(std::string(text.GetCStr()), row.text) << row.top << "/" << row.bottom;
+  }
 }
 
 TEST_F(CompositeSignature, PackingSkipsUnusedEntries) {

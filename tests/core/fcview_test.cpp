@@ -18,9 +18,14 @@ using ViewTest = HostTest;
 TEST_F(ViewTest, TheWindowInfoTellsPageViewZoomAndPlace) {
   EXPECT_FALSE(IsPageView());
   EXPECT_EQ(GetViewPercent(), 100);
+  testhost::SetCurrentView({false, 100, 2, 7});
+  EXPECT_EQ(GetViewMeasure(), 7);
+  EXPECT_EQ(GetViewPage(), 0) << "no page in scroll view";
   testhost::SetCurrentView({true, 150, 2, 7});
   EXPECT_TRUE(IsPageView());
   EXPECT_EQ(GetViewPercent(), 150);
+  EXPECT_EQ(GetViewPage(), 2);
+  EXPECT_EQ(GetViewMeasure(), 0) << "no measure in page view";
 
   uint8_t record[windowinfo::kSize];
   std::memset(record, 0xA5, sizeof record);
@@ -38,6 +43,7 @@ TEST_F(ViewTest, AHostThatCannotTellShowsScrollViewAtFullSize) {
   testhost::ForceResult("FX_GetCurrentWindowInfo", 0);
   EXPECT_FALSE(IsPageView());
   EXPECT_EQ(GetViewPercent(), 100);
+  EXPECT_EQ(GetViewPage(), 0);
   testhost::SetFunctionPresent("FX_GetCurrentWindowInfo", false);
   FXBindingResetForTests(&testhost::Lookup);
   EXPECT_FALSE(IsPageView());
