@@ -40,7 +40,16 @@ std::string Document(int32_t measures, int32_t staves, int32_t selected, const c
 void Report(const char* name, int32_t measures, double seconds, int64_t read, int64_t saved) {
   const int64_t least = read + saved;
   std::map<std::string, int> calls;
-  for (const testhost::Call& call : testhost::Calls()) ++calls[call.function];
+  for (const testhost::Call& call : testhost::Calls()) {
+    std::string function = call.function;
+    // The records read and written, by tag.
+    if (function.find("EData") != std::string::npos && !call.args.empty()) {
+      char tag[16];
+      std::snprintf(tag, sizeof tag, " %08X", static_cast<uint32_t>(call.args[0]));
+      function += tag;
+    }
+    ++calls[function];
+  }
   std::printf("%s, %d measures: %.2f s, %zu host calls, %d frame loads and saves (least %lld)\n", name, measures,
               seconds, testhost::Calls().size(), calls["FX_LoadTGF"] + calls["FX_SaveTGF"],
               static_cast<long long>(least));
