@@ -504,6 +504,21 @@ bool DeleteDetailRecords(const DetailKind& kind, uint32_t number) {
   return deleted;
 }
 
+// The kinds whose records the note-details flag announces: the layout and percussion records
+// of single notes and the entry's alteration.
+constexpr uint32_t kNoteDetailTags[] = {0x4502636E, 0x45024168, 0x65646E43, 0x65644153};
+
+// Whether the entry number has a record of the kind, at any incident.
+bool HasDetailRecord(const DetailKind& kind, uint32_t number) {
+  const uint32_t version = kind.version == kByNoteLayout ? FCNoteheadMod().GetEDataVersion() : kind.version;
+  uint8_t key[8] = {};
+  SetRecordLong(key, 0, number);
+  uint8_t record[64];
+  uint32_t size = sizeof record;
+  if (FX_LoadEData(kind.tag, key, record, &size, version) != 0) return true;
+  return FX_NextEData(kind.tag, key, nullptr, nullptr, version) != 0 && GetRecordLong(key, 0) == number;
+}
+
 bool OnPercussionStaff(const FCNoteEntry* entry) {
   FCCurrentStaffSpec spec;
   return spec.LoadForEntry(entry) && spec.IsPercussion();
@@ -554,6 +569,17 @@ bool FCNoteEntry::DeleteDetails() {
   }
   SetEntryFlags(flags & ~(looked & ~kept));
   return kept == 0;
+}
+
+void FCNoteEntry::ClearUnusedNoteDetailsFlag() {
+  const uint32_t number = GetEntryNumber();
+  if (number == 0 || !(GetEntryFlags() & kNoteDetails)) return;
+  for (const DetailKind& kind : kDetailKinds) {
+    const bool noteDetail = std::find(std::begin(kNoteDetailTags), std::end(kNoteDetailTags), kind.tag) !=
+                            std::end(kNoteDetailTags);
+    if (noteDetail && HasDetailRecord(kind, number)) return;
+  }
+  SetEntryFlags(GetEntryFlags() & ~kNoteDetails);
 }
 
 bool FCNoteEntry::Release() {

@@ -80,6 +80,9 @@ class FCNoteEntry : public __FCCollection {
   // modifiers of its notes, stems and beams) and clears those flags; the marks of smart shapes
   // stay with their shapes. False when the host refused a delete.
   bool DeleteDetails();
+  // After note records were deleted: takes the note-details flag off when no notehead,
+  // accidental, percussion or alteration record of the entry is left. The caller saves the frame.
+  void ClearUnusedNoteDetailsFlag();
   // Readies the entry for the zero-duration purge: its detail records and the entry-attached
   // smart shapes it anchors (with their marks and centre shapes) are deleted, which the host
   // keeps when an entry goes, and its duration becomes 0. An entry of a locked frame is left

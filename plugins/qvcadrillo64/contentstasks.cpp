@@ -71,9 +71,9 @@ int32_t LongestContents(const ContentsStaves& staves, int16_t measure) {
 int32_t LongestUnselectedContents(const FCMusicRegion& selection, const ContentsStaves& staves, int16_t measure) {
   const ContentsStaves stack = GetContentsStaves(selection, true);
   int32_t largest = 0;
-  for (int16_t slot = stack.firstSlot; slot <= stack.lastSlot; ++slot) {
+  for (int32_t slot = stack.firstSlot; slot <= stack.lastSlot; ++slot) {
     if (slot >= staves.firstSlot && slot <= staves.lastSlot) continue;
-    const int16_t staff = stack.StaffAt(slot);
+    const int16_t staff = stack.StaffAt(static_cast<int16_t>(slot));
     if (FCCell(measure, staff).HasIndependentSignatureDetail()) continue;
     largest = std::max(largest, GetContentsDuration(measure, staff));
   }

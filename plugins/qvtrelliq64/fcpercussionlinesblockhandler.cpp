@@ -364,5 +364,6 @@ bool FCPercEntryProcessingHandler::RemoveNotes(FCNoteEntry* entry) {
     note->SetDeleted(true);
     removed = true;
   }
+  if (removed) entry->ClearUnusedNoteDetailsFlag();
   return removed;
 }

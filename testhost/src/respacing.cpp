@@ -59,9 +59,10 @@ void RespaceSelection() {
     std::optional<RecordBytes> record = SeenRecord(score::kMeasureTag, {measure});
     if (!record || record->size() < 2) continue;
     int32_t width = 0;
-    for (int16_t slot = 1; slot <= slots; ++slot) {
+    for (int32_t slot = 1; slot <= slots; ++slot) {
+      const int16_t staff = SlotToStaff(static_cast<int16_t>(slot));
       for (int16_t layer = 0; layer < MaxLayers(); ++layer) {
-        width = std::max(width, LayerWidth(rule, CellEntries(SlotToStaff(slot), measure, layer)));
+        width = std::max(width, LayerWidth(rule, CellEntries(staff, measure, layer)));
       }
     }
     // A measure without music holds a whole-measure rest.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "benchmarkscore.h"
+#include "benchmarktable.h"
 #include "documents.h"
 #include "fcchordlinesblockhandler.h"
 #include "hostfixture.h"
@@ -40,6 +41,10 @@ void Measure(int32_t taskId, int32_t measures, int32_t staves) {
               taskId == 1201 ? "Add" : "Transpose", measures, staves, elapsed, testhost::Calls().size(),
               calls["FX_LoadTGF"] + calls["FX_SaveTGF"], static_cast<long long>(least), calls["FX_LoadEData"],
               static_cast<long long>(taskId == 1201 ? 3 * cells : 2 * cells));
+  // The floor in host calls: a load and a free of each cell's four layers, a save of its
+  // changed layer 1, and the staff's notation read once a staff.
+  BenchmarkRow("qvtrelliq64", taskId == 1201 ? "Chord Lines/Add" : "Chord Lines/Transpose", measures / 125,
+               static_cast<int64_t>(testhost::Calls().size()), 9 * cells + staves, elapsed);
 }
 
 class ChordLinesBenchmark : public HostTest {};

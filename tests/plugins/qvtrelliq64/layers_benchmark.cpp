@@ -10,6 +10,7 @@
 #include <string>
 
 #include "benchmarkscore.h"
+#include "benchmarktable.h"
 #include "documents.h"
 #include "fclayersblockhandler.h"
 #include "hostfixture.h"
@@ -23,16 +24,17 @@ struct BenchmarkTask {
   const char* name;
   const char* layer1;  // the music of each measure
   const char* layer2;  // null: none
-  // Frame loads and saves each cell needs at the least: Copy loads the source and the
-  // destination and saves the destination, Move saves the source too; Merge and Split load
+  // The frames each cell needs read and saved at the least: Copy reads the source and the
+  // destination and saves the destination, Move saves the source too; Merge and Split read
   // all four layers to know which are in use and save the two they change.
-  int64_t leastPerCell;
+  int64_t readPerCell;
+  int64_t savedPerCell;
 };
 
-constexpr BenchmarkTask kCopy{1001, "Copy", "q C4  q E4  h G4", nullptr, 3};
-constexpr BenchmarkTask kMove{1002, "Move", "q C4  q E4  h G4", nullptr, 4};
-constexpr BenchmarkTask kMerge{1005, "Merge", "q C4  q E4  h G4", "q E4  q G4  h C5", 6};
-constexpr BenchmarkTask kSplit{1006, "Split", "q [C4 E4]  q [E4 G4]  h [G4 C5]", nullptr, 6};
+constexpr BenchmarkTask kCopy{1001, "Copy", "q C4  q E4  h G4", nullptr, 2, 1};
+constexpr BenchmarkTask kMove{1002, "Move", "q C4  q E4  h G4", nullptr, 2, 2};
+constexpr BenchmarkTask kMerge{1005, "Merge", "q C4  q E4  h G4", "q E4  q G4  h C5", 4, 2};
+constexpr BenchmarkTask kSplit{1006, "Split", "q [C4 E4]  q [E4 G4]  h [G4 C5]", nullptr, 4, 2};
 
 void Measure(const BenchmarkTask& task, int32_t measures, int32_t staves) {
   ASSERT_TRUE(DocumentLoads(BenchmarkScore(measures, staves, task.layer1, task.layer2 ? task.layer2 : "")));
@@ -48,7 +50,12 @@ void Measure(const BenchmarkTask& task, int32_t measures, int32_t staves) {
   const int64_t frames = static_cast<int64_t>(measures) * staves;
   std::printf("%s, %d measures x %d staves: %.2f s, %zu host calls, %d frame loads and saves (least %lld)\n",
               task.name, measures, staves, elapsed, testhost::Calls().size(),
-              calls["FX_LoadTGF"] + calls["FX_SaveTGF"], static_cast<long long>(task.leastPerCell * frames));
+              calls["FX_LoadTGF"] + calls["FX_SaveTGF"],
+              static_cast<long long>((task.readPerCell + task.savedPerCell) * frames));
+  // The floor in host calls: a load and a free of each frame read, a save of each changed one.
+  BenchmarkRow("qvtrelliq64", std::string("Layers/") + task.name, measures / 125,
+               static_cast<int64_t>(testhost::Calls().size()), (2 * task.readPerCell + task.savedPerCell) * frames,
+               elapsed);
 }
 
 class LayersBenchmark : public HostTest {};

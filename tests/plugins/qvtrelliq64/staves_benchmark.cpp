@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "benchmarktable.h"
 #include "documents.h"
 #include "fcmergestaveshandler.h"
 #include "fcmusicregion.h"
@@ -34,13 +35,27 @@ std::string Document(int32_t measures, int32_t staves, int32_t selected, const c
   return document;
 }
 
-void Report(const char* name, int32_t measures, double seconds, int64_t least) {
+// least: the frames read and saved; the floor in host calls counts a load and a free of each
+// frame read and a save of each changed one.
+void Report(const char* name, int32_t measures, double seconds, int64_t read, int64_t saved) {
+  const int64_t least = read + saved;
   std::map<std::string, int> calls;
-  for (const testhost::Call& call : testhost::Calls()) ++calls[call.function];
+  for (const testhost::Call& call : testhost::Calls()) {
+    std::string function = call.function;
+    // The records read and written, by tag.
+    if (function.find("EData") != std::string::npos && !call.args.empty()) {
+      char tag[16];
+      std::snprintf(tag, sizeof tag, " %08X", static_cast<uint32_t>(call.args[0]));
+      function += tag;
+    }
+    ++calls[function];
+  }
   std::printf("%s, %d measures: %.2f s, %zu host calls, %d frame loads and saves (least %lld)\n", name, measures,
               seconds, testhost::Calls().size(), calls["FX_LoadTGF"] + calls["FX_SaveTGF"],
               static_cast<long long>(least));
   for (const auto& [function, count] : calls) std::printf("  %-28s %d\n", function.c_str(), count);
+  BenchmarkRow("qvtrelliq64", name, measures / 125, static_cast<int64_t>(testhost::Calls().size()), 2 * read + saved,
+               seconds);
 }
 
 double Seconds(std::chrono::steady_clock::time_point start) {
@@ -57,7 +72,7 @@ void MeasureMerge(int32_t measures) {
   // In each measure the destination's four layers and each source's four layers read; the
   // sources' unisons go to free layers, which the pitch order numbers anew: each of the
   // destination's four layers saved, and each emptied source's layer 1.
-  Report("Merge of 4 staves into 1", measures, Seconds(start), (4LL + 3 * 4 + 4 + 3) * measures);
+  Report("Staves/Merge, 4 staves into 1", measures, Seconds(start), (4LL + 3 * 4) * measures, (4LL + 3) * measures);
 }
 
 void MeasureSplit(int32_t measures) {
@@ -71,7 +86,7 @@ void MeasureSplit(int32_t measures) {
   ASSERT_TRUE(handler.Check(&region, false, nullptr) && handler.Split(&region));
   // In each measure the source's four layers read for its chords and the two destinations'
   // four layers for their music, and each staff's layer 1 saved once.
-  Report("Split of 1 staff onto 3", measures, Seconds(start), (4LL + 2 * 4 + 3) * measures);
+  Report("Staves/Split, 1 staff onto 3", measures, Seconds(start), (4LL + 2 * 4) * measures, 3LL * measures);
 }
 
 class StavesBenchmark : public HostTest {};
