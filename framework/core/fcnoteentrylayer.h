@@ -138,6 +138,16 @@ class _FCNoteEntryErase : public __FCBase {
   uint32_t mEntryNumber;
 };
 
+// While one is alive, layers and cells ask the host for its layer count and for each staff's
+// slot once: a task that loads many cells and changes neither holds one over its run.
+class FCFrameLoadHold {
+ public:
+  FCFrameLoadHold();
+  ~FCFrameLoadHold();
+  FCFrameLoadHold(const FCFrameLoadHold&) = delete;
+  FCFrameLoadHold& operator=(const FCFrameLoadHold&) = delete;
+};
+
 class FCNoteEntryCell : public __FCNoteEntryCollection {
  public:
   static constexpr int32_t kFrameSlots = 20;
