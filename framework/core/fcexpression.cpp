@@ -53,8 +53,11 @@ bool FCExpression::SaveNewInCell(FCCell* cell) {
   if (!cell || cell->GetMeasure() == 0) return false;
   FCMeasure measure;
   if (!measure.LoadItem(static_cast<uint16_t>(cell->GetMeasure()))) return false;
-  measure.SetHasExpressions(true);
-  measure.Save();
+  // The measure is saved only to gain the flag; a refused save fails the placing.
+  if (!measure.GetHasExpressions()) {
+    measure.SetHasExpressions(true);
+    if (!measure.Save()) return false;
+  }
   SetRecordWord(mRecord, kCellPlacedOffset, 0);
   SetStaff(static_cast<uint16_t>(cell->GetStaff()));
   return SaveNewInci(static_cast<uint16_t>(cell->GetMeasure()));

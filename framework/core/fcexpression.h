@@ -35,7 +35,8 @@ class FCExpression : public __FCInciOther {
   // no host call) or when it does not load. The caller owns it.
   FCTextExpressionDef* CreateTextExpressionDef();
   // Places the expression on the cell's staff as a new incident of its measure, and marks the
-  // measure as having expressions; false for measure 0 or a measure that does not load.
+  // measure as having expressions; false for measure 0, a measure that does not load, or a
+  // save the host refuses.
   bool SaveNewInCell(FCCell* cell);
 
   // A text expression definition, or a shape expression definition with kShape.

@@ -60,6 +60,15 @@ FCNotePitch::FCNotePitch(const uint8_t* record) : FCNote(0, mCopy, nullptr) {
   std::memcpy(mCopy, record, tgf::kNoteSize);
 }
 
+void FCNotePitch::GetPitchText(FCString* out) const {
+  if (!out) return;
+  if (const auto* text = reinterpret_cast<const FCString*>(GetUserValue1())) {
+    out->SetString(text);
+  } else {
+    out->SetCStr("");
+  }
+}
+
 FCNotePitch* FCNotePitches::GetItemAt(int32_t index) const {
   return static_cast<FCNotePitch*>(__FCCollection::GetItemAt(index));
 }

@@ -97,6 +97,10 @@ class FCNotePitch : public FCNote {
 
   const char* ClassName() const override { return "FCNotePitch"; }
 
+  // The pitch text a scan gave the pitch, an FCString its owner keeps in the first user value,
+  // copied into out; empty when it has none.
+  void GetPitchText(FCString* out) const;
+
  private:
   uint8_t mCopy[tgf::kNoteSize];
 };

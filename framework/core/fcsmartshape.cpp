@@ -118,12 +118,11 @@ bool FCSmartShape::SaveMeasureMark(uint16_t shape, uint16_t measure, bool centre
     if (centre) centreShape.DeleteData();
     return false;
   }
+  // The measure is saved only to gain the flag; a refused save fails the mark.
   FCMeasure record;
-  if (measure != 0 && record.LoadItem(measure)) {
-    record.SetHasSmartShapes(true);
-    record.Save();
-  }
-  return true;
+  if (measure == 0 || !record.LoadItem(measure) || record.GetHasSmartShapes()) return true;
+  record.SetHasSmartShapes(true);
+  return record.Save();
 }
 
 bool FCSmartShape::SaveNewWithMarks(FCNoteEntry* start, FCNoteEntry* end) {
@@ -164,16 +163,18 @@ void FCSmartShape::LoadCenterShapes() {
   }
 }
 
-void FCSmartShape::DeleteEntryMarks(uint32_t entry) {
-  if (entry == 0) return;
+bool FCSmartShape::DeleteEntryMarks(uint32_t entry) {
+  if (entry == 0) return true;
   FCSmartShapeEntryMark mark;
   std::vector<int16_t> incidents;
   for (bool loaded = mark.LoadEntryInciFrom(entry, 0); loaded; loaded = mark.LoadNext()) {
     if (mark.GetShapeNumber() == GetItemNo()) incidents.push_back(mark.GetIncident());
   }
+  bool deleted = true;
   for (auto it = incidents.rbegin(); it != incidents.rend(); ++it) {
-    if (mark.LoadEntryInci(entry, *it)) mark.DeleteData();
+    if (mark.LoadEntryInci(entry, *it) && !mark.DeleteData()) deleted = false;
   }
+  return deleted;
 }
 
 bool FCSmartShape::DeleteWithMarks() {
@@ -181,20 +182,22 @@ bool FCSmartShape::DeleteWithMarks() {
   // The centre numbers are found through the measure marks, which go first.
   LoadCenterShapes();
   const uint16_t shape = GetItemNo();
+  // Every part is deleted that can be; a refused deletion fails the whole.
+  bool deleted = true;
   FCSmartShapeMeasureMarks marks;
   for (int32_t m = GetStartSegment()->GetMeasure(); m <= GetEndSegment()->GetMeasure(); ++m) {
     marks.LoadAllForItem(static_cast<uint16_t>(m));
     for (int32_t i = marks.GetCount() - 1; i >= 0; --i) {
-      if (marks.GetItemAt(i)->GetShapeNumber() == shape) marks.GetItemAt(i)->DeleteData();
+      if (marks.GetItemAt(i)->GetShapeNumber() == shape && !marks.GetItemAt(i)->DeleteData()) deleted = false;
     }
   }
   if (IsEntryAttached()) {
-    DeleteEntryMarks(GetStartSegment()->GetEntryNumber());
-    DeleteEntryMarks(GetEndSegment()->GetEntryNumber());
+    if (!DeleteEntryMarks(GetStartSegment()->GetEntryNumber())) deleted = false;
+    if (!DeleteEntryMarks(GetEndSegment()->GetEntryNumber())) deleted = false;
   }
   for (int32_t i = mCenterShapes.GetCount() - 1; i >= 0; --i) {
-    static_cast<FCCenterSmartShape*>(mCenterShapes.GetItemAt(i))->DeleteData();
+    if (!static_cast<FCCenterSmartShape*>(mCenterShapes.GetItemAt(i))->DeleteData()) deleted = false;
   }
   mCenterShapes.ClearAll();
-  return DeleteData();
+  return DeleteData() && deleted;
 }

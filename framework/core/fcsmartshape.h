@@ -107,7 +107,7 @@ class FCSmartShape : public __FCNoInciOther {
   bool SaveNewWithMarks(FCNoteEntry* start, FCNoteEntry* end);
   // The centre shapes the shape's measure marks name, into the shape's own list.
   void LoadCenterShapes();
-  // Deletes the marks, the centre shapes and the shape; the result is the shape's.
+  // Deletes the marks, the centre shapes and the shape; false when any of them is not deleted.
   bool DeleteWithMarks();
 
   // The centre shapes LoadCenterShapes found.
@@ -128,8 +128,8 @@ class FCSmartShape : public __FCNoInciOther {
   // Creates the measure mark of measure m (and the centre shape it names) and marks the
   // measure as having smart shapes; false when the mark or centre shape could not be made.
   bool SaveMeasureMark(uint16_t shape, uint16_t measure, bool centre);
-  // Deletes the entry's marks of this shape, last to first.
-  void DeleteEntryMarks(uint32_t entry);
+  // Deletes the entry's marks of this shape, last to first; false when one is not deleted.
+  bool DeleteEntryMarks(uint32_t entry);
 
   uint8_t mRecord[kSize] = {};
   __FCCollection mCenterShapes;

@@ -142,7 +142,7 @@ bool CopyHairpinsFromStaff(uint16_t sourceStaff, FCMusicRegion* region) {
   return complete;
 }
 
-bool DeleteOtherStavesDynamics(uint16_t sourceStaff, FCMusicRegion* region) {
+bool DeleteOtherStavesDynamics(uint16_t sourceStaff, FCMusicRegion* region, bool* failed) {
   bool deleted = false;
   for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
     if (m < 1) continue;
@@ -153,7 +153,7 @@ bool DeleteOtherStavesDynamics(uint16_t sourceStaff, FCMusicRegion* region) {
       const uint16_t staff = expression->GetStaff();
       if (staff == 0 || staff == sourceStaff || !region->IsStaffInRegion(staff)) continue;
       if (!region->IsMeasurePosInRegion(m, expression->GetMeasurePos()) || !IsDynamicExpression(expression)) continue;
-      expression->DeleteData();
+      if (!expression->DeleteData()) *failed = true;
       deleted = true;
     }
   }

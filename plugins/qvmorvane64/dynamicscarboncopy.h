@@ -17,7 +17,8 @@ uint16_t FindCarbonCopySource(FCMusicRegion* region);
 // carbon copy options ask; false when a copy could not be made.
 bool CopyHairpinsFromStaff(uint16_t sourceStaff, FCMusicRegion* region);
 // Deletes the dynamic expressions of the region's other staves; true when it deleted anything.
-bool DeleteOtherStavesDynamics(uint16_t sourceStaff, FCMusicRegion* region);
+// *failed is set when a deletion was refused.
+bool DeleteOtherStavesDynamics(uint16_t sourceStaff, FCMusicRegion* region, bool* failed);
 // Copies the source's dynamic expressions in the region to the other staves; true when it
 // copied anything. *failed is set when a copy could not be made.
 bool CopyDynamicExpressions(uint16_t sourceStaff, FCMusicRegion* region, bool* failed);

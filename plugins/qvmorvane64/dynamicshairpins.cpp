@@ -204,8 +204,8 @@ bool CreateRegionHairpins(FCMusicRegion* region) {
   // Each hairpin reads its staff's cells at both ends, again when it shrinks, and a pair reads
   // them twice over; hairpins change no note entries.
   NoteCellMemo memo;
-  bool changed = DeleteHairpinsInRegion(0, region);
   bool failed = false;
+  bool changed = DeleteHairpinsInRegion(0, region, &failed);
   const int32_t offset = GetVerticalOffset(GetSettingInt(MorvaneSetting::DynamicsHairpinsVertPos),
                                            GetSettingInt(MorvaneSetting::DynamicsHairpinsCustomPos));
   FCMusicRegion work;
@@ -251,15 +251,15 @@ bool CreateHairpinSwells(FCMusicRegion* region) {
   // Every old hairpin goes before the first swell is drawn, so that no swell of this run, of
   // another layer or of the note before, is taken for an old one.
   bool changed = false;
+  bool failed = false;
   FCMusicRegion note;
   for (const Swell& swell : swells) {
     SwellRegion(&document, swell, &note);
-    changed |= DeleteHairpinsInRegion(0, &note);
+    changed |= DeleteHairpinsInRegion(0, &note, &failed);
   }
   const bool inverse = GetSettingBool(MorvaneSetting::DynamicsSwellsInverse);
   const int32_t padding = GetSettingInt(MorvaneSetting::DynamicsSwellsPadding);
   const int32_t focal = GetSettingInt(MorvaneSetting::DynamicsSwellsFocalPoint);
-  bool failed = false;
   FCMusicRegion part;
   for (const Swell& swell : swells) {
     SwellRegion(&document, swell, &note);

@@ -187,7 +187,7 @@ bool MoveToPreviousNoteEnd(uint16_t staff, int32_t* measure, int32_t* position) 
   return false;
 }
 
-bool DeleteHairpinsInRegion(uint16_t sparedStaff, FCMusicRegion* region) {
+bool DeleteHairpinsInRegion(uint16_t sparedStaff, FCMusicRegion* region, bool* failed) {
   FCSmartShapeMeasureMarks marks;
   LoadRegionHairpins(region, &marks);
   bool deleted = false;
@@ -200,7 +200,7 @@ bool DeleteHairpinsInRegion(uint16_t sparedStaff, FCMusicRegion* region) {
     if (!region->IsStaffInRegion(start->GetStaff()) || !region->IsStaffInRegion(end->GetStaff())) continue;
     if (region->IsMeasurePosInRegion(start->GetMeasure(), start->GetMeasurePos()) ||
         region->IsMeasurePosInRegion(end->GetMeasure(), end->GetMeasurePos())) {
-      shape.DeleteWithMarks();
+      if (!shape.DeleteWithMarks()) *failed = true;
       deleted = true;
     }
   }

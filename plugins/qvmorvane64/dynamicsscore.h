@@ -44,7 +44,7 @@ bool MoveToPreviousNoteEnd(uint16_t staff, int32_t* measure, int32_t* position);
 
 // Deletes, with their marks and centre shapes, the hairpins whose two ends lie on staves of the
 // region and one end of which lies in it, but none that touches the spared staff (0: none).
-// True when it deleted anything (or tried to).
-bool DeleteHairpinsInRegion(uint16_t sparedStaff, FCMusicRegion* region);
+// True when it deleted anything (or tried to); *failed is set when a deletion was refused.
+bool DeleteHairpinsInRegion(uint16_t sparedStaff, FCMusicRegion* region, bool* failed);
 
 #endif

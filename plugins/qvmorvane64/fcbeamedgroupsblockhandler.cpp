@@ -20,6 +20,7 @@
 #include "fcrespace.h"
 #include "fcstring.h"
 #include "fctaskcontrolinfo.h"
+#include "fctuplet.h"
 #include "hostbinding.h"
 #include "morvanesettings.h"
 #include "slurengine.h"
@@ -491,7 +492,15 @@ bool FCBeamedGroupsBlockHandler::MergeGroup(FCMusicRegion* region, FCNoteEntry* 
     sum += entry->GetActualDuration();
   }
   FCNoteEntry* chord = merged.front();
-  if (forGood) AdjustSlursToRange(chord, merged.back(), true, false);
+  if (forGood) AdjustSlursToRange(chord, merged.back(), true, false, &mSaveFailed);
+  // A tuplet the chord starts lies wholly in the run (no run crosses a tuplet's edge): the
+  // chord takes its whole span, and the tuplet goes with its flag.
+  if (forGood && (chord->GetEntryFlags() & tgf::kTupletStart)) {
+    FCTuplets tuplets(chord);
+    for (int32_t i = tuplets.LoadAll() - 1; i >= 0; --i) {
+      if (!tuplets.GetItemAt(i)->DeleteData()) mSaveFailed = true;
+    }
+  }
   chord->SetEntryFlags(chord->GetEntryFlags() & ~tgf::kTupletStart);
   chord->SetDuration(static_cast<int16_t>(sum & 0xFFFF));
   for (size_t j = 1; j < merged.size(); ++j) {

@@ -261,9 +261,9 @@ bool FCDynamicsBlockHandler::CarbonCopy(FCMusicRegion* region) {
     }
   }
   bool failed = false;
-  DeleteHairpinsInRegion(source, region);
+  DeleteHairpinsInRegion(source, region, &failed);
   failed |= !CopyHairpinsFromStaff(source, region);
-  DeleteOtherStavesDynamics(source, region);
+  DeleteOtherStavesDynamics(source, region, &failed);
   CopyDynamicExpressions(source, region, &failed);
   // Reaching the copy steps is a success even when there was nothing to copy.
   return !failed;

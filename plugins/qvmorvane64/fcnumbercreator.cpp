@@ -4,7 +4,6 @@
 #include "fccell.h"
 #include "fcexpression.h"
 #include "fcfontinfo.h"
-#include "fcmeasure.h"
 #include "fcstring.h"
 #include "fctextexpressiondef.h"
 #include "hostbinding.h"
@@ -144,12 +143,9 @@ FCExpression* FCNumberCreator::CreateNumberExpression(int32_t measure, int32_t s
     default: break;
   }
   expression->SetFlags(flags);
+  // Placing the expression marks its measure as having expressions; marking it once more
+  // would save the measure unchanged.
   FCCell cell(measure, staff);
   if (!expression->SaveNewInCell(&cell)) mSaveFailed = true;
-  FCMeasure measureRecord;
-  if (measureRecord.LoadItem(static_cast<uint16_t>(measure))) {
-    measureRecord.SetHasExpressions(true);
-    if (!measureRecord.Save()) mSaveFailed = true;
-  }
   return expression;
 }

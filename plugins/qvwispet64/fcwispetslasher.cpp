@@ -101,15 +101,22 @@ FCWispetSlasher::FCWispetSlasher(FCUI* ui, FCMusicRegion* region) : mUI(ui), mRe
   }
 }
 
-bool IsSlashDef(FCArticulationDef* definition, bool checkValues, int32_t x, int32_t y, int32_t lineWidth) {
+// The definition's own part of the slash test: main and flipped symbol one shape, the slash's
+// placement; the shape's number, or 0 when the definition is no slash.
+uint16_t SlashShapeNumber(FCArticulationDef* definition) {
   if (!definition || !definition->IsMainSymbolShape() || (definition->GetOptions() & kOptionMainIsCharacter)) {
-    return false;
+    return 0;
   }
   const uint16_t shapeNumber = definition->GetMainShapeID();
-  if (shapeNumber == 0 || !definition->IsAltSymbolShape() || definition->GetAltShapeID() != shapeNumber) return false;
-  if ((definition->GetFlags() & kUnwantedPositioning) || definition->GetPlacement() != kSlashPlacement) return false;
+  if (shapeNumber == 0 || !definition->IsAltSymbolShape() || definition->GetAltShapeID() != shapeNumber) return 0;
+  if ((definition->GetFlags() & kUnwantedPositioning) || definition->GetPlacement() != kSlashPlacement) return 0;
+  return shapeNumber;
+}
+
+SlashShape ReadSlashShape(uint16_t shapeNumber) {
+  SlashShape read;
   FCShapeDef shape;
-  if (!shape.LoadItem(shapeNumber)) return false;
+  if (!shape.LoadItem(shapeNumber)) return read;
   FCShapeDefInstructions* instructions = shape.CreateInstructions();
   bool slash = instructions->GetCount() == kSlashInstructionCount;
   for (int32_t i = 0; slash && i < kSlashInstructionCount; ++i) {
@@ -118,23 +125,38 @@ bool IsSlashDef(FCArticulationDef* definition, bool checkValues, int32_t x, int3
   if (slash) {
     const FCShapeDefInstruction* move = instructions->GetItemAt(kMoveIndex);
     const FCShapeDefInstruction* line = instructions->GetItemAt(kLineIndex);
-    slash = move->GetDataCount() >= 1 && move->GetDataValue(0, kMissingValue) == 0 &&
-            (move->GetDataCount() < 2 || move->GetDataValue(1, kMissingValue) == 0);
-    if (slash && checkValues) {
-      slash = instructions->GetItemAt(kLineWidthIndex)->GetDataValue(0, kMissingValue) == lineWidth &&
-              line->GetDataValue(0, kMissingValue) == x && line->GetDataValue(1, kMissingValue) == y;
-    } else if (slash) {
-      for (int32_t v = 0; v < 2 && v < line->GetDataCount(); ++v) slash = slash && line->GetDataValue(v, 0) != 0;
-    }
+    read.slash = move->GetDataCount() >= 1 && move->GetDataValue(0, kMissingValue) == 0 &&
+                 (move->GetDataCount() < 2 || move->GetDataValue(1, kMissingValue) == 0);
+    read.lineWidth = instructions->GetItemAt(kLineWidthIndex)->GetDataValue(0, kMissingValue);
+    read.x = line->GetDataValue(0, kMissingValue);
+    read.y = line->GetDataValue(1, kMissingValue);
+    read.sloped = true;
+    for (int32_t v = 0; v < 2 && v < line->GetDataCount(); ++v) read.sloped = read.sloped && line->GetDataValue(v, 0) != 0;
   }
   delete instructions;
-  return slash;
+  return read;
+}
+
+// The slash test of a shape already read: with checkValues, of exactly this line.
+bool ShowsSlash(const SlashShape& shape, bool checkValues, int32_t x, int32_t y, int32_t lineWidth) {
+  if (!shape.slash) return false;
+  return checkValues ? shape.lineWidth == lineWidth && shape.x == x && shape.y == y : shape.sloped;
+}
+
+bool IsSlashDef(FCArticulationDef* definition, bool checkValues, int32_t x, int32_t y, int32_t lineWidth) {
+  const uint16_t shapeNumber = SlashShapeNumber(definition);
+  return shapeNumber != 0 && ShowsSlash(ReadSlashShape(shapeNumber), checkValues, x, y, lineWidth);
 }
 
 FCArticulationDef* FCWispetSlasher::FindSlashDef(int32_t x, int32_t y, int32_t lineWidth) {
   for (int32_t i = 0; i < mDefinitions.GetCount(); ++i) {
     FCArticulationDef* definition = mDefinitions.GetItemAt(i);
-    if (IsSlashDef(definition, true, x, y, lineWidth)) return definition;
+    const uint16_t shapeNumber = SlashShapeNumber(definition);
+    if (shapeNumber == 0) continue;
+    // The run changes no shape it has read: each is read once.
+    auto shape = mShapes.find(shapeNumber);
+    if (shape == mShapes.end()) shape = mShapes.emplace(shapeNumber, ReadSlashShape(shapeNumber)).first;
+    if (ShowsSlash(shape->second, true, x, y, lineWidth)) return definition;
   }
   return nullptr;
 }
@@ -191,7 +213,7 @@ bool FCWispetSlasher::AddSlash(FCNoteEntry* entry, int32_t width, int32_t height
   return slash.SaveNew();
 }
 
-bool RemoveSlashes(FCNoteEntry* entry) {
+bool RemoveSlashes(FCNoteEntry* entry, bool* failed) {
   if (!entry || !(entry->GetEntryFlags() & FCArticulation::kEntryFlag)) return false;
   FCArticulations articulations(entry);
   const int32_t count = articulations.LoadAll();
@@ -199,7 +221,13 @@ bool RemoveSlashes(FCNoteEntry* entry) {
   for (int32_t i = count - 1; i >= 0; --i) {
     FCArticulation* articulation = articulations.GetItemAt(i);
     FCArticulationDef* definition = articulation->CreateArticulationDef();
-    if (IsSlashDef(definition, false, 0, 0, 0) && articulation->DeleteData()) ++deleted;
+    if (IsSlashDef(definition, false, 0, 0, 0)) {
+      if (articulation->DeleteData()) {
+        ++deleted;
+      } else {
+        *failed = true;
+      }
+    }
     delete definition;
   }
   if (deleted > 0 && deleted == count) __FCEntryDetail::ChangeEntryFlags(entry, FCArticulation::kEntryFlag, false);
@@ -269,8 +297,11 @@ bool FCWispetSlasher::Run() {
       bool changed = false;
       for (int32_t i = 0; i < layer.GetCount(); ++i) {
         FCNoteEntry* entry = layer.GetItemAt(i);
-        if (!entry->IsNote() || !mRegion->IsEntryInRegion(entry) || !entry->IsGraceNote()) continue;
-        if (RemoveSlashes(entry)) changed = true;
+        // A frame the host locked is never stored: its grace notes stay as they are.
+        if (!entry->IsNote() || !mRegion->IsEntryInRegion(entry) || !entry->IsGraceNote() || entry->IsInLockedFrame()) {
+          continue;
+        }
+        if (RemoveSlashes(entry, &mFailed)) changed = true;
         if (!allGraceNotes && !(entry->GetEntryRecord()[kEntrySlashByte] & 1)) continue;
         if (entry->CalcUnbeamed()) continue;
         const FCNoteEntry* previous = entry->GetPrevious();
@@ -284,12 +315,18 @@ bool FCWispetSlasher::Run() {
         if (metrics.Load(entry) && metrics.IsStemUp()) height = width;
         int32_t xPercent = 100, yPercent = 100;
         if (!ComputeSlashScale(entry, &xPercent, &yPercent)) continue;
-        if (AddSlash(entry, width, height, lineWidth, offsetBase, xPercent, yPercent)) changed = true;
+        // A slash is made unless the host refuses its shape, definition or articulation.
+        if (AddSlash(entry, width, height, lineWidth, offsetBase, xPercent, yPercent)) {
+          changed = true;
+        } else {
+          mFailed = true;
+        }
       }
       if (changed) {
-        layer.Save();
+        if (!layer.Save()) mFailed = true;
         result = true;
       }
+      if (mFailed) return false;
     }
   }
   return result;

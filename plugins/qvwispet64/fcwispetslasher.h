@@ -6,6 +6,7 @@
 #define QV_FCWISPETSLASHER_H
 
 #include <cstdint>
+#include <map>
 
 #include "fcarticulationdef.h"
 
@@ -13,6 +14,18 @@ class FCMusicRegion;
 class FCNote;
 class FCNoteEntry;
 class FCUI;
+
+// What a shape shows, as the slash test reads it: whether it is the slash's single line, that
+// line's values, and whether it is flat in neither direction.
+struct SlashShape {
+  bool slash = false;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t lineWidth = 0;
+  bool sloped = false;
+};
+// Reads the shape's instructions; a shape that does not load is no slash.
+SlashShape ReadSlashShape(uint16_t shapeNumber);
 
 // Handed to the host with every measure metrics request of a run: set at its start, cleared
 // after the first request that succeeds.
@@ -26,8 +39,11 @@ class FCWispetSlasher : public __FCBase {
 
   const char* ClassName() const override { return "FCWispetSlasher"; }
 
-  // True when a layer changed: a slash removed or added.
+  // True when a layer changed (a slash removed or added) and the host took every change; false
+  // when nothing changed or the host refused a change (HasFailed), which the caller's edit
+  // block then undoes.
   bool Run();
+  bool HasFailed() const { return mFailed; }
   // The first kept definition that is a slash of exactly this line; null when none.
   FCArticulationDef* FindSlashDef(int32_t x, int32_t y, int32_t lineWidth);
   // FindSlashDef, else a new shape and a new definition for it (kept); null when either
@@ -44,14 +60,17 @@ class FCWispetSlasher : public __FCBase {
   FCUI* mUI;
   FCMusicRegion* mRegion;
   FCArticulationDefs mDefinitions;
+  // The kept definitions' shapes, by number, as read once a run.
+  std::map<uint16_t, SlashShape> mShapes;
+  bool mFailed = false;
 };
 
 // The definition shows the slash shape: with checkValues, of this line width and relative line
 // (x, y); without, of any line that is not flat in either direction.
 bool IsSlashDef(FCArticulationDef* definition, bool checkValues, int32_t x, int32_t y, int32_t lineWidth);
 // Deletes the entry's slash articulations, clearing its articulation flag (in memory) when none
-// is left; true when one was deleted.
-bool RemoveSlashes(FCNoteEntry* entry);
+// is left; true when one was deleted. *failed is set when a deletion was refused.
+bool RemoveSlashes(FCNoteEntry* entry, bool* failed);
 // The scale of the slash on the first grace note of a group, after the slope of the group; false
 // when the host's metrics give no height to compare (a zero scaling), so the group gets no slash.
 bool ComputeSlashScale(FCNoteEntry* first, int32_t* xPercent, int32_t* yPercent);

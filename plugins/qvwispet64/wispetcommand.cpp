@@ -3,7 +3,9 @@
 #include "fcbytes.h"
 #include "fcmusicregion.h"
 #include "fcpluginentry.h"
+#include "fcstring.h"
 #include "fcui.h"
+#include "fcundoblock.h"
 #include "fcwispetslasher.h"
 #include "fxentrypoints.h"
 
@@ -14,6 +16,17 @@ const FCPluginDefinition kWispetCommand = {
 namespace {
 
 constexpr uint32_t kPassRegion = 1;
+
+// The slasher's run as the action of one edit block: a refused change undoes the whole run.
+class FCWispetRun : public __FCUndoBlockHandler {
+ public:
+  explicit FCWispetRun(FCWispetSlasher* slasher) : mSlasher(slasher) {}
+  const char* ClassName() const override { return "FCWispetRun"; }
+  bool Execute() override { return mSlasher->Run(); }
+
+ private:
+  FCWispetSlasher* mSlasher;
+};
 
 }  // namespace
 
@@ -34,5 +47,7 @@ int32_t WispetInvoke(HWND hostWindow, const void* region) {
   FCMusicRegion musicRegion;
   musicRegion.SetFromHostRecord(region);
   FCWispetSlasher slasher(&ui, &musicRegion);
-  return slasher.Run() ? 1 : 0;
+  FCWispetRun run(&slasher);
+  const FCString name(kWispetCommand.menuText);
+  return RunInEditBlock(&run, &name) ? 1 : 0;
 }

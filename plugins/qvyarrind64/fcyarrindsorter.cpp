@@ -22,6 +22,33 @@ bool Repointed(uint16_t word, int16_t from, int16_t to, uint16_t* result) {
   return true;
 }
 
+// Saves each definition whose flag is set; false at the first that cannot be saved, whose index
+// goes to *failedAt.
+template <typename Definitions>
+bool SaveFlagged(Definitions* definitions, const std::vector<uint8_t>& flags, int32_t* failedAt) {
+  for (int32_t i = 0; i < definitions->GetCount(); ++i) {
+    if (flags[static_cast<size_t>(i)] && !definitions->GetItemAt(i)->Save()) {
+      *failedAt = i;
+      return false;
+    }
+  }
+  return true;
+}
+
+// Gives the flagged definitions before index `end` their old category word again and saves
+// them; false when one cannot be saved.
+template <typename Definitions>
+bool RestoreFlagged(Definitions* definitions, const std::vector<uint8_t>& flags, const std::vector<uint16_t>& words,
+                    int32_t end) {
+  bool restored = true;
+  for (int32_t i = 0; i < end; ++i) {
+    if (!flags[static_cast<size_t>(i)]) continue;
+    definitions->GetItemAt(i)->SetCategoryWord(words[static_cast<size_t>(i)]);
+    restored = definitions->GetItemAt(i)->Save() && restored;
+  }
+  return restored;
+}
+
 }  // namespace
 
 int32_t FCYarrindSorter::Compare(__FCBase* a, __FCBase* b) {
@@ -57,12 +84,14 @@ void FCYarrindSorter::RepointDefinitions(int16_t from, int16_t to) {
   for (int32_t i = 0; i < mTextDefs->GetCount(); ++i) {
     FCTextExpressionDef* def = mTextDefs->GetItemAt(i);
     if (mTextRepointed[i] || !Repointed(def->GetCategoryWord(), from, to, &word)) continue;
+    mTextWords[i] = def->GetCategoryWord();
     def->SetCategoryWord(word);
     mTextRepointed[i] = 1;
   }
   for (int32_t i = 0; i < mShapeDefs->GetCount(); ++i) {
     FCShapeExpressionDef* def = mShapeDefs->GetItemAt(i);
     if (mShapeRepointed[i] || !Repointed(def->GetCategoryWord(), from, to, &word)) continue;
+    mShapeWords[i] = def->GetCategoryWord();
     def->SetCategoryWord(word);
     mShapeRepointed[i] = 1;
   }
@@ -89,7 +118,8 @@ bool FCYarrindSorter::Run() {
   FCCategoryDefs sorted;
   FCCategoryDefs unsorted;
   sorted.LoadAll();
-  unsorted.LoadAll();
+  // The second list is the first as loaded: copies, not a second read of the same records.
+  for (int32_t i = 0; i < sorted.GetCount(); ++i) unsorted.Add(sorted.GetItemAt(i)->Clone());
   sorted.Sort(this);
   FCTextExpressionDefs textDefs;
   FCShapeExpressionDefs shapeDefs;
@@ -100,17 +130,37 @@ bool FCYarrindSorter::Run() {
   mUnsorted = &unsorted;
   mTextRepointed.assign(static_cast<size_t>(textDefs.GetCount()), 0);
   mShapeRepointed.assign(static_cast<size_t>(shapeDefs.GetCount()), 0);
+  mTextWords.assign(mTextRepointed.size(), 0);
+  mShapeWords.assign(mShapeRepointed.size(), 0);
 
   // The categories are saved before any definition is re-pointed: there is no edit block to
   // undo definitions that would name a category whose content never arrived.
   const int32_t saved = sorted.ForEachIndex(this);
-  const bool complete = saved == sorted.GetCount();
+  bool complete = saved == sorted.GetCount();
   if (complete) {
     for (int32_t i = 0; i < sorted.GetCount(); ++i) {
       if (FCCategoryDef* category = unsorted.GetItemAt(i)) RepointDefinitions(sorted.GetItemAt(i)->GetID(), category->GetID());
     }
-    textDefs.SaveAll();
-    shapeDefs.SaveAll();
+    // Only a re-pointed definition changes. When one cannot be saved, the definitions and the
+    // categories saved before it get their old content back: no expression shows another
+    // category than before.
+    int32_t failedText = textDefs.GetCount();
+    int32_t failedShape = 0;
+    const bool textSaved = SaveFlagged(&textDefs, mTextRepointed, &failedText);
+    complete = textSaved && SaveFlagged(&shapeDefs, mShapeRepointed, &failedShape);
+    if (!complete) {
+      const bool restored = RestoreFlagged(&textDefs, mTextRepointed, mTextWords, failedText) &&
+                            RestoreFlagged(&shapeDefs, mShapeRepointed, mShapeWords, failedShape) &&
+                            RestoreCategories(&sorted, sorted.GetCount());
+      FCString message("The expression definition ");
+      message.AppendInteger(textSaved ? shapeDefs.GetItemAt(failedShape)->GetItemNo()
+                                      : textDefs.GetItemAt(failedText)->GetItemNo());
+      message.AppendCStr(restored ? " could not be saved. The categories were left in their old order and no "
+                                    "expression was changed."
+                                  : " could not be saved, and what was saved before it could not all be put back.");
+      FCString caption("Yarrind");
+      mUI->ShowError(&message, &caption);
+    }
   } else {
     FCString message("Category ");
     message.AppendInteger(unsorted.GetItemAt(saved)->GetID());

@@ -32,9 +32,9 @@ class FCYarrindSorter : public FCIteratorHandler {
   // The unsorted category takes the sorted one's name and settings under its own number and is
   // saved when that content is custom; false when the save failed.
   bool RemapCategory(FCCategoryDef* sorted, FCCategoryDef* unsorted);
-  // Sorts and saves the categories, then re-points and saves the definitions. When a category
-  // cannot be saved, the ones saved before it get their old content back, no definition is
-  // changed, the user is told and the result is false.
+  // Sorts and saves the categories, then re-points and saves the definitions that name a moved
+  // category. When a category or a definition cannot be saved, what was saved before it gets
+  // its old content back, the user is told and the result is false.
   bool Run();
 
  private:
@@ -52,6 +52,9 @@ class FCYarrindSorter : public FCIteratorHandler {
   // One flag per definition: re-pointed already, so never looked at again.
   std::vector<uint8_t> mTextRepointed;
   std::vector<uint8_t> mShapeRepointed;
+  // The category word each re-pointed definition had.
+  std::vector<uint16_t> mTextWords;
+  std::vector<uint16_t> mShapeWords;
 };
 
 #endif

@@ -4,12 +4,19 @@
 //                                       checks each library's entry-point contract, with the
 //                                       document open when one is given
 //   FINALE.EXE show <file>              opens a document and writes it back as the host holds it
+//   FINALE.EXE check [--since <file>] <file>...
+//                                       lists the problems of each document (those the first
+//                                       did not have, with --since)
 //   FINALE.EXE run <file.fxt> ...       runs a plug-in over a document (finale/run.cpp)
+//   FINALE.EXE sweep <file.fxt> <document> <tasks>
+//                                       runs each task plainly, with each refusal and with a
+//                                       locked cell (finale/sweep.cpp)
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -20,6 +27,7 @@
 
 #include "fxentrypoints.h"
 #include "run.h"
+#include "testhost/check.h"
 #include "testhost/document.h"
 #include "testhost/testhost.h"
 
@@ -123,6 +131,8 @@ void Validate(const char* path, Checker& c) {
 int Usage() {
   std::fprintf(stderr, "usage: FINALE.EXE validate [--document <file>] <file.fxt>...\n"
                        "       FINALE.EXE show <file>\n"
+                       "       FINALE.EXE check [--since <file>] <file>...\n"
+                       "       FINALE.EXE sweep <file.fxt> <document> <tasks>\n"
                        "       FINALE.EXE run <file.fxt> [--document <file>] [--select m<a>-<b>/s<a>-<b>[/p<a>-<b>]]\n"
                        "           [--settings <file>] [--options <file>] [--store <file>] [action]... [--write <file>]\n"
                        "           [--write-settings <file>] [--count-calls] [--no-invoke] [--host-version <word>]\n"
@@ -135,21 +145,50 @@ int Usage() {
   return 2;
 }
 
-// Opens the document of a text file as the current document.
-bool OpenDocument(const char* path) {
+// Opens the document of a text file as the current document; false with the reason.
+bool ReadDocument(const char* path, std::string* error) {
   std::ifstream in(Wide(path).c_str(), std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", path);
-    return false;
-  }
+  if (!in) return *error = "cannot read " + std::string(path), false;
   std::ostringstream text;
   text << in.rdbuf();
+  return testhost::LoadDocument(text.str(), error);
+}
+
+bool OpenDocument(const char* path) {
   std::string error;
-  if (!testhost::LoadDocument(text.str(), &error)) {
-    std::fprintf(stderr, "%s: %s\n", path, error.c_str());
-    return false;
+  if (ReadDocument(path, &error)) return true;
+  std::fprintf(stderr, "%s: %s\n", path, error.c_str());
+  return false;
+}
+
+// The problems of a document; one that cannot be read is a problem itself.
+std::vector<std::string> Problems(const char* path) {
+  std::string error;
+  if (!ReadDocument(path, &error)) return {"the document cannot be read: " + error};
+  return testhost::DocumentProblems();
+}
+
+// FINALE.EXE check [--since <before>] <document>...: each problem on a line of its own, after
+// the document's name when there are several; with --since only those the document before did
+// not have. Exit code 1 when there is any.
+int CheckDocuments(int argc, char** argv) {
+  int first = 2;
+  std::vector<std::string> known;
+  if (std::string(argv[2]) == "--since") {
+    if (argc < 5) return Usage();
+    known = Problems(argv[3]);
+    first = 4;
   }
-  return true;
+  int found = 0;
+  for (int i = first; i < argc; ++i) {
+    for (const std::string& problem : Problems(argv[i])) {
+      if (std::find(known.begin(), known.end(), problem) != known.end()) continue;
+      ++found;
+      if (argc - first > 1) std::printf("%s: ", argv[i]);
+      std::printf("%s\n", problem.c_str());
+    }
+  }
+  return found ? 1 : 0;
 }
 
 // The command line as Windows keeps it, in UTF-16, turned into UTF-8: the arguments keep every
@@ -188,6 +227,8 @@ int main(int, char**) {
     return 0;
   }
   if (command == "run") return RunPlugin(argc, argv);
+  if (command == "check") return CheckDocuments(argc, argv);
+  if (command == "sweep") return SweepPlugin(argc, argv);
   if (command == "validate") {
     int first = 2;
     const bool document = std::string(argv[2]) == "--document";

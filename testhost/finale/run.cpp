@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -47,6 +48,7 @@ int Fail(const std::string& message) {
   std::fprintf(stderr, "run: %s\n", message.c_str());
   return 1;
 }
+
 
 std::string Narrow(const std::wstring& text) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -115,49 +117,6 @@ bool ParseNumber(const std::string& text, long low, long high, long* value) {
   return !text.empty() && *end == 0 && *value >= low && *value <= high;
 }
 
-// Host calls by function, the record calls also by tag.
-class CallCounter {
- public:
-  void Begin() { mMark = testhost::Calls().size(); }
-  void End() {
-    const auto& calls = testhost::Calls();
-    for (size_t i = mMark; i < calls.size(); ++i) {
-      const testhost::Call& call = calls[i];
-      ++mByFunction[call.function];
-      if (call.function.find("EData") != std::string::npos && !call.args.empty()) {
-        ++mByTag[call.function + " " + TagText(static_cast<uint32_t>(call.args[0]))];
-      }
-      ++mTotal;
-    }
-    mMark = calls.size();
-  }
-  void Print(const char* what) const {
-    std::printf("%s: %d\n", what, mTotal);
-    for (const auto& [name, count] : mByFunction) std::printf("  %s %d\n", name.c_str(), count);
-    for (const auto& [name, count] : mByTag) std::printf("  %s %d\n", name.c_str(), count);
-  }
-
- private:
-  static std::string TagText(uint32_t tag) {
-    std::string text = "'";
-    for (int shift = 24; shift >= 0; shift -= 8) {
-      const char c = static_cast<char>((tag >> shift) & 0xFF);
-      if (c < 0x20 || c > 0x7E) {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "0x%08X", tag);
-        return hex;
-      }
-      text += c;
-    }
-    return text + "'";
-  }
-
-  size_t mMark = 0;
-  int mTotal = 0;
-  std::map<std::string, int> mByFunction;
-  std::map<std::string, int> mByTag;
-};
-
 // "Folder/Item" names an item under a top-level folder; a plain name the first item of that
 // text anywhere.
 HTREEITEM FindTreePath(HWND tree, const std::wstring& path) {
@@ -200,6 +159,28 @@ std::string ListRows(HWND list) {
   return rows;
 }
 
+// Each row of a list view on a line of its own: its check state and the text of every column.
+void PrintListRows(HWND list) {
+  const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
+  for (int row = 0; row < count; ++row) {
+    const auto image = SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK);
+    std::string line = "    row " + std::to_string(row) +
+                       ((image & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2) ? " [x]" : " [ ]");
+    for (int column = 0; column < columns; ++column) {
+      wchar_t text[512] = {};
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.pszText = text;
+      item.cchTextMax = 512;
+      SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      line += " \"" + Narrow(text) + "\"";
+    }
+    std::printf("%s\n", line.c_str());
+  }
+}
+
 void PrintWindow(HWND dialog) {
   wchar_t title[256] = {};
   GetWindowTextW(dialog, title, 256);
@@ -236,6 +217,7 @@ void PrintWindow(HWND dialog) {
     std::printf("  %d %s %s %s %ld,%ld %ldx%ld \"%s\"%s\n", GetDlgCtrlID(item), kind.c_str(),
                 IsWindowVisible(item) ? "shown" : "hidden", IsWindowEnabled(item) ? "enabled" : "disabled", rect.left,
                 rect.top, rect.right - rect.left, rect.bottom - rect.top, Narrow(text).c_str(), state.c_str());
+    if (kind == "SysListView32") PrintListRows(item);
   }
 }
 
@@ -266,16 +248,11 @@ int AnswerButton(const std::string& answer) {
   return 0;
 }
 
-struct Action {
-  std::string name;
-  std::string value;
-};
-
 constexpr const char* kActionsWithValue[] = {"--task",   "--choose", "--check",   "--check-row", "--type",
                                              "--click",  "--answer", "--picture", "--resize", "--switch-document",
-                                             "--tick",   "--view-part"};
-constexpr const char* kActionsAlone[] = {"--apply", "--close", "--print-window", "--invoke", "--activate",
-                                          "--deactivate"};
+                                             "--tick",   "--view-part", "--select-row", "--double-click-row"};
+constexpr const char* kActionsAlone[] = {"--apply",    "--close",      "--print-window", "--invoke", "--activate",
+                                          "--deactivate", "--dialog", "--end-dialog"};
 
 template <size_t N>
 bool OneOf(const std::string& text, const char* const (&names)[N]) {
@@ -284,21 +261,6 @@ bool OneOf(const std::string& text, const char* const (&names)[N]) {
   }
   return false;
 }
-
-struct RunArguments {
-  std::string library;
-  std::string document, selection, settings, options, store, noteTypes, write, writeSettings, hostVersion;
-  // Documents opened beside the run's document, numbered 2, 3, ...
-  std::vector<std::string> otherDocuments;
-  // The window of the run's document: "page" or "scroll", the zoom, the page and measure shown.
-  std::string view, viewPercent, viewPage, viewMeasure;
-  std::vector<std::string> refusals;
-  // "<map>=<file>:<map name>": the map's name document (copied into the folder) and its name.
-  std::vector<std::string> percussionMaps;
-  bool countCalls = false;
-  bool invoke = true;
-  std::vector<Action> actions;
-};
 
 // A record tag as its four characters ("SOMS") or a number (0x4F044958).
 bool ParseTag(const std::string& text, uint32_t* tag) {
@@ -350,45 +312,6 @@ bool Refuse(const std::string& text, std::string* error) {
   }
   return *error = "--refuse: load, save, create, delete or next[=<tag>], frames, insert, clipboard, clip-copy[=<count>] or autoname, not " + text,
          false;
-}
-
-bool ParseArguments(int argc, char** argv, RunArguments* run, std::string* error) {
-  if (argc < 3) return *error = "no library given", false;
-  run->library = argv[2];
-  const std::map<std::string, std::string*> options = {
-      {"--document", &run->document}, {"--select", &run->selection},     {"--settings", &run->settings},
-      {"--options", &run->options},   {"--write", &run->write},          {"--write-settings", &run->writeSettings},
-      {"--store", &run->store},       {"--note-types", &run->noteTypes},  {"--host-version", &run->hostVersion},
-      {"--view", &run->view},         {"--view-percent", &run->viewPercent}, {"--view-page", &run->viewPage},
-      {"--view-measure", &run->viewMeasure}};
-  for (int i = 3; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const auto option = options.find(arg);
-    const bool withValue =
-        option != options.end() || arg == "--refuse" || arg == "--open-document" || OneOf(arg, kActionsWithValue);
-    if (withValue && i + 1 >= argc) return *error = arg + " needs a value", false;
-    if (option != options.end()) {
-      *option->second = argv[++i];
-    } else if (arg == "--open-document") {
-      run->otherDocuments.push_back(argv[++i]);
-    } else if (arg == "--refuse") {
-      run->refusals.push_back(argv[++i]);
-    } else if (arg == "--count-calls") {
-      run->countCalls = true;
-    } else if (arg == "--percussion-map") {
-      if (i + 1 >= argc) return *error = arg + " needs a value", false;
-      run->percussionMaps.push_back(argv[++i]);
-    } else if (arg == "--no-invoke") {
-      run->invoke = false;
-    } else if (OneOf(arg, kActionsWithValue)) {
-      run->actions.push_back(Action{arg, argv[++i]});
-    } else if (OneOf(arg, kActionsAlone)) {
-      run->actions.push_back(Action{arg, ""});
-    } else {
-      return *error = "unknown argument " + arg, false;
-    }
-  }
-  return true;
 }
 
 // The window of the current document as the options give it; false with the reason.
@@ -482,6 +405,12 @@ bool Act(HWND dialog, const Action& action, std::string* error) {
       return *error = "--check-row: <id>=<row>:<0 or 1>, not " + action.value, false;
     }
     user::CheckListRow(dialog, id, row, state == 1);
+  } else if (action.name == "--select-row") {
+    user::SelectListRow(dialog, id, std::atoi(value.c_str()));
+  } else if (action.name == "--double-click-row") {
+    if (!user::DoubleClickListRow(dialog, id, std::atoi(value.c_str()))) {
+      return *error = "--double-click-row: no row " + value + " in list " + std::to_string(id), false;
+    }
   } else if (action.name == "--type") {
     const std::wstring text = Wide(value);
     user::Type(dialog, id, std::u16string(text.begin(), text.end()));
@@ -510,15 +439,88 @@ std::wstring Wide(const std::string& text) {
   return out;
 }
 
-int RunPlugin(int argc, char** argv) {
-  RunArguments run;
-  std::string error;
-  if (!ParseArguments(argc, argv, &run, &error)) return Fail(error);
+std::string TagText(uint32_t tag) {
+  std::string text = "'";
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const char c = static_cast<char>((tag >> shift) & 0xFF);
+    if (c < 0x20 || c > 0x7E) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "0x%08X", tag);
+      return hex;
+    }
+    text += c;
+  }
+  return text + "'";
+}
 
+void CallCounter::Begin() { mMark = testhost::Calls().size(); }
+
+void CallCounter::End() {
+  const auto& calls = testhost::Calls();
+  for (size_t i = mMark; i < calls.size(); ++i) {
+    const testhost::Call& call = calls[i];
+    ++mByFunction[call.function];
+    if (call.function.find("EData") != std::string::npos && !call.args.empty()) {
+      ++mByTag[call.function + " " + TagText(static_cast<uint32_t>(call.args[0]))];
+    }
+    ++mTotal;
+  }
+  mMark = calls.size();
+}
+
+void CallCounter::Print(const char* what) const {
+  std::printf("%s: %d\n", what, mTotal);
+  for (const auto& [name, count] : mByFunction) std::printf("  %s %d\n", name.c_str(), count);
+  for (const auto& [name, count] : mByTag) std::printf("  %s %d\n", name.c_str(), count);
+}
+
+bool ParseRunArguments(const std::vector<std::string>& arguments, RunArguments* run, std::string* error) {
+  if (arguments.empty()) return *error = "no library given", false;
+  run->library = arguments[0];
+  const std::map<std::string, std::string*> options = {
+      {"--document", &run->document}, {"--select", &run->selection},     {"--settings", &run->settings},
+      {"--options", &run->options},   {"--write", &run->write},          {"--write-settings", &run->writeSettings},
+      {"--store", &run->store},       {"--note-types", &run->noteTypes},  {"--host-version", &run->hostVersion},
+      {"--write-store", &run->writeStore}, {"--view", &run->view},         {"--view-percent", &run->viewPercent},
+      {"--view-page", &run->viewPage},     {"--view-measure", &run->viewMeasure}};
+  const std::map<std::string, std::vector<std::string>*> lists = {
+      {"--refuse", &run->refusals}, {"--percussion-map", &run->percussionMaps}, {"--lock", &run->locks},
+      {"--open-document", &run->otherDocuments}};
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& arg = arguments[i];
+    const auto option = options.find(arg);
+    const auto list = lists.find(arg);
+    const bool withValue = option != options.end() || list != lists.end() || OneOf(arg, kActionsWithValue);
+    if (withValue && i + 1 >= arguments.size()) return *error = arg + " needs a value", false;
+    if (option != options.end()) {
+      *option->second = arguments[++i];
+    } else if (list != lists.end()) {
+      list->second->push_back(arguments[++i]);
+    } else if (arg == "--count-calls") {
+      run->countCalls = true;
+    } else if (arg == "--no-invoke") {
+      run->invoke = false;
+    } else if (OneOf(arg, kActionsWithValue)) {
+      run->actions.push_back(Action{arg, arguments[++i]});
+    } else if (OneOf(arg, kActionsAlone)) {
+      run->actions.push_back(Action{arg, ""});
+    } else {
+      return *error = "unknown argument " + arg, false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// Puts the run's arguments in place over a fresh host: host version, document, locks,
+// selection, files and refusals. False with the reason.
+bool PrepareRun(const RunArguments& run, std::string* error) {
+  testhost::Reset();
   if (!run.hostVersion.empty()) {
     char* end = nullptr;
     const unsigned long word = std::strtoul(run.hostVersion.c_str(), &end, 0);
-    if (*end || end == run.hostVersion.c_str()) return Fail("--host-version: cannot read " + run.hostVersion);
+    if (*end || end == run.hostVersion.c_str()) return *error = "--host-version: cannot read " + run.hostVersion, false;
     testhost::SetHostVersion(static_cast<uint32_t>(word));
   }
   // The run's document is document 1, the others 2, 3, ...; document 1 is current.
@@ -528,13 +530,23 @@ int RunPlugin(int argc, char** argv) {
     testhost::SetCurrentDocument(static_cast<int16_t>(d + 1));
     std::string text;
     if (documents[d].empty()) continue;
-    if (!ReadFile(Wide(documents[d]), &text)) return Fail("cannot read " + documents[d]);
-    if (!testhost::LoadDocument(text, &error)) return Fail(documents[d] + ": " + error);
+    if (!ReadFile(Wide(documents[d]), &text)) return *error = "cannot read " + documents[d], false;
+    if (!testhost::LoadDocument(text, error)) return *error = documents[d] + ": " + *error, false;
   }
-  if (!SetView(run, &error)) return Fail(error);
+  for (const std::string& lock : run.locks) {
+    int staff = 0, measure = 0, layer = 1;
+    std::sscanf(lock.c_str(), "s%dm%dL%d", &staff, &measure, &layer);
+    const std::string read = "s" + std::to_string(staff) + "m" + std::to_string(measure) +
+                             (layer != 1 || lock.find('L') != std::string::npos ? "L" + std::to_string(layer) : "");
+    if (read != lock || staff < 1 || measure < 1 || layer < 1) {
+      return *error = "--lock: s<staff>m<measure>[L<layer>], not " + lock, false;
+    }
+    testhost::SetCellLocked(static_cast<int16_t>(staff), static_cast<int16_t>(measure), static_cast<int16_t>(layer - 1), true);
+  }
+  if (!SetView(run, error)) return false;
   if (!run.selection.empty()) {
     testhost::Region region;
-    if (!ParseSelection(run.selection, &region)) return Fail("--select: cannot read " + run.selection);
+    if (!ParseSelection(run.selection, &region)) return *error = "--select: cannot read " + run.selection, false;
     testhost::SetSelection(region);
   }
   for (const auto& [source, name] : {std::make_pair(run.settings, kPrefsFile), std::make_pair(run.options, kOptionsFile),
@@ -542,20 +554,20 @@ int RunPlugin(int argc, char** argv) {
     std::string bytes;
     if (source.empty()) continue;
     if (!ReadFile(Wide(source), &bytes) || !WriteFile(InSettingsFolder(name), bytes)) {
-      return Fail("cannot put " + source + " into the settings folder");
+      return *error = "cannot put " + source + " into the settings folder", false;
     }
   }
   if (!run.noteTypes.empty()) {
     std::string bytes;
     const std::u16string path = testhost::NoteTypeFilePath();
     if (!ReadFile(Wide(run.noteTypes), &bytes) || !WriteFile(std::wstring(path.begin(), path.end()), bytes)) {
-      return Fail("cannot put " + run.noteTypes + " in place as the percussion note-type file");
+      return *error = "cannot put " + run.noteTypes + " in place as the percussion note-type file", false;
     }
   }
   for (const std::string& map : run.percussionMaps) {
     const size_t equals = map.find('='), colon = map.rfind(':');
     if (equals == std::string::npos || colon == std::string::npos || colon < equals) {
-      return Fail("--percussion-map: <map>=<file>:<map name>, not " + map);
+      return *error = "--percussion-map: <map>=<file>:<map name>, not " + map, false;
     }
     const std::string source = map.substr(equals + 1, colon - equals - 1);
     const std::wstring name = std::filesystem::path(Wide(source)).filename().wstring();
@@ -563,22 +575,33 @@ int RunPlugin(int argc, char** argv) {
     const std::u16string path = testhost::PercussionFilePath(fileName);
     std::string bytes;
     if (!ReadFile(Wide(source), &bytes) || !WriteFile(std::wstring(path.begin(), path.end()), bytes)) {
-      return Fail("cannot put " + source + " in place as a percussion name document");
+      return *error = "cannot put " + source + " in place as a percussion name document", false;
     }
     testhost::SetPercussionMap(static_cast<uint16_t>(std::atoi(map.c_str())), fileName, map.substr(colon + 1));
   }
-  const std::string before = testhost::WriteDocument();
+  return true;
+}
+
+}  // namespace
+
+void RunOnce(const RunArguments& run, RunOutcome* outcome) {
+  std::string error;
+  if (!PrepareRun(run, &error)) {
+    outcome->failures.push_back(error);
+    return;
+  }
+  outcome->before = testhost::WriteDocument();
   for (const std::string& refusal : run.refusals) {
-    if (!Refuse(refusal, &error)) return Fail(error);
+    if (!Refuse(refusal, &error)) return outcome->failures.push_back(error);
   }
   // Answers given before any other action are for message boxes that Invoke itself shows.
   size_t first = 0;
   for (; first < run.actions.size() && run.actions[first].name == "--answer"; ++first) {
-    if (!Act(nullptr, run.actions[first], &error)) return Fail(error);
+    if (!Act(nullptr, run.actions[first], &error)) return outcome->failures.push_back(error);
   }
 
   HMODULE module = LoadLibraryW(Wide(run.library).c_str());
-  if (!module) return Fail("cannot load " + run.library);
+  if (!module) return outcome->failures.push_back("cannot load " + run.library);
   auto entry = [module](const char* name) { return reinterpret_cast<void*>(GetProcAddress(module, name)); };
   auto version = reinterpret_cast<fxentry::Version_t>(entry("FinaleExtensionVersion"));
   auto init = reinterpret_cast<fxentry::Init_t>(entry("FinaleExtensionInit"));
@@ -586,24 +609,23 @@ int RunPlugin(int argc, char** argv) {
   auto terminate = reinterpret_cast<fxentry::Terminate_t>(entry("FinaleExtensionTerminate"));
   if (!version || !init || !invoke || !terminate) {
     FreeLibrary(module);
-    return Fail(run.library + " lacks an entry point");
+    return outcome->failures.push_back(run.library + " lacks an entry point");
   }
+  outcome->started = true;
   version(testhost::HostVersion());
   uint32_t flags = 0;
   init(nullptr, &flags);
   const bool takesRegion = TakesRegion(entry);
-  std::vector<std::string> failures;
+  std::vector<std::string>& failures = outcome->failures;
+  CallCounter& counter = outcome->counter;
+  CallCounter& applyCounter = outcome->applyCounter;
 
-  CallCounter counter;
-  CallCounter applyCounter;
-  bool applied = false;
-  std::vector<int32_t> returned;
   // A command plug-in that asks for the region gets the selection's record (null without one).
   auto invokeOnce = [&]() {
     uint8_t record[regionrecord::kSize] = {};
     const std::optional<testhost::Region> selection = testhost::Selection();
     if (takesRegion && selection) testhost::EncodeRegion(*selection, record);
-    returned.push_back(invoke(testhost::HostWindow(), nullptr, takesRegion && selection ? record : nullptr));
+    outcome->returned.push_back(invoke(testhost::HostWindow(), nullptr, takesRegion && selection ? record : nullptr));
   };
   counter.Begin();
   if (run.invoke) invokeOnce();
@@ -611,8 +633,26 @@ int RunPlugin(int argc, char** argv) {
   HWND dialog = PluginDialog();
 
   bool changed = false;
+  // Failures of actions on a modal dialog, found while the dialog runs.
+  auto dialogFailures = std::make_shared<std::vector<std::string>>();
   for (size_t i = first; i < run.actions.size(); ++i) {
     const Action& action = run.actions[i];
+    if (action.name == "--dialog") {
+      // The actions up to --end-dialog act on the next modal dialog the plug-in opens, while it
+      // is up; the last of them must end it.
+      std::vector<Action> steps;
+      for (++i; i < run.actions.size() && run.actions[i].name != "--end-dialog"; ++i) steps.push_back(run.actions[i]);
+      user::ExpectDialog([steps, dialogFailures](HWND modal) {
+        for (const Action& step : steps) {
+          std::string stepError;
+          if (!Act(modal, step, &stepError)) {
+            dialogFailures->push_back(stepError);
+            return;
+          }
+        }
+      });
+      continue;
+    }
     const int ended = testhost::EndedEditBlocks();
     const int cancelled = testhost::CancelledEditBlocks();
     if (action.name != "--picture") counter.Begin();
@@ -624,7 +664,7 @@ int RunPlugin(int argc, char** argv) {
     // The user brings another document's window to the front.
     long document = 0;
     const bool switched = action.name == "--switch-document";
-    if (switched && ParseNumber(action.value, 1, static_cast<long>(documents.size()), &document)) {
+    if (switched && ParseNumber(action.value, 1, static_cast<long>(run.otherDocuments.size() + 1), &document)) {
       testhost::SetCurrentDocument(static_cast<int16_t>(document));
     } else if (switched) {
       error = "--switch-document: no document " + action.value;
@@ -633,7 +673,7 @@ int RunPlugin(int argc, char** argv) {
     if (action.name != "--picture") counter.End();
     if (action.name == "--apply") {
       applyCounter.End();
-      applied = true;
+      outcome->applied = true;
     }
     if (!done) {
       failures.push_back(error);
@@ -643,6 +683,7 @@ int RunPlugin(int argc, char** argv) {
     if (testhost::EndedEditBlocks() > ended) {
       changed = true;
     } else {
+      outcome->applyFailed = true;
       failures.push_back(testhost::CancelledEditBlocks() > cancelled
                              ? "the task failed: its edit block was cancelled"
                              : "the task did not run: no edit block was opened");
@@ -651,41 +692,67 @@ int RunPlugin(int argc, char** argv) {
   counter.Begin();
   terminate();
   counter.End();
+  testhost::CloseAllDialogs();
   FreeLibrary(module);
 
-  for (const std::string& scriptError : user::TakeScriptErrors()) failures.push_back(scriptError);
+  for (const std::string& dialogFailure : *dialogFailures) failures.push_back(dialogFailure);
+  outcome->scriptErrors = user::TakeScriptErrors();
+  for (const std::string& scriptError : outcome->scriptErrors) failures.push_back(scriptError);
   if (user::PendingSteps() > 0) failures.push_back("a message box that was to be answered never came");
   if (testhost::OpenClipFiles() > 0) {
     failures.push_back(std::to_string(testhost::OpenClipFiles()) + " clip files were never disposed of");
   }
 
   testhost::SetCurrentDocument(1);
-  const std::string after = testhost::WriteDocument();
-  if (!failures.empty() && !changed && after != before) failures.push_back("the document changed all the same");
-  if (run.write.empty()) {
-    std::printf("%s", after.c_str());
-  } else if (!WriteFile(Wide(run.write), after)) {
-    failures.push_back("cannot write " + run.write);
+  outcome->after = testhost::WriteDocument();
+  if (!failures.empty() && !changed && outcome->after != outcome->before) {
+    failures.push_back("the document changed all the same");
   }
+  if (!run.write.empty() && !WriteFile(Wide(run.write), outcome->after)) failures.push_back("cannot write " + run.write);
   if (!run.writeSettings.empty()) {
     std::string bytes;
     if (!ReadFile(InSettingsFolder(kPrefsFile), &bytes) || !WriteFile(Wide(run.writeSettings), bytes)) {
       failures.push_back("no settings file to write to " + run.writeSettings);
     }
   }
-  for (const int32_t value : returned) std::printf("invoke returned %d\n", static_cast<int>(value));
-  for (const testhost::Scroll& scroll : testhost::Scrolls()) {
-    const std::string where = scroll.document == 1 ? "" : " of document " + std::to_string(scroll.document);
-    std::printf("scrolled to measure %d of staff %d%s\n", scroll.measure, scroll.staff, where.c_str());
+  if (!run.writeStore.empty()) {
+    std::string bytes;
+    if (!ReadFile(InSettingsFolder(kStoreFile), &bytes) || !WriteFile(Wide(run.writeStore), bytes)) {
+      failures.push_back("no settings store to write to " + run.writeStore);
+    }
+  }
+}
+
+int RunPlugin(int argc, char** argv) {
+  RunArguments run;
+  std::string error;
+  if (!ParseRunArguments(std::vector<std::string>(argv + 2, argv + argc), &run, &error)) return Fail(error);
+  RunOutcome outcome;
+  RunOnce(run, &outcome);
+  if (!outcome.started) {
+    for (const std::string& failure : outcome.failures) Fail(failure);
+    return 1;
+  }
+  if (run.write.empty()) std::printf("%s", outcome.after.c_str());
+  for (const int32_t value : outcome.returned) std::printf("invoke returned %d\n", static_cast<int>(value));
+  // The scrolls and the menu commands of the run, in the order the plug-in asked for them.
+  size_t scrolled = 0;
+  for (const testhost::Call& call : testhost::Calls()) {
+    if (call.function == "FX_ExecuteMenuItem" && !call.args.empty()) {
+      std::printf("%s\n", testhost::DescribeMenuCommand(static_cast<int32_t>(call.args[0])).c_str());
+    } else if (call.function == "FX_ScrollTo" && scrolled < testhost::Scrolls().size()) {
+      const testhost::Scroll& scroll = testhost::Scrolls()[scrolled++];
+      const std::string where = scroll.document == 1 ? "" : " of document " + std::to_string(scroll.document);
+      std::printf("scrolled to measure %d of staff %d%s\n", scroll.measure, scroll.staff, where.c_str());
+    }
   }
   if (!testhost::Scrolls().empty()) {
     const testhost::View view = testhost::CurrentView();
     std::printf("view: %s view, %u%%, page %u, measure %u\n", view.pageView ? "page" : "scroll", view.percent, view.page,
                 view.measure);
   }
-  for (const int32_t command : testhost::MenuCommands()) std::printf("%s\n", testhost::DescribeMenuCommand(command).c_str());
-  if (run.countCalls) counter.Print("host calls");
-  if (run.countCalls && applied) applyCounter.Print("host calls of the applied tasks");
-  for (const std::string& failure : failures) std::fprintf(stderr, "run: %s\n", failure.c_str());
-  return failures.empty() ? 0 : 1;
+  if (run.countCalls) outcome.counter.Print("host calls");
+  if (run.countCalls && outcome.applied) outcome.applyCounter.Print("host calls of the applied tasks");
+  for (const std::string& failure : outcome.failures) std::fprintf(stderr, "run: %s\n", failure.c_str());
+  return outcome.failures.empty() ? 0 : 1;
 }

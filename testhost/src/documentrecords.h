@@ -143,6 +143,25 @@ constexpr const char* kChordSuffixes[] = {"", "", "m", "7", "maj7", "m7"};  // b
 constexpr uint32_t kSeparateNumberTag = 0x44034D49;
 constexpr size_t kSeparateNumberSize = 30;
 
+// Records kept by measure: keyed by (measure, incident), and by (staff, measure, incident)
+// (the staff settings 'SOSC' by staff, measure and position).
+constexpr uint32_t kMeasureItemTags[] = {Tag("SOMS"), kExpressionTag, Tag("otAC"), Tag("otBC"), kMeasureMarkTag};
+constexpr uint32_t kCellTags[] = {Tag("SDFL"), 0x4402464C, Tag("SDGF"), Tag("dtmt"), Tag("dtME"), kChordTag,
+                                  Tag("SOSC"), kSeparateNumberTag};
+
+// Measure number regions in the layout of each host version, known by their size: where the
+// start measure and the end (one past the last measure) lie.
+constexpr uint32_t kNumberRegionTag = Tag("SOMN");
+struct NumberRegionLayout {
+  uint32_t fromVersion;
+  size_t size, start, end;
+};
+constexpr NumberRegionLayout kNumberRegionLayouts[] = {{0x11000000, 350, 140, 142}, {0x0F000000, 196, 132, 134}, {0, 88, 6, 8}};
+
+// Staff style assignments: start measure and position, end measure and position.
+constexpr uint32_t kStaffStyleTag = 0x4F025379;
+constexpr size_t kStyleStart = 12, kStyleStartPos = 14, kStyleEnd = 18, kStyleEndPos = 20, kStyleSize = 24;
+
 // A record the text makes or carries: where it lives and its bytes.
 struct RecordId {
   int16_t part;

@@ -21,27 +21,8 @@ namespace {
 using namespace documents;
 using score::kMeasureSize;
 using score::kMeasureTag;
-using score::kStaffSpecTag;
 
-
-// Records keyed by (measure, incident), and by (staff, measure, incident).
-constexpr uint32_t kMeasureItemTags[] = {kMeasureTag, kExpressionTag, Tag("otAC"), Tag("otBC"), kMeasureMarkTag};
-constexpr uint32_t kCellTags[] = {Tag("SDFL"), 0x4402464C, Tag("SDGF"), Tag("dtmt"), Tag("dtME"), kChordTag,
-                                  kStaffSpecTag, kSeparateNumberTag};
-
-// Measure number regions: where the start measure and the end (one past the last measure) lie,
-// by the size of the record.
-constexpr uint32_t kNumberRegionTag = Tag("SOMN");
-struct NumberRegionLayout {
-  size_t size, start, end;
-};
-constexpr NumberRegionLayout kNumberRegionLayouts[] = {{350, 140, 142}, {196, 132, 134}, {88, 6, 8}};
-
-// Staff style assignments: start measure and position, end measure and position.
 constexpr uint16_t kSmartShapeEndFlag = 0x0020;   // entry flags word 2
-
-constexpr uint32_t kStaffStyleTag = 0x4F025379;
-constexpr size_t kStyleStart = 12, kStyleStartPos = 14, kStyleEnd = 18, kStyleEndPos = 20, kStyleSize = 24;
 
 bool Contains(const uint32_t* tags, size_t count, uint32_t tag) { return std::find(tags, tags + count, tag) != tags + count; }
 template <size_t N>

@@ -29,7 +29,6 @@ namespace {
 
 using namespace measurelines;
 
-constexpr uint32_t kNumberRegionTag = Tag("SOMN");
 constexpr size_t kNone = SIZE_MAX;
 constexpr size_t kFontWords = 6;
 constexpr size_t kEnclosureShape = 10;

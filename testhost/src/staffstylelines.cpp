@@ -10,20 +10,16 @@ namespace {
 
 using namespace measurelines;
 
-constexpr uint32_t kStaffStyleTag = 0x4F025379;
-constexpr size_t kStaffStyleSize = 24;
-constexpr size_t kStyleStartMeasure = 12, kStyleStartPosition = 14, kStyleEndMeasure = 18, kStyleEndPosition = 20;
-
 struct Span {
   int64_t first, firstPosition, last, lastPosition;
 };
 
 RecordBytes StaffStyleRecord(const Span& span) {
-  RecordBytes bytes(kStaffStyleSize, 0);
-  PutWord(bytes, kStyleStartMeasure, static_cast<uint16_t>(span.first));
-  PutLong(bytes, kStyleStartPosition, static_cast<uint32_t>(span.firstPosition));
-  PutWord(bytes, kStyleEndMeasure, static_cast<uint16_t>(span.last));
-  PutLong(bytes, kStyleEndPosition, static_cast<uint32_t>(span.lastPosition));
+  RecordBytes bytes(kStyleSize, 0);
+  PutWord(bytes, kStyleStart, static_cast<uint16_t>(span.first));
+  PutLong(bytes, kStyleStartPos, static_cast<uint32_t>(span.firstPosition));
+  PutWord(bytes, kStyleEnd, static_cast<uint16_t>(span.last));
+  PutLong(bytes, kStyleEndPos, static_cast<uint32_t>(span.lastPosition));
   return bytes;
 }
 
@@ -57,12 +53,12 @@ bool ReadStaffStyleLine(const std::vector<std::string>& words, const RecordSet& 
 }
 
 void WriteStaffStyleLines(std::vector<std::string>* lines, std::set<RecordId>* written) {
-  for (const std::vector<RecordKey>& keys : DenseOwners(kStaffStyleTag, kStaffStyleSize)) {
+  for (const std::vector<RecordKey>& keys : DenseOwners(kStaffStyleTag, kStyleSize)) {
     std::vector<std::string> owned;
     for (const RecordKey& key : keys) {
       const RecordBytes bytes = *GetRecord(kStaffStyleTag, key);
-      const Span span{static_cast<int16_t>(WordAt(bytes, kStyleStartMeasure)), static_cast<int32_t>(LongAt(bytes, kStyleStartPosition)),
-                      static_cast<int16_t>(WordAt(bytes, kStyleEndMeasure)), static_cast<int32_t>(LongAt(bytes, kStyleEndPosition))};
+      const Span span{static_cast<int16_t>(WordAt(bytes, kStyleStart)), static_cast<int32_t>(LongAt(bytes, kStyleStartPos)),
+                      static_cast<int16_t>(WordAt(bytes, kStyleEnd)), static_cast<int32_t>(LongAt(bytes, kStyleEndPos))};
       // A line names measures from 1: the staff's assignments stay records.
       if (span.first < 1 || span.last < 1) break;
       owned.push_back("staffstyle s" + std::to_string(key[0]) + " m" + std::to_string(span.first) + "@" +

@@ -131,12 +131,10 @@ TEST_F(BeamedGroups, MergingMakesOneChordThatLastsAsLongAsTheGroup) {
     const char* what;
     std::string before;
     std::string after;
-    std::string records = "";
   } cases[] = {
       {"four eighths, one pitch twice", "e C4  e E4  e G4  e C4  h r", "h [C4 E4 G4]  h r #5"},
-      // The tuplet's record stays with the entry; only its flag goes.
-      {"a triplet", "3e:1q e C4  e E4  e G4  h. r",
-       "q [C4 E4 G4]  h. r #4", "record 0x45035450 s1m1.1,0 = 3 512 1 1024 0 0 0 0 0 0 0 0 0 0 0\n"},
+      // The chord takes the tuplet's whole span: the tuplet goes with its flag.
+      {"a triplet", "3e:1q e C4  e E4  e G4  h. r", "q [C4 E4 G4]  h. r #4"},
       {"a rest without beams over rests starts no group", "q D4  e r beam  e C4  e E4  e G4  q r",
        "q D4  e r beam  q. [C4 E4 G4]  q r #6"},
       {"a grace note stays before the chord", "s D4 grace  e C4  e E4  e G4  e C4  h r",
@@ -147,7 +145,7 @@ TEST_F(BeamedGroups, MergingMakesOneChordThatLastsAsLongAsTheGroup) {
   for (const auto& c : cases) {
     ASSERT_TRUE(DocumentLoads(GroupsScore(c.before))) << c.what;
     EXPECT_TRUE(Run(kMergeToChordTask)) << c.what;
-    EXPECT_TRUE(DocumentIs(GroupsScore(c.after, "m1-m1", c.records))) << c.what;
+    EXPECT_TRUE(DocumentIs(GroupsScore(c.after, "m1-m1"))) << c.what;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "benchmarktable.h"
 #include "documents.h"
 #include "fcmusicregion.h"
 #include "fcperformancenotationblockhandler.h"
@@ -82,6 +83,10 @@ void RunTask(int32_t task, int32_t measures, const std::string& document) {
   for (const auto& [function, count] : recordCalls) {
     if (function.find("EData ") != std::string::npos) std::printf("  %-28s %d\n", function.c_str(), count);
   }
+  BenchmarkRow("qvmorvane64",
+               task == kPerformanceArticulationsTask ? "Articulations, staccato on every note of phrases"
+                                                     : "Slurs, full phrases",
+               measures / (kMeasures / 4), static_cast<int64_t>(testhost::Calls().size()), floor, elapsed);
 }
 
 class PerformanceNotationBenchmark : public HostTest {

@@ -1,4 +1,4 @@
-// Not a timed test: run with --gtest_also_run_disabled_tests to print, for nine tasks over 30
+// Not a timed test: run with --gtest_also_run_disabled_tests to print, for each task over 30
 // staves of one layer of music each, the host calls of the task, the least calls its result
 // needs and its time, over 125 measures and over four times that (QV_BENCH_1X skips the
 // larger run).
@@ -13,10 +13,12 @@
 #include <memory>
 #include <string>
 
+#include "benchmarktable.h"
 #include "documents.h"
 #include "fcentryframe.h"
 #include "fcbeamedgroupsblockhandler.h"
 #include "fcchordsblockhandler.h"
+#include "fcdynamicsblockhandler.h"
 #include "fcmorvanewindow.h"
 #include "fcmusicregion.h"
 #include "fcperformancenotationblockhandler.h"
@@ -117,6 +119,8 @@ class TaskCallsBenchmark : public HostTest {
                 task.name, task.id, kBenchStaves, measures, testhost::Calls().size(), testhost::Calls().size() / cells,
                 static_cast<long long>(floor.Total()), elapsed, cpu);
     for (const auto& [function, count] : calls) std::printf("  %-32s %d\n", function.c_str(), count);
+    BenchmarkRow("qvmorvane64", task.name, measures / kBenchMeasures, static_cast<int64_t>(testhost::Calls().size()),
+                 floor.Total(), elapsed);
   }
 
   void Measure(const Task& task) {
@@ -272,6 +276,104 @@ TEST_F(TaskCallsBenchmark, DISABLED_NumberedMeasures) {
              floor.written = int64_t{kBenchStaves} * measures + 2 * measures;
              floor.reads = measures;
              floor.saved = measures;
+             return floor;
+           }});
+}
+
+// Whole notes in every cell: a hairpin across the region on each staff, a swell on each note.
+std::string WholeNotes(int32_t measures) { return Document(measures, "w C4", "w C4"); }
+
+// The hairpins a run made, with their marks and centre shapes, and each measure's flag saved
+// once.
+int64_t HairpinsMade(int32_t measures) {
+  return static_cast<int64_t>(HeldRecords(0x4F085378) + HeldRecords("otMx") + HeldRecords(0x44034378)) + measures;
+}
+
+TEST_F(TaskCallsBenchmark, DISABLED_Hairpins) {
+  Measure({"Hairpins", FCDynamicsBlockHandler::kHairpins, WholeNotes, nullptr, [](int32_t measures) {
+             // Each measure's marks read once for old hairpins; the cells at both ends of each
+             // staff's hairpin looked at once.
+             Floor floor;
+             floor.frames = 2 * int64_t{kBenchStaves} * kBenchLayers;
+             floor.reads = measures;
+             floor.written = HairpinsMade(measures);
+             return floor;
+           }});
+}
+
+TEST_F(TaskCallsBenchmark, DISABLED_HairpinSwells) {
+  Measure({"Hairpin Swells", FCDynamicsBlockHandler::kHairpinSwells, WholeNotes,
+           [] { SetSettingInt(MorvaneSetting::DynamicsSwellsPadding, 0); },
+           [](int32_t measures) {
+             // The walk's frames; each measure's marks read once for old hairpins.
+             Floor floor = CellWalk(measures);
+             floor.reads = measures;
+             floor.written = HairpinsMade(measures);
+             return floor;
+           }});
+}
+
+TEST_F(TaskCallsBenchmark, DISABLED_CarbonCopy) {
+  Measure({"Carbon Copy", FCDynamicsBlockHandler::kCarbonCopy,
+           [](int32_t measures) {
+             // Staff 1 alone has dynamics: an "mf" at the start of every measure.
+             std::string text = Document(measures, "w C4", "w C4", "category 1 \"Dynamics\"\ntextexpression 1 \"mf\" category=1\n");
+             for (int32_t m = 1; m <= measures; ++m) text += "expression m" + std::to_string(m) + " staff 1 at 0 \"mf\"\n";
+             return text;
+           },
+           [] { SetSettingInt(MorvaneSetting::DynamicsCarbonCopySource, 0); },
+           [](int32_t measures) {
+             // Each measure's expressions and marks read once, the definition once; the
+             // destinations' cells looked at where a copy lands; an expression made for each.
+             Floor floor;
+             floor.frames = int64_t{kBenchStaves - 1} * kBenchLayers * measures;
+             floor.reads = 2 * int64_t{measures} + 1;
+             floor.written = static_cast<int64_t>(HeldRecords("SODY")) - measures;
+             return floor;
+           }});
+}
+
+// One number expression in every cell of every staff, the measure's number, of the plug-in's
+// own definitions.
+std::string NumberedCells(int32_t measures) {
+  std::string head = "category 1 \"Numbers\"\n";
+  for (int32_t m = 1; m <= measures; ++m) {
+    head += "textexpression " + std::to_string(m) + " \"" + std::to_string(m) + "\" category=1 description=\"QV Morvane: Number\"\n";
+  }
+  std::string text = Document(measures, "w C4", "w C4", head);
+  for (int32_t m = 1; m <= measures; ++m) {
+    for (int32_t s = 1; s <= kBenchStaves; ++s) {
+      text += "expression m" + std::to_string(m) + " staff " + std::to_string(s) + " at 0 text=" + std::to_string(m) + "\n";
+    }
+  }
+  return text;
+}
+
+TEST_F(TaskCallsBenchmark, DISABLED_DeleteNumbers) {
+  Measure({"Delete Numbers", FCSequencesBlockHandler::kDeleteNumbers, NumberedCells, nullptr, [](int32_t measures) {
+             // Each expression read once and deleted; each definition read once.
+             Floor floor;
+             floor.reads = int64_t{kBenchStaves} * measures + measures;
+             floor.written = int64_t{kBenchStaves} * measures;
+             return floor;
+           }});
+}
+
+TEST_F(TaskCallsBenchmark, DISABLED_NumberedSteps) {
+  Measure({"Numbered Steps, groups of two measures", FCSequencesBlockHandler::kNumberedSteps,
+           [](int32_t measures) { return Document(measures, "w C4", "w C4", "category 1 \"Numbers\"\n"); },
+           [] {
+             SetSettingInt(MorvaneSetting::SequencesNumStepsMethod, 3);
+             SetSettingInt(MorvaneSetting::SequencesNumStepsMethodNumber, 2);
+           },
+           [](int32_t measures) {
+             // One expression per step; one text and definition per number text; each step's
+             // measure read and saved once.
+             const int64_t steps = (measures + 1) / 2;
+             Floor floor;
+             floor.written = int64_t{kBenchStaves} * steps + 2 * steps;
+             floor.reads = steps;
+             floor.saved = steps;
              return floor;
            }});
 }

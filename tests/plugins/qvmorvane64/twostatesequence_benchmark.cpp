@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "benchmarktable.h"
 #include "documents.h"
 #include "fcmusicregion.h"
 #include "fcstring.h"
@@ -21,7 +22,7 @@ namespace {
 
 // measures of 4/4 and staves, each staff starting with a quarter and an eighth; the note
 // counts "3 3 ..." fill every measure with two groups of A B B.
-void Measure(int32_t measures, int32_t staves) {
+void Measure(int32_t measures, int32_t staves, int scale) {
   std::string document = "measure 1 time 4/4 key C\n";
   for (int32_t m = 2; m <= measures; ++m) document += "measure " + std::to_string(m) + "\n";
   for (int32_t s = 1; s <= staves; ++s) document += "staff " + std::to_string(s) + "\n  m1: q C4  e E4\n";
@@ -55,18 +56,20 @@ void Measure(int32_t measures, int32_t staves) {
   std::printf("%d measures x %d staves: %.2f s (%.2f s processor), %zu host calls (floor %lld)\n", measures, staves,
               elapsed, cpu, testhost::Calls().size(), static_cast<long long>(floor));
   for (const auto& [function, count] : calls) std::printf("  %-24s %d\n", function.c_str(), count);
+  BenchmarkRow("qvmorvane64", "Two-state Pattern, " + std::to_string(staves) + (staves == 1 ? " staff" : " staves"), scale,
+               static_cast<int64_t>(testhost::Calls().size()), floor, elapsed);
 }
 
 class TwoStateBenchmark : public HostTest {};
 
 TEST_F(TwoStateBenchmark, DISABLED_OneStaffOf500Measures) {
-  Measure(500, 1);
-  if (std::getenv("QV_BENCH_4X")) Measure(2000, 1);
+  Measure(500, 1, 1);
+  if (std::getenv("QV_BENCH_4X")) Measure(2000, 1, 4);
 }
 
 TEST_F(TwoStateBenchmark, DISABLED_ThirtyStavesOf100Measures) {
-  Measure(100, 30);
-  if (std::getenv("QV_BENCH_4X")) Measure(400, 30);
+  Measure(100, 30, 1);
+  if (std::getenv("QV_BENCH_4X")) Measure(400, 30, 4);
 }
 
 }  // namespace

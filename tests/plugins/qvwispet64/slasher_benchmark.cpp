@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "benchmarktable.h"
 #include "documents.h"
 #include "fcmusicregion.h"
 #include "fcregionrecord.h"
@@ -76,6 +77,8 @@ void RunCommand(int32_t measures, const std::string& document) {
               static_cast<long long>(frames), static_cast<long long>(cells), static_cast<long long>(made),
               static_cast<long long>(metrics));
   for (const auto& [function, count] : calls) std::printf("  %-36s %d\n", function.c_str(), count);
+  BenchmarkRow("qvwispet64", "QV Wispet, grace pairs in every measure", measures / (kMeasures / 4),
+               static_cast<int64_t>(testhost::Calls().size()), floor, elapsed);
 }
 
 class SlasherBenchmark : public HostTest {};

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "benchmarktable.h"
 #include "documents.h"
 #include "fcui.h"
 #include "fcyarrindsorter.h"
@@ -53,6 +54,8 @@ void Measure(int n) {
               "%d changed)\n",
               n, n, n, elapsed, testhost::Calls().size(), floor, n * (2 + kShapePieces), changed);
   for (const auto& [function, count] : calls) std::printf("  %-28s %d\n", function.c_str(), count);
+  BenchmarkRow("qvyarrind64", "QV Yarrind, categories with text and shape definitions", n / 250,
+               static_cast<int64_t>(testhost::Calls().size()), floor, elapsed);
 }
 
 class YarrindBenchmark : public HostTest {};

@@ -1,0 +1,360 @@
+// The integrity check of the current document (testhost/check.h): records that lost what they
+// belong to, entries whose flags and details disagree, cells that overfill their measure, and
+// records that nothing uses any longer.
+#include "testhost/check.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "documenttext.h"
+#include "scoremodel.h"
+
+namespace testhost {
+
+namespace {
+
+using namespace documenttext;
+
+// Details of single notes: their first word is the note's id.
+constexpr uint32_t kNoteDetailTags[] = {0x4502636E, 0x45024168, Tag("eddo"), Tag("ednC"),
+                                        Tag("edac"), 0x45035473, 0x45035465};
+
+// The entry flags that announce detail records, and the records each announces.
+struct DetailFlag {
+  const char* name;
+  uint32_t flag;
+  std::vector<uint32_t> tags;
+};
+const DetailFlag kDetailFlags[] = {
+    {"articulation", kArticulations, {kArticulationTag}},
+    {"tuplet", kTupletStart, {kTupletTag}},
+    {"note detail", kNoteDetails, {0x4502636E, 0x45024168, Tag("ednC"), Tag("edAS")}},
+    {"stem and beam detail", kStemDetails,
+     {Tag("edST"), Tag("edSt"), Tag("edSU"), Tag("edsl"), Tag("edub"), 0x45024248, 0x4502424C, 0x45026248, 0x4502624C}},
+    {"secondary beam break", kSecondaryBeamBreak, {Tag("edsB")}},
+    {"performance", kPerformanceDetails, {Tag("edac")}},
+};
+
+// Where a measure's words lie in the 26-byte layout of older hosts and in the 30-byte one.
+struct MeasureWords {
+  size_t beats, beatDuration, flagsA, displayBeats, displayBeatDuration, flagsC;
+};
+constexpr MeasureWords kOlderMeasure{4, 6, 8, 12, 14, 16};
+constexpr MeasureWords kNewerMeasure{8, 10, 12, 16, 18, 20};
+constexpr uint16_t kUsesDisplaySignature = 0x0004;  // flags C
+constexpr uint16_t kDisplayCompositeTop = 0x0100;
+constexpr uint16_t kDisplayCompositeBottom = 0x0200;
+
+// A text block's raw text is 'tx' and the type word at 24: 'xp' for an expression's.
+constexpr size_t kTextBlockRawType = 24;
+constexpr uint16_t kExpressionRawType = 0x7870;
+
+int16_t Signed(const RecordBytes& bytes, size_t offset) { return static_cast<int16_t>(WordAt(bytes, offset)); }
+
+class Check {
+ public:
+  Check() {
+    const std::optional<RecordKey> last = LastRecordKey(kMeasureTag);
+    mLastMeasure = last ? (*last)[0] : 0;
+    for (const auto& [id, bytes] : SnapshotRecords()) {
+      const auto& [document, part, tag, key] = id;
+      if (document == CurrentDocument() && part == kWholeDocument) mRecords[tag][key] = bytes;
+    }
+    mNames.Places();
+    for (const auto& [cell, entries] : mCells) {
+      for (const EntryBytes& entry : entries) {
+        const uint32_t number = GetRecordLong(entry.data(), kEntryNumber);
+        mEntries[number] = {&entry, cell, mNames.EntryKey(number)};
+      }
+    }
+  }
+
+  std::vector<std::string> Run() {
+    EntryDetails();
+    EntryFlags();
+    SmartShapes();
+    Expressions();
+    Cells();
+    PastTheLastMeasure();
+    Unused();
+    return std::move(mProblems);
+  }
+
+ private:
+  struct Entry {
+    const EntryBytes* bytes;
+    CellKey cell;
+    std::string place;
+  };
+
+  const std::map<RecordKey, RecordBytes>& Of(uint32_t tag) {
+    static const std::map<RecordKey, RecordBytes> kNone;
+    auto it = mRecords.find(tag);
+    return it == mRecords.end() ? kNone : it->second;
+  }
+
+  bool Has(uint32_t tag, const RecordKey& key) { return Of(tag).count(key) != 0; }
+
+  // Whether the entry has a record of the tag, at any incident.
+  bool HasDetail(uint32_t tag, uint32_t entry) {
+    const auto& records = Of(tag);
+    auto it = records.lower_bound({entry, INT64_MIN});
+    return it != records.end() && it->first[0] == entry;
+  }
+
+  std::string EntryName(int64_t number) { return mNames.EntryKey(number); }
+
+  // A record as the document text names it: "record edIM s1m2.1,0".
+  std::string RecordName(uint32_t tag, const RecordKey& key) {
+    std::string text = "record " + FormatTag(tag) + " ";
+    for (size_t i = 0; i < key.size(); ++i) {
+      if (i) text += ",";
+      text += i == 0 && IsEntryKeyed(FindKeyLayout(tag)) ? EntryName(key[0]) : std::to_string(key[i]);
+    }
+    return text;
+  }
+
+  void Add(const std::string& problem) { mProblems.push_back(problem); }
+
+  bool IsNoteDetail(uint32_t tag) {
+    return std::find(std::begin(kNoteDetailTags), std::end(kNoteDetailTags), tag) != std::end(kNoteDetailTags);
+  }
+
+  // Every detail record belongs to an entry, and a note's detail to a note of it.
+  void EntryDetails() {
+    for (const auto& [tag, records] : mRecords) {
+      if (!IsEntryKeyed(FindKeyLayout(tag))) continue;
+      for (const auto& [key, bytes] : records) {
+        auto entry = mEntries.find(static_cast<uint32_t>(key[0]));
+        if (entry == mEntries.end()) {
+          Add(RecordName(tag, key) + " is a detail of entry " + std::to_string(key[0]) + ", which does not exist");
+          continue;
+        }
+        if (!IsNoteDetail(tag)) continue;
+        const uint16_t note = WordAt(bytes, 0);
+        const uint8_t* record = entry->second.bytes->data();
+        bool found = false;
+        for (int32_t n = 0; n < NoteCount(record) && !found; ++n) found = WordAt(*entry->second.bytes, kNotes + kNoteSize * n + kNoteID) == note;
+        if (!found) Add(RecordName(tag, key) + " belongs to note " + std::to_string(note) + ", which " + entry->second.place + " does not have");
+      }
+    }
+  }
+
+  // The flags that announce details and the details an entry has agree.
+  void EntryFlags() {
+    for (const auto& [number, entry] : mEntries) {
+      const uint32_t flags = GetRecordLong(entry.bytes->data(), kEntryFlags);
+      for (const DetailFlag& detail : kDetailFlags) {
+        std::string held;
+        for (uint32_t tag : detail.tags) {
+          if (HasDetail(tag, number)) held += (held.empty() ? "" : ", ") + FormatTag(tag);
+        }
+        const bool flagged = (flags & detail.flag) != 0;
+        if (flagged && held.empty()) {
+          Add(entry.place + " has the " + detail.name + " flag but no " + detail.name + " record");
+        } else if (!flagged && !held.empty()) {
+          Add(entry.place + " has " + detail.name + " records (" + held + ") but not their flag");
+        }
+      }
+    }
+  }
+
+  bool StaffExists(int64_t staff) { return Has(kStaffTag, {staff}); }
+  bool MeasureExists(int64_t measure) { return measure >= 1 && measure <= mLastMeasure; }
+
+  // Smart shapes end where their ends say, and their marks and centre shapes belong to a shape
+  // that reaches them.
+  void SmartShapes() {
+    constexpr const char* kEnds[] = {"starts", "ends"};
+    for (const auto& [key, bytes] : Of(kSmartShapeTag)) {
+      const std::string name = "smart shape " + std::to_string(key[0]);
+      const bool onEntries = (LongAt(bytes, kShapeFlags) & kShapeOnEntries) != 0;
+      for (int k = 0; k < 2; ++k) {
+        const int64_t staff = Signed(bytes, kSegments[k]);
+        const int64_t measure = Signed(bytes, kSegments[k] + 2);
+        if (!StaffExists(staff)) Add(name + " " + kEnds[k] + " on staff " + std::to_string(staff) + ", which does not exist");
+        if (!MeasureExists(measure)) {
+          Add(name + " " + kEnds[k] + " in measure " + std::to_string(measure) + ", which does not exist");
+        }
+        if (!onEntries) continue;
+        const uint32_t number = LongAt(bytes, kSegments[k] + 4);
+        auto entry = mEntries.find(number);
+        if (entry == mEntries.end()) {
+          Add(name + " " + kEnds[k] + " on entry " + std::to_string(number) + ", which does not exist");
+        } else if (std::get<0>(entry->second.cell) != staff || std::get<1>(entry->second.cell) != measure) {
+          Add(name + " " + kEnds[k] + " on " + entry->second.place + " but names staff " + std::to_string(staff) +
+              ", measure " + std::to_string(measure));
+        }
+      }
+    }
+    for (const auto& [key, bytes] : Of(kMeasureMarkTag)) {
+      const int64_t shape = WordAt(bytes, 0);
+      const auto held = Of(kSmartShapeTag).find({shape});
+      if (held == Of(kSmartShapeTag).end()) {
+        Add(RecordName(kMeasureMarkTag, key) + " marks smart shape " + std::to_string(shape) + ", which does not exist");
+      } else if (key[0] < Signed(held->second, kSegments[0] + 2) || key[0] > Signed(held->second, kSegments[1] + 2)) {
+        Add(RecordName(kMeasureMarkTag, key) + " marks smart shape " + std::to_string(shape) +
+            ", which does not reach measure " + std::to_string(key[0]));
+      }
+    }
+    for (const auto& [key, bytes] : Of(kEntryMarkTag)) {
+      const int64_t shape = WordAt(bytes, 0);
+      const auto held = Of(kSmartShapeTag).find({shape});
+      if (held == Of(kSmartShapeTag).end()) {
+        Add(RecordName(kEntryMarkTag, key) + " marks smart shape " + std::to_string(shape) + ", which does not exist");
+      } else if (!(LongAt(held->second, kShapeFlags) & kShapeOnEntries) ||
+                 (LongAt(held->second, kSegments[0] + 4) != key[0] && LongAt(held->second, kSegments[1] + 4) != key[0])) {
+        Add(RecordName(kEntryMarkTag, key) + " marks smart shape " + std::to_string(shape) + ", which does not end on " +
+            EntryName(key[0]));
+      }
+    }
+    for (const auto& [key, bytes] : Of(kCentreShapeTag)) {
+      if (!Has(kSmartShapeTag, {key[0]})) {
+        Add(RecordName(kCentreShapeTag, key) + " is a centre shape of smart shape " + std::to_string(key[0]) +
+            ", which does not exist");
+      }
+    }
+  }
+
+  // Expressions name a definition and a staff the document has.
+  void Expressions() {
+    for (const auto& [key, bytes] : Of(kExpressionTag)) {
+      const bool shape = (WordAt(bytes, kExpressionFlags) & kExpressionShape) != 0;
+      const int64_t definition = WordAt(bytes, kExpressionDef);
+      if (!Has(shape ? kShapeDefTag : kTextDefTag, {definition})) {
+        Add(RecordName(kExpressionTag, key) + " shows " + (shape ? "shape" : "text") + " expression " +
+            std::to_string(definition) + ", which does not exist");
+      }
+      const int64_t staff = Signed(bytes, kExpressionStaff);
+      if (staff > 0 && !StaffExists(staff)) {
+        Add(RecordName(kExpressionTag, key) + " lies on staff " + std::to_string(staff) + ", which does not exist");
+      }
+    }
+  }
+
+  // The entries of a cell end within its measure.
+  void Cells() {
+    for (const auto& [cell, entries] : mCells) {
+      const auto [staff, measure, layer] = cell;
+      if (entries.empty() || !MeasureExists(measure)) continue;
+      int64_t end = 0;
+      for (const EntryBytes& e : entries) {
+        end = std::max<int64_t>(end, static_cast<int32_t>(GetRecordLong(e.data(), kPosition)) +
+                                         static_cast<int64_t>(static_cast<int32_t>(GetRecordLong(e.data(), kActualDuration))));
+      }
+      const int32_t duration = MeasureDuration(staff, measure);
+      if (duration > 0 && end > duration) {
+        Add(CellName(cell) + " holds " + std::to_string(end) + " EDUs, more than its measure's " + std::to_string(duration));
+      }
+    }
+  }
+
+  static std::string CellName(const CellKey& cell) {
+    const auto [staff, measure, layer] = cell;
+    return "s" + std::to_string(staff) + "m" + std::to_string(measure) + (layer ? "L" + std::to_string(layer + 1) : "");
+  }
+
+  // Nothing is kept by a measure the document does not have.
+  void PastTheLastMeasure() {
+    const std::string past = " past the last measure (" + std::to_string(mLastMeasure) + ")";
+    for (uint32_t tag : kMeasureItemTags) {
+      for (const auto& [key, bytes] : Of(tag)) {
+        if (!MeasureExists(key[0]) && tag != kMeasureTag) Add(RecordName(tag, key) + " lies" + past);
+      }
+    }
+    for (uint32_t tag : kCellTags) {
+      for (const auto& [key, bytes] : Of(tag)) {
+        if (!MeasureExists(key[1])) Add(RecordName(tag, key) + " lies" + past);
+      }
+    }
+    for (const auto& [cell, entries] : mCells) {
+      if (!entries.empty() && !MeasureExists(std::get<1>(cell))) Add("the entries of " + CellName(cell) + " lie" + past);
+    }
+    for (const auto& [key, bytes] : Of(kNumberRegionTag)) {
+      for (const NumberRegionLayout& layout : kNumberRegionLayouts) {
+        if (bytes.size() == layout.size && !MeasureExists(Signed(bytes, layout.start))) {
+          Add(RecordName(kNumberRegionTag, key) + " starts" + past);
+        }
+      }
+    }
+    for (const auto& [key, bytes] : Of(kStaffStyleTag)) {
+      if (bytes.size() >= kStyleSize && !MeasureExists(Signed(bytes, kStyleStart))) {
+        Add(RecordName(kStaffStyleTag, key) + " starts" + past);
+      }
+    }
+  }
+
+  // Records that only other records point to, kept while nothing uses them: the parts of
+  // composite time signatures, the text blocks, characters and enclosures of text expressions,
+  // the shape data of shape expressions, and the definitions a plug-in marked as its own (by a
+  // description) that no expression shows.
+  void Unused() {
+    std::set<int64_t> tops, bottoms;
+    for (const auto& [key, bytes] : Of(kMeasureTag)) {
+      const MeasureWords& w = bytes.size() < kMeasureSize ? kOlderMeasure : kNewerMeasure;
+      const uint16_t flagsA = WordAt(bytes, w.flagsA), flagsC = WordAt(bytes, w.flagsC);
+      if (flagsA & kCompositeTop) tops.insert(WordAt(bytes, w.beats));
+      if (flagsA & kCompositeBottom) bottoms.insert(WordAt(bytes, w.beatDuration));
+      if (!(flagsC & kUsesDisplaySignature)) continue;
+      if (flagsC & kDisplayCompositeTop) tops.insert(WordAt(bytes, w.displayBeats));
+      if (flagsC & kDisplayCompositeBottom) bottoms.insert(WordAt(bytes, w.displayBeatDuration));
+    }
+    for (const CellLayout& layout : kCellLayouts) {
+      for (const auto& [key, bytes] : Of(layout.tag)) {
+        const uint16_t flags = WordAt(bytes, kCellFlags);
+        if (flags & kCompositeTop) tops.insert(WordAt(bytes, kCellBeats));
+        if (flags & kCompositeBottom) bottoms.insert(WordAt(bytes, kCellBeatDuration));
+      }
+    }
+    UnusedItems(kCompositeTopTag, tops, "no time signature uses");
+    UnusedItems(kCompositeBottomTag, bottoms, "no time signature uses");
+
+    std::set<int64_t> blocks, enclosures, shown;
+    for (const auto& [key, bytes] : Of(kTextDefTag)) {
+      blocks.insert(WordAt(bytes, kTextDefBlock));
+      if (WordAt(bytes, kTextDefFlags) & kTextDefEnclosed) enclosures.insert(key[0]);
+    }
+    std::set<int64_t> raws;
+    for (const auto& [key, bytes] : Of(kTextBlockTag)) {
+      if (WordAt(bytes, kTextBlockRawType) == kExpressionRawType) raws.insert(WordAt(bytes, 0));
+    }
+    UnusedItems(kTextBlockTag, blocks, "no text expression uses");
+    UnusedItems(kExpressionTextTag, raws, "no text block uses");
+    UnusedItems(kEnclosureTag, enclosures, "no text expression uses");
+    std::set<int64_t> shapes;
+    for (const auto& [key, bytes] : Of(kShapeDefTag)) shapes.insert(key[0]);
+    UnusedItems(kShapeDataTag, shapes, "belongs to no shape expression");
+
+    for (const auto& [key, bytes] : Of(kExpressionTag)) {
+      if (!(WordAt(bytes, kExpressionFlags) & kExpressionShape)) shown.insert(WordAt(bytes, kExpressionDef));
+    }
+    for (const auto& [key, bytes] : Of(kTextDefTag)) {
+      const std::optional<std::u16string> description = UnitsOf(bytes, kTextDefFixed);
+      if (!description || description->empty() || shown.count(key[0])) continue;
+      Add(RecordName(kTextDefTag, key) + ", marked " + QuoteText(*description) + ", is shown by no expression");
+    }
+  }
+
+  void UnusedItems(uint32_t tag, const std::set<int64_t>& used, const char* why) {
+    int64_t reported = -1;
+    for (const auto& [key, bytes] : Of(tag)) {
+      if (key[0] == reported || used.count(key[0])) continue;
+      reported = key[0];
+      Add(RecordName(tag, {key[0]}) + ": " + why + " it");
+    }
+  }
+
+  int64_t mLastMeasure = 0;
+  std::map<uint32_t, std::map<RecordKey, RecordBytes>> mRecords;
+  Writer mNames;  // names entries by their place, as the document text does
+  const CellEntryMap& mCells = mNames.cellEntries;
+  std::map<uint32_t, Entry> mEntries;
+  std::vector<std::string> mProblems;
+};
+
+}  // namespace
+
+std::vector<std::string> DocumentProblems() { return Check().Run(); }
+
+}  // namespace testhost

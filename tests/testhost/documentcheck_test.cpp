@@ -1,0 +1,137 @@
+// The integrity check over one sound document, and over the same document with each kind of
+// damage a task could leave behind.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "documents.h"
+#include "fcbytes.h"
+#include "fcentryframe.h"
+#include "hostbinding.h"
+#include "hostfixture.h"
+#include "testhost/check.h"
+#include "testhost/entries.h"
+#include "testhost/records.h"
+
+namespace {
+
+using DocumentCheck = HostTest;
+
+// Tuplets, an articulation, a tie over the barline, a slur, a hairpin over three measures with
+// its centre shape, expressions (one of a definition a plug-in marked), a composite meter.
+constexpr char kSound[] = R"(measure 1 time 4/4 key C
+measure 2
+measure 3 time 3+2/8
+
+articulation 1 '>'
+textexpression 1 "mf"
+textexpression 2 "1" description="QV Morvane: Number"
+
+staff 1
+  m1: 3e:1q e C4 art='>'  e D4  e E4  q F4  h G4~
+  m2: w G4
+  m3: e C4  e D4  e E4  e F4  e G4
+staff 2
+  m1: w r
+
+expression m1 staff 1 at 0 "mf"
+expression m2 staff 1 at 0 text=2
+
+slur s1m1.1 s1m2.1
+cresc s2m1@0 s2m3@1024
+)";
+
+uint32_t EntryNumber(int16_t staff, int16_t measure, size_t index) {
+  return GetRecordLong(testhost::CellEntries(staff, measure, 0).at(index).data(), tgf::kEntryNumber);
+}
+
+void ChangeFlags(int16_t staff, int16_t measure, size_t index, uint32_t on, uint32_t off) {
+  std::vector<testhost::EntryBytes> entries = testhost::CellEntries(staff, measure, 0);
+  uint8_t* e = entries.at(index).data();
+  SetRecordLong(e, tgf::kEntryFlags, (GetRecordLong(e, tgf::kEntryFlags) | on) & ~off);
+  testhost::PutCellEntries(staff, measure, 0, entries);
+}
+
+// Key words past the tag's layout are ignored.
+void DeleteRecord(uint32_t tag, uint16_t first, uint16_t second = 0) {
+  uint8_t key[8] = {};
+  SetRecordWord(key, 0, first);
+  SetRecordWord(key, 2, second);
+  ASSERT_EQ(FX_DeleteEData(tag, key, 0x19000000), 1);
+}
+
+TEST_F(DocumentCheck, FindsNothingWrongWithASoundDocument) {
+  ASSERT_TRUE(DocumentLoads(kSound));
+  EXPECT_EQ(testhost::DocumentProblems(), std::vector<std::string>());
+}
+
+TEST_F(DocumentCheck, NamesEveryKindOfDamage) {
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"the first entry goes, its details and the slur's start stay",
+       [] {
+         std::vector<testhost::EntryBytes> entries = testhost::CellEntries(1, 1, 0);
+         entries.erase(entries.begin());
+         testhost::PutCellEntries(1, 1, 0, entries);
+       },
+       {"record 0x45035450 1,0 is a detail of entry 1, which does not exist",
+        "record edEx 1,0 is a detail of entry 1, which does not exist",
+        "record edIM 1,0 is a detail of entry 1, which does not exist",
+        "smart shape 1 starts on entry 1, which does not exist"}},
+      {"flags that say too little or too much",
+       [] {
+         ChangeFlags(1, 1, 0, 0, tgf::kArticulations | tgf::kTupletStart);
+         ChangeFlags(1, 2, 0, tgf::kNoteDetails | tgf::kStemDetails, 0);
+       },
+       {"s1m1.1 has articulation records (edIM) but not their flag",
+        "s1m1.1 has tuplet records (0x45035450) but not their flag",
+        "s1m2.1 has the note detail flag but no note detail record",
+        "s1m2.1 has the stem and beam detail flag but no stem and beam detail record",
+        "s1m1 holds 4608 EDUs, more than its measure's 4096"}},
+      {"a notehead of a note the entry does not have",
+       [] {
+         testhost::PutRecord(0x4502636E, {EntryNumber(1, 2, 0), 0}, testhost::RecordBytes(20, 0));
+         ChangeFlags(1, 2, 0, tgf::kNoteDetails, 0);
+       },
+       {"record 0x4502636E s1m2.1,0 belongs to note 0, which s1m2.1 does not have"}},
+      {"a cell that overfills its measure, and one past the last measure",
+       [] {
+         std::vector<testhost::EntryBytes> entries = testhost::CellEntries(1, 2, 0);
+         entries.push_back(entries[0]);
+         SetRecordLong(entries[1].data(), tgf::kEntryNumber, 0);
+         testhost::PutCellEntries(1, 2, 0, entries);
+         DeleteRecord(testhost::Tag("SOMS"), 3);
+       },
+       {"smart shape 2 ends in measure 3, which does not exist",
+        "s1m2 holds 8192 EDUs, more than its measure's 4096",
+        "record otMx 3,0 lies past the last measure (2)",
+        "the entries of s1m3 lie past the last measure (2)",
+        "record otTU 3: no time signature uses it"}},
+      {"marks, centre shapes and expressions whose shape or definition went",
+       [] {
+         DeleteRecord(0x4F085378, 2);
+         DeleteRecord(testhost::Tag("SODT"), 1);
+       },
+       {"record otMx 1,1 marks smart shape 2, which does not exist",
+        "record otMx 2,1 marks smart shape 2, which does not exist",
+        "record otMx 3,0 marks smart shape 2, which does not exist",
+        "record 0x44034378 2,1,0 is a centre shape of smart shape 2, which does not exist",
+        "record SODY 1,0 shows text expression 1, which does not exist",
+        "record SOTX 1: no text expression uses it"}},
+      {"the last number expression goes, its marked definition stays",
+       [] { DeleteRecord(testhost::Tag("SODY"), 2, 0); },
+       {"record SODT 2, marked \"QV Morvane: Number\", is shown by no expression"}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(DocumentLoads(kSound));
+    c.damage();
+    EXPECT_EQ(testhost::DocumentProblems(), c.problems) << c.what;
+  }
+}
+
+}  // namespace
