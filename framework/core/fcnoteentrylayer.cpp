@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "fcmusicregion.h"
@@ -43,6 +44,7 @@ constexpr int32_t kMaskLayers = 4;
 int gFrameLoadHolds = 0;
 std::optional<int32_t> gHeldLayerCount;
 std::map<int16_t, int16_t> gHeldSlots;
+std::map<std::pair<int16_t, int16_t>, int16_t> gHeldStaves;
 
 // The host's layer count, as far as a cell has room for frames.
 int32_t CellLayerCount() {
@@ -191,6 +193,14 @@ FCFrameLoadHold::~FCFrameLoadHold() {
   if (--gFrameLoadHolds > 0) return;
   gHeldLayerCount.reset();
   gHeldSlots.clear();
+  gHeldStaves.clear();
+}
+
+int16_t FCFrameLoadHold::StaffOfSlot(int16_t slot, int16_t context) {
+  if (gFrameLoadHolds == 0) return static_cast<int16_t>(FX_SlotToInst(slot, context));
+  const auto held = gHeldStaves.find({slot, context});
+  if (held != gHeldStaves.end()) return held->second;
+  return gHeldStaves[{slot, context}] = static_cast<int16_t>(FX_SlotToInst(slot, context));
 }
 
 bool FCNoteEntryLayer::Load() {

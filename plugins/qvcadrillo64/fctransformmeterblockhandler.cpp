@@ -279,10 +279,11 @@ bool FCTransformMeterBlockHandler::Execute() {
     region.SetStartMeasure(static_cast<int16_t>(m));
     region.SetEndMeasure(static_cast<int16_t>(m));
     // Beat tuplets group the entries by the old time signature; the cells they change are
-    // loaded again.
+    // loaded again, with the new tuplets' groups.
     if (task == kCompoundToTriplet || (task == kTripletToCompound && o.dupletsInCompound)) {
+      Saved(AddBeatTuplets(&region, task == kCompoundToTriplet,
+                           [&](int16_t slot) { return LoadedCell(m, SlotStaff(&region, slot)); }));
       DropCells(m);
-      Saved(AddBeatTuplets(&region, task == kCompoundToTriplet));
     }
     // A refusal stops the run: its edit block puts back what the run changed.
     if (mSaveFailed) break;
@@ -574,7 +575,8 @@ bool FCTransformMeterBlockHandler::MatchesMeasureDuration(FCMusicRegion* region)
     int32_t longest = 0;
     for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
       void* frame = cell->GetFrame(layer);
-      if (!frame) continue;
+      // An empty frame lasts nothing.
+      if (!frame || tgf::EntryCount(frame) == 0) continue;
       const int32_t duration = FX_GetTGFDuration(frame);
       if (duration > longest) longest = duration;
     }
