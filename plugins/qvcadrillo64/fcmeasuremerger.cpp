@@ -159,8 +159,8 @@ bool SaveInMergedMeasure(Record* record, const FCMusicRegion* region, Change cha
 int16_t MergedPosition(int32_t position) { return static_cast<int16_t>(position > INT16_MAX ? INT16_MAX : position); }
 
 // The clefs a frame hold sets, moved by the offset: the changes of its clef list, or its clef
-// at 0; false for a hold naming an empty list, which sets none. The list's number, when it
-// names one, goes to list.
+// at 0; false for a hold naming an empty list, which sets none. The number of the list whose
+// changes it took goes to list.
 bool AppendHeldClefs(FCCellFrameHold* hold, int32_t offset, FCCellClefChanges* clefs, uint16_t* list) {
   if ((hold->GetFlags() & FCCellFrameHold::kKeepClef) == 0) {
     auto* change = new FCCellClefChange;
@@ -169,9 +169,10 @@ bool AppendHeldClefs(FCCellFrameHold* hold, int32_t offset, FCCellClefChanges* c
     clefs->Add(change);
     return true;
   }
-  *list = static_cast<uint16_t>(hold->GetClefIndex());
+  const auto named = static_cast<uint16_t>(hold->GetClefIndex());
   FCCellClefChanges changes;
-  if (changes.LoadAllForItem(*list) == 0) return false;
+  if (changes.LoadAllForItem(named) == 0) return false;
+  *list = named;
   for (int32_t i = 0; i < changes.GetCount(); ++i) {
     auto* change = static_cast<FCCellClefChange*>(changes.GetItemAt(i)->Clone());
     change->SetMeasurePos(MergedPosition(change->GetMeasurePos() + offset));
