@@ -30,6 +30,8 @@ class FCMiscDocPrefs : public __FCPrefsRecord<98> {
   const char* ClassName() const override { return "FCMiscDocPrefs"; }
   __FCBaseData* NewInstance() override { return new FCMiscDocPrefs; }
   uint32_t GetEDataTag() override { return 0x70664D49; }  // 'pfMI'
+  // The size of a clef change in percent of a full clef.
+  int16_t GetDefaultClefPercent() const { return static_cast<int16_t>(GetRecordWord(mRecord, 26)); }
 };
 
 // The document's distance preferences; the words at 50 and 52 are spaces that concealing
@@ -42,6 +44,8 @@ class FCDistancePrefs : public __FCPrefsRecord<76> {
   uint32_t GetEDataTag() override { return 0x70664450; }  // 'pfDP'
   int16_t GetWord50() const { return static_cast<int16_t>(GetRecordWord(mRecord, 50)); }
   int16_t GetWord52() const { return static_cast<int16_t>(GetRecordWord(mRecord, 52)); }
+  // The space before a clef change, in EVPUs.
+  int16_t GetClefSpace() const { return static_cast<int16_t>(GetRecordWord(mRecord, 28)); }
 };
 
 // The document's multimeasure rest preferences.

@@ -448,17 +448,20 @@ bool GatherPrefs(const PrefTable& table, void* data, uint32_t* size) {
 
 bool ScatterPrefs(const PrefTable& table, const void* data, uint32_t size) {
   if (!data || size < PrefTableExtent(table)) return false;
-  ForEachOptionRecord(table, [data](uint16_t optionTag, uint8_t* key, const std::vector<const PrefField*>& fields) {
+  bool saved = true;
+  ForEachOptionRecord(table, [data, &saved](uint16_t optionTag, uint8_t* key,
+                                            const std::vector<const PrefField*>& fields) {
     uint8_t record[kOptionRecordSize];
     LoadOptionRecord(optionTag, key, record);
     uint8_t updated[kOptionRecordSize];
     std::memcpy(updated, record, kOptionRecordSize);
     for (const PrefField* f : fields) ScatterField(*f, static_cast<const uint8_t*>(data), updated);
-    if (std::memcmp(updated, record, kOptionRecordSize) != 0) {
-      FX_SaveEData(OptionRecordTag(optionTag), key, updated, kOptionRecordSize, kOptionVersion);
+    if (std::memcmp(updated, record, kOptionRecordSize) != 0 &&
+        FX_SaveEData(OptionRecordTag(optionTag), key, updated, kOptionRecordSize, kOptionVersion) == 0) {
+      saved = false;
     }
   });
-  return true;
+  return saved;
 }
 
 bool TranslatePrefsLoad(uint32_t tag, const void* key, void* data, uint32_t* size, int32_t* result) {

@@ -107,8 +107,8 @@ constexpr PrefTableProblem CheckPrefTable(const PrefTable& table) {
 // set, to the extent. False without size and when *size is below the extent; on success
 // *size is the extent. Fields whose host version is not met keep their bytes.
 bool GatherPrefs(const PrefTable& table, void* data, uint32_t* size);
-// Writes every changed field of data back to its option record. False without data and when
-// size is below the extent.
+// Writes every changed field of data back to its option record. False without data, when
+// size is below the extent and when the host refused a save.
 bool ScatterPrefs(const PrefTable& table, const void* data, uint32_t size);
 
 // The host-call translation of FX_LoadEData and FX_SaveEData: true when the tag is one it

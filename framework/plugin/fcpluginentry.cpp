@@ -1,8 +1,10 @@
 #include "fcpluginentry.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "fcresourcewindow.h"
+#include "fcstring.h"
 #include "fcui.h"
 #include "fxentrypoints.h"
 #include "hostbinding.h"
@@ -15,21 +17,23 @@ namespace {
 
 constexpr uint32_t kInterfaceVersion = 0x0F000000;
 
-// A bounded copy: the text, then zeros to the end of the field; a text as long as the field
-// or longer fills it without a terminating zero.
-void FillField8(char* field, const char* text) {
-  const size_t length = text ? std::strlen(text) : 0;
-  for (int i = 0; i < fxentry::kMenuTextField; ++i) {
-    field[i] = static_cast<size_t>(i) < length ? text[i] : 0;
+// A bounded copy of each unit's low byte, then zeros to the end of the field; a text as long
+// as the field or longer is cut so that its terminating zero stays inside the field.
+void FillField8(char* field, const FCString& text) {
+  const uint64_t length = text.GetLength();
+  for (int i = 0; i < fxentry::kMenuTextField - 1; ++i) {
+    field[i] = static_cast<uint64_t>(i) < length ? static_cast<char>(text.GetCharacterAt(i) & 0xFF) : 0;
   }
+  field[fxentry::kMenuTextField - 1] = 0;
 }
 
-// The text widened unit by unit and a zero unit; the units after it stay as the host gave them.
-void FillField16(unsigned char* field, const char* text) {
-  const size_t length = text ? std::strlen(text) : 0;
-  const size_t units = length < fxentry::kMenuUnitsField - 1 ? length : fxentry::kMenuUnitsField - 1;
-  for (size_t i = 0; i <= units; ++i) {
-    const char16_t unit = i < units ? static_cast<unsigned char>(text[i]) : 0;
+// The text, cut to maxUnits units, and a zero unit; the units after it stay as the host gave
+// them.
+void FillField16(unsigned char* field, const FCString& text, int32_t maxUnits) {
+  const uint64_t limit = static_cast<uint64_t>(std::min<int32_t>(maxUnits, fxentry::kMenuUnitsField - 1));
+  const uint64_t units = std::min(text.GetLength(), limit);
+  for (uint64_t i = 0; i <= units; ++i) {
+    const char16_t unit = i < units ? text.GetCharacterAt(static_cast<int64_t>(i)) : 0;
     std::memcpy(field + 2 * i, &unit, sizeof unit);
   }
 }
@@ -53,25 +57,41 @@ int32_t PluginInit(uint32_t* flags) {
   return 1;
 }
 
-int32_t PluginEnumerate(const FCPluginDefinition& plugin, int16_t index, void* record) {
+int32_t PluginEnumerateTexts(const FCString& menuText, const FCString& description, const FCString& shortName,
+                             int16_t index, void* record) {
   if (index >= 1 || !record) return 0;
   auto* bytes = static_cast<unsigned char*>(record);
-  FillField8(reinterpret_cast<char*>(bytes), plugin.menuText);
-  FillField8(reinterpret_cast<char*>(bytes + fxentry::kMenuTextField), plugin.description);
-  FillField8(reinterpret_cast<char*>(bytes + 2 * fxentry::kMenuTextField), plugin.shortName);
+  FillField8(reinterpret_cast<char*>(bytes), menuText);
+  FillField8(reinterpret_cast<char*>(bytes + fxentry::kMenuTextField), description);
+  FillField8(reinterpret_cast<char*>(bytes + 2 * fxentry::kMenuTextField), shortName);
   SetRegionFlag(bytes + fxentry::kMenuRegionFlag);
   return 1;
 }
 
-int32_t PluginEnumerateUTF16(const FCPluginDefinition& plugin, int16_t index, void* record) {
+int32_t PluginEnumerateTextsUTF16(const FCString& menuText, const FCString& description, const FCString& shortName,
+                                  int32_t maxUnits, int16_t index, void* record) {
   if (index != 0 || !record) return 0;
   auto* bytes = static_cast<unsigned char*>(record);
   constexpr int kFieldBytes = 2 * fxentry::kMenuUnitsField;
-  FillField16(bytes, plugin.menuText);
-  FillField16(bytes + kFieldBytes, plugin.description);
-  FillField16(bytes + 2 * kFieldBytes, plugin.shortName);
+  FillField16(bytes, menuText, maxUnits);
+  FillField16(bytes + kFieldBytes, description, maxUnits);
+  FillField16(bytes + 2 * kFieldBytes, shortName, maxUnits);
   SetRegionFlag(bytes + fxentry::kMenuRegionFlag16);
   return 1;
+}
+
+int32_t PluginEnumerate(const FCPluginDefinition& plugin, int16_t index, void* record) {
+  const FCString menuText(plugin.menuText);
+  const FCString description(plugin.description);
+  const FCString shortName(plugin.shortName);
+  return PluginEnumerateTexts(menuText, description, shortName, index, record);
+}
+
+int32_t PluginEnumerateUTF16(const FCPluginDefinition& plugin, int16_t index, void* record) {
+  const FCString menuText(plugin.menuText);
+  const FCString description(plugin.description);
+  const FCString shortName(plugin.shortName);
+  return PluginEnumerateTextsUTF16(menuText, description, shortName, fxentry::kMenuUnitsField - 1, index, record);
 }
 
 int32_t PluginGetMenuStatus() { return 1; }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class FCResourceWindow;
+class FCString;
 class FCUI;
 class __FCUserWindow;
 
@@ -36,6 +37,13 @@ int32_t PluginInit(uint32_t* flags);
 int32_t PluginEnumerate(const FCPluginDefinition& plugin, int16_t index, void* record);
 // Index 0 only.
 int32_t PluginEnumerateUTF16(const FCPluginDefinition& plugin, int16_t index, void* record);
+// The same records from texts the plug-in reads at run time: the 8-bit record narrows each
+// unit to its low byte, and each text of the UTF-16 record is cut to maxUnits units (at most
+// the field less its zero).
+int32_t PluginEnumerateTexts(const FCString& menuText, const FCString& description, const FCString& shortName,
+                             int16_t index, void* record);
+int32_t PluginEnumerateTextsUTF16(const FCString& menuText, const FCString& description, const FCString& shortName,
+                                  int32_t maxUnits, int16_t index, void* record);
 int32_t PluginGetMenuStatus();
 
 // Creates the window once, then shows and activates it, or opens its dialog modeless.
@@ -70,8 +78,9 @@ void PluginLibraryUnload();
 
 #define QV_PLUGIN_EXPORT extern "C" __declspec(dllexport)
 
-// The seven entry points over the given invoke and terminate of the template.
-#define QV_PLUGIN_ENTRY_POINTS_WITH(plugin, invoke, terminate)                                         \
+// The seven entry points over the given enumerate entries, invoke and terminate, each called
+// with the plug-in's definition first.
+#define QV_PLUGIN_ENTRY_POINTS_ENUMERATING(plugin, enumerate, enumerate16, invoke, terminate)         \
   BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {                                       \
     if (reason == DLL_PROCESS_ATTACH) PluginLibraryLoad(plugin, module);                              \
     if (reason == DLL_PROCESS_DETACH) PluginLibraryUnload();                                          \
@@ -80,14 +89,18 @@ void PluginLibraryUnload();
   QV_PLUGIN_EXPORT uint32_t FinaleExtensionVersion(uint32_t hostVersion) { return PluginVersion(hostVersion); } \
   QV_PLUGIN_EXPORT int32_t FinaleExtensionInit(void*, uint32_t* flags) { return PluginInit(flags); }  \
   QV_PLUGIN_EXPORT int32_t FinaleExtensionEnumerate(void*, int16_t index, void* record) {             \
-    return PluginEnumerate(plugin, index, record);                                                    \
+    return enumerate(plugin, index, record);                                                          \
   }                                                                                                   \
   QV_PLUGIN_EXPORT int32_t FinaleExtensionEnumerate_UTF16(void*, int16_t index, void* record) {       \
-    return PluginEnumerateUTF16(plugin, index, record);                                               \
+    return enumerate16(plugin, index, record);                                                        \
   }                                                                                                   \
   QV_PLUGIN_EXPORT int32_t FinaleExtensionGetMenuStatus() { return PluginGetMenuStatus(); }           \
   QV_PLUGIN_EXPORT int32_t FinaleExtensionInvoke(HWND hostWindow, void*, void*) { return invoke(plugin, hostWindow); } \
   QV_PLUGIN_EXPORT void FinaleExtensionTerminate() { terminate(plugin); }
+
+// The seven entry points over the given invoke and terminate of the template.
+#define QV_PLUGIN_ENTRY_POINTS_WITH(plugin, invoke, terminate) \
+  QV_PLUGIN_ENTRY_POINTS_ENUMERATING(plugin, PluginEnumerate, PluginEnumerateUTF16, invoke, terminate)
 
 // The window kept in gPluginWindow.
 #define QV_PLUGIN_ENTRY_POINTS(plugin) QV_PLUGIN_ENTRY_POINTS_WITH(plugin, PluginInvoke, PluginTerminate)

@@ -42,11 +42,20 @@ void FCSettingsTable::SetText(int32_t value, const FCString& text) {
   if (RowOf(value, FCSettingType::kText)) mValues[value].text.SetString(&text);
 }
 
+float FCSettingsTable::GetFloat(int32_t value) const {
+  return RowOf(value, FCSettingType::kFloat) ? mValues[value].real : 0;
+}
+
+void FCSettingsTable::SetFloat(int32_t value, float real) {
+  if (RowOf(value, FCSettingType::kFloat)) mValues[value].real = real;
+}
+
 void FCSettingsTable::Init() {
   for (int32_t i = 0; i < mRowCount; ++i) {
     FCSettingValue& value = mValues[mRows[i].value];
     value.number = mRows[i].defaultNumber;
     value.text.SetCStr(mRows[i].defaultText ? mRows[i].defaultText : "");
+    value.real = mRows[i].type == FCSettingType::kFloat ? value.text.GetFloat() : 0;
   }
 }
 
@@ -65,6 +74,9 @@ void FCSettingsTable::Load(const FCSettingsPairs* pairs) {
       }
       case FCSettingType::kText:
         pairs->GetString(row.key, &value.text);
+        break;
+      case FCSettingType::kFloat:
+        pairs->GetFloat(row.key, &value.real);
         break;
     }
   }
@@ -87,6 +99,9 @@ void FCSettingsTable::Store(FCSettingsPairs* pairs, bool trimTexts) const {
         } else {
           pairs->SetString(row.key, &value.text);
         }
+        break;
+      case FCSettingType::kFloat:
+        pairs->SetFloat(row.key, value.real);
         break;
     }
   }

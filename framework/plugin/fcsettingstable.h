@@ -12,7 +12,7 @@
 class FCSettingsPairs;
 class __FCUserWindow;
 
-enum class FCSettingType { kInteger, kBoolean, kText };
+enum class FCSettingType { kInteger, kBoolean, kText, kFloat };
 
 // One key. Two rows may feed one value: both are read in table order (the later row wins when
 // both exist) and both are written.
@@ -21,11 +21,12 @@ struct FCSettingRow {
   const char* key;
   FCSettingType type;
   int32_t defaultNumber;    // integers; 1 or 0 for booleans
-  const char* defaultText;  // texts only
+  const char* defaultText;  // texts, and floats written as text ("1.3")
 };
 
 struct FCSettingValue {
   int32_t number = 0;
+  float real = 0;
   FCString text;
 };
 
@@ -43,13 +44,16 @@ class FCSettingsTable {
   void SetBool(int32_t value, bool on);
   const FCString& GetText(int32_t value) const;
   void SetText(int32_t value, const FCString& text);
+  float GetFloat(int32_t value) const;
+  void SetFloat(int32_t value, float real);
 
   // Every value to its row's default.
   void Init();
-  // Every key found replaces its value: integers in base 10, booleans true only for "1".
+  // Every key found replaces its value: integers in base 10, booleans true only for "1",
+  // floats as FCString::GetFloat reads them.
   void Load(const FCSettingsPairs* pairs);
   // Every key set in table order (existing pairs in place, new ones appended); texts trimmed of
-  // blanks at both ends when trimTexts is set.
+  // blanks at both ends when trimTexts is set, floats written "%f".
   void Store(FCSettingsPairs* pairs, bool trimTexts) const;
 
  private:

@@ -14,10 +14,11 @@ constexpr int32_t kNoPlacement = -1;
 void LoadWindowPlacement(const FCSettingsPairs* pairs, __FCUserWindow* window, const FCPlacementKeys& keys) {
   int32_t left = 0;
   int32_t top = 0;
-  int32_t width = 0;
-  int32_t height = 0;
+  int32_t width = kNoPlacement;
+  int32_t height = kNoPlacement;
+  const bool sized = keys.width && keys.height;
   if (!pairs || !window || !pairs->GetInt(keys.left, &left) || !pairs->GetInt(keys.top, &top) ||
-      !pairs->GetInt(keys.width, &width) || !pairs->GetInt(keys.height, &height)) {
+      (sized && (!pairs->GetInt(keys.width, &width) || !pairs->GetInt(keys.height, &height)))) {
     return;
   }
   if (left != kNoPlacement || top != kNoPlacement) {
@@ -33,6 +34,7 @@ void SaveWindowPlacement(FCSettingsPairs* pairs, const __FCUserWindow* window, c
   const bool size = window && window->IsSavedSizeValid();
   pairs->SetInt(keys.left, position ? static_cast<int32_t>(window->GetSavedLeft()) : kNoPlacement);
   pairs->SetInt(keys.top, position ? static_cast<int32_t>(window->GetSavedTop()) : kNoPlacement);
+  if (!keys.width || !keys.height) return;
   pairs->SetInt(keys.width, size ? static_cast<int32_t>(window->GetSavedWidth()) : kNoPlacement);
   pairs->SetInt(keys.height, size ? static_cast<int32_t>(window->GetSavedHeight()) : kNoPlacement);
 }

@@ -6,7 +6,8 @@
 class FCSettingsPairs;
 class __FCUserWindow;
 
-// The keys of a window's left, top, width and height.
+// The keys of a window's left, top, width and height; a window that keeps only its position
+// has null width and height keys.
 struct FCPlacementKeys {
   const char* left;
   const char* top;
@@ -14,7 +15,7 @@ struct FCPlacementKeys {
   const char* height;
 };
 
-// Only when all four keys are there: the window's saved position and size. A pair written as
+// Only when all its keys are there: the window's saved position and size. A pair written as
 // -1, -1 marks a placement that was never saved and is no placement.
 void LoadWindowPlacement(const FCSettingsPairs* pairs, __FCUserWindow* window, const FCPlacementKeys& keys);
 // The saved position and size cut to integers; -1 for a pair that is not saved or without a

@@ -74,12 +74,13 @@ TEST_F(PluginEntry, TheEightBitRecordByIndex) {
   }
 }
 
-TEST_F(PluginEntry, ATextOfSixtyFourCharactersFillsItsFieldWithoutAZero) {
+TEST_F(PluginEntry, ATextOfSixtyFourCharactersKeepsItsZeroInsideItsField) {
   unsigned char record[fxentry::kMenuRecordSize];
   std::memset(record, 0x5A, sizeof record);
   ASSERT_EQ(PluginEnumerate(kLongPlugin, 0, record), 1);
-  EXPECT_EQ(std::memcmp(record, kLongText, 64), 0);
-  EXPECT_EQ(record[64], 0) << "the empty description follows at once";
+  EXPECT_EQ(std::memcmp(record, kLongText, 63), 0);
+  EXPECT_EQ(record[63], 0) << "the text is cut to 63 characters and its zero";
+  EXPECT_EQ(record[64], 0) << "the empty description follows";
   EXPECT_STREQ(reinterpret_cast<char*>(record + 128), "Short");
 }
 
