@@ -42,8 +42,12 @@ uint16_t FCCell::StaffFlags() {
 
 FCKeySignature* FCCell::GetKeySignature() {
   if (!mKeySig) mKeySig = new FCKeySignature;
-  if (!((StaffFlags() & kIndependentKeys) && LoadIndependentKey(mKeySig))) LoadMeasureKey(mKeySig);
+  LoadKeySignature(mKeySig);
   return mKeySig;
+}
+
+bool FCCell::LoadKeySignature(FCKeySignature* key) {
+  return ((StaffFlags() & kIndependentKeys) && LoadIndependentKey(key)) || LoadMeasureKey(key);
 }
 
 void FCCell::FillTimeSignature(FCTimeSignature* signature) {

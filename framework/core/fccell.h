@@ -30,6 +30,9 @@ class FCCell : public __FCBase {
   // previous values stay (at first: key code 0, 4 beats of 1024).
   FCKeySignature* GetKeySignature();
   FCTimeSignature* GetTimeSignature();
+  // The key in force in the cell, into key: the staff's own where it has one, else the
+  // measure's; false (key unchanged) when neither can be read.
+  bool LoadKeySignature(FCKeySignature* key);
   // The staff's own time signature in the cell, into signature; false when it has none.
   bool LoadIndependentTimeSignature(FCTimeSignature* signature);
   // The measure's time signature, into signature; false for measure 0 or a measure that

@@ -28,6 +28,9 @@ class FCKeySignature : public __FCBaseData {
   void SetKeyCode(uint16_t code);
   // The stored code with the key offset added to its low byte.
   uint16_t GetKey() const;
+  // The key offset: the sharps (negative: flats) a transposing staff adds to the key.
+  int16_t GetKeyOffset() const { return mKeyOffset; }
+  void SetKeyOffset(int16_t offset) { mKeyOffset = offset; }
   bool IsStandardKey() const;
   bool IsMajorKey() const;
   bool IsMinorKey() const;

@@ -108,15 +108,11 @@ int32_t ClefPosition(const FCNoteEntry* entry) {
   return clef.LoadIndex(GetRecordWord(record, tgf::kClef)) ? clef.GetClefPosition() : 0;
 }
 
-// Staff steps of a transposing staff's transposition word.
-int32_t TranspositionSteps(uint16_t word) {
-  if ((word & ~0x4000u) == 0) return 0;
-  if (word & 0x2000) {
-    const uint8_t low = static_cast<uint8_t>(word & 0xFF);
-    return (low & 0x80) ? static_cast<int8_t>(low) : low + 1;
-  }
-  const int32_t steps = (word >> 6) & 0x3F;
-  return steps >= 32 ? steps - 64 : steps;
+// Staff steps of a transposing staff's transposition.
+int32_t TranspositionSteps(FCCurrentStaffSpec* spec) {
+  if (!spec->IsSecondTranspositionForm()) return spec->GetTranspositionInterval();
+  const uint8_t low = static_cast<uint8_t>(*spec->GetTranspositionPtr() & 0xFF);
+  return (low & 0x80) ? static_cast<int8_t>(low) : low + 1;
 }
 
 // The octave number after the letter and its accidentals: an optional sign and decimal digits,
@@ -157,44 +153,65 @@ int16_t FCNote::CalcStaffPosition() {
   }
   FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
   const int32_t tonic = cell.GetKeySignature()->CalcTonicStep();
-  const int32_t transposition = loaded ? TranspositionSteps(*spec.GetTranspositionPtr()) : 0;
+  const int32_t transposition = loaded ? TranspositionSteps(&spec) : 0;
   return static_cast<int16_t>(tonic + transposition + clef + GetDisplacement());
 }
 
-bool FCNote::SetPitchFromString(FCString* text) {
+namespace {
+
+// A note name read: its letter (0 A to 6 G), the half steps of its accidentals ("#"s, "b"s
+// or "B"s, one "x" or "X") and its octave number.
+struct NoteName {
+  int32_t letter = 0;
+  int32_t accidentals = 0;
+  int32_t octave = 0;
+};
+
+// False for a text that does not begin with "A" to "G" or whose octave lies outside -5 to 15.
+bool ReadNoteName(FCString* text, NoteName* name) {
   if (!text || text->GetLength() == 0) return false;
-  const char* name = text->GetCStr();
-  const char letter = name[0];
-  if (letter < 'A' || letter > 'G') return false;
-  const char* rest = name + 1;
-  int32_t accidental = 0;
+  const char* rest = text->GetCStr();
+  if (*rest < 'A' || *rest > 'G') return false;
+  name->letter = *rest++ - 'A';
+  name->accidentals = 0;
   if (*rest == 'x' || *rest == 'X') {
-    accidental = 2;
+    name->accidentals = 2;
     ++rest;
   } else if (*rest == '#') {
-    for (; *rest == '#'; ++rest) ++accidental;
+    for (; *rest == '#'; ++rest) ++name->accidentals;
   } else {
-    for (; *rest == 'b' || *rest == 'B'; ++rest) --accidental;
+    for (; *rest == 'b' || *rest == 'B'; ++rest) --name->accidentals;
   }
-  int32_t octave = 0;
-  if (!ReadOctave(rest, &octave)) return false;
-  if (!mEntry) return false;
+  return ReadOctave(rest, &name->octave);
+}
+
+// Steps from the tonic (of letter index tonic) in the octave from C4 that the octave word
+// moves by base octaves, to the named letter and octave.
+int32_t DisplacementOf(const NoteName& name, int32_t tonic, int32_t base) {
+  int32_t displacement = name.letter - 28 + 7 * (name.octave - base) - tonic;
+  if (tonic < 2) displacement -= 7;
+  if (name.letter < 2) displacement += 7;
+  return displacement;
+}
+
+// The raise/lower that gives the name's accidentals against the key's signature on its letter.
+int32_t AlterationAgainst(const NoteName& name, const FCKeySignature* key) {
+  return name.accidentals + (key->HasFlatOnStep(name.letter) ? 1 : 0) - (key->HasSharpOnStep(name.letter) ? 1 : 0);
+}
+
+}  // namespace
+
+bool FCNote::SetPitchFromString(FCString* text) {
+  NoteName name;
+  if (!ReadNoteName(text, &name) || !mEntry) return false;
   FCCurrentStaffSpec spec;
   if (!spec.LoadForEntry(mEntry)) return false;
-
+  // Percussion staves name their notes in C major.
   FCKeySignature cMajor;
   FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
   const FCKeySignature* key = spec.IsPercussion() ? &cMajor : cell.GetKeySignature();
-  const int32_t base = OctaveBase();
-  const int32_t tonic = key->CalcTonicLetter();
-  // Steps from the key's tonic of octave 4 (the letter's code counts from 'A' = 65).
-  int32_t displacement = (letter - 93) + 7 * (octave - base) - tonic;
-  if (tonic == 0 || tonic == 1) displacement -= 7;
-  if (letter == 'A' || letter == 'B') displacement += 7;
-  const int32_t step = letter - 'A';
-  const int32_t alteration = accidental + (key->HasFlatOnStep(step) ? 1 : 0) - (key->HasSharpOnStep(step) ? 1 : 0);
-  SetDisplacement(static_cast<int16_t>(displacement));
-  SetRaiseLower(static_cast<int16_t>(alteration));
+  SetDisplacement(static_cast<int16_t>(DisplacementOf(name, key->CalcTonicLetter(), OctaveBase())));
+  SetRaiseLower(static_cast<int16_t>(AlterationAgainst(name, key)));
   return true;
 }
 
@@ -284,6 +301,118 @@ void FCNote::CalcPitchText(FCString* out, const FCKeySignature* key) {
     for (int16_t i = 0; i < std::abs(alteration); ++i) out->AppendCStr(alteration < 0 ? "b" : "#");
   }
   out->AppendInteger(CalcOctave(key, 0));
+}
+
+namespace {
+
+// The first count letters of the order of sharps (F, C, G, D, ...; first 5, step 4) or of
+// flats (B, E, A, ...; first 1, step 3), counted on round the seven letters, that are letter.
+int32_t CountInOrder(int32_t count, int32_t first, int32_t step, int32_t letter) {
+  int32_t found = 0;
+  for (int32_t j = 0; j < count; ++j) {
+    if ((first + step * j) % 7 == letter) ++found;
+  }
+  return found;
+}
+
+}  // namespace
+
+bool FCNote::WrittenTransposition(bool written, int32_t* keyAlteration, int32_t* interval) {
+  *keyAlteration = 0;
+  *interval = 0;
+  if (!written || !mEntry) return false;
+  FCPartScopePrefs scope;
+  // Notes written at sounding pitch: written and sounding names are one.
+  if (scope.LoadPrefs(1) && scope.GetWord() != 0) return false;
+  FCCurrentStaffSpec spec;
+  if (!spec.LoadForEntry(mEntry) || !spec.IsTransposed() || spec.IsSecondTranspositionForm()) return false;
+  *keyAlteration = spec.GetTranspositionKeyAlteration();
+  *interval = spec.GetTranspositionInterval();
+  return true;
+}
+
+char FCNote::CalcWrittenLetter() {
+  if (!mEntry || mEntry->IsRest()) return 0;
+  FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
+  FCKeySignature key;
+  key.CopyDataFrom(cell.GetKeySignature());
+  FCCurrentStaffSpec spec;
+  if (spec.LoadForEntry(mEntry) && spec.IsTransposed() && !spec.IsSecondTranspositionForm()) {
+    key.SetKeyOffset(static_cast<int16_t>(spec.GetTranspositionKeyAlteration()));
+  }
+  return static_cast<char>('A' + FloorMod(GetDisplacement() + key.CalcTonicLetter(), 7));
+}
+
+int16_t FCNote::CalcAccidentals(bool transposed) {
+  if (!mEntry || mEntry->IsRest()) return 0;
+  FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
+  int32_t keyAlteration = 0;
+  if (transposed) {
+    FCCurrentStaffSpec spec;
+    if (spec.LoadForEntry(mEntry)) keyAlteration = spec.GetTranspositionKeyAlteration();
+  }
+  return AccidentalsIn(cell.GetKeySignature(), transposed, keyAlteration);
+}
+
+int16_t FCNote::AccidentalsIn(const FCKeySignature* key, bool transposed, int32_t keyAlteration) {
+  if ((mEntry && mEntry->IsRest()) || !key || !key->IsStandardKey()) return 0;
+  // The key as the note is read: the key given, or the written key of a transposing staff.
+  FCKeySignature shown;
+  shown.CopyDataFrom(const_cast<FCKeySignature*>(key));
+  shown.SetKeyOffset(static_cast<int16_t>(key->GetKeyOffset() + (transposed ? keyAlteration : 0)));
+  const int32_t letter = FloorMod(GetDisplacement() + shown.CalcTonicLetter(), 7);
+  const auto count = static_cast<int8_t>(key->GetKey() & 0xFF);
+  int32_t sharps = count > 0 ? count : 0;
+  if (transposed) sharps = (sharps == 0 ? -key->CalcFlats() : sharps) + keyAlteration;
+  if (sharps > 0) return static_cast<int16_t>(GetRaiseLower() + CountInOrder(sharps, 5, 4, letter));
+  int32_t flats = key->CalcFlats();
+  if (transposed) flats = (flats == 0 ? -key->CalcSharps() : flats) - keyAlteration;
+  if (flats > 0) return static_cast<int16_t>(GetRaiseLower() - CountInOrder(flats, 1, 3, letter));
+  return GetRaiseLower();
+}
+
+void FCNote::GetPitchName(FCString* out, FCKeySignature* key, bool written) {
+  if (!out) return;
+  out->SetCStr("");
+  std::unique_ptr<FCCell> cell;
+  if (!key && mEntry) {
+    cell = std::make_unique<FCCell>(mEntry->GetMeasure(), mEntry->GetStaff());
+    key = cell->GetKeySignature();
+  }
+  if (!key) return;
+  int32_t keyAlteration = 0;
+  int32_t interval = 0;
+  const bool transposed = WrittenTransposition(written, &keyAlteration, &interval);
+  const int16_t saved = key->GetKeyOffset();
+  if (transposed) key->SetKeyOffset(static_cast<int16_t>(keyAlteration));
+  out->AppendCharacter(static_cast<char16_t>('A' + FloorMod(GetDisplacement() + key->CalcTonicLetter(), 7)));
+  key->SetKeyOffset(saved);
+  const int16_t accidentals = AccidentalsIn(key, transposed, keyAlteration);
+  for (int16_t i = 0; i < std::abs(accidentals); ++i) out->AppendCStr(accidentals < 0 ? "b" : "#");
+  out->AppendInteger(CalcOctave(key, static_cast<int16_t>(interval)));
+}
+
+bool FCNote::SetPitchFromName(FCString* text, FCKeySignature* key, bool written) {
+  NoteName name;
+  if (!ReadNoteName(text, &name)) return false;
+  std::unique_ptr<FCCell> cell;
+  if (!key && mEntry) {
+    cell = std::make_unique<FCCell>(mEntry->GetMeasure(), mEntry->GetStaff());
+    key = cell->GetKeySignature();
+  }
+  if (!key) return false;
+  int32_t keyAlteration = 0;
+  int32_t interval = 0;
+  const bool transposed = WrittenTransposition(written, &keyAlteration, &interval);
+  const int16_t saved = key->GetKeyOffset();
+  if (transposed) key->SetKeyOffset(static_cast<int16_t>(keyAlteration));
+  const int32_t alteration = AlterationAgainst(name, key);
+  key->SetKeyOffset(saved);
+  // Written pitch lies the staff's interval above the stored pitch.
+  const int32_t displacement = DisplacementOf(name, key->CalcTonicLetter(), OctaveBase()) - interval;
+  SetDisplacement(static_cast<int16_t>(displacement));
+  SetRaiseLower(static_cast<int16_t>(alteration));
+  return true;
 }
 
 bool FCNote::IsAccidentalShown() {

@@ -47,6 +47,21 @@ class FCNote : public __FCBase {
   // transposition does not enter it. A null key is the key of the note's cell, which callers
   // that have it at hand pass instead.
   void CalcPitchText(FCString* out, const FCKeySignature* key);
+  // The note's letter as written on its staff: in the written key of a staff that transposes
+  // in the first form; 0 for a rest and without an entry.
+  char CalcWrittenLetter();
+  // Half steps of the note's accidentals (1 one sharp, -2 a double flat) in the key of its
+  // cell, or as written on a staff that transposes in the first form when transposed; 0 for a
+  // rest and in a key of another kind.
+  int16_t CalcAccidentals(bool transposed);
+  // The pitch name, letter, accidentals ("#"s or "b"s) and octave ("A#4", "Dbb-1"), in the key
+  // (null: the key of the note's cell). Written asks for the pitch as written on a staff that
+  // transposes in the first form, unless the document writes notes at sounding pitch.
+  void GetPitchName(FCString* out, FCKeySignature* key, bool written);
+  // Sets displacement and raise/lower from such a name (one "x" or "X" also a double sharp; no
+  // octave reads as octave 0), read as GetPitchName writes it; false, with the note unchanged,
+  // for a name that does not begin with "A" to "G" or names an octave outside -5 to 15.
+  bool SetPitchFromName(FCString* name, FCKeySignature* key, bool written);
   // Whether the host shows the note's accidental: from host 0x12000000 the host's own answer
   // (its entry metrics draw it; false when it gives none), below it the note's shown flag.
   bool IsAccidentalShown();
@@ -61,6 +76,8 @@ class FCNote : public __FCBase {
 
   // CalcAlteration in the key; 0 for a rest and for no key or a key of another kind.
   int16_t AlterationIn(const FCKeySignature* key) const;
+  // CalcAccidentals in the key, with the staff's key alteration when transposed.
+  int16_t AccidentalsIn(const FCKeySignature* key, bool transposed, int32_t keyAlteration);
 
   int16_t GetDisplacement() const { return tgf::GetSigned(mRecord, tgf::kDisplacement); }
   void SetDisplacement(int16_t value) { tgf::SetSigned(mRecord, tgf::kDisplacement, value); }
@@ -74,6 +91,11 @@ class FCNote : public __FCBase {
   void SetTieStart(bool on);
 
  private:
+  // Whether written pitch differs from stored pitch at the note: written asked for, the
+  // document not written at sounding pitch, the staff transposed in the first form; then its
+  // key alteration and interval (else both 0).
+  bool WrittenTransposition(bool written, int32_t* keyAlteration, int32_t* interval);
+
   bool mDeleted = false;
   int32_t mIndex;
   uint8_t* mRecord;

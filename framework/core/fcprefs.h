@@ -137,6 +137,18 @@ class FCGeneralPrefs : public __FCPrefsRecord<66> {
   int16_t GetMeasurementUnit() const;
 };
 
+// The document's part-scope word: nonzero when notes are written at sounding pitch, so that
+// written and sounding pitch name the same notes.
+class FCPartScopePrefs : public __FCPrefsRecord<2> {
+ public:
+  int ClassID() const override { return 73; }
+  const char* ClassName() const override { return "FCPartScopePrefs"; }
+  __FCBaseData* NewInstance() override { return new FCPartScopePrefs; }
+  uint32_t GetEDataTag() override { return 0x70667053; }  // 'pfpS'
+
+  uint16_t GetWord() const { return GetRecordWord(mRecord, 0); }
+};
+
 // One of the document's default fonts, by its number: word 0 the font id, word 1 the size,
 // word 2 the effects.
 class FCFontPrefs : public __FCPrefsRecord<6> {

@@ -70,6 +70,26 @@ bool FCStaff::Save() {
   return __FCStaffBase::Save();
 }
 
+namespace {
+
+// A signed 6-bit field of the transposition word.
+int32_t SignedSixBits(uint16_t word, int shift) {
+  const int32_t value = (word >> shift) & 0x3F;
+  return value >= 32 ? value - 64 : value;
+}
+
+}  // namespace
+
+int32_t __FCStaffBase::GetTranspositionKeyAlteration() {
+  if (!IsTransposed() || IsSecondTranspositionForm()) return 0;
+  return SignedSixBits(*GetTranspositionPtr(), 0);
+}
+
+int32_t __FCStaffBase::GetTranspositionInterval() {
+  if (!IsTransposed() || IsSecondTranspositionForm()) return 0;
+  return SignedSixBits(*GetTranspositionPtr(), 6);
+}
+
 uint32_t FCCurrentStaffSpec::GetEDataTag() { return MakeEDataTag('S', 'O', 'S', 'C'); }
 
 bool FCCurrentStaffSpec::LoadAt(uint16_t staff, uint16_t measure, int32_t position) {

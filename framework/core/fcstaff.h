@@ -23,11 +23,22 @@ class __FCStaffBase : public __FCNoInciOther {
   // 0x2000: percussion staff.
   virtual uint16_t* GetNotationFlagsPtr() = 0;
   bool IsPercussion() { return (*GetNotationFlagsPtr() & kPercussionNotation) != 0; }
+  // The transposition word: transposed when it is nonzero outside bit 14; bit 13 selects the
+  // second form, else bits 0-5 are the key alteration and bits 6-11 the diatonic interval
+  // (each a signed 6-bit number).
   virtual uint16_t* GetTranspositionPtr() = 0;
+  bool IsTransposed() { return (*GetTranspositionPtr() & ~kTranspositionUnused) != 0; }
+  bool IsSecondTranspositionForm() { return IsTransposed() && (*GetTranspositionPtr() & kSecondTranspositionForm); }
+  // The key alteration and the interval of the first form; 0 when the staff is not transposed
+  // or transposes in the second form.
+  int32_t GetTranspositionKeyAlteration();
+  int32_t GetTranspositionInterval();
   // Low byte: the staff's clef.
   virtual uint16_t* GetDefaultClefPtr() = 0;
 
   static constexpr uint16_t kPercussionNotation = 0x2000;
+  static constexpr uint16_t kTranspositionUnused = 0x4000;
+  static constexpr uint16_t kSecondTranspositionForm = 0x2000;
 };
 
 class FCStaff : public __FCStaffBase {

@@ -27,6 +27,17 @@ void CacheItem(FCItemListCache& cache, FCString* text) {
   cache.itemsChanged = true;
 }
 
+// The cached item at index goes; the selection stays on its item, and goes with it.
+void DeleteCachedItem(FCItemListCache& cache, int32_t index) {
+  cache.items.DeleteItemAt(index);
+  cache.itemsChanged = true;
+  if (cache.selection == index) {
+    cache.selection = -1;
+  } else if (cache.selection > index) {
+    --cache.selection;
+  }
+}
+
 void ClearItems(FCItemListCache& cache) {
   cache.items.ClearAll();
   cache.itemsChanged = true;
@@ -60,6 +71,15 @@ void FCCtrlPopup::AddItem(FCString* text) {
     return;
   }
   CacheItem(mCache, text);
+}
+
+void FCCtrlPopup::DeleteItem(int32_t index) {
+  if (index < 0 || index >= GetItemCount()) return;
+  if (HWND item = GetItem()) {
+    SendMessageA(item, CB_DELETESTRING, static_cast<WPARAM>(index), 0);
+    return;
+  }
+  DeleteCachedItem(mCache, index);
 }
 
 int32_t FCCtrlPopup::GetItemCount() {
@@ -136,8 +156,7 @@ void FCCtrlListBox::DeleteItem(int32_t index) {
     Send(LB_DELETESTRING, static_cast<WPARAM>(index), 0);
     return;
   }
-  mCache.items.DeleteItemAt(index);
-  mCache.itemsChanged = true;
+  DeleteCachedItem(mCache, index);
 }
 
 void FCCtrlListBox::SetItemText(int32_t index, FCString* text) {

@@ -26,6 +26,8 @@ class FCCtrlPopup : public FCControl {
 
   void Clear();
   void AddItem(FCString* text);
+  // Removes one item; nothing for an index outside the items.
+  void DeleteItem(int32_t index);
   int32_t GetItemCount();
   // 0-based; -1 when nothing is selected.
   int32_t GetSelectedItem();

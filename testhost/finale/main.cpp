@@ -71,10 +71,17 @@ void Validate(const char* path, Checker& c) {
   if (!module) return;
 
   const std::set<std::string> names = ExportedNames(module);
+  // A library whose host reads only the UTF-16 menu record may leave the 8-bit one out.
+  const bool has8Bit = names.count("FinaleExtensionEnumerate") != 0;
   bool all = true;
-  for (const char* name : fxentry::kNames) all = all && names.count(name);
-  c.Check(all, file, "exports the seven entry points by name");
-  c.Check(names.size() == fxentry::kCount, file, "exports nothing else (" + std::to_string(names.size()) + " names)");
+  for (const char* name : fxentry::kNames) {
+    all = all && (names.count(name) || std::strcmp(name, "FinaleExtensionEnumerate") == 0);
+  }
+  c.Check(all, file,
+          has8Bit ? "exports the seven entry points by name"
+                  : "exports the entry points by name (the 8-bit FinaleExtensionEnumerate left out)");
+  const size_t expected = fxentry::kCount - (has8Bit ? 0 : 1);
+  c.Check(names.size() == expected, file, "exports nothing else (" + std::to_string(names.size()) + " names)");
   if (!all) {
     FreeLibrary(module);
     return;
@@ -106,16 +113,19 @@ void Validate(const char* path, Checker& c) {
   c.Check(enumerate16(nullptr, 1, record16) == 0 && std::memcmp(record16, untouched, sizeof record16) == 0, file,
           "FinaleExtensionEnumerate_UTF16 has no entry 1");
 
-  char record8[fxentry::kMenuRecordSize];
-  std::memset(record8, 0x5A, sizeof record8);
-  const int32_t filled8 = enumerate(nullptr, 0, record8);
-  c.Check(filled8 == 1 && record8[0] != 0, file, "FinaleExtensionEnumerate fills entry 0");
-  bool terminated = true;
-  for (int field = 0; field < 3; ++field) {
-    terminated = terminated && Terminated(record8 + field * fxentry::kMenuTextField, fxentry::kMenuTextField);
+  if (enumerate) {
+    char record8[fxentry::kMenuRecordSize];
+    std::memset(record8, 0x5A, sizeof record8);
+    const int32_t filled8 = enumerate(nullptr, 0, record8);
+    c.Check(filled8 == 1 && record8[0] != 0, file, "FinaleExtensionEnumerate fills entry 0");
+    bool terminated = true;
+    for (int field = 0; field < 3; ++field) {
+      terminated = terminated && Terminated(record8 + field * fxentry::kMenuTextField, fxentry::kMenuTextField);
+    }
+    c.Check(terminated, file,
+            "FinaleExtensionEnumerate ends its menu text, description and short name within their fields");
+    c.Check(enumerate(nullptr, 1, record8) == 0, file, "FinaleExtensionEnumerate has no entry 1");
   }
-  c.Check(terminated, file, "FinaleExtensionEnumerate ends its menu text, description and short name within their fields");
-  c.Check(enumerate(nullptr, 1, record8) == 0, file, "FinaleExtensionEnumerate has no entry 1");
   c.Check(status() == 1, file, "FinaleExtensionGetMenuStatus enables the menu item");
 
   testhost::ClearCalls();
@@ -138,10 +148,12 @@ int Usage() {
                        "           [--write-settings <file>] [--count-calls] [--no-invoke] [--host-version <word>]\n"
                        "           [--refuse <call>[=<tag or count>]]... [--open-document <file>]...\n"
                        "           [--view page|scroll] [--view-percent <n>] [--view-page <n>] [--view-measure <n>]\n"
+                       "           [--settings-file <name>=<file>]... [--write-settings-file <name>=<file>]...\n"
+                       "           [--settings-folder empty|none]\n"
                        "         actions: --task <name or folder/name> --choose <id>=<row> --check <id>=<0|1>\n"
                        "           --type <id>=<text> --click <id> --apply --close --answer <yes|no|ok|cancel>\n"
                        "           --resize <width>x<height> --invoke --print-window --picture <name>\n"
-                       "           --switch-document <n>\n");
+                       "           --switch-document <n> --double-click-row <id>=<row>\n");
   return 2;
 }
 

@@ -482,10 +482,12 @@ bool ParseRunArguments(const std::vector<std::string>& arguments, RunArguments* 
       {"--options", &run->options},   {"--write", &run->write},          {"--write-settings", &run->writeSettings},
       {"--store", &run->store},       {"--note-types", &run->noteTypes},  {"--host-version", &run->hostVersion},
       {"--write-store", &run->writeStore}, {"--view", &run->view},         {"--view-percent", &run->viewPercent},
-      {"--view-page", &run->viewPage},     {"--view-measure", &run->viewMeasure}};
+      {"--view-page", &run->viewPage},     {"--view-measure", &run->viewMeasure},
+      {"--settings-folder", &run->settingsFolder}};
   const std::map<std::string, std::vector<std::string>*> lists = {
       {"--refuse", &run->refusals}, {"--percussion-map", &run->percussionMaps}, {"--lock", &run->locks},
-      {"--open-document", &run->otherDocuments}};
+      {"--open-document", &run->otherDocuments}, {"--settings-file", &run->settingsFiles},
+      {"--write-settings-file", &run->writeSettingsFiles}};
   for (size_t i = 1; i < arguments.size(); ++i) {
     const std::string& arg = arguments[i];
     const auto option = options.find(arg);
@@ -495,7 +497,13 @@ bool ParseRunArguments(const std::vector<std::string>& arguments, RunArguments* 
     if (option != options.end()) {
       *option->second = arguments[++i];
     } else if (list != lists.end()) {
-      list->second->push_back(arguments[++i]);
+      const std::string& value = arguments[++i];
+      const size_t equals = value.find('=');
+      const bool folderFile = list->second == &run->settingsFiles || list->second == &run->writeSettingsFiles;
+      if (folderFile && (equals == std::string::npos || equals == 0 || value.find_first_of("\\/:") < equals)) {
+        return *error = arg + ": <name>=<file>, the name a file of the settings folder, not " + value, false;
+      }
+      list->second->push_back(value);
     } else if (arg == "--count-calls") {
       run->countCalls = true;
     } else if (arg == "--no-invoke") {
@@ -556,6 +564,20 @@ bool PrepareRun(const RunArguments& run, std::string* error) {
     if (!ReadFile(Wide(source), &bytes) || !WriteFile(InSettingsFolder(name), bytes)) {
       return *error = "cannot put " + source + " into the settings folder", false;
     }
+  }
+  for (const std::string& file : run.settingsFiles) {
+    const size_t equals = file.find('=');
+    std::string bytes;
+    if (!ReadFile(Wide(file.substr(equals + 1)), &bytes) ||
+        !WriteFile(InSettingsFolder(file.substr(0, equals).c_str()), bytes)) {
+      return *error = "cannot put " + file.substr(equals + 1) + " into the settings folder", false;
+    }
+  }
+  if (run.settingsFolder == "empty" || run.settingsFolder == "none") {
+    testhost::SetSettingsFolderKind(run.settingsFolder == "empty" ? testhost::SettingsFolderKind::kEmpty
+                                                                  : testhost::SettingsFolderKind::kNone);
+  } else if (!run.settingsFolder.empty()) {
+    return *error = "--settings-folder: empty or none, not " + run.settingsFolder, false;
   }
   if (!run.noteTypes.empty()) {
     std::string bytes;
@@ -719,6 +741,15 @@ void RunOnce(const RunArguments& run, RunOutcome* outcome) {
     std::string bytes;
     if (!ReadFile(InSettingsFolder(kStoreFile), &bytes) || !WriteFile(Wide(run.writeStore), bytes)) {
       failures.push_back("no settings store to write to " + run.writeStore);
+    }
+  }
+  // A file the run left out of the folder is not written, so that a comparison finds it missing.
+  for (const std::string& file : run.writeSettingsFiles) {
+    const size_t equals = file.find('=');
+    std::string bytes;
+    if (ReadFile(InSettingsFolder(file.substr(0, equals).c_str()), &bytes) &&
+        !WriteFile(Wide(file.substr(equals + 1)), bytes)) {
+      failures.push_back("cannot write " + file.substr(equals + 1));
     }
   }
 }

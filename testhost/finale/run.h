@@ -53,6 +53,11 @@ struct RunArguments {
   std::vector<std::string> percussionMaps;
   // Cells whose frames come locked: s<staff>m<measure>[L<layer>].
   std::vector<std::string> locks;
+  // "<name>=<file>": files put into the settings folder before the run, and files of the
+  // folder written out after it.
+  std::vector<std::string> settingsFiles, writeSettingsFiles;
+  // "empty": the host names its settings folder with the empty text; "none": it names none.
+  std::string settingsFolder;
   bool countCalls = false;
   bool invoke = true;
   std::vector<Action> actions;

@@ -170,6 +170,18 @@ TEST_F(ControlTest, PopupAndListBoxCacheItemsAndSelection) {
   list->SetItemText(0, nullptr);
   EXPECT_EQ(list->GetSelectedItem(), 1);
   EXPECT_EQ(list->GetItemCount(), 3);
+  // A deleted item takes the selection with it; one before it moves the selection up with its
+  // item; an index outside the items deletes nothing.
+  popup->DeleteItem(0);
+  EXPECT_EQ(popup->GetSelectedItem(), 1);
+  popup->DeleteItem(3);
+  popup->DeleteItem(-1);
+  EXPECT_EQ(popup->GetItemCount(), 2);
+  popup->DeleteItem(1);
+  EXPECT_EQ(popup->GetSelectedItem(), -1);
+  EXPECT_EQ(popup->GetItemCount(), 1);
+  list->DeleteItem(1);
+  EXPECT_EQ(list->GetSelectedItem(), -1);
   popup->Clear();
   list->Clear();
   EXPECT_EQ(popup->GetItemCount(), 0);

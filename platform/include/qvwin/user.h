@@ -109,6 +109,7 @@ struct NMHDR {
 // Buttons, combo boxes and list boxes.
 #define BS_DEFPUSHBUTTON 0x00000001u
 #define CB_ADDSTRING 0x0143
+#define CB_DELETESTRING 0x0144
 #define CB_GETCOUNT 0x0146
 #define CB_GETCURSEL 0x0147
 #define CB_RESETCONTENT 0x014B

@@ -240,7 +240,9 @@ bool DoubleClickListRow(HWND dialog, int id, int row) {
   if (!list || !SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect))) {
     return false;
   }
+  // The first click selects the row and, as a click does, makes it the selection mark.
   SelectListRow(dialog, id, row);
+  SendMessageW(list, LVM_SETSELECTIONMARK, 0, row);
   const LPARAM point = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
   SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
   SendMessageW(list, WM_LBUTTONUP, 0, point);
