@@ -12,6 +12,7 @@
 #include "fcentrydetailmods.h"
 #include "fcentrymetrics.h"
 #include "fcmeasure.h"
+#include "fcnoteentrylayer.h"
 #include "fcpercussionstaff.h"
 #include "fcprefs.h"
 #include "fcsmartshape.h"
@@ -71,8 +72,7 @@ FCNoteEntry::FCNoteEntry(uint8_t* entryRecord, void* frame, FCNoteEntry* previou
     const bool sameSlot = previous && previous->mFrame &&
                           (previous->mFrame == frame || (GetSigned(previous->mFrame, kSlot) == GetSigned(frame, kSlot) &&
                                                          GetSigned(previous->mFrame, kContext) == GetSigned(frame, kContext)));
-    mStaff = sameSlot ? previous->mStaff
-                      : static_cast<int16_t>(FX_SlotToInst(GetSigned(frame, kSlot), GetSigned(frame, kContext)));
+    mStaff = sameSlot ? previous->mStaff : FCFrameLoadHold::StaffOfSlot(GetSigned(frame, kSlot), GetSigned(frame, kContext));
   }
   CreateNotes();
 }

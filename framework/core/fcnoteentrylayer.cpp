@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "fcmusicregion.h"
@@ -37,14 +40,26 @@ constexpr LayerModeRow kLayerModes[] = {
 };
 constexpr int32_t kMaskLayers = 4;
 
+// What the host answered while an FCFrameLoadHold is alive.
+int gFrameLoadHolds = 0;
+std::optional<int32_t> gHeldLayerCount;
+std::map<int16_t, int16_t> gHeldSlots;
+std::map<std::pair<int16_t, int16_t>, int16_t> gHeldStaves;
+
 // The host's layer count, as far as a cell has room for frames.
 int32_t CellLayerCount() {
-  const int32_t layers = FX_GetMaxLayers();
+  const int32_t layers = gHeldLayerCount ? *gHeldLayerCount : FX_GetMaxLayers();
+  if (gFrameLoadHolds > 0) gHeldLayerCount = layers;
   return layers < 0 ? 0 : layers > FCNoteEntryCell::kFrameSlots ? FCNoteEntryCell::kFrameSlots : layers;
 }
 
 // Frames are asked for by the staff's slot, which stays the same over a load.
-int16_t SlotOf(int16_t staff) { return static_cast<int16_t>(FX_InstToSlot(staff, 0)); }
+int16_t SlotOf(int16_t staff) {
+  if (gFrameLoadHolds == 0) return static_cast<int16_t>(FX_InstToSlot(staff, 0));
+  const auto held = gHeldSlots.find(staff);
+  if (held != gHeldSlots.end()) return held->second;
+  return gHeldSlots[staff] = static_cast<int16_t>(FX_InstToSlot(staff, 0));
+}
 
 void* LoadFrame(int16_t slot, int16_t measure, int16_t layer, bool loadFlag) {
   return FX_LoadTGF(0, slot, measure, layer, loadFlag ? 1 : 0);
@@ -170,6 +185,22 @@ bool FCNoteEntryLayer::HasLockedFrame() const {
     if (mFrames[i] && IsLocked(mFrames[i])) return true;
   }
   return false;
+}
+
+FCFrameLoadHold::FCFrameLoadHold() { ++gFrameLoadHolds; }
+
+FCFrameLoadHold::~FCFrameLoadHold() {
+  if (--gFrameLoadHolds > 0) return;
+  gHeldLayerCount.reset();
+  gHeldSlots.clear();
+  gHeldStaves.clear();
+}
+
+int16_t FCFrameLoadHold::StaffOfSlot(int16_t slot, int16_t context) {
+  if (gFrameLoadHolds == 0) return static_cast<int16_t>(FX_SlotToInst(slot, context));
+  const auto held = gHeldStaves.find({slot, context});
+  if (held != gHeldStaves.end()) return held->second;
+  return gHeldStaves[{slot, context}] = static_cast<int16_t>(FX_SlotToInst(slot, context));
 }
 
 bool FCNoteEntryLayer::Load() {

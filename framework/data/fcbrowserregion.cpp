@@ -1,5 +1,6 @@
 #include "fcbrowserregion.h"
 
+#include <memory>
 #include <vector>
 
 #include "fccell.h"
@@ -41,17 +42,24 @@ std::vector<uint8_t> Records(const void* frame) {
 
 bool FCBrowserNoteEntries::IterateCell(FCCell* cell, FCIteratorHandler* handler, FCMusicRegion* region) {
   if (!cell || !handler || !handler->PrepareIteration(cell)) return false;
-  FCNoteEntryCell* entries = cell->CreateNoteEntryCell(GetLayerMode());
+  std::unique_ptr<FCNoteEntryCell> entries(cell->CreateNoteEntryCell(GetLayerMode()));
+  return IterateEntries(entries.get(), handler, region);
+}
+
+bool FCBrowserNoteEntries::IterateLoadedCell(FCCell* cell, FCNoteEntryCell* entries, FCIteratorHandler* handler,
+                                             FCMusicRegion* region) {
+  if (!cell || !entries || !handler || !handler->PrepareIteration(cell)) return false;
+  return IterateEntries(entries, handler, region);
+}
+
+bool FCBrowserNoteEntries::IterateEntries(FCNoteEntryCell* entries, FCIteratorHandler* handler, FCMusicRegion* region) {
   const bool any = entries->GetCount() > 0;
   // Only the frames the handler changed go back to the host.
   std::vector<std::vector<uint8_t>> loaded(FCNoteEntryCell::kFrameSlots);
   for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots && handler->GetSaveFrames(); ++layer) {
     if (entries->GetFrame(layer)) loaded[static_cast<size_t>(layer)] = Records(entries->GetFrame(layer));
   }
-  if (any && !handler->StartIteration()) {
-    delete entries;
-    return false;
-  }
+  if (any && !handler->StartIteration()) return false;
   bool result = true;
   for (int32_t i = 0; i < entries->GetCount() && result; ++i) {
     FCNoteEntry* entry = entries->GetEntryInRegion(i, region);
@@ -77,7 +85,6 @@ bool FCBrowserNoteEntries::IterateCell(FCCell* cell, FCIteratorHandler* handler,
   }
   if (any) handler->IterationDone();
   handler->EndIteration();
-  delete entries;
   return result;
 }
 
@@ -87,8 +94,13 @@ bool FCBrowserTuplets::IterateCell(FCCell* cell, FCIteratorHandler* handler, FCM
   entries.SetLoadFlag(false);
   entries.SetLayerMode(GetLayerMode());
   entries.Load();
-  for (int32_t i = 0; i < entries.GetCount(); ++i) {
-    FCNoteEntry* entry = entries.GetEntryInRegion(i, region);
+  return IterateLoadedCell(&entries, handler, region);
+}
+
+bool FCBrowserTuplets::IterateLoadedCell(FCNoteEntryCell* entries, FCIteratorHandler* handler, FCMusicRegion* region) {
+  if (!entries || !handler) return false;
+  for (int32_t i = 0; i < entries->GetCount(); ++i) {
+    FCNoteEntry* entry = entries->GetEntryInRegion(i, region);
     if (!entry || !(entry->GetEntryFlags() & tgf::kTupletStart)) continue;
     FCTuplet tuplet;
     tuplet.SetNoteEntry(entry);

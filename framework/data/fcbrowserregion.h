@@ -9,6 +9,7 @@
 
 class FCCell;
 class FCMusicRegion;
+class FCNoteEntryCell;
 
 class __FCBrowserRegionBase : public __FCBrowserBase {
  public:
@@ -38,6 +39,9 @@ class FCBrowserNoteEntries : public __FCBrowserRegionBase {
  public:
   const char* ClassName() const override { return "__FCBrowserBase"; }
   bool IterateCell(FCCell* cell, FCIteratorHandler* handler, FCMusicRegion* region) override;
+  // The same over the cell's entries loaded by the caller (not owned), which a task that walks
+  // a cell more than once loads once.
+  bool IterateLoadedCell(FCCell* cell, FCNoteEntryCell* entries, FCIteratorHandler* handler, FCMusicRegion* region);
 
   // Before the frames are saved, the entries the handler gave duration 0 are removed.
   bool GetDeleteZeroDurationEntries() const { return mDeleteZeroDuration; }
@@ -46,6 +50,8 @@ class FCBrowserNoteEntries : public __FCBrowserRegionBase {
   bool GetFrameSaveRefused() const { return mFrameSaveRefused; }
 
  private:
+  bool IterateEntries(FCNoteEntryCell* entries, FCIteratorHandler* handler, FCMusicRegion* region);
+
   bool mDeleteZeroDuration = false;
   bool mFrameSaveRefused = false;
 };
@@ -56,6 +62,8 @@ class FCBrowserTuplets : public __FCBrowserRegionBase {
  public:
   const char* ClassName() const override { return "FCBrowserTuplets"; }
   bool IterateCell(FCCell* cell, FCIteratorHandler* handler, FCMusicRegion* region) override;
+  // The same over the cell's entries loaded by the caller (not owned).
+  bool IterateLoadedCell(FCNoteEntryCell* entries, FCIteratorHandler* handler, FCMusicRegion* region);
 };
 
 #endif

@@ -34,6 +34,9 @@ class FCCellClefChange : public __FCInciOther {
 
   int16_t GetClefIndex() const { return static_cast<int16_t>(GetRecordWord(mRecord, 0)); }
   void SetClefIndex(int16_t clef) { SetRecordWord(mRecord, 0, static_cast<uint16_t>(clef)); }
+  // Where in the measure the clef takes over, in EDUs (word 1).
+  int16_t GetMeasurePos() const { return static_cast<int16_t>(GetRecordWord(mRecord, 2)); }
+  void SetMeasurePos(int16_t position) { SetRecordWord(mRecord, 2, static_cast<uint16_t>(position)); }
 
  private:
   uint8_t mRecord[kRecordSize] = {};

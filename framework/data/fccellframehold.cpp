@@ -83,11 +83,13 @@ void FCCellFrameHold::SetLayerValue(int32_t layer, int16_t value) {
 }
 
 bool FCCellFrameHold::IsClefChange() {
-  const int16_t clef = GetClefIndex();
-  const uint16_t staff = GetStaff();
   if (GetMeasure() < 2) return false;
-  for (int32_t measure = GetMeasure() - 1; measure >= 1; --measure) {
-    FCCell cell(measure, staff);
+  return GetClefIndex() != CalcClefBefore(GetMeasure(), GetStaff());
+}
+
+int16_t FCCellFrameHold::CalcClefBefore(int32_t measure, uint16_t staff) {
+  for (int32_t earlierMeasure = measure - 1; earlierMeasure >= 1; --earlierMeasure) {
+    FCCell cell(earlierMeasure, staff);
     FCCellFrameHold earlier;
     earlier.SetCell(&cell);
     if (!earlier.LoadFirst()) continue;
@@ -98,9 +100,9 @@ bool FCCellFrameHold::IsClefChange() {
         before = changes.GetItemAt(changes.GetCount() - 1)->GetClefIndex();
       }
     }
-    return clef != before;
+    return before;
   }
   FCStaff own;
   own.LoadItem(staff);
-  return clef != (*own.GetDefaultClefPtr() & 0xFF);
+  return static_cast<int16_t>(*own.GetDefaultClefPtr() & 0xFF);
 }

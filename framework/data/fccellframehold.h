@@ -42,6 +42,9 @@ class FCCellFrameHold : public __FCNoInciCellDetail {
   // staff's nearest earlier frame hold (the last change of its clef list, when it names one),
   // else the staff's own clef. False in measure 1.
   bool IsClefChange();
+  // The clef in force at the start of the staff's measure before any hold of its own: the last
+  // clef of the nearest earlier frame hold, else the staff's own clef.
+  static int16_t CalcClefBefore(int32_t measure, uint16_t staff);
   int32_t GetLayerCount() const { return mLayerCount; }
   // layer 0-based; 0 outside the layers.
   int16_t GetLayerValue(int32_t layer) const;

@@ -8,6 +8,8 @@
 #include "cadrillosettings.h"
 #include "fcbeatchart.h"
 #include "fccell.h"
+#include "fccellclefchange.h"
+#include "fccellframehold.h"
 #include "fcchord.h"
 #include "fcentryframe.h"
 #include "fcentrymetrics.h"
@@ -153,6 +155,43 @@ bool SaveInMergedMeasure(Record* record, const FCMusicRegion* region, Change cha
   return copy->SaveNewInci(static_cast<uint16_t>(region->GetStartMeasure()));
 }
 
+// A merged position in a 16-bit record word: past its range, the latest it can hold.
+int16_t MergedPosition(int32_t position) { return static_cast<int16_t>(position > INT16_MAX ? INT16_MAX : position); }
+
+// The clefs a frame hold sets, moved by the offset: the changes of its clef list, or its clef
+// at 0; false for a hold naming an empty list, which sets none. The number of the list whose
+// changes it took goes to list.
+bool AppendHeldClefs(FCCellFrameHold* hold, int32_t offset, FCCellClefChanges* clefs, uint16_t* list) {
+  if ((hold->GetFlags() & FCCellFrameHold::kKeepClef) == 0) {
+    auto* change = new FCCellClefChange;
+    change->SetClefIndex(hold->GetClefIndex());
+    change->SetMeasurePos(MergedPosition(offset));
+    clefs->Add(change);
+    return true;
+  }
+  const auto named = static_cast<uint16_t>(hold->GetClefIndex());
+  FCCellClefChanges changes;
+  if (changes.LoadAllForItem(named) == 0) return false;
+  *list = named;
+  for (int32_t i = 0; i < changes.GetCount(); ++i) {
+    auto* change = static_cast<FCCellClefChange*>(changes.GetItemAt(i)->Clone());
+    change->SetMeasurePos(MergedPosition(change->GetMeasurePos() + offset));
+    clefs->Add(change);
+  }
+  return true;
+}
+
+// Saves the changes as new incidents of the list; as a new list (the number the host gives its
+// first change) when list is 0. False when the host refused one.
+bool SaveClefChanges(FCCellClefChanges* changes, int32_t from, uint16_t* list) {
+  for (int32_t i = from; i < changes->GetCount(); ++i) {
+    FCCellClefChange* change = changes->GetItemAt(i);
+    if (!change->SaveNewInci(*list == 0 ? 0xFFFF : *list)) return false;
+    *list = change->GetItemNo();
+  }
+  return true;
+}
+
 
 
 }  // namespace
@@ -250,7 +289,8 @@ bool FCMeasureMerger::Merge(FCMusicRegion* region) {
   // save stops the merge there, and the caller's edit block puts everything back.
   const bool moved = MergeMeasureNumberRegions(region) && MergeSmartShapes(region) && MergeExpressions(region) &&
                      MergeMeasureTexts(region) && MergeTempoElements(region) && MergeMidiExpressions(region) &&
-                     MergeStaffStyles(region) && MergeChords(region) && MergeBeatCharts(region) &&
+                     MergeStaffStyles(region) && MergeChords(region) && MergeClefChanges(region) &&
+                     MergeBeatCharts(region) &&
                      MergeTimeSignatures(region) && MergeCellTimeSignatures(region);
   if (!moved) return false;
   if (last > first) FX_DeleteMeasures(static_cast<int16_t>(first + 1), static_cast<int16_t>(last - first));
@@ -586,6 +626,61 @@ bool FCMeasureMerger::MergeMidiExpressions(FCMusicRegion* region) {
 }
 
 bool FCMeasureMerger::MergeChords(FCMusicRegion* region) { return CopyLaterCellDetails<FCChords>(region, false); }
+
+bool FCMeasureMerger::MergeClefChanges(FCMusicRegion* region) {
+  const int32_t first = region->GetStartMeasure();
+  StaffOffsets offsets(region);
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    const int16_t staff = StaffAt(region, slot);
+    FCCellClefChanges later;
+    std::vector<uint16_t> laterLists;
+    for (int32_t m = first + 1; m <= region->GetEndMeasure(); ++m) {
+      FCCell cell(m, staff);
+      FCCellFrameHold hold;
+      hold.SetCell(&cell);
+      uint16_t list = 0;
+      if (hold.LoadFirst()) AppendHeldClefs(&hold, offsets.Of(staff, m), &later, &list);
+      if (list != 0) laterLists.push_back(list);
+    }
+    if (later.GetCount() == 0 && laterLists.empty()) continue;
+    FCCell merged(first, staff);
+    FCCellFrameHold hold;
+    hold.SetCell(&merged);
+    const bool held = hold.LoadFirst();
+    FCCellClefChanges clefs;
+    uint16_t list = 0;
+    if (!held || !AppendHeldClefs(&hold, 0, &clefs, &list)) {
+      auto* start = new FCCellClefChange;
+      start->SetClefIndex(FCCellFrameHold::CalcClefBefore(first, staff));
+      clefs.Add(start);
+    }
+    // S's own list grows by the clefs that change; a clef S held as a word becomes a new list.
+    const int32_t kept = list != 0 ? clefs.GetCount() : 0;
+    for (int32_t i = 0; i < later.GetCount(); ++i) {
+      FCCellClefChange* change = later.GetItemAt(i);
+      if (change->GetClefIndex() == clefs.GetItemAt(clefs.GetCount() - 1)->GetClefIndex()) continue;
+      clefs.Add(change->Clone());
+    }
+    if (clefs.GetCount() > std::max<int32_t>(kept, 1)) {
+      const bool newList = list == 0;
+      if (!SaveClefChanges(&clefs, kept, &list)) return false;
+      // A cell without a hold gets a new one; the failed load left the first object unloaded.
+      FCCellFrameHold created;
+      created.SetCell(&merged);
+      FCCellFrameHold* named = held ? &hold : &created;
+      if (newList) {
+        named->SetFlags(named->GetFlags() | FCCellFrameHold::kKeepClef);
+        named->SetClefIndex(static_cast<int16_t>(list));
+        if (!(held ? named->Save() : named->SaveNew())) return false;
+      }
+    }
+    for (uint16_t gone : laterLists) {
+      FCCellClefChanges changes;
+      if (gone != list && !changes.DeleteAllForItem(gone)) return false;
+    }
+  }
+  return true;
+}
 
 bool FCMeasureMerger::MergeStaffStyles(FCMusicRegion* region) {
   const int32_t first = region->GetStartMeasure();

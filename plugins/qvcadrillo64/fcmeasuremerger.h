@@ -94,6 +94,10 @@ class FCMeasureMerger : public __FCBase {
   bool MergeMidiExpressions(FCMusicRegion* region);
   bool MergeStaffStyles(FCMusicRegion* region);
   bool MergeChords(FCMusicRegion* region);
+  // The clefs of the later measures (their frame holds' clefs and clef lists) join S's clef
+  // list at their merged positions; the later measures' lists, which nothing names once their
+  // measures go, are deleted.
+  bool MergeClefChanges(FCMusicRegion* region);
 
   bool MergeBeatCharts(FCMusicRegion* region);
   bool MergeTimeSignatures(FCMusicRegion* region);

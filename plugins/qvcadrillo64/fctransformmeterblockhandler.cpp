@@ -1,6 +1,7 @@
 #include "fctransformmeterblockhandler.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -124,24 +125,6 @@ bool IsTopDivisibleBy(FCTimeSignature* signature, int32_t divisor) {
   return true;
 }
 
-bool MatchesMeasureDuration(FCMusicRegion* region) {
-  const auto measure = region->GetStartMeasure();
-  const int32_t layers = FX_GetMaxLayers();
-  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
-    const auto staff = static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
-    int32_t longest = 0;
-    for (int32_t layer = 0; layer < layers; ++layer) {
-      void* frame = FX_LoadTGF(0, static_cast<int16_t>(FX_InstToSlot(staff, 0)), measure, static_cast<int16_t>(layer), 1);
-      if (!frame) continue;
-      const int32_t duration = FX_GetTGFDuration(frame);
-      if (duration > longest) longest = duration;
-      FX_FreeTGF(frame);
-    }
-    if (longest != 0 && longest != FX_GetMeasureDuration(staff, measure)) return false;
-  }
-  return true;
-}
-
 namespace {
 
 // Moves the position of every loaded record, then saves them in order.
@@ -156,12 +139,6 @@ bool ScalePositions(Records* records, int32_t multiplier, int32_t divisor) {
 }
 
 }  // namespace
-
-bool ScaleCellExpressions(FCCell* cell, int32_t multiplier, int32_t divisor) {
-  FCExpressions expressions;
-  expressions.LoadAllForCell(cell);
-  return ScalePositions(&expressions, multiplier, divisor);
-}
 
 bool ScaleCellMidiExpressions(FCCell* cell, int32_t multiplier, int32_t divisor) {
   FCMidiExpressions expressions;
@@ -189,11 +166,15 @@ bool ScaleCellMeasureTexts(FCCell* cell, int32_t multiplier, int32_t divisor) {
 }
 
 bool ScaleStaffStyles(int32_t staff, int32_t measure, int32_t multiplier, int32_t divisor) {
-  const MeterScale scale{multiplier, divisor};
   FCStaffStyleAssigns styles;
   styles.LoadAllForItem(static_cast<uint16_t>(staff));
-  for (int32_t i = 0; i < styles.GetCount(); ++i) {
-    FCStaffStyleAssign* style = styles.GetItemAt(i);
+  return ScaleStaffStyles(&styles, measure, multiplier, divisor);
+}
+
+bool ScaleStaffStyles(FCStaffStyleAssigns* styles, int32_t measure, int32_t multiplier, int32_t divisor) {
+  const MeterScale scale{multiplier, divisor};
+  for (int32_t i = 0; i < styles->GetCount(); ++i) {
+    FCStaffStyleAssign* style = styles->GetItemAt(i);
     bool changed = false;
     if (style->GetStartMeasure() == measure) {
       style->SetStartMeasurePos(scale.Apply(style->GetStartMeasurePos()));
@@ -249,10 +230,6 @@ bool IsTransformTask(int32_t task) {
   return IsMeterTask(task) || (task >= kCompoundToTriplet && task <= kSplitCompound);
 }
 
-int32_t SlotStaff(FCMusicRegion* region, int32_t slot) {
-  return FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext());
-}
-
 }  // namespace
 
 bool FCTransformMeterBlockHandler::ChangesTop() const { return gCadrilloOptions.transformTimeSigPart == kTopPart; }
@@ -273,13 +250,25 @@ bool FCTransformMeterBlockHandler::Execute() {
   mCompositeUsersScanned = false;
   mCompositeUsers.clear();
   mCompositeNumbers.clear();
+  // The host's layer count and staff slots stay as they are over the run; what it reads is
+  // read once, and every cell is loaded once for its check and its conversion.
+  FCFrameLoadHold frameLoadHold;
+  mRun = RunCache();
+  struct ClearRun {
+    RunCache* run;
+    ~ClearRun() { *run = RunCache(); }
+  } clearRun{&mRun};
   // Every measure is checked before any is converted: a composite signature the converted
   // measures share is then rewritten once, in place when nothing else uses it.
   for (int32_t m = first; first > 0 && m <= last; ++m) {
     region.SetStartMeasure(static_cast<int16_t>(m));
     region.SetEndMeasure(static_cast<int16_t>(m));
     ++mMeasuresTried;
-    if (CheckMeasure(&region)) mConverted.push_back(m);
+    if (CheckMeasure(&region)) {
+      mConverted.push_back(m);
+    } else {
+      DropCells(m);
+    }
   }
   mMeasuresPassed = static_cast<int32_t>(mConverted.size());
   if (mCheckOnly || mConverted.empty()) return !mConverted.empty();
@@ -289,9 +278,13 @@ bool FCTransformMeterBlockHandler::Execute() {
   for (const int32_t m : mConverted) {
     region.SetStartMeasure(static_cast<int16_t>(m));
     region.SetEndMeasure(static_cast<int16_t>(m));
-    // Beat tuplets group the entries by the old time signature.
-    if (task == kCompoundToTriplet) Saved(AddBeatTuplets(&region, true));
-    if (task == kTripletToCompound && o.dupletsInCompound) Saved(AddBeatTuplets(&region, false));
+    // Beat tuplets group the entries by the old time signature; the cells they change are
+    // loaded again, with the new tuplets' groups.
+    if (task == kCompoundToTriplet || (task == kTripletToCompound && o.dupletsInCompound)) {
+      Saved(AddBeatTuplets(&region, task == kCompoundToTriplet,
+                           [&](int16_t slot) { return LoadedCell(m, SlotStaff(&region, slot)); }));
+      DropCells(m);
+    }
     // A refusal stops the run: its edit block puts back what the run changed.
     if (mSaveFailed) break;
     TransformTimeSignatures(m, &region);
@@ -302,14 +295,16 @@ bool FCTransformMeterBlockHandler::Execute() {
       if (o.expressionToolTransform) TransformTempoExpressions(m);
     }
     TransformEntries(&region);
-    if (task == kHalfMeter && o.transformRebeam) FX_RebeamRegion(region.GetRecord());
+    if (task == kHalfMeter && o.transformRebeam) {
+      DropCells(m);
+      FX_RebeamRegion(region.GetRecord());
+    }
     if (IsCompoundConversion(task)) {
-      FCBrowserTuplets browser;
-      browser.SetLayerMode(FCNoteEntryCell::kAllLayers);
       FCTupletPostProcessingHandler handler(task, task == kTripletToCompound);
-      browser.ForEachCellInRegion(&handler, &region);
+      WalkLoadedCells(&handler, &region, true, nullptr);
       Saved(!handler.GetSaveFailed());
     }
+    DropCells(m);
     ScaleMeasureItems(&region, &marks);
     if (mSaveFailed) break;
   }
@@ -326,10 +321,8 @@ bool FCTransformMeterBlockHandler::CheckMeasure(FCMusicRegion* region) {
     return false;
   }
   // Every layer changes with the measure's time signature, hidden ones too.
-  FCBrowserNoteEntries browser;
-  browser.SetLayerMode(FCNoteEntryCell::kAllLayers);
   FCNoteEntryProcessingHandler handler(task, true);
-  browser.ForEachCellInRegion(&handler, region);
+  WalkLoadedCells(&handler, region, false, nullptr);
   if (handler.GetFailureSeen()) {
     RaiseFailure(handler.GetFailureReasons());
     return false;
@@ -346,7 +339,7 @@ bool FCTransformMeterBlockHandler::CheckTimeSignatures(int32_t measure, FCMusicR
   }
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     FCCell cell(measure, SlotStaff(region, slot));
-    if (cell.HasIndependentSignatureDetail() && !CheckTimeSignature(cell.GetCachedTimeSignature(), true)) return false;
+    if (HasOwnSignature(&cell) && !CheckTimeSignature(cell.GetCachedTimeSignature(), true)) return false;
   }
   return true;
 }
@@ -392,10 +385,8 @@ bool FCTransformMeterBlockHandler::CheckTuplets(FCMusicRegion* region) {
   const int32_t task = GetTaskID();
   if (task == kDoubleMeter || task == kHalfMeter || task == kCreateCompound || task == kSplitCompound) return true;
   if (!IsCompoundConversion(task)) return false;
-  FCBrowserTuplets browser;
-  browser.SetLayerMode(FCNoteEntryCell::kAllLayers);
   FCTupletProcessingHandler handler(task, true);
-  browser.ForEachCellInRegion(&handler, region);
+  WalkLoadedCells(&handler, region, true, nullptr);
   if (task == kCompoundToTriplet && handler.GetDupletCount() != handler.GetTupletsSeen()) {
     RaiseFailure(kNoDupletFeel);
     return false;
@@ -418,7 +409,7 @@ void FCTransformMeterBlockHandler::TransformTimeSignatures(int32_t measure, FCMu
   }
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     FCCell cell(measure, SlotStaff(region, slot));
-    if (cell.HasIndependentSignatureDetail() && TransformTimeSignature(cell.GetCachedTimeSignature(), true)) {
+    if (HasOwnSignature(&cell) && TransformTimeSignature(cell.GetCachedTimeSignature(), true)) {
       Saved(cell.SaveIndependentSignatures());
     }
   }
@@ -523,20 +514,95 @@ void FCTransformMeterBlockHandler::ScanCompositeUsers() {
 }
 
 void FCTransformMeterBlockHandler::TransformEntries(FCMusicRegion* region) {
-  FCBrowserNoteEntries browser;
-  browser.SetLayerMode(FCNoteEntryCell::kAllLayers);
   FCNoteEntryProcessingHandler handler(GetTaskID(), false);
-  browser.ForEachCellInRegion(&handler, region);
-  Saved(!browser.GetFrameSaveRefused());
+  bool refused = false;
+  WalkLoadedCells(&handler, region, false, &refused);
+  Saved(!refused);
 }
 
 void FCTransformMeterBlockHandler::TransformTuplets(FCMusicRegion* region) {
   if (GetTaskID() != kDoubleMeter && GetTaskID() != kHalfMeter) return;
-  FCBrowserTuplets browser;
-  browser.SetLayerMode(FCNoteEntryCell::kAllLayers);
   FCTupletProcessingHandler handler(GetTaskID(), false);
-  browser.ForEachCellInRegion(&handler, region);
+  WalkLoadedCells(&handler, region, true, nullptr);
   Saved(!handler.GetSaveFailed());
+}
+
+int16_t FCTransformMeterBlockHandler::SlotStaff(FCMusicRegion* region, int32_t slot) {
+  std::vector<int16_t>& staves = mRun.staves;
+  if (slot < 1) return static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
+  while (static_cast<int32_t>(staves.size()) < slot) {
+    staves.push_back(static_cast<int16_t>(
+        FX_SlotToInst(static_cast<int16_t>(staves.size() + 1), region->GetStartContext())));
+  }
+  return staves[static_cast<size_t>(slot - 1)];
+}
+
+FCNoteEntryCell* FCTransformMeterBlockHandler::LoadedCell(int32_t measure, int16_t staff) {
+  std::unique_ptr<FCNoteEntryCell>& cell = mRun.cells[{measure, staff}];
+  if (!cell) cell.reset(FCCell(measure, staff).CreateNoteEntryCell(FCNoteEntryCell::kAllLayers));
+  return cell.get();
+}
+
+void FCTransformMeterBlockHandler::DropCells(int32_t measure) {
+  auto& cells = mRun.cells;
+  cells.erase(cells.lower_bound({measure, INT32_MIN}), cells.lower_bound({measure + 1, INT32_MIN}));
+}
+
+bool FCTransformMeterBlockHandler::CellHasRecords(__FCBaseData&& kind, int32_t measure, int32_t staff) {
+  const uint32_t tag = kind.GetEDataTag();
+  auto found = mRun.recordCells.find(tag);
+  if (found == mRun.recordCells.end()) {
+    found = mRun.recordCells.emplace(tag, std::set<CellKey>()).first;
+    uint8_t key[__FCBaseData::kKeySize] = {};
+    for (;;) {
+      uint8_t before[sizeof key];
+      std::memcpy(before, key, sizeof key);
+      if (FX_NextEData(tag, key, nullptr, nullptr, kind.GetEDataVersion()) == 0 ||
+          std::memcmp(before, key, sizeof key) == 0) {
+        break;
+      }
+      found->second.insert({GetRecordWord(key, 2), GetRecordWord(key, 0)});
+    }
+  }
+  return found->second.count({measure, staff}) != 0;
+}
+
+bool FCTransformMeterBlockHandler::MatchesMeasureDuration(FCMusicRegion* region) {
+  const int32_t measure = region->GetStartMeasure();
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    const int16_t staff = SlotStaff(region, slot);
+    FCNoteEntryCell* cell = LoadedCell(measure, staff);
+    int32_t longest = 0;
+    for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
+      void* frame = cell->GetFrame(layer);
+      // An empty frame lasts nothing.
+      if (!frame || tgf::EntryCount(frame) == 0) continue;
+      const int32_t duration = FX_GetTGFDuration(frame);
+      if (duration > longest) longest = duration;
+    }
+    if (longest != 0 && longest != FX_GetMeasureDuration(staff, static_cast<int16_t>(measure))) return false;
+  }
+  return true;
+}
+
+bool FCTransformMeterBlockHandler::HasOwnSignature(FCCell* cell) {
+  return CellHasRecords(FCIndependentCellDetail(), cell->GetMeasure(), cell->GetStaff()) &&
+         cell->HasIndependentSignatureDetail();
+}
+
+void FCTransformMeterBlockHandler::WalkLoadedCells(FCIteratorHandler* handler, FCMusicRegion* region, bool tuplets,
+                                                   bool* saveRefused) {
+  FCBrowserNoteEntries entries;
+  FCBrowserTuplets tupletBrowser;
+  const int32_t measure = region->GetStartMeasure();
+  for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
+    FCCell cell(measure, SlotStaff(region, slot));
+    FCNoteEntryCell* loaded = LoadedCell(measure, static_cast<int16_t>(cell.GetStaff()));
+    const bool goOn = tuplets ? tupletBrowser.IterateLoadedCell(loaded, handler, region)
+                              : entries.IterateLoadedCell(&cell, loaded, handler, region);
+    if (!goOn) break;
+  }
+  if (saveRefused) *saveRefused = entries.GetFrameSaveRefused();
 }
 
 void FCTransformMeterBlockHandler::ScaleTempoChanges(int32_t measure) {
@@ -630,13 +696,34 @@ void FCTransformMeterBlockHandler::ScaleMeasureItems(FCMusicRegion* region, FCSm
   MeterScale scale{};
   if (!region || !GetMeterScale(GetTaskID(), &scale)) return;
   const int32_t measure = region->GetStartMeasure();
+  // Only cells that hold records of a kind load them; a staff's style assignments are loaded
+  // once per run.
+  FCExpressions measureExpressions;
+  measureExpressions.LoadAllForItem(static_cast<uint16_t>(measure));
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     FCCell cell(measure, SlotStaff(region, slot));
-    Saved(ScaleCellExpressions(&cell, scale.multiplier, scale.divisor));
-    Saved(ScaleCellMidiExpressions(&cell, scale.multiplier, scale.divisor));
-    Saved(ScaleCellChords(&cell, scale.multiplier, scale.divisor));
-    Saved(ScaleCellMeasureTexts(&cell, scale.multiplier, scale.divisor));
-    Saved(ScaleStaffStyles(cell.GetStaff(), measure, scale.multiplier, scale.divisor));
+    const int32_t staff = cell.GetStaff();
+    FCExpressions expressions;
+    for (int32_t i = 0; i < measureExpressions.GetCount(); ++i) {
+      FCExpression* expression = measureExpressions.GetItemAt(i);
+      if (expression->GetStaff() == static_cast<uint16_t>(staff)) expressions.Add(expression->Clone());
+    }
+    Saved(ScalePositions(&expressions, scale.multiplier, scale.divisor));
+    if (CellHasRecords(FCMidiExpression(), measure, staff)) {
+      Saved(ScaleCellMidiExpressions(&cell, scale.multiplier, scale.divisor));
+    }
+    if (CellHasRecords(FCChord(), measure, staff)) {
+      Saved(ScaleCellChords(&cell, scale.multiplier, scale.divisor));
+    }
+    if (CellHasRecords(FCMeasureText(), measure, staff)) {
+      Saved(ScaleCellMeasureTexts(&cell, scale.multiplier, scale.divisor));
+    }
+    std::unique_ptr<FCStaffStyleAssigns>& styles = mRun.staffStyles[staff];
+    if (!styles) {
+      styles = std::make_unique<FCStaffStyleAssigns>();
+      styles->LoadAllForItem(static_cast<uint16_t>(staff));
+    }
+    Saved(ScaleStaffStyles(styles.get(), measure, scale.multiplier, scale.divisor));
   }
   FCTempoElements tempos;
   tempos.LoadAllForItem(static_cast<uint16_t>(measure));

@@ -7,10 +7,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "fcmetertaskblockhandler.h"
+#include "fcnoteentrylayer.h"
+#include "fcstaffstyleassign.h"
 
 class FCCell;
 class FCMusicRegion;
@@ -67,18 +71,16 @@ bool ScaleTimeSigTop(FCTimeSignature* signature, int32_t multiplier, int32_t div
 bool ScaleTimeSigBottom(FCTimeSignature* signature, int32_t multiplier, int32_t divisor, bool inPlace);
 // Every beat count of the top is a multiple of divisor.
 bool IsTopDivisibleBy(FCTimeSignature* signature, int32_t divisor);
-// The longest layer of each staff in the region's start measure fills the measure exactly, or
-// the staff is empty.
-bool MatchesMeasureDuration(FCMusicRegion* region);
-// Move the positions of the cell's expressions, MIDI expressions and chord symbols; false when
-// the host refused a save (the records after it are not saved).
-bool ScaleCellExpressions(FCCell* cell, int32_t multiplier, int32_t divisor);
+// Move the positions of the cell's MIDI expressions and chord symbols; false when the host
+// refused a save (the records after it are not saved).
 bool ScaleCellMidiExpressions(FCCell* cell, int32_t multiplier, int32_t divisor);
 bool ScaleCellChords(FCCell* cell, int32_t multiplier, int32_t divisor);
 // The same for the cell's measure texts, and for the staff style assignments of a staff that
 // start or end in the measure.
 bool ScaleCellMeasureTexts(FCCell* cell, int32_t multiplier, int32_t divisor);
 bool ScaleStaffStyles(int32_t staff, int32_t measure, int32_t multiplier, int32_t divisor);
+// The same over a staff's assignments loaded by the caller: the changed ones are saved.
+bool ScaleStaffStyles(FCStaffStyleAssigns* styles, int32_t measure, int32_t multiplier, int32_t divisor);
 
 }  // namespace cadrillo
 
@@ -143,6 +145,31 @@ class FCTransformMeterBlockHandler : public FCMeterTaskBlockHandler {
   // Lists the signatures of the document that name composite records, once per run.
   void ScanCompositeUsers();
 
+  // A cell (measure, staff).
+  using CellKey = std::pair<int32_t, int32_t>;
+  // What a run reads once: the staff of each slot, every layer of the cells it checks and
+  // converts, which cells hold records of a kind, and each staff's style assignments.
+  struct RunCache {
+    std::vector<int16_t> staves;
+    std::map<CellKey, std::unique_ptr<FCNoteEntryCell>> cells;
+    std::map<uint32_t, std::set<CellKey>> recordCells;
+    std::map<int32_t, std::unique_ptr<FCStaffStyleAssigns>> staffStyles;
+  };
+  // The staff of a slot of the whole document.
+  int16_t SlotStaff(FCMusicRegion* region, int32_t slot);
+  // The cell with every layer, loaded once until DropCells.
+  FCNoteEntryCell* LoadedCell(int32_t measure, int16_t staff);
+  void DropCells(int32_t measure);
+  // The cell holds a record of the kind: one walk over the kind's keys per run.
+  bool CellHasRecords(__FCBaseData&& kind, int32_t measure, int32_t staff);
+  // The longest layer of each staff in the region's start measure fills the measure exactly,
+  // or the staff is empty.
+  bool MatchesMeasureDuration(FCMusicRegion* region);
+  // The cell's staff has its own signature there.
+  bool HasOwnSignature(FCCell* cell);
+  // Hands the handler every entry of each cell of the region's measure, the cells loaded once.
+  void WalkLoadedCells(FCIteratorHandler* handler, FCMusicRegion* region, bool tuplets, bool* saveRefused);
+
   // The top option of Double and Half Meter: change the top number, not the beat duration.
   bool ChangesTop() const;
   void RaiseFailure(uint32_t reasons) { mFailureReasons |= reasons; }
@@ -161,6 +188,7 @@ class FCTransformMeterBlockHandler : public FCMeterTaskBlockHandler {
   std::map<CompositeKey, std::vector<CompositeUser>> mCompositeUsers;
   // Composite records rewritten by this run, and the number their signatures now name.
   std::map<CompositeKey, int32_t> mCompositeNumbers;
+  RunCache mRun;
 };
 
 #endif

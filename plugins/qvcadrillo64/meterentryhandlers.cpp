@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "cadrillosettings.h"
 #include "fcbytes.h"
@@ -201,17 +202,18 @@ bool CountsForBeatGroups(FCNoteEntry* entry) {
   return false;
 }
 
-// True when a tuplet was asked for; refused is set when the host refused one.
-bool AddLayerBeatTuplets(FCNoteEntryCell* cell, FCTimeSignature* signature, bool toTriplets, bool* refused) {
-  FCNoteEntry* first = cell->GetItemAt(0);
+// The entries of one layer, in order; true when a tuplet was asked for; refused is set when the
+// host refused one.
+bool AddLayerBeatTuplets(const std::vector<FCNoteEntry*>& entries, FCTimeSignature* signature, bool toTriplets,
+                         FCTupletPrefs* defaults, bool* refused) {
+  FCNoteEntry* first = entries.front();
   BeatGroup group{first, 0, 1, first->GetDuration(), first->GetDuration()};
   bool created = false;
   auto create = [&](int32_t total) {
-    if (!CreateBeatTuplet(group.first, total, group.shortest, toTriplets)) *refused = true;
+    if (!CreateBeatTuplet(group.first, total, group.shortest, toTriplets, defaults)) *refused = true;
     created = true;
   };
-  for (int32_t i = 0; i < cell->GetCount(); ++i) {
-    FCNoteEntry* entry = cell->GetItemAt(i);
+  for (FCNoteEntry* entry : entries) {
     if (!CountsForBeatGroups(entry)) continue;
     const int32_t position = entry->GetMeasurePos();
     const int32_t duration = entry->GetDuration();
@@ -230,41 +232,51 @@ bool AddLayerBeatTuplets(FCNoteEntryCell* cell, FCTimeSignature* signature, bool
 
 }  // namespace
 
-bool AddBeatTuplets(FCMusicRegion* region, bool toTriplets) {
+bool AddBeatTuplets(FCMusicRegion* region, bool toTriplets, const std::function<FCNoteEntryCell*(int16_t)>& cellOf) {
   FCMeasure measure;
   if (!measure.LoadItem(static_cast<uint16_t>(region->GetStartMeasure()))) return true;
   FCTimeSignature* signature = measure.GetTimeSignature();
   if (!signature) return true;
+  FCTupletPrefs defaults;
+  bool defaultsLoaded = false;
   bool saved = true;
-  const int32_t layers = FX_GetMaxLayers();
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
-    FCCell cell(region->GetStartMeasure(), FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
-    for (int32_t layer = 1; layer <= layers; ++layer) {
-      std::unique_ptr<FCNoteEntryCell> entries(cell.CreateNoteEntryCell(layer));
-      if (entries->GetCount() == 0) continue;
+    FCNoteEntryCell* cell = cellOf(static_cast<int16_t>(slot));
+    std::vector<FCNoteEntry*> layers[FCNoteEntryCell::kFrameSlots];
+    for (int32_t i = 0; cell && i < cell->GetCount(); ++i) {
+      FCNoteEntry* entry = cell->GetItemAt(i);
+      const int32_t layer = entry->GetLayerIndex();
+      if (layer >= 0 && layer < FCNoteEntryCell::kFrameSlots) layers[layer].push_back(entry);
+    }
+    for (const std::vector<FCNoteEntry*>& entries : layers) {
+      if (entries.empty()) continue;
+      if (!defaultsLoaded) {
+        defaults.LoadPrefs(1);
+        defaultsLoaded = true;
+      }
       bool refused = false;
-      const bool created = AddLayerBeatTuplets(entries.get(), signature, toTriplets, &refused);
+      const bool created = AddLayerBeatTuplets(entries, signature, toTriplets, &defaults, &refused);
       // Notes scaled without the tuplet that was to hold them would not fill their beat.
       if (refused) return false;
-      if (!created) continue;
-      for (int32_t frameSlot = 0; frameSlot < FCNoteEntryCell::kFrameSlots; ++frameSlot) {
-        void* frame = entries->GetFrame(frameSlot);
-        if (frame && GetRecordWord(frame, tgf::kLock) == 0 && FX_SaveTGF(frame) == 0) saved = false;
-      }
+      void* frame = entries.front()->GetFrame();
+      if (created && frame && GetRecordWord(frame, tgf::kLock) == 0 && FX_SaveTGF(frame) == 0) saved = false;
     }
   }
   return saved;
 }
 
-bool CreateBeatTuplet(FCNoteEntry* entry, int32_t total, int32_t unit, bool triplet) {
+bool CreateBeatTuplet(FCNoteEntry* entry, int32_t total, int32_t unit, bool triplet, FCTupletPrefs* defaults) {
   // Entries without a duration make no tuplet (and no count).
   if (!entry || unit <= 0) return true;
   const int32_t count = total / unit;
   if (triplet ? IsOneOf(kNoTripletCounts, count) : IsOneOf(kNoDupletCounts, count)) return true;
-  FCTupletPrefs defaults;
-  defaults.LoadPrefs(1);
+  FCTupletPrefs loaded;
+  if (!defaults) {
+    loaded.LoadPrefs(1);
+    defaults = &loaded;
+  }
   FCTuplet tuplet;
-  defaults.CopyToTuplet(&tuplet);
+  defaults->CopyToTuplet(&tuplet);
   tuplet.SetNoteEntry(entry);
   tuplet.SetRatio(static_cast<int16_t>(count), static_cast<int16_t>(unit), 1,
                   static_cast<int16_t>(triplet ? 2 * total / 3 : 3 * total / 2));

@@ -6,12 +6,15 @@
 #define QV_METERENTRYHANDLERS_H
 
 #include <cstdint>
+#include <functional>
 
 #include "fccollection.h"
 
 class FCMusicRegion;
 class FCNoteEntry;
+class FCNoteEntryCell;
 class FCTuplet;
+class FCTupletPrefs;
 
 namespace cadrillo {
 
@@ -102,12 +105,15 @@ class FCTupletPostProcessingHandler : public FCIteratorHandler {
 
 // A tuplet over every beat group of the old meter in each layer of the region's start
 // measure, hidden layers included: triplets for a conversion from compound meter, duplets for
-// one to it. False when the host refused a tuplet or a frame save.
-bool AddBeatTuplets(FCMusicRegion* region, bool toTriplets);
+// one to it. cellOf gives the cell of a slot with every layer loaded. False when the host
+// refused a tuplet or a frame save.
+bool AddBeatTuplets(FCMusicRegion* region, bool toTriplets, const std::function<FCNoteEntryCell*(int16_t)>& cellOf);
 // One tuplet of total / unit notes of unit in the time of two thirds (triplet) or three
-// halves (duplet) of total, as a new tuplet of the entry; nothing for the counts that the
-// other direction's meter already groups. False when the host refused the tuplet.
-bool CreateBeatTuplet(FCNoteEntry* entry, int32_t total, int32_t unit, bool triplet);
+// halves (duplet) of total, as a new tuplet of the entry, with the tuplet defaults given (the
+// host's when null); nothing for the counts that the other direction's meter already groups.
+// False when the host refused the tuplet.
+bool CreateBeatTuplet(FCNoteEntry* entry, int32_t total, int32_t unit, bool triplet,
+                      FCTupletPrefs* defaults = nullptr);
 
 }  // namespace cadrillo
 

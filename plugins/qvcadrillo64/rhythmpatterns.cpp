@@ -115,7 +115,9 @@ bool RemoveSwingAt(FCNoteEntry* e, int32_t base, const FCMusicRegion* region, Ru
   e->SetDuration(static_cast<int16_t>(shortValue));
   if (tied) {
     e->SetTieStarts(false);
-    n->SetDuration(0);
+    // The tied note goes into e: what it carries that e lacks moves over, the rest goes with
+    // it, and the purge then removes it.
+    if (!state->Took(e->TakeOverFrom(n)) || !state->Took(n->Release())) return false;
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "benchmarkscore.h"
+#include "benchmarktable.h"
 #include "cadrillosettings.h"
 #include "documents.h"
 #include "fcmeasuregroupsblockhandler.h"
@@ -22,7 +23,7 @@ namespace {
 // Runs the task over measures of 4/4 whose layer 1 holds two halves, every staff and measure
 // selected, and prints its host calls against the least it needs.
 void Measure(int32_t taskId, const char* what, int32_t measures, int32_t staves, int64_t least,
-             const char* leastMeaning) {
+             const char* leastMeaning, int scale) {
   ASSERT_TRUE(DocumentLoads(BenchmarkScore(measures, staves, "h C4  h E4")));
   testhost::ClearCalls();
   const auto start = std::chrono::steady_clock::now();
@@ -37,6 +38,7 @@ void Measure(int32_t taskId, const char* what, int32_t measures, int32_t staves,
               "%d record loads and saves (least: %lld %s)\n",
               what, measures, staves, elapsed, testhost::Calls().size(), calls["FX_LoadTGF"] + calls["FX_SaveTGF"],
               calls["FX_LoadEData"] + calls["FX_SaveEData"], static_cast<long long>(least), leastMeaning);
+  BenchmarkRow("qvcadrillo64", what, scale, static_cast<int64_t>(testhost::Calls().size()), least, elapsed);
 }
 
 class MeasureGroupsBenchmark : public HostTest {
@@ -48,27 +50,31 @@ class MeasureGroupsBenchmark : public HostTest {
   }
 };
 
-// Each group's two cells of every staff are loaded layer by layer and the merged one saved.
-void RepeatedMerge(int32_t measures, int32_t staves) {
-  const int64_t least = static_cast<int64_t>(measures / 2) * staves * 4 * 3;
-  Measure(1402, "Repeated Merge of 2", measures, staves, least, "frame loads and saves");
+// Each group's two cells of every staff are loaded and freed layer by layer and the merged
+// layer saved; each measure is read, and each group's merged measure saved and its second one
+// deleted.
+void RepeatedMerge(int32_t measures, int32_t staves, int scale) {
+  const int64_t groups = measures / 2;
+  const int64_t least = 2 * int64_t{measures} * staves * 4 + groups * staves + measures + 2 * groups;
+  Measure(1402, "Repeated Merge of 2", measures, staves, least, "frames, measures, merged measures", scale);
 }
 
 TEST_F(MeasureGroupsBenchmark, DISABLED_RepeatedMergeOfThirtyStavesOf128Measures) {
-  RepeatedMerge(128, 30);
-  if (std::getenv("QV_BENCH_4X")) RepeatedMerge(512, 30);
+  RepeatedMerge(128, 30, 1);
+  if (std::getenv("QV_BENCH_4X")) RepeatedMerge(512, 30, 4);
 }
 
 // Each measure's record is loaded and saved once.
-void SetTimeSignature(int32_t measures) {
+void SetTimeSignature(int32_t measures, int scale) {
   gCadrilloOptions.measGroupSetPattern.SetCStr("(3/4 2/4*2 3+2/8)*1000");
   gCadrilloOptions.measGroupSetRebeam = true;
-  Measure(1403, "Set Time Signature", measures, 1, 2 * static_cast<int64_t>(measures), "measure loads and saves");
+  Measure(1403, "Set Time Signature", measures, 1, 2 * static_cast<int64_t>(measures), "measure loads and saves",
+          scale);
 }
 
 TEST_F(MeasureGroupsBenchmark, DISABLED_SetTimeSignatureOver500Measures) {
-  SetTimeSignature(500);
-  if (std::getenv("QV_BENCH_4X")) SetTimeSignature(2000);
+  SetTimeSignature(500, 1);
+  if (std::getenv("QV_BENCH_4X")) SetTimeSignature(2000, 4);
 }
 
 }  // namespace

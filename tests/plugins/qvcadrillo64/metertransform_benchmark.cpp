@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cadrillosettings.h"
+#include "benchmarktable.h"
 #include "documents.h"
 #include "fctransformmeterblockhandler.h"
 #include "hostcalls.h"
@@ -19,6 +20,8 @@
 namespace {
 
 using namespace cadrillo;
+
+constexpr int32_t kMeterBenchMeasures = 125;
 
 // Every staff holds one layer of four entries a measure: 4/4 for Double Meter, 12/8 of dotted
 // quarters (a dotted quarter, then three eighths, then two dotted quarters) for the conversion.
@@ -44,15 +47,22 @@ void Run(int32_t task, bool checkOnly, int32_t measures, int32_t staves) {
   handler.SetCheckOnly(checkOnly);
   ASSERT_TRUE(handler.Execute());
   const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  // The least any run needs: each measure read (and written once when converted), each frame of
-  // each layer of each cell loaded once (and the frame with entries saved once).
+  // The floor: each measure read (and written once when converted), each frame of each layer
+  // of each cell loaded and freed once (and the frame with entries saved once), and in a
+  // conversion to triplets the one triplet each cell's beat of three eighths takes.
   const int64_t layers = FX_GetMaxLayers();
   const int64_t cells = static_cast<int64_t>(measures) * staves;
-  const int64_t least = checkOnly ? measures + cells * layers : 2 * measures + cells * layers + cells;
-  std::printf("%s %s, %d measures x %d staves: %.2f s, %zu host calls (least %lld)\n",
-              task == kDoubleMeter ? "Double Meter" : "Compound Meter to Triplet", checkOnly ? "pre-check" : "run",
-              measures, staves, elapsed, testhost::Calls().size(), static_cast<long long>(least));
+  const int64_t reads = measures + 2 * cells * layers;
+  const int64_t floor = checkOnly ? reads : reads + measures + cells + (task == kCompoundToTriplet ? cells : 0);
+  const char* name = task == kDoubleMeter ? "Double Meter" : "Compound Meter to Triplet";
+  std::printf("%s %s, %d measures x %d staves: %.2f s, %zu host calls (floor %lld)\n", name,
+              checkOnly ? "pre-check" : "run", measures, staves, elapsed, testhost::Calls().size(),
+              static_cast<long long>(floor));
   for (const auto& [function, count] : CountCallsByTag()) std::printf("  %-36s %d\n", function.c_str(), count);
+  if (!checkOnly) {
+    BenchmarkRow("qvcadrillo64", name, measures / kMeterBenchMeasures, static_cast<int64_t>(testhost::Calls().size()),
+                 floor, elapsed);
+  }
 }
 
 void Measure(int32_t task, int32_t measures, int32_t staves) {
@@ -66,13 +76,13 @@ void Measure(int32_t task, int32_t measures, int32_t staves) {
 class MeterTransformBenchmark : public HostTest {};
 
 TEST_F(MeterTransformBenchmark, DISABLED_DoubleMeterThirtyStavesOf125Measures) {
-  Measure(kDoubleMeter, 125, 30);
-  if (std::getenv("QV_BENCH_4X")) Measure(kDoubleMeter, 500, 30);
+  Measure(kDoubleMeter, kMeterBenchMeasures, 30);
+  if (std::getenv("QV_BENCH_4X")) Measure(kDoubleMeter, 4 * kMeterBenchMeasures, 30);
 }
 
 TEST_F(MeterTransformBenchmark, DISABLED_CompoundToTripletThirtyStavesOf125Measures) {
-  Measure(kCompoundToTriplet, 125, 30);
-  if (std::getenv("QV_BENCH_4X")) Measure(kCompoundToTriplet, 500, 30);
+  Measure(kCompoundToTriplet, kMeterBenchMeasures, 30);
+  if (std::getenv("QV_BENCH_4X")) Measure(kCompoundToTriplet, 4 * kMeterBenchMeasures, 30);
 }
 
 }  // namespace
