@@ -250,7 +250,8 @@ int AnswerButton(const std::string& answer) {
 
 constexpr const char* kActionsWithValue[] = {"--task",   "--choose", "--check",   "--check-row", "--type",
                                              "--click",  "--answer", "--picture", "--resize", "--switch-document",
-                                             "--tick",   "--view-part", "--select-row", "--double-click-row"};
+                                             "--tick",   "--view-part", "--select-row", "--double-click-row",
+                                             "--apply-button"};
 constexpr const char* kActionsAlone[] = {"--apply",    "--close",      "--print-window", "--invoke", "--activate",
                                           "--deactivate", "--dialog", "--end-dialog"};
 
@@ -368,7 +369,7 @@ bool Act(HWND dialog, const Action& action, std::string* error) {
   } else if (action.name == "--deactivate") {
     // The user clicks the score: the host's frame window becomes the active one.
     user::Activate(testhost::HostWindow());
-  } else if (action.name == "--click") {
+  } else if (action.name == "--click" || action.name == "--apply-button") {
     user::Click(dialog, std::atoi(action.value.c_str()));
   } else if (action.name == "--resize") {
     int width = 0, height = 0;
@@ -693,7 +694,9 @@ void RunOnce(const RunArguments& run, RunOutcome* outcome) {
     }
     const bool done = action.name == "--invoke" || (switched ? document != 0 : Act(dialog, action, &error));
     if (action.name != "--picture") counter.End();
-    if (action.name == "--apply") {
+    // A task button other than Apply is judged as Apply is.
+    const bool applies = action.name == "--apply" || action.name == "--apply-button";
+    if (applies) {
       applyCounter.End();
       outcome->applied = true;
     }
@@ -701,7 +704,7 @@ void RunOnce(const RunArguments& run, RunOutcome* outcome) {
       failures.push_back(error);
       break;
     }
-    if (action.name != "--apply") continue;
+    if (!applies) continue;
     if (testhost::EndedEditBlocks() > ended) {
       changed = true;
     } else {
