@@ -69,6 +69,7 @@ void FCKelvoreWindow::OnInit() {
   FillTaskList();
   mTaskList->SetSelectedItem(LastTaskRow);
   ShowDescription();
+  mFixedBarlines->SetCheck(mFixedBarlinesChecked ? 1 : 0);
   // The window grows only in height, up to four fifths of the screen at least.
   const auto screenShare = static_cast<float>(GetSystemMetrics(SM_CYFULLSCREEN) * 8 / 10);
   const float maxHeight = GetMaximumTrackHeight() > screenShare ? GetMaximumTrackHeight() : screenShare;
@@ -103,6 +104,7 @@ void FCKelvoreWindow::OnResize(int32_t newWidth, int32_t newHeight, int32_t oldW
 void FCKelvoreWindow::CloseWindow() {
   RememberPlacement();
   LastTaskRow = mTaskList->GetSelectedItem();
+  mFixedBarlinesChecked = mFixedBarlines->GetCheck() != 0;
   FCResourceWindow::CloseWindow();
 }
 

@@ -61,6 +61,8 @@ class FCKelvoreWindow : public FCResourceWindow {
   FCCtrlButton* mSetAsDefault = nullptr;   // 105
   FCUI* mUI;
   FCKelvoreTaskInfos mTasks;
+  // "Fixed Barlines" as the window was closed, for its next opening.
+  bool mFixedBarlinesChecked = false;
 };
 
 #endif
