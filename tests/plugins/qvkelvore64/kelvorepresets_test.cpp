@@ -169,7 +169,7 @@ TEST_F(KelvorePresets, FixedBarlinesKeepTheMeasureWidths) {
 TEST_F(KelvorePresets, ApplySpacingNeedsASelectionAndARow) {
   EXPECT_EQ(Description(), kelvore::kTaskRows[6].description) << "the list opens on Square Root 2 Scaling";
   testhost::SetSelection(std::nullopt);
-  const int beeps = BeepCount();
+  [[maybe_unused]] const int beeps = BeepCount();
   window.Apply(false);
   Choose(-1);
   EXPECT_EQ(Description(), "");
