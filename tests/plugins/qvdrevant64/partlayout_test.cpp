@@ -121,27 +121,23 @@ TEST_F(PartLayout, ASystemGivesItsLockOrANewOneEndingWithIt) {
   EXPECT_EQ(system.CreateFreezeSystem(), nullptr);
 }
 
+// Flute's measure width, systems, pages and locks go to Oboe; its multimeasure rest replaces
+// Oboe's only when the rests are copied.
 TEST_F(PartLayout, TheCopyGivesThePartInViewTheSourcesLayout) {
-  ASSERT_TRUE(Copy(1, true)) << message;
-  EXPECT_TRUE(DocumentIs(Edited(before, {
-      {"measure 2 part 1 +0=300\n", "measure 2 part 1 +0=300\nmeasure 2 part 2 +0=300\n"},
-      {"system 1 part 2 m1-m6 staves 1 2\nsystem 2 part 2 m7-m8 staves 1 2\n",
-       "system 1 part 2 m1-m2 staves 1 2\nsystem 2 part 2 m3-m4 staves 1 2\nsystem 3 part 2 m5-m8\n"},
-      {"page 1 part 2 system 1\n", "page 1 part 2 system 1\npage 2 part 2 system 3\n"},
-      {"freeze m5-m8 part 1\n", "freeze m5-m8 part 1\nfreeze m1-m2 part 2\nfreeze m3-m4 part 2\nfreeze m5-m8 part 2\n"},
-      {"mmrest m2-m3 part 2 width=300\n", "mmrest m5-m8 part 2 width=300\n"},
-  })));
-}
-
-TEST_F(PartLayout, WithoutRestsThePartKeepsItsOwn) {
-  ASSERT_TRUE(Copy(1, false)) << message;
-  EXPECT_TRUE(DocumentIs(Edited(before, {
-      {"measure 2 part 1 +0=300\n", "measure 2 part 1 +0=300\nmeasure 2 part 2 +0=300\n"},
-      {"system 1 part 2 m1-m6 staves 1 2\nsystem 2 part 2 m7-m8 staves 1 2\n",
-       "system 1 part 2 m1-m2 staves 1 2\nsystem 2 part 2 m3-m4 staves 1 2\nsystem 3 part 2 m5-m8\n"},
-      {"page 1 part 2 system 1\n", "page 1 part 2 system 1\npage 2 part 2 system 3\n"},
-      {"freeze m5-m8 part 1\n", "freeze m5-m8 part 1\nfreeze m1-m2 part 2\nfreeze m3-m4 part 2\nfreeze m5-m8 part 2\n"},
-  })));
+  for (const bool rests : {true, false}) {
+    ASSERT_TRUE(DocumentLoads(before));
+    ASSERT_TRUE(Copy(1, rests)) << message;
+    std::string after = Edited(before, {
+        {"measure 2 part 1 +0=300\n", "measure 2 part 1 +0=300\nmeasure 2 part 2 +0=300\n"},
+        {"system 1 part 2 m1-m6 staves 1 2\nsystem 2 part 2 m7-m8 staves 1 2\n",
+         "system 1 part 2 m1-m2 staves 1 2\nsystem 2 part 2 m3-m4 staves 1 2\nsystem 3 part 2 m5-m8\n"},
+        {"page 1 part 2 system 1\n", "page 1 part 2 system 1\npage 2 part 2 system 3\n"},
+        {"freeze m5-m8 part 1\n",
+         "freeze m5-m8 part 1\nfreeze m1-m2 part 2\nfreeze m3-m4 part 2\nfreeze m5-m8 part 2\n"},
+    });
+    if (rests) after = Edited(after, {{"mmrest m2-m3 part 2 width=300\n", "mmrest m5-m8 part 2 width=300\n"}});
+    EXPECT_TRUE(DocumentIs(after)) << (rests ? "with" : "without") << " the rests";
+  }
 }
 
 // Each refusal leaves the document as it was, byte for byte, and says why.
