@@ -125,14 +125,16 @@ bool FCDrevantBlockHandler::Execute() {
 
   // From here on the part in view changes: a change the host refuses stops the copy, and the
   // edit block that is then cancelled gives the part its layout back.
-  bool copied = true;
   FCPages destinationPages;
   destinationPages.LoadAll();
-  copied = DeleteFrom(&destinationPages, pages.GetCount()) && pages.SaveAll();
+  bool copied = DeleteFrom(&destinationPages, pages.GetCount()) && pages.SaveAll();
   if (copied && mCopyMultimeasureRests) {
     FCMultiMeasureRests destinationRests;
     destinationRests.LoadAll();
-    copied = DeleteFrom(&destinationRests, 0) && rests.SaveAll();
+    for (int32_t i = 0; copied && i < destinationRests.GetCount(); ++i) {
+      copied = destinationRests.GetItemAt(i)->DeleteData();
+    }
+    copied = copied && rests.SaveAll();
   }
   for (int32_t i = 0; copied && i < measures.GetCount(); ++i) {
     FCMeasure* measure = measures.GetItemAt(i);
