@@ -3,6 +3,13 @@
 #include "fcbytes.h"
 #include "hostbinding.h"
 
+namespace {
+
+// Older hosts give wrong part names.
+constexpr const char* kPartNameUnavailable = "Not available (due to a bug)";
+
+}  // namespace
+
 FCPart::FCPart(int16_t partId)
     : mPartId(partId == -1 ? static_cast<int16_t>(FX_GetCurrentPartID()) : partId),
       mDocumentId(static_cast<int16_t>(FX_GetCurrentEnigmaDocument())) {}
@@ -67,4 +74,31 @@ int32_t FCParts::ForEachSwitchingPart(FCIteratorHandler* handler) {
   }
   handler->EndIteration();
   return count;
+}
+
+FCPart* FCParts::FindCurrentPart() const {
+  const int32_t inView = FX_GetCurrentPartID();
+  const int32_t document = FX_GetCurrentEnigmaDocument();
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    FCPart* part = GetItemAt(i);
+    if (part && part->GetID() == inView && part->GetPartDocumentID() == document) return part;
+  }
+  return nullptr;
+}
+
+int32_t __FCPartSorterByID::Compare(__FCBase* a, __FCBase* b) {
+  const uint16_t first = static_cast<FCPart*>(a)->GetOrderWord();
+  const uint16_t second = static_cast<FCPart*>(b)->GetOrderWord();
+  if (first < second) return -1;
+  return first > second ? 1 : 0;
+}
+
+void GetPartDisplayName(int16_t partId, FCString* name) {
+  if (gHostVersion < 0x11000000) {
+    name->SetCStr(kPartNameUnavailable);
+  } else if (gHostVersion < 0x12040000) {
+    name->SetCStr(FX_GetPartName(partId));
+  } else {
+    name->SetUTF16Text(FX_GetPartName_UTF16(partId));
+  }
 }

@@ -29,6 +29,7 @@ class FCPart : public __FCNoInciOther {
   bool IsInCurrentDocument() const;
   // The record word that orders the parts.
   int16_t GetOrder() const;
+  uint16_t GetOrderWord() const { return static_cast<uint16_t>(GetOrder()); }
   // The part's name, empty until someone fills it.
   FCString* GetName() { return &mName; }
 
@@ -62,6 +63,19 @@ class FCParts : public __FCCollection {
   // the part that was in view again after it; stops when Iterate answers false. Then the
   // handler's EndIteration; the number of parts Iterate accepted.
   int32_t ForEachSwitchingPart(FCIteratorHandler* handler);
+  // The part in view of the current document; null when the collection does not hold it.
+  FCPart* FindCurrentPart() const;
 };
+
+// Orders parts by their record's order word, as __FCCollection::Sort asks.
+class __FCPartSorterByID : public FCIteratorHandler {
+ public:
+  const char* ClassName() const override { return "__FCPartSorterByID"; }
+  int32_t Compare(__FCBase* a, __FCBase* b) override;
+};
+
+// The part's name as the user reads it: 8-bit from host 0x11000000, UTF-16 from 0x12040000;
+// older hosts name no part. Replaces the text of name.
+void GetPartDisplayName(int16_t partId, FCString* name);
 
 #endif

@@ -8,6 +8,7 @@
 #include "fcbasedata.h"
 #include "fccollectiondata.h"
 
+class FCFreezeSystem;
 class FCMusicRegion;
 class FCSystemStaves;
 
@@ -35,6 +36,10 @@ class FCStaffSystem : public __FCNoInciOther {
   FCSystemStaves* CreateSystemStaves();
   // The staff list the system's staves are counted in: its own number, or 0 for the score's.
   uint16_t GetStaffListNumber() const;
+  // The system's lock (the caller owns it): the one the part has at the system's first
+  // measure, else a new one, not saved, that ends where the system ends; null for a system
+  // the host has not laid out.
+  FCFreezeSystem* CreateFreezeSystem();
 
   static constexpr uint16_t kOwnStaffList = 0x4000;
 

@@ -78,7 +78,10 @@ using FXDialogProcedure = int32_t (*)(HWND dialog, UINT message, WPARAM wParam, 
   X(FX_ScrollTo, void, int16_t, int16_t, uint32_t)                                              \
   X(FX_GetCurrentWindowInfo, int16_t, void*, uint32_t)                                          \
   X(FX_AutoNumberedName_UTF16, int16_t, int16_t, int16_t, char16_t*, int32_t, int32_t, uint32_t) \
-  X(FX_SetDlgFocus, int32_t, HWND, int32_t, uint32_t)
+  X(FX_SetDlgFocus, int32_t, HWND, int32_t, uint32_t)                                          \
+  X(FX_SetCurrentPartInView, void, int16_t, uint32_t)                                           \
+  X(FX_GetPartName, const char*, int16_t, uint32_t)                                             \
+  X(FX_GetPartName_UTF16, const char16_t*, int16_t, uint32_t)
 
 namespace fxabi {
 

@@ -437,3 +437,18 @@ int32_t FX_SetDlgFocus(HWND dialog, int32_t id) {
   QV_BIND(FX_SetDlgFocus);
   return f ? f(dialog, id, kVersionWord) : 0;
 }
+
+void FX_SetCurrentPartInView(int16_t part) {
+  QV_BIND(FX_SetCurrentPartInView);
+  if (f) f(part, kVersionWord);
+}
+
+const char* FX_GetPartName(int16_t part) {
+  QV_BIND(FX_GetPartName);
+  return f ? f(part, kVersionWord) : " ";
+}
+
+const char16_t* FX_GetPartName_UTF16(int16_t part) {
+  QV_BIND(FX_GetPartName_UTF16);
+  return f ? f(part, kVersionWord) : nullptr;
+}

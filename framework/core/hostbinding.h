@@ -126,6 +126,12 @@ int32_t FX_AutoNumberedName_UTF16(int16_t block, int16_t staff, char16_t* name);
 // Moves the keyboard focus to a control of a dialog of the host's dialog service; 0 when the
 // host lacks the function.
 int32_t FX_SetDlgFocus(HWND dialog, int32_t id);
+// Switches the document's view to the linked part; nothing when the host lacks the function.
+void FX_SetCurrentPartInView(int16_t part);
+// The part's name as the host keeps it (the host owns the text): 8-bit, a text of one space
+// when the host lacks the function; UTF-16 and zero-terminated, null when it lacks that one.
+const char* FX_GetPartName(int16_t part);
+const char16_t* FX_GetPartName_UTF16(int16_t part);
 
 // Buffer sizes the wrappers fix.
 constexpr int32_t kFontNameUnits = 512;

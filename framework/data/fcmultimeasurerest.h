@@ -1,4 +1,5 @@
-// FCMultiMeasureRest: a multimeasure rest of the part in view (item = its first measure).
+// FCMultiMeasureRest: a multimeasure rest of the part in view (item = its first measure);
+// FCMultiMeasureRests: every one of the part.
 #ifndef QV_FCMULTIMEASUREREST_H
 #define QV_FCMULTIMEASUREREST_H
 
@@ -6,6 +7,7 @@
 
 #include "fcbasedata.h"
 #include "fcbytes.h"
+#include "fccollectiondata.h"
 
 // Words not named here are carried as they are.
 class FCMultiMeasureRest : public __FCNoInciOther {
@@ -54,6 +56,15 @@ class FCMultiMeasureRest : public __FCNoInciOther {
   void SetWord(size_t offset, int16_t value) { SetRecordWord(mRecord, offset, static_cast<uint16_t>(value)); }
 
   uint8_t mRecord[kRecordSize] = {};
+};
+
+class FCMultiMeasureRests : public __FCCollectionNoInciOther {
+ public:
+  const char* ClassName() const override { return "FCMultiMeasureRests"; }
+  __FCBaseData* NewElement() override { return new FCMultiMeasureRest; }
+  FCMultiMeasureRest* GetItemAt(int32_t index) const {
+    return static_cast<FCMultiMeasureRest*>(__FCCollection::GetItemAt(index));
+  }
 };
 
 #endif

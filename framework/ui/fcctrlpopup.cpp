@@ -121,6 +121,8 @@ void FCCtrlListBox::Clear() {
     return;
   }
   ClearItems(mCache);
+  // An emptied list box has no selection, as the live one has none after LB_RESETCONTENT.
+  mCache.selection = -1;
 }
 
 void FCCtrlListBox::AddItem(FCString* text) {

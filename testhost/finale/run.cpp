@@ -204,6 +204,14 @@ void PrintWindow(HWND dialog) {
     } else if (kind == "ComboBox") {
       state = " row " + std::to_string(SendMessageW(item, CB_GETCURSEL, 0, 0)) + " of " +
               std::to_string(SendMessageW(item, CB_GETCOUNT, 0, 0));
+    } else if (kind == "ListBox") {
+      const auto count = static_cast<int>(SendMessageW(item, LB_GETCOUNT, 0, 0));
+      state = " row " + std::to_string(SendMessageW(item, LB_GETCURSEL, 0, 0)) + " of " + std::to_string(count);
+      for (int row = 0; row < count; ++row) {
+        wchar_t line[512] = {};
+        if (SendMessageW(item, LB_GETTEXTLEN, row, 0) < 512) SendMessageW(item, LB_GETTEXT, row, reinterpret_cast<LPARAM>(line));
+        state += " \"" + Narrow(line) + "\"";
+      }
     } else if (kind == "SysTreeView32") {
       std::string folders;
       int count = 0;

@@ -14,6 +14,7 @@ void ClearDocument() {
   ClearDocumentEntries();
   SetCurrentPart(0);
   SetSelection(std::nullopt);
+  ClearPartNames();
 }
 
 constexpr int16_t kScratchDocument = 0x7FFF;
@@ -237,6 +238,7 @@ bool Reader::Store() {
   }
   if (!StoreChords() || !StoreMetrics()) return false;
   MarkMeasures();
+  for (const auto& [id, name] : partNames) SetPartName(id, name);
   if (view) SetCurrentPart(*view);
   SetSelection(selection);
   if (layers) {

@@ -39,6 +39,8 @@ void Writer::Parts() {
     const auto part = static_cast<int16_t>(item[0]);
     out << (first ? "\n" : "") << "part " << part;
     first = false;
+    const std::u16string name = PartName(part);
+    if (!name.empty()) out << " " << QuoteText(name);
     SetCurrentPart(part);
     const std::vector<RecordKey> staves = RecordKeys(kSystemStaffTag, 0);
     bool plain = !staves.empty();
@@ -113,6 +115,11 @@ bool Reader::Part(const std::vector<std::string>& tokens) {
   std::vector<RecordBytes> list;
   RecordBytes bytes(kPartSize, 0);
   size_t i = 2;
+  if (i < tokens.size() && tokens[i][0] == '"') {
+    std::u16string name;
+    if (!Quoted(tokens[i++], &name)) return false;
+    if (!name.empty()) partNames[id] = name;
+  }
   if (i < tokens.size() && tokens[i] == "staves") {
     for (++i; i < tokens.size() && tokens[i][0] != '+'; ++i) {
       RecordBytes staff;

@@ -309,6 +309,7 @@ struct Reader {
   std::vector<ParsedPartMeasure> partMeasures;
   std::vector<std::tuple<int16_t, RecordBytes, int>> staves;
   std::vector<std::tuple<int16_t, std::vector<RecordBytes>, RecordBytes, int>> parts;  // id, staff list, record
+  std::map<int16_t, std::u16string> partNames;
   std::vector<ParsedRecord> records;
   std::vector<ParsedCell> cells;
   std::optional<int16_t> staff;

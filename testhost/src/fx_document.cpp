@@ -72,6 +72,22 @@ TH_EXPORT void FX_SetCurrentPartID(int16_t part, uint32_t version) {
   testhost::SwitchPart(part);
 }
 
+// The host's part view switch: the same switch as FX_SetCurrentPartID, as the user makes it.
+TH_EXPORT void FX_SetCurrentPartInView(int16_t part, uint32_t version) {
+  LogCall("FX_SetCurrentPartInView", version, part);
+  testhost::SwitchPart(part);
+}
+
+TH_EXPORT const char* FX_GetPartName(int16_t part, uint32_t version) {
+  LogCall("FX_GetPartName", version, part);
+  return Answer<const char*>("FX_GetPartName", testhost::PartName8(part));
+}
+
+TH_EXPORT const char16_t* FX_GetPartName_UTF16(int16_t part, uint32_t version) {
+  LogCall("FX_GetPartName_UTF16", version, part);
+  return Answer<const char16_t*>("FX_GetPartName_UTF16", testhost::PartNameUTF16(part));
+}
+
 TH_EXPORT int32_t FX_GetNextPartID(int16_t part, uint32_t version) {
   LogCall("FX_GetNextPartID", version, part);
   return Answer<int32_t>("FX_GetNextPartID", testhost::NextPart(part));

@@ -27,6 +27,10 @@ constexpr int32_t kPlainMeasureDuration = 4096;
 struct DocumentScore {
   int16_t part = 0;
   std::optional<Region> selection;
+  std::map<int16_t, std::u16string> partNames;
+  // The names as FX_GetPartName hands them out, narrowed; the texts stay where they are until
+  // the part's name changes.
+  std::map<int16_t, std::string> partNames8;
 };
 
 std::map<int16_t, DocumentScore>& DocumentScores() {
@@ -261,6 +265,38 @@ int32_t NextPart(int16_t part) {
   }
   return -1;
 }
+
+std::u16string PartName(int16_t part) {
+  const auto& names = Current().partNames;
+  const auto it = names.find(part);
+  return it == names.end() ? std::u16string() : it->second;
+}
+
+void SetPartName(int16_t part, const std::u16string& name) {
+  Current().partNames[part] = name;
+  std::string narrowed;
+  for (const char16_t unit : name) narrowed += static_cast<char>(unit & 0xFF);
+  Current().partNames8[part] = narrowed;
+}
+
+void ClearPartNames() {
+  Current().partNames.clear();
+  Current().partNames8.clear();
+}
+
+const char* PartName8(int16_t part) {
+  if (!HasPart(part)) return nullptr;
+  auto& names = Current().partNames8;
+  return names.try_emplace(part).first->second.c_str();
+}
+
+const char16_t* PartNameUTF16(int16_t part) {
+  if (!HasPart(part)) return nullptr;
+  auto& names = Current().partNames;
+  return names.try_emplace(part).first->second.c_str();
+}
+
+bool HasPart(int16_t part) { return part >= 0 && GetRecord(kPartTag, {static_cast<uint16_t>(part)}).has_value(); }
 
 void SwitchPart(int16_t part) {
   if (part == 0 || GetRecord(kPartTag, {static_cast<uint16_t>(part)})) SetCurrentPart(part);

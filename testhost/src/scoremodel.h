@@ -35,6 +35,12 @@ std::vector<int32_t> BeatStarts(int16_t staff, int16_t measure);
 int32_t NextPart(int16_t part);
 // Puts the part in view when the document has it (0, the score, always).
 void SwitchPart(int16_t part);
+// Whether the current document has the part's record.
+bool HasPart(int16_t part);
+// The part's name as FX_GetPartName and FX_GetPartName_UTF16 answer it, zero-terminated and
+// kept by the host: null for a part the document lacks, empty for one without a name.
+const char* PartName8(int16_t part);
+const char16_t* PartNameUTF16(int16_t part);
 
 // The staff settings in force at a point: the last 'SOSC' record of the staff at or before it,
 // else the staff's own record.

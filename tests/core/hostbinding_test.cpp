@@ -128,6 +128,11 @@ std::vector<Row> Rows() {
       {"FX_AutoNumberedName_UTF16", [] { return FX_AutoNumberedName_UTF16(4, 1, gName); }, {4, 1, A(gName), 1000, 0},
        0},
       {"FX_SetDlgFocus", [] { return FX_SetDlgFocus(W(0x40), 101); }, {0x40, 101}, 0},
+      {"FX_SetCurrentPartInView", [] { FX_SetCurrentPartInView(3); return 0; }, {3}, 0},
+      // A host without part names gives a name of one space.
+      {"FX_GetPartName", [] { const char* name = FX_GetPartName(3); return name && std::strcmp(name, " ") == 0 ? 1 : 0; },
+       {3}, 1},
+      {"FX_GetPartName_UTF16", [] { return A(const_cast<char16_t*>(FX_GetPartName_UTF16(3))); }, {3}, 0},
   };
 }
 

@@ -120,6 +120,21 @@ TEST_F(ScoreModel, PartsAreWalkedAndSwitchedByTheirRecords) {
   EXPECT_EQ(FX_GetCurrentPartID(), 8);
   FX_SetCurrentPartID(0);
   EXPECT_EQ(FX_GetCurrentPartID(), 0);
+  FX_SetCurrentPartInView(3);
+  EXPECT_EQ(FX_GetCurrentPartID(), 3) << "the user's switch";
+}
+
+// Names come from the document text and go back into it; each function answers the text the
+// host keeps, a part without a name the empty text and a part the document lacks none.
+TEST_F(ScoreModel, PartsHaveTheirNames) {
+  const std::string text = "part 0 staves 1\npart 1 \"Fl\u00fbte \u03A9\" staves 1\npart 2 staves 1\n";
+  ASSERT_TRUE(testhost::LoadDocument(text, nullptr));
+  EXPECT_EQ(testhost::WriteDocument(), "\n" + text);
+  EXPECT_EQ(std::u16string(FX_GetPartName_UTF16(1)), u"Fl\u00fbte \u03A9");
+  EXPECT_STREQ(FX_GetPartName(1), "Fl\xfbte \xA9");
+  EXPECT_STREQ(FX_GetPartName(2), "");
+  EXPECT_EQ(FX_GetPartName(4), nullptr);
+  EXPECT_EQ(FX_GetPartName_UTF16(4), nullptr);
 }
 
 TEST_F(ScoreModel, RecordsOfALayoutAreKeptPerPartAndTheRestPerDocument) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace testhost {
 
@@ -15,6 +16,12 @@ int16_t CurrentPart();
 // Puts a part in view of the current document without asking whether it exists, to set up
 // records kept per part.
 void SetCurrentPart(int16_t part);
+
+// The names of the current document's linked parts (docs/testhost.md, "Score model"); empty
+// for a part without one.
+std::u16string PartName(int16_t part);
+void SetPartName(int16_t part, const std::u16string& name);
+void ClearPartNames();
 
 // The host's 20-byte region record, field by field.
 struct Region {

@@ -1,0 +1,36 @@
+// FCDrevantBlockHandler: the copy of one linked part's layout (pages, multimeasure rests,
+// measure layout words, staff systems and their locks) into the part in view, as one undoable
+// action.
+#ifndef QV_DREVANT_FCDREVANTBLOCKHANDLER_H
+#define QV_DREVANT_FCDREVANTBLOCKHANDLER_H
+
+#include "fcstring.h"
+#include "fcundoblock.h"
+
+class FCPart;
+
+namespace drevant {
+
+class FCDrevantBlockHandler : public __FCUndoBlockHandler {
+ public:
+  FCDrevantBlockHandler(FCPart* source, bool copyMultimeasureRests);
+
+  // True when the layout was copied; false when the copy was refused (with the message and
+  // caption to show) or a change the host refused stopped it.
+  bool Execute() override;
+
+  FCString* GetMessage() { return &mMessage; }
+  FCString* GetCaption() { return &mCaption; }
+
+ private:
+  void Refuse(const char* caption);
+
+  FCPart* mSource;
+  FCString mMessage;
+  FCString mCaption;
+  bool mCopyMultimeasureRests;
+};
+
+}  // namespace drevant
+
+#endif
