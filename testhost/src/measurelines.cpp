@@ -42,6 +42,8 @@ bool ReadRestPrefsLine(const std::vector<std::string>&, const RecordSet&, Record
 void WriteRestPrefsLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadStaffSetLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
 void WriteStaffSetLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadHumanPlaybackLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteHumanPlaybackLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadMeasureNumberLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
 void WriteMeasureNumberLines(std::vector<std::string>*, std::set<RecordId>*);
 
@@ -60,6 +62,7 @@ const std::vector<MeasureLineFamily>& MeasureLineFamilies() {
       {"customline", &ReadCustomLineLine, &WriteCustomLineLines},
       {"spacing", &ReadSpacingLine, &WriteSpacingLines},
       {"mmrestprefs", &ReadRestPrefsLine, &WriteRestPrefsLines},
+      {"humanplayback", &ReadHumanPlaybackLine, &WriteHumanPlaybackLines},
       {"staffset", &ReadStaffSetLine, &WriteStaffSetLines},
       {"system", &ReadSystemLine, &WriteSystemLines},
       {"page", &ReadPageLine, &WritePageLines},
