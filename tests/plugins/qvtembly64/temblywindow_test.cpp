@@ -3,6 +3,7 @@
 // closes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "fctemblywindow.h"
 #include "hostbinding.h"
 #include "hostfixture.h"
+#include "settingsfolder.h"
 #include "temblysettings.h"
 #include "testhost/score.h"
 #include "testhost/testhost.h"
@@ -111,6 +113,28 @@ TEST_F(TemblyWindow, PercentagesCloseHeldToTheirRange) {
   EXPECT_EQ(gTemblyOptions.velocity, 100);
   EXPECT_EQ(gTemblyOptions.startTime, 0);
   EXPECT_EQ(gTemblyOptions.endTime, 42);
+}
+
+// Percentages read from the file are held to 0..100 as well; the settings go back only into a
+// file that could be read, with the placement never saved as -1.
+TEST_F(TemblyWindow, SettingsAreWrittenOnlyIntoAFileThatCouldBeRead) {
+  FCTemblyWindow first(nullptr);
+  SaveTemblySettings(&first);
+  EXPECT_TRUE(settingsfolder::Names().empty()) << "no file, nothing written";
+
+  settingsfolder::Write(u"qvpluginprefs.txt",
+                        "OTHER=x\nQVTEMBLY_VELOCITY=250\nQVTEMBLY_USESTARTTIME=0\nQVTEMBLY_ENDTIME=-3\n");
+  FCTemblyWindow window(nullptr);
+  EXPECT_EQ(gTemblyOptions.velocity, 100);
+  EXPECT_FALSE(gTemblyOptions.useStartTime);
+  EXPECT_EQ(gTemblyOptions.endTime, 0);
+  SaveTemblySettings(&window);
+  std::string written = settingsfolder::Read(u"qvpluginprefs.txt");
+  written.erase(std::remove(written.begin(), written.end(), '\r'), written.end());
+  EXPECT_EQ(written,
+            "OTHER=x\nQVTEMBLY_VELOCITY=100\nQVTEMBLY_USESTARTTIME=0\nQVTEMBLY_ENDTIME=0\nQVTEMBLY_WINDOWX2=-1\n"
+            "QVTEMBLY_WINDOWY2=-1\nQVTEMBLY_WINDOWWIDTH2=-1\nQVTEMBLY_WINDOWHEIGHT2=-1\nQVTEMBLY_USEVELOCITY=1\n"
+            "QVTEMBLY_STARTTIME=100\nQVTEMBLY_USEENDTIME=1\n");
 }
 
 }  // namespace
