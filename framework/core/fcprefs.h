@@ -149,6 +149,23 @@ class FCPartScopePrefs : public __FCPrefsRecord<2> {
   uint16_t GetWord() const { return GetRecordWord(mRecord, 0); }
 };
 
+// The document's human playback preferences; its playback style word is 1 while human
+// playback is off, any other value while it plays the music.
+class FCHumanPlaybackPrefs : public __FCPrefsRecord<36> {
+ public:
+  static constexpr uint16_t kStyleOff = 1;
+
+  int ClassID() const override { return 42; }
+  const char* ClassName() const override { return "FCHumanPlaybackPrefs"; }
+  __FCBaseData* NewInstance() override { return new FCHumanPlaybackPrefs; }
+  uint32_t GetEDataTag() override { return 0x4F036870; }
+  // The document has one record of these: number 1, whatever number is asked for.
+  bool LoadPrefs(uint16_t) override { return __FCPrefsBase::LoadPrefs(1); }
+
+  uint16_t GetPlaybackStyle() const { return GetRecordWord(mRecord, 12); }
+  bool IsHumanPlaybackOn() const { return GetPlaybackStyle() != kStyleOff; }
+};
+
 // One of the document's default fonts, by its number: word 0 the font id, word 1 the size,
 // word 2 the effects.
 class FCFontPrefs : public __FCPrefsRecord<6> {

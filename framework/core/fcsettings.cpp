@@ -94,14 +94,24 @@ void FCSettingsPairs::SetFloat(const char* key, float value) {
 }
 
 void FCSettingsPairs::SetInt(const char* key, int32_t value) {
-  FCString text;
-  text.SetInteger(value);
-  SetString(key, &text);
+  const FCString wideKey(key);
+  SetIntByKey(&wideKey, value);
 }
 
 void FCSettingsPairs::SetBool(const char* key, bool value) {
+  const FCString wideKey(key);
+  SetBoolByKey(&wideKey, value);
+}
+
+void FCSettingsPairs::SetBoolByKey(const FCString* key, bool value) {
   const FCString text(value ? "1" : "0");
-  SetString(key, &text);
+  SetValue(key, &text);
+}
+
+void FCSettingsPairs::SetIntByKey(const FCString* key, int32_t value) {
+  FCString text;
+  text.SetInteger(value);
+  SetValue(key, &text);
 }
 
 void FCSettingsPairs::SetString(const char* key, const FCString* value) {

@@ -47,6 +47,9 @@ class FCSettingsPairs : public __FCCollection {
   void SetFloat(const char* key, float value);
   void SetBool(const char* key, bool value);
   void SetString(const char* key, const FCString* value);
+  // The same setters keyed by a string: "1" or "0", and "%d".
+  void SetBoolByKey(const FCString* key, bool value);
+  void SetIntByKey(const FCString* key, int32_t value);
   // As SetString with a copy of value trimmed of spaces, carriage returns, line feeds and tabs.
   void SetTrimmedString(const char* key, const FCString* value);
 

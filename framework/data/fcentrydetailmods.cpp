@@ -86,8 +86,9 @@ bool __FCEntryDetailNoteID::SaveForNote(FCNote* note) {
   if (incident == kNoInci) {
     SetRecordWord(key, kIncidentOffset, 0xFFFF);
     if (FX_CreateEData(GetEDataTag(), key, record, size, GetEDataVersion()) == 0) return false;
-    // The host need not write the new incident into the key.
-    incident = FindInciForNote(entry, noteID);
+    // The host need not write the new incident into the key; then it is looked for.
+    incident = GetRecordWord(key, kIncidentOffset);
+    if (incident == kNoInci) incident = FindInciForNote(entry, noteID);
   } else {
     SetRecordWord(key, kIncidentOffset, incident);
     if (FX_SaveEData(GetEDataTag(), key, record, size, GetEDataVersion()) == 0) return false;

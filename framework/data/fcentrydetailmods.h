@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "fcbasedata.h"
+#include "fcbytes.h"
 #include "fccollectiondata.h"
 #include "fcentryframe.h"
 
@@ -134,6 +135,15 @@ class FCPerformanceMod : public __FCSmallNoteMod {
   __FCBaseData* NewInstance() override { return new FCPerformanceMod; }
   uint32_t GetEDataTag() override { return 0x65646163; }  // 'edac'
   uint32_t GetEDataVersion() override { return 0x07000000; }
+
+  // Offsets from the notated start and end (EDUs) and from the velocity the dynamics give;
+  // the word at 6 is kept as it is.
+  int16_t GetStartOffset() const { return static_cast<int16_t>(GetRecordWord(mRecord, 2)); }
+  void SetStartOffset(int16_t offset) { SetRecordWord(mRecord, 2, static_cast<uint16_t>(offset)); }
+  int16_t GetEndOffset() const { return static_cast<int16_t>(GetRecordWord(mRecord, 4)); }
+  void SetEndOffset(int16_t offset) { SetRecordWord(mRecord, 4, static_cast<uint16_t>(offset)); }
+  int16_t GetVelocityOffset() const { return static_cast<int16_t>(GetRecordWord(mRecord, 8)); }
+  void SetVelocityOffset(int16_t offset) { SetRecordWord(mRecord, 8, static_cast<uint16_t>(offset)); }
 };
 
 // A tie's shape at its start or at its end note; the kind picks the tag unless a custom tag

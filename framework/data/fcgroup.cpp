@@ -71,6 +71,45 @@ int32_t FCGroup::CountStaves() {
   return 0;
 }
 
+FCString* FCGroup::CreateNameString() {
+  FCString* name = CreateRawNameString();
+  name->StripFontCommands();
+  return name;
+}
+
+int32_t FCGroup::GetStaffIndex(uint16_t staff) {
+  FCSystemStaves staves;
+  staves.LoadAllForItem(0);
+  int32_t counted = -1;
+  int32_t found = -1;
+  for (int32_t i = 0; i < staves.GetCount(); ++i) {
+    const uint16_t listed = staves.GetItemAt(i)->GetStaff();
+    if (counted < 0 && listed != GetStartStaff()) continue;
+    ++counted;
+    if (listed == staff) found = counted;
+    // A staff after the first counts only when the last follows too.
+    if (listed == GetEndStaff()) return found;
+  }
+  return -1;
+}
+
+bool FCGroup::ContainsStaff(uint16_t staff) {
+  if (staff == GetStartStaff() || staff == GetEndStaff()) return true;
+  FCSystemStaves staves;
+  staves.LoadAllForItem(0);
+  bool inside = false;
+  for (int32_t i = 0; i < staves.GetCount(); ++i) {
+    const uint16_t listed = staves.GetItemAt(i)->GetStaff();
+    if (!inside) {
+      inside = listed == GetStartStaff();
+      continue;
+    }
+    if (listed == GetEndStaff()) return false;
+    if (listed == staff) return true;
+  }
+  return false;
+}
+
 int32_t FCGroups::LoadAllForItem(uint16_t item, uint16_t first) {
   ClearAll();
   FCGroup group;

@@ -52,6 +52,14 @@ class FCGroup : public __FCNoInciDetail {
   // The staves from the first to the last in the order of the score's staff list, both
   // counted; 0 when the last does not follow the first there.
   int32_t CountStaves();
+  // A new string with the name's characters less its font commands; empty without a name. The
+  // caller owns it.
+  FCString* CreateNameString();
+  // The staff's 0-based place among the group's staves in the order of the score's staff
+  // list; -1 when it is not met from the first staff to the last (or the last never follows).
+  int32_t GetStaffIndex(uint16_t staff);
+  // The staff is the first or the last, or lies between them in the score's staff list.
+  bool ContainsStaff(uint16_t staff);
 
  private:
   uint8_t mRecord[kSize] = {};

@@ -182,6 +182,17 @@ void PrintListRows(HWND list) {
   }
 }
 
+// Each item of a list box on a line of its own, with its text.
+void PrintListBoxItems(HWND list) {
+  const auto count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int row = 0; row < count; ++row) {
+    const auto length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+    std::wstring text(length > 0 ? static_cast<size_t>(length) + 1 : 1, L'\0');
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
+    std::printf("    item %d \"%s\"\n", row, Narrow(text.c_str()).c_str());
+  }
+}
+
 void PrintWindow(HWND dialog) {
   wchar_t title[256] = {};
   GetWindowTextW(dialog, title, 256);
@@ -205,13 +216,8 @@ void PrintWindow(HWND dialog) {
       state = " row " + std::to_string(SendMessageW(item, CB_GETCURSEL, 0, 0)) + " of " +
               std::to_string(SendMessageW(item, CB_GETCOUNT, 0, 0));
     } else if (kind == "ListBox") {
-      const auto count = static_cast<int>(SendMessageW(item, LB_GETCOUNT, 0, 0));
-      state = " row " + std::to_string(SendMessageW(item, LB_GETCURSEL, 0, 0)) + " of " + std::to_string(count);
-      for (int row = 0; row < count; ++row) {
-        wchar_t line[512] = {};
-        if (SendMessageW(item, LB_GETTEXTLEN, row, 0) < 512) SendMessageW(item, LB_GETTEXT, row, reinterpret_cast<LPARAM>(line));
-        state += " \"" + Narrow(line) + "\"";
-      }
+      state = " row " + std::to_string(SendMessageW(item, LB_GETCURSEL, 0, 0)) + " of " +
+              std::to_string(SendMessageW(item, LB_GETCOUNT, 0, 0));
     } else if (kind == "SysTreeView32") {
       std::string folders;
       int count = 0;
@@ -227,6 +233,7 @@ void PrintWindow(HWND dialog) {
                 IsWindowVisible(item) ? "shown" : "hidden", IsWindowEnabled(item) ? "enabled" : "disabled", rect.left,
                 rect.top, rect.right - rect.left, rect.bottom - rect.top, Narrow(text).c_str(), state.c_str());
     if (kind == "SysListView32") PrintListRows(item);
+    if (kind == "ListBox") PrintListBoxItems(item);
   }
 }
 

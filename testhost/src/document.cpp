@@ -101,6 +101,7 @@ bool Reader::Line(std::string text, int number) {
   if (word == "category") return CategoryDef(tokens);
   if (word == "expression") return Expression(tokens);
   if (word == "chord") return Chord(tokens);
+  if (word == "performance") return Performance(tokens);
   for (const MeasureLineFamily& family : MeasureLineFamilies()) {
     if (word == family.word) return FamilyLine(family, tokens);
   }
@@ -225,7 +226,7 @@ bool Reader::Store() {
     }
   }
   if (!StoreEntries() || !StoreFamilyLines() || !StoreRecordLines() || !StoreDefinitions() || !StoreShapes() || !StoreExpressions() ||
-      !StoreArticulations() || !StoreSmartShapes() || !CheckMarks()) {
+      !StoreArticulations() || !StorePerformances() || !StoreSmartShapes() || !CheckMarks()) {
     return false;
   }
   MarkEntries();
@@ -291,6 +292,7 @@ std::string WriteDocument() {
   writer.Chords();
   writer.MeasureLines();
   writer.Metrics();
+  writer.Performances();
   writer.Records();
   return writer.out.str();
 }

@@ -202,6 +202,13 @@ struct ParsedChord {
   std::vector<std::pair<size_t, uint16_t>> extras;
 };
 
+// Playback data of one note of an entry.
+struct ParsedPerformance {
+  int line = 0;
+  EntryRef entry;
+  RecordBytes bytes;
+};
+
 struct ParsedCell {
   CellKey cell;
   std::vector<ParsedEntry> entries;
@@ -298,6 +305,9 @@ struct Writer {
   // Chord lines (documentchords.cpp).
   void Chords();
 
+  // Performance lines (performancelines.cpp).
+  void Performances();
+
   // Record lines (documentrecordlines.cpp).
   void Records();
 };
@@ -328,6 +338,7 @@ struct Reader {
   std::vector<ParsedExpression> expressions;
   std::vector<ParsedSmartShape> smartShapes;
   std::vector<ParsedChord> chords;
+  std::vector<ParsedPerformance> performances;
 
   template <typename T>
   bool Number(const std::string& token, const std::string& what, T* out) {
@@ -432,6 +443,10 @@ struct Reader {
   // Chord lines (documentchords.cpp).
   bool Chord(const std::vector<std::string>& tokens);
   bool StoreChords();
+
+  // Performance lines (performancelines.cpp).
+  bool Performance(const std::vector<std::string>& tokens);
+  bool StorePerformances();
 
   // Record lines (documentrecordlines.cpp).
   bool Extra(const std::string& token, std::vector<std::pair<size_t, uint16_t>>* extras);

@@ -104,6 +104,7 @@ constexpr KeySchema kKeySchemas[] = {
     {Tag("SOls"), kExact, &kItem},            // custom smart line definitions
     {0x4F066C73, kExact, &kItem},             // custom smart line definitions, older hosts
     // Preferences and the option records they are made of (item -2 is 0xFFFE).
+    {0x4F036870, kExact, &kItem},             // human playback preferences (number 1)
     {Tag("pf\0\0"), kPrefix, &kItem},
     {Tag("ot\0\0"), kPrefix, &kNumberedItemIncident},
 };

@@ -44,6 +44,8 @@ bool ReadAllotmentLine(const std::vector<std::string>&, const RecordSet&, Record
 void WriteAllotmentLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadStaffSetLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
 void WriteStaffSetLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadHumanPlaybackLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteHumanPlaybackLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadMeasureNumberLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
 void WriteMeasureNumberLines(std::vector<std::string>*, std::set<RecordId>*);
 
@@ -63,6 +65,7 @@ const std::vector<MeasureLineFamily>& MeasureLineFamilies() {
       {"spacing", &ReadSpacingLine, &WriteSpacingLines},
       {"mmrestprefs", &ReadRestPrefsLine, &WriteRestPrefsLines},
       {"allotment", &ReadAllotmentLine, &WriteAllotmentLines},
+      {"humanplayback", &ReadHumanPlaybackLine, &WriteHumanPlaybackLines},
       {"staffset", &ReadStaffSetLine, &WriteStaffSetLines},
       {"system", &ReadSystemLine, &WriteSystemLines},
       {"page", &ReadPageLine, &WritePageLines},

@@ -119,6 +119,40 @@ TEST_F(Groups, StavesCountInTheOrderOfTheStaffList) {
   }
 }
 
+TEST_F(Groups, AStaffsPlaceInAGroupFollowsTheStaffList) {
+  const struct {
+    uint16_t group;
+    uint16_t staff;
+    int32_t index;
+    bool contained;
+  } rows[] = {
+      {1, 1, 0, true},    // the first staff
+      {1, 3, 1, true},    // listed between 1 and 2
+      {1, 2, 2, true},    // the last staff
+      {1, 4, -1, false},  // after the last
+      {5, 3, 1, true},    // the middle of four
+      {3, 4, 0, true},    // a group of one staff
+      {3, 1, -1, false},  // listed before the group's first staff
+      // A group whose last staff is listed before its first: no place counts, since the last
+      // never follows; membership is the first and last staff, and what follows the first.
+      {2, 2, -1, true},
+      {2, 3, -1, true},
+      {2, 4, -1, true},
+      {2, 1, -1, false},
+  };
+  for (const auto& row : rows) {
+    FCGroup group;
+    ASSERT_TRUE(group.LoadGroup(row.group));
+    EXPECT_EQ(group.GetStaffIndex(row.staff), row.index) << "group " << row.group << ", staff " << row.staff;
+    EXPECT_EQ(group.ContainsStaff(row.staff), row.contained) << "group " << row.group << ", staff " << row.staff;
+  }
+  FCGroup piano;
+  ASSERT_TRUE(piano.LoadGroup(1));
+  EXPECT_EQ(Name(piano.CreateNameString()), "Pi^sharp()ano") << "font commands only are removed";
+  ASSERT_TRUE(piano.LoadGroup(2));
+  EXPECT_EQ(Name(piano.CreateNameString()), "");
+}
+
 TEST_F(Groups, MultiStaffInstrumentsOfTwoAndThreeStaves) {
   FCMultiStaffInstruments instruments;
   ASSERT_EQ(instruments.LoadAll(), 2);

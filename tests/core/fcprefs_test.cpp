@@ -44,6 +44,7 @@ TEST_F(Prefs, ClassesAndTheirRecords) {
       {new FCTupletPrefs, 114, "FCTupletPrefs", Tag("pfTP"), 30, 0x19000000},
       {new FCGeneralPrefs, 38, "FCGeneralPrefs", Tag("pfgp"), 66, 0x0D000000},
       {new FCFontPrefs, 31, "FCFontPrefs", Tag("pfdf"), 6, 0x19000000},
+      {new FCHumanPlaybackPrefs, 42, "FCHumanPlaybackPrefs", 0x4F036870, 36, 0x19000000},
   };
   for (const Case& c : cases) {
     std::unique_ptr<__FCPrefsBase> prefs(c.prefs);
@@ -76,6 +77,20 @@ TEST_F(Prefs, PlainPreferencesLoadAndCopyTheirRecord) {
   SetRecordWord(DataOf(copy.get()), 2, 12);
   ASSERT_TRUE(copy->Save());
   EXPECT_EQ(testhost::GetRecord(Tag("pfdf"), {30}), RecordBytes({4, 0, 12, 0, 1, 0}));
+}
+
+TEST_F(Prefs, HumanPlaybackPreferencesAreAlwaysNumberOne) {
+  FCHumanPlaybackPrefs missing;
+  EXPECT_FALSE(missing.LoadPrefs(1));
+  EXPECT_TRUE(missing.IsHumanPlaybackOn()) << "a record that does not load leaves a zero style";
+  RecordBytes record(36, 0);
+  SetRecordWord(record.data(), 12, 1);
+  ASSERT_TRUE(testhost::PutRecord(0x4F036870, {1}, record));
+  FCHumanPlaybackPrefs prefs;
+  ASSERT_TRUE(prefs.LoadPrefs(7));
+  EXPECT_EQ(prefs.GetPrefsNumber(), 1);
+  EXPECT_EQ(prefs.GetPlaybackStyle(), 1);
+  EXPECT_FALSE(prefs.IsHumanPlaybackOn());
 }
 
 TEST_F(Prefs, FontPreferencesGiveTheirFontIdSizeAndEffects) {

@@ -169,6 +169,11 @@ TEST_F(SettingsFile, SettersKeepTheKeysSpellingAndAppendNewKeysTrimmed) {
   EXPECT_STREQ(pairs->GetItemAt(2)->GetValue()->GetCStr(), " v ");
   pairs->SetBool("MYKEY", false);
   EXPECT_STREQ(pairs->GetItemAt(0)->GetValue()->GetCStr(), "0");
+  const FCString key("mykey");
+  pairs->SetBoolByKey(&key, true);
+  const FCString fourth("Fourth");
+  pairs->SetIntByKey(&fourth, 42);
+  EXPECT_EQ(Narrow(*pairs), (Pairs{{"MyKey", "1"}, {"New", "-5"}, {"Third", " v "}, {"Fourth", "42"}}));
 }
 
 TEST(CompareStringsNoCase, LowersAToZAndComparesBytes) {

@@ -9,6 +9,7 @@
 #include "documents.h"
 #include "fccell.h"
 #include "fcchord.h"
+#include "fcentrydetailmods.h"
 #include "fcexpression.h"
 #include "fcarticulation.h"
 #include "fcbytes.h"
@@ -279,6 +280,38 @@ staff 1
   m2: w E4 art=1+6=-4
 slur s1m1.2 s1m2.1 flags=0x60008201
 )"));
+}
+
+// Playback data per note and the human playback preferences, as the framework reads them; an
+// entry whose records leave a gap keeps record lines.
+TEST_F(DocumentDetails, PlaybackDataReadsAsOffsetsOfItsNote) {
+  constexpr char kPlayback[] = R"(measure 1 time 4/4 key C
+humanplayback style=1 +0=7
+staff 1
+  m1: h [C4 E4] performance  h D4 performance
+performance s1m1.1 note=2 start=-12 end=30 velocity=8
+performance s1m1.1 note=1 start=0 end=0 velocity=-20 +6=3
+record edac s1m1.2,1 = 1 5 5 0 5
+)";
+  ASSERT_TRUE(DocumentLoads(kPlayback));
+  EXPECT_TRUE(DocumentIs(kPlayback));
+  FCNoteEntryCell cell(1, 1);
+  ASSERT_TRUE(cell.Load());
+  FCPerformanceMod upper;
+  ASSERT_TRUE(upper.LoadForNote(cell.GetItemAt(0)->GetItemAt(1)));
+  EXPECT_EQ(upper.GetIncident(), 0);
+  EXPECT_EQ(upper.GetStartOffset(), -12);
+  EXPECT_EQ(upper.GetEndOffset(), 30);
+  EXPECT_EQ(upper.GetVelocityOffset(), 8);
+  FCHumanPlaybackPrefs prefs;
+  ASSERT_TRUE(prefs.LoadPrefs(1));
+  EXPECT_FALSE(prefs.IsHumanPlaybackOn());
+
+  std::string error;
+  EXPECT_FALSE(testhost::LoadDocument("measure 1 time 4/4 key C\nstaff 1\n  m1: w C4\nperformance s1m1.1 start=3\n", &error));
+  EXPECT_NE(error.find("note=<id>"), std::string::npos) << error;
+  EXPECT_FALSE(testhost::LoadDocument("measure 1 time 4/4 key C\nstaff 1\n  m1: w C4\nperformance s1m1.2 note=1\n", &error));
+  EXPECT_NE(error.find("no entry 2"), std::string::npos) << error;
 }
 
 }  // namespace
