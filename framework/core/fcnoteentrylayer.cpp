@@ -48,8 +48,7 @@ std::map<std::pair<int16_t, int16_t>, int16_t> gHeldStaves;
 
 // The host's layer count, as far as a cell has room for frames.
 int32_t CellLayerCount() {
-  const int32_t layers = gHeldLayerCount ? *gHeldLayerCount : FX_GetMaxLayers();
-  if (gFrameLoadHolds > 0) gHeldLayerCount = layers;
+  const int32_t layers = FCFrameLoadHold::LayerCount();
   return layers < 0 ? 0 : layers > FCNoteEntryCell::kFrameSlots ? FCNoteEntryCell::kFrameSlots : layers;
 }
 
@@ -194,6 +193,12 @@ FCFrameLoadHold::~FCFrameLoadHold() {
   gHeldLayerCount.reset();
   gHeldSlots.clear();
   gHeldStaves.clear();
+}
+
+int32_t FCFrameLoadHold::LayerCount() {
+  const int32_t layers = gHeldLayerCount ? *gHeldLayerCount : FX_GetMaxLayers();
+  if (gFrameLoadHolds > 0) gHeldLayerCount = layers;
+  return layers;
 }
 
 int16_t FCFrameLoadHold::StaffOfSlot(int16_t slot, int16_t context) {
@@ -573,6 +578,22 @@ bool FCNoteEntryCell::Load() {
       Unload();
       return false;
     }
+  }
+  RebuildEntries();
+  return true;
+}
+
+bool FCNoteEntryCell::ReloadLayers(uint32_t layers) {
+  bool loaded = true;
+  for (int32_t i = 0; i < kFrameSlots; ++i) {
+    if (!(layers >> i & 1) || !mFrames[i]) continue;
+    FX_FreeTGF(mFrames[i]);
+    mFrames[i] = LoadFrame(SlotOf(mStaff), mMeasure, static_cast<int16_t>(i), mLoadFlag);
+    if (!mFrames[i] && mLoadFlag) loaded = false;
+  }
+  if (!loaded) {
+    Unload();
+    return false;
   }
   RebuildEntries();
   return true;

@@ -147,6 +147,8 @@ class FCFrameLoadHold {
   ~FCFrameLoadHold();
   // The staff of the slot in the context, as FX_SlotToInst answers it.
   static int16_t StaffOfSlot(int16_t slot, int16_t context);
+  // The host's layer count, as FX_GetMaxLayers answers it.
+  static int32_t LayerCount();
   FCFrameLoadHold(const FCFrameLoadHold&) = delete;
   FCFrameLoadHold& operator=(const FCFrameLoadHold&) = delete;
 };
@@ -175,6 +177,10 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
 
   // Forgets the entries and frees every frame the cell loaded.
   void Unload();
+  // Loads the frames of the 0-based layers in the mask (bit i: layer i) that the cell holds
+  // again, as the host has them now, and rebuilds every entry; the other frames stay as they
+  // are. False when a frame did not load while the load flag is on: the cell is then unloaded.
+  bool ReloadLayers(uint32_t layers);
   void RebuildEntries();
   // Removes the entries of duration 0, saving each frame it changes (a locked frame keeps its
   // entries); false when the host refused a save or an entry is not in its frame.

@@ -12,6 +12,7 @@
 #include "fcmeasure.h"
 #include "fcmeasuremerger.h"
 #include "fcmusicregion.h"
+#include "fcnoteentrylayer.h"
 #include "fcrespace.h"
 #include "fctaskcontrolinfo.h"
 #include "fctimesignature.h"
@@ -87,7 +88,7 @@ bool IsComposite(const FCTimeSignature* signature) {
 }
 
 bool IsCurrentDocument(const FCMusicRegion* region) {
-  return region->GetDocumentID() == FX_GetCurrentEnigmaDocument();
+  return region->GetDocumentID() == FCDocumentHold::CurrentDocument();
 }
 
 }  // namespace
@@ -181,7 +182,7 @@ bool FCMeasureGroupsBlockHandler::CheckMergeRegion(const FCMusicRegion* region, 
   WidenedCopy(region, &copy);
   std::vector<int16_t> staves;
   for (int32_t slot = copy.GetStartSlot(); slot <= copy.GetEndSlot(); ++slot) {
-    staves.push_back(static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), copy.GetStartContext())));
+    staves.push_back(FCFrameLoadHold::StaffOfSlot(static_cast<int16_t>(slot), copy.GetStartContext()));
   }
   uint16_t key = 0;
   for (int32_t m = copy.GetStartMeasure(); m <= copy.GetEndMeasure(); ++m) {
@@ -204,7 +205,9 @@ bool FCMeasureGroupsBlockHandler::CheckMergeRegion(const FCMusicRegion* region, 
       int32_t longest = merger ? merger->GetLongestLayer(m, staff) : -1;
       if (longest < 0) longest = LongestLayer(staff, m);
       // A staff with its own time signature is measured by it.
-      if (longest > FX_GetMeasureDuration(staff, static_cast<int16_t>(m))) {
+      const int32_t duration =
+          merger ? merger->GetStaffDuration(m, staff) : FX_GetMeasureDuration(staff, static_cast<int16_t>(m));
+      if (longest > duration) {
         ShowErrorIf(ui, "The contents is overfilled in a measure within the region span. Please correct and try again.",
                     "Overfilled Measure");
         return false;
@@ -340,6 +343,10 @@ bool FCMeasureGroupsBlockHandler::Validate() {
 }
 
 bool FCMeasureGroupsBlockHandler::Execute() {
+  // The document, its staves and its layer count stay as they are over the run: the host is
+  // asked for them once.
+  FCDocumentHold documentHold;
+  FCFrameLoadHold frameLoadHold;
   FCMusicRegion selection;
   selection.SetCurrentSelection();
   bool done = false;

@@ -76,6 +76,9 @@ class FCMeasureMerger : public __FCBase {
   // Where the longest layer of the cell ends, from the cell the merger keeps loaded for the
   // merge; -1 when the cell does not load.
   int32_t GetLongestLayer(int32_t measure, int16_t staff);
+  // The staff's duration of the measure (its own time signature's there), asked of the host
+  // once until the merge changes time signatures.
+  int32_t GetStaffDuration(int32_t measure, int16_t staff);
 
   // Filler rests: appended so that each layer the mask names (bit i: layer index i) fills the
   // measure; one in a layer that was empty carries the filler mark. The number of rests
@@ -138,6 +141,7 @@ class FCMeasureMerger : public __FCBase {
   int32_t mLayers = 0;
   std::map<std::pair<int32_t, int32_t>, std::unique_ptr<FCNoteEntryCell>> mCells;
   std::map<std::pair<int32_t, int32_t>, bool> mCellLoaded;
+  std::map<std::pair<int32_t, int32_t>, int32_t> mStaffDurations;
 };
 
 #endif

@@ -253,6 +253,7 @@ bool FCTransformMeterBlockHandler::Execute() {
   // The host's layer count and staff slots stay as they are over the run; what it reads is
   // read once, and every cell is loaded once for its check and its conversion.
   FCFrameLoadHold frameLoadHold;
+  FCDocumentHold documentHold;
   mRun = RunCache();
   struct ClearRun {
     RunCache* run;
@@ -278,12 +279,12 @@ bool FCTransformMeterBlockHandler::Execute() {
   for (const int32_t m : mConverted) {
     region.SetStartMeasure(static_cast<int16_t>(m));
     region.SetEndMeasure(static_cast<int16_t>(m));
-    // Beat tuplets group the entries by the old time signature; the cells they change are
+    // Beat tuplets group the entries by the old time signature; the layers they change are
     // loaded again, with the new tuplets' groups.
     if (task == kCompoundToTriplet || (task == kTripletToCompound && o.dupletsInCompound)) {
       Saved(AddBeatTuplets(&region, task == kCompoundToTriplet,
                            [&](int16_t slot) { return LoadedCell(m, SlotStaff(&region, slot)); }));
-      DropCells(m);
+      ReloadCells(m);
     }
     // A refusal stops the run: its edit block puts back what the run changed.
     if (mSaveFailed) break;
@@ -543,6 +544,20 @@ FCNoteEntryCell* FCTransformMeterBlockHandler::LoadedCell(int32_t measure, int16
   return cell.get();
 }
 
+void FCTransformMeterBlockHandler::ReloadCells(int32_t measure) {
+  auto& cells = mRun.cells;
+  for (auto it = cells.lower_bound({measure, INT32_MIN}); it != cells.end() && it->first.first == measure;) {
+    // Only a layer with entries can have taken a tuplet; a cell that does not load again is
+    // loaded whole when next asked for.
+    FCNoteEntryCell* cell = it->second.get();
+    if (cell && cell->ReloadLayers(cell->GetLayersWithEntries())) {
+      ++it;
+    } else {
+      it = cells.erase(it);
+    }
+  }
+}
+
 void FCTransformMeterBlockHandler::DropCells(int32_t measure) {
   auto& cells = mRun.cells;
   cells.erase(cells.lower_bound({measure, INT32_MIN}), cells.lower_bound({measure + 1, INT32_MIN}));
@@ -569,18 +584,27 @@ bool FCTransformMeterBlockHandler::CellHasRecords(__FCBaseData&& kind, int32_t m
 
 bool FCTransformMeterBlockHandler::MatchesMeasureDuration(FCMusicRegion* region) {
   const int32_t measure = region->GetStartMeasure();
+  int32_t measureDuration = -1;
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     const int16_t staff = SlotStaff(region, slot);
     FCNoteEntryCell* cell = LoadedCell(measure, staff);
+    // Where the entries end, as the host worked their positions out when it handed the frames
+    // over; an empty staff lasts nothing.
     int32_t longest = 0;
-    for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
-      void* frame = cell->GetFrame(layer);
-      // An empty frame lasts nothing.
-      if (!frame || tgf::EntryCount(frame) == 0) continue;
-      const int32_t duration = FX_GetTGFDuration(frame);
-      if (duration > longest) longest = duration;
+    for (int32_t i = 0; i < cell->GetCount(); ++i) {
+      const FCNoteEntry* entry = cell->GetItemAt(i);
+      longest = std::max(longest, entry->GetMeasurePos() + entry->GetActualDuration());
     }
-    if (longest != 0 && longest != FX_GetMeasureDuration(staff, static_cast<int16_t>(measure))) return false;
+    if (longest == 0) continue;
+    // Only a staff with a signature of its own there measures the measure otherwise.
+    int32_t duration = 0;
+    if (CellHasRecords(FCIndependentCellDetail(), measure, staff)) {
+      duration = FX_GetMeasureDuration(staff, static_cast<int16_t>(measure));
+    } else {
+      if (measureDuration < 0) measureDuration = FX_GetMeasureDuration(0, static_cast<int16_t>(measure));
+      duration = measureDuration;
+    }
+    if (longest != duration) return false;
   }
   return true;
 }

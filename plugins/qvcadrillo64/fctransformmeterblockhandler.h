@@ -160,6 +160,8 @@ class FCTransformMeterBlockHandler : public FCMeterTaskBlockHandler {
   // The cell with every layer, loaded once until DropCells.
   FCNoteEntryCell* LoadedCell(int32_t measure, int16_t staff);
   void DropCells(int32_t measure);
+  // Loads the layers with entries of the measure's cells again.
+  void ReloadCells(int32_t measure);
   // The cell holds a record of the kind: one walk over the kind's keys per run.
   bool CellHasRecords(__FCBaseData&& kind, int32_t measure, int32_t staff);
   // The longest layer of each staff in the region's start measure fills the measure exactly,
