@@ -1,34 +1,14 @@
 #include "fcbasedata.h"
 
 #include <cstring>
-#include <optional>
 
 #include "fcbytes.h"
 #include "fccell.h"
+#include "fcframeloadhold.h"
 #include "fcnoteentry.h"
 #include "fcstring.h"
 #include "hostbinding.h"
 #include "preftranslation.h"
-
-namespace {
-
-int gDocumentHolds = 0;
-std::optional<int16_t> gHeldDocument;
-
-}  // namespace
-
-FCDocumentHold::FCDocumentHold() { ++gDocumentHolds; }
-
-FCDocumentHold::~FCDocumentHold() {
-  if (--gDocumentHolds == 0) gHeldDocument.reset();
-}
-
-int16_t FCDocumentHold::CurrentDocument() {
-  if (gHeldDocument) return *gHeldDocument;
-  const auto document = static_cast<int16_t>(FX_GetCurrentEnigmaDocument());
-  if (gDocumentHolds > 0) gHeldDocument = document;
-  return document;
-}
 
 __FCBaseData::~__FCBaseData() {
   if (mOwnsData) delete[] static_cast<uint8_t*>(mData);
@@ -88,7 +68,7 @@ bool __FCBaseData::Load() {
   }
   // A host may report the record's whole size; only the buffer's bytes were filled.
   mLoadedSize = size < capacity ? size : capacity;
-  mDocumentID = FCDocumentHold::CurrentDocument();
+  mDocumentID = FCFrameLoadHold::CurrentDocument();
   return true;
 }
 

@@ -18,18 +18,6 @@ constexpr uint16_t kLastIncident = 0xFFFE;
 // The highest item an item walk loads: 0xFFFE and 0xFFFF are the host's reserved items.
 constexpr uint16_t kLastItem = 0xFFFD;
 
-// While one is alive, records and regions ask the host for its current document once: a task
-// that loads many records of the one document it edits holds one over its run.
-class FCDocumentHold {
- public:
-  FCDocumentHold();
-  ~FCDocumentHold();
-  FCDocumentHold(const FCDocumentHold&) = delete;
-  FCDocumentHold& operator=(const FCDocumentHold&) = delete;
-  // FX_GetCurrentEnigmaDocument's answer, asked once while a hold is alive.
-  static int16_t CurrentDocument();
-};
-
 class __FCBaseData : public __FCBase {
  public:
   __FCBaseData() = default;

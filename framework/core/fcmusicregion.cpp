@@ -3,7 +3,6 @@
 #include <cstring>
 #include <set>
 
-#include "fcbasedata.h"
 #include "fcbytes.h"
 #include "fcnoteentry.h"
 #include "fcregionrecord.h"
@@ -40,7 +39,7 @@ int32_t FCMusicRegion::ReadHostRegion(int output) {
   uint8_t regions[2][kRecordSize] = {};
   const int32_t result = FX_GetCurERegions(first, regions[0], regions[1]);
   std::memcpy(mRecord, regions[output - 1], kRecordSize);
-  mDocumentID = FCDocumentHold::CurrentDocument();
+  mDocumentID = static_cast<int16_t>(FX_GetCurrentEnigmaDocument());
   return result;
 }
 
@@ -57,7 +56,7 @@ void FCMusicRegion::SetFromHostRecord(const void* record) {
   } else {
     std::memset(mRecord, 0, kRecordSize);
   }
-  mDocumentID = FCDocumentHold::CurrentDocument();
+  mDocumentID = static_cast<int16_t>(FX_GetCurrentEnigmaDocument());
 }
 
 bool FCMusicRegion::SetFromStaffSystem(FCStaffSystem* system, FCMusicRegion* region) {
@@ -77,7 +76,7 @@ bool FCMusicRegion::SetFromStaffSystem(FCStaffSystem* system, FCMusicRegion* reg
   region->SetEndMeasure(static_cast<int16_t>(system->GetNextSysMeasure() - 1));
   region->SetStartMeasurePos(0);
   region->SetEndMeasurePos(kEndOfMeasure);
-  region->mDocumentID = FCDocumentHold::CurrentDocument();
+  region->mDocumentID = static_cast<int16_t>(FX_GetCurrentEnigmaDocument());
   return true;
 }
 
@@ -98,7 +97,7 @@ bool FCMusicRegion::Overlaps(const FCMusicRegion* other) const {
 }
 
 bool FCMusicRegion::SetAsHostSelection() {
-  if (mDocumentID != FCDocumentHold::CurrentDocument()) return false;
+  if (mDocumentID != FX_GetCurrentEnigmaDocument()) return false;
   FX_SetCurERegion(mRecord);
   return true;
 }

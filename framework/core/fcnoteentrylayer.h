@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "fccollection.h"
+#include "fcframeloadhold.h"
 #include "fcnoteentry.h"
 
 class __FCNoteEntryCollection : public __FCCollection {
@@ -136,21 +137,6 @@ class _FCNoteEntryErase : public __FCBase {
   FCNoteEntry* mEntry;
   void* mFrame;
   uint32_t mEntryNumber;
-};
-
-// While one is alive, layers, cells and their entries ask the host for its layer count, each
-// staff's slot and each slot's staff once: a task that loads many cells and changes none of
-// these holds one over its run.
-class FCFrameLoadHold {
- public:
-  FCFrameLoadHold();
-  ~FCFrameLoadHold();
-  // The staff of the slot in the context, as FX_SlotToInst answers it.
-  static int16_t StaffOfSlot(int16_t slot, int16_t context);
-  // The host's layer count, as FX_GetMaxLayers answers it.
-  static int32_t LayerCount();
-  FCFrameLoadHold(const FCFrameLoadHold&) = delete;
-  FCFrameLoadHold& operator=(const FCFrameLoadHold&) = delete;
 };
 
 class FCNoteEntryCell : public __FCNoteEntryCollection {

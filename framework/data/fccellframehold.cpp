@@ -6,7 +6,7 @@
 #include "fccell.h"
 #include "fccellclefchange.h"
 #include "fcentryframe.h"
-#include "fcnoteentrylayer.h"
+#include "fcframeloadhold.h"
 #include "fcstaff.h"
 #include "hostbinding.h"
 

@@ -1,7 +1,6 @@
 #include "fcnoteentrylayers.h"
 
-#include "fcnoteentrylayer.h"
-#include "hostbinding.h"
+#include "fcframeloadhold.h"
 
 bool FCNoteEntryLayers::LoadAll() {
   ClearAll();

@@ -8,11 +8,11 @@
 #include "fcctrledit.h"
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
+#include "fcframeloadhold.h"
 #include "fckeysignature.h"
 #include "fcmeasure.h"
 #include "fcmeasuremerger.h"
 #include "fcmusicregion.h"
-#include "fcnoteentrylayer.h"
 #include "fcrespace.h"
 #include "fctaskcontrolinfo.h"
 #include "fctimesignature.h"
@@ -88,7 +88,7 @@ bool IsComposite(const FCTimeSignature* signature) {
 }
 
 bool IsCurrentDocument(const FCMusicRegion* region) {
-  return region->GetDocumentID() == FCDocumentHold::CurrentDocument();
+  return region->GetDocumentID() == FX_GetCurrentEnigmaDocument();
 }
 
 }  // namespace
@@ -345,7 +345,6 @@ bool FCMeasureGroupsBlockHandler::Validate() {
 bool FCMeasureGroupsBlockHandler::Execute() {
   // The document, its staves and its layer count stay as they are over the run: the host is
   // asked for them once.
-  FCDocumentHold documentHold;
   FCFrameLoadHold frameLoadHold;
   FCMusicRegion selection;
   selection.SetCurrentSelection();

@@ -253,7 +253,6 @@ bool FCTransformMeterBlockHandler::Execute() {
   // The host's layer count and staff slots stay as they are over the run; what it reads is
   // read once, and every cell is loaded once for its check and its conversion.
   FCFrameLoadHold frameLoadHold;
-  FCDocumentHold documentHold;
   mRun = RunCache();
   struct ClearRun {
     RunCache* run;
