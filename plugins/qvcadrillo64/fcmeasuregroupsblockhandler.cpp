@@ -193,7 +193,8 @@ bool FCMeasureGroupsBlockHandler::CheckMergeRegion(const FCMusicRegion* region, 
       // A staff's own signature joins the merge too.
       FCCell cell(m, staves[i]);
       FCTimeSignature own;
-      composite = cell.HasIndependentSignatureDetail() && cell.LoadIndependentTimeSignature(&own) && IsComposite(&own);
+      composite = (!merger || merger->MayHoldRecords(FCIndependentCellDetail(), m, staves[i])) &&
+                  cell.HasIndependentSignatureDetail() && cell.LoadIndependentTimeSignature(&own) && IsComposite(&own);
     }
     if (composite) {
       ShowErrorIf(ui, "The selected region contains measures with composite time signatures. They can't be merged.",
@@ -249,6 +250,9 @@ bool FCMeasureGroupsBlockHandler::RepeatedMerge(FCMusicRegion* region) {
   if (size < 2) return false;
   const int32_t start = region->GetStartMeasure();
   bool mergedAny = false;
+  // The groups merge from the last one back: the cells of a group keep the records the index
+  // found in them until that group merges.
+  cadrillo::CellRecordIndex records;
   for (int32_t k = region->GetMeasureCount() / size - 1; k >= 0; --k) {
     FCMusicRegion group;
     group.SetRegion(region);
@@ -257,6 +261,7 @@ bool FCMeasureGroupsBlockHandler::RepeatedMerge(FCMusicRegion* region) {
     if (group.GetEndMeasure() > region->GetEndMeasure()) continue;
     // One merger reads each cell of the group once, for the checks and for the merge.
     FCMeasureMerger merger;
+    merger.SetRecordIndex(&records);
     if (!CheckMergeRegion(&group, nullptr, &merger)) {
       ++mSkippedGroups;
       continue;

@@ -257,6 +257,8 @@ bool FCMeasureMerger::ForEachLaterCellDetail(const FCMusicRegion* region, bool l
     for (int32_t j = 0; j < measures; ++j) {
       FCCell cell(lastFirst ? firstMeasure + measures - 1 - j : firstMeasure + j, StaffAt(region, slot));
       Details details;
+      std::unique_ptr<__FCBaseData> kind(details.NewElement());
+      if (kind && !MayHoldRecords(std::move(*kind), cell.GetMeasure(), cell.GetStaff())) continue;
       details.LoadAllInCell(&cell);
       const int32_t count = details.GetCount();
       for (int32_t k = 0; k < count; ++k) {
@@ -403,6 +405,10 @@ int32_t FCMeasureMerger::GetLongestLayer(int32_t measure, int16_t staff) {
     longest = std::max(longest, entry->GetMeasurePos() + entry->GetActualDuration());
   }
   return longest;
+}
+
+bool FCMeasureMerger::MayHoldRecords(__FCBaseData&& kind, int32_t measure, int32_t staff) {
+  return !mRecords || mRecords->CellHasRecords(std::move(kind), measure, staff);
 }
 
 int32_t FCMeasureMerger::GetStaffDuration(int32_t measure, int16_t staff) {
@@ -656,7 +662,9 @@ bool FCMeasureMerger::MergeClefChanges(FCMusicRegion* region) {
       FCCellFrameHold hold;
       hold.SetCell(&cell);
       uint16_t list = 0;
-      if (hold.LoadFirst()) AppendHeldClefs(&hold, offsets.Of(staff, m), &later, &list);
+      if (MayHoldRecords(FCCellFrameHold(), m, staff) && hold.LoadFirst()) {
+        AppendHeldClefs(&hold, offsets.Of(staff, m), &later, &list);
+      }
       if (list != 0) laterLists.push_back(list);
     }
     if (later.GetCount() == 0 && laterLists.empty()) continue;
@@ -853,7 +861,8 @@ bool FCMeasureMerger::MergeCellTimeSignatures(FCMusicRegion* region) {
     for (int32_t m = first; m <= region->GetEndMeasure() && !independent; ++m) {
       FCCell cell(m, staff);
       FCTimeSignature own;
-      independent = cell.HasIndependentSignatureDetail() && cell.LoadIndependentTimeSignature(&own);
+      independent = MayHoldRecords(FCIndependentCellDetail(), m, staff) && cell.HasIndependentSignatureDetail() &&
+                    cell.LoadIndependentTimeSignature(&own);
     }
     if (!independent) continue;
     std::vector<PlainSignature> run;

@@ -562,25 +562,6 @@ void FCTransformMeterBlockHandler::DropCells(int32_t measure) {
   cells.erase(cells.lower_bound({measure, INT32_MIN}), cells.lower_bound({measure + 1, INT32_MIN}));
 }
 
-bool FCTransformMeterBlockHandler::CellHasRecords(__FCBaseData&& kind, int32_t measure, int32_t staff) {
-  const uint32_t tag = kind.GetEDataTag();
-  auto found = mRun.recordCells.find(tag);
-  if (found == mRun.recordCells.end()) {
-    found = mRun.recordCells.emplace(tag, std::set<CellKey>()).first;
-    uint8_t key[__FCBaseData::kKeySize] = {};
-    for (;;) {
-      uint8_t before[sizeof key];
-      std::memcpy(before, key, sizeof key);
-      if (FX_NextEData(tag, key, nullptr, nullptr, kind.GetEDataVersion()) == 0 ||
-          std::memcmp(before, key, sizeof key) == 0) {
-        break;
-      }
-      found->second.insert({GetRecordWord(key, 2), GetRecordWord(key, 0)});
-    }
-  }
-  return found->second.count({measure, staff}) != 0;
-}
-
 bool FCTransformMeterBlockHandler::MatchesMeasureDuration(FCMusicRegion* region) {
   const int32_t measure = region->GetStartMeasure();
   int32_t measureDuration = -1;
@@ -597,7 +578,7 @@ bool FCTransformMeterBlockHandler::MatchesMeasureDuration(FCMusicRegion* region)
     if (longest == 0) continue;
     // Only a staff with a signature of its own there measures the measure otherwise.
     int32_t duration = 0;
-    if (CellHasRecords(FCIndependentCellDetail(), measure, staff)) {
+    if (mRun.records.CellHasRecords(FCIndependentCellDetail(), measure, staff)) {
       duration = FX_GetMeasureDuration(staff, static_cast<int16_t>(measure));
     } else {
       if (measureDuration < 0) measureDuration = FX_GetMeasureDuration(0, static_cast<int16_t>(measure));
@@ -609,7 +590,7 @@ bool FCTransformMeterBlockHandler::MatchesMeasureDuration(FCMusicRegion* region)
 }
 
 bool FCTransformMeterBlockHandler::HasOwnSignature(FCCell* cell) {
-  return CellHasRecords(FCIndependentCellDetail(), cell->GetMeasure(), cell->GetStaff()) &&
+  return mRun.records.CellHasRecords(FCIndependentCellDetail(), cell->GetMeasure(), cell->GetStaff()) &&
          cell->HasIndependentSignatureDetail();
 }
 
@@ -732,13 +713,13 @@ void FCTransformMeterBlockHandler::ScaleMeasureItems(FCMusicRegion* region, FCSm
       if (expression->GetStaff() == static_cast<uint16_t>(staff)) expressions.Add(expression->Clone());
     }
     Saved(ScalePositions(&expressions, scale.multiplier, scale.divisor));
-    if (CellHasRecords(FCMidiExpression(), measure, staff)) {
+    if (mRun.records.CellHasRecords(FCMidiExpression(), measure, staff)) {
       Saved(ScaleCellMidiExpressions(&cell, scale.multiplier, scale.divisor));
     }
-    if (CellHasRecords(FCChord(), measure, staff)) {
+    if (mRun.records.CellHasRecords(FCChord(), measure, staff)) {
       Saved(ScaleCellChords(&cell, scale.multiplier, scale.divisor));
     }
-    if (CellHasRecords(FCMeasureText(), measure, staff)) {
+    if (mRun.records.CellHasRecords(FCMeasureText(), measure, staff)) {
       Saved(ScaleCellMeasureTexts(&cell, scale.multiplier, scale.divisor));
     }
     std::unique_ptr<FCStaffStyleAssigns>& styles = mRun.staffStyles[staff];

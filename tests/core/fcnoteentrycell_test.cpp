@@ -188,4 +188,24 @@ staff 1
   EXPECT_FALSE(cell.DeleteZeroDurationEntries());
 }
 
+// Reloading layers reads only those layers again, as the host has them after a save by another
+// load, and keeps the other frames the cell holds.
+TEST_F(NoteEntryCells, ReloadLayersReadsTheChosenLayersAgain) {
+  ASSERT_TRUE(DocumentLoads(kFourLayers));
+  FCNoteEntryCell cell(1, 1);
+  cell.SetLayerMode(-1);
+  ASSERT_TRUE(cell.Load());
+  void* kept = cell.GetFrame(1);
+  void* other = FX_LoadTGF(0, 1, 1, 0, 1);
+  ASSERT_TRUE(other);
+  FX_DeleteEXENTRY(other, 1, 1);
+  ASSERT_TRUE(FX_SaveTGF(other));
+  FX_FreeTGF(other);
+  ASSERT_TRUE(cell.ReloadLayers(0x1));
+  EXPECT_EQ(cell.GetFrame(1), kept);
+  EXPECT_EQ(tgf::EntryCount(cell.GetFrame(0)), 1);
+  EXPECT_EQ(cell.GetCount(), 1 + 1 + 2 + 1);
+  EXPECT_EQ(LoadedLayers(cell), (std::set<int>{0, 1, 2, 3}));
+}
+
 }  // namespace
