@@ -4,6 +4,7 @@
 
 #include "fcbytes.h"
 #include "fccell.h"
+#include "fcframeloadhold.h"
 #include "fcnoteentry.h"
 #include "fcstring.h"
 #include "hostbinding.h"
@@ -67,7 +68,7 @@ bool __FCBaseData::Load() {
   }
   // A host may report the record's whole size; only the buffer's bytes were filled.
   mLoadedSize = size < capacity ? size : capacity;
-  mDocumentID = static_cast<int16_t>(FX_GetCurrentEnigmaDocument());
+  mDocumentID = FCFrameLoadHold::CurrentDocument();
   return true;
 }
 

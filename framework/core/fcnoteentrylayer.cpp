@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <optional>
-#include <utility>
 #include <vector>
 
 #include "fcmusicregion.h"
@@ -40,26 +37,14 @@ constexpr LayerModeRow kLayerModes[] = {
 };
 constexpr int32_t kMaskLayers = 4;
 
-// What the host answered while an FCFrameLoadHold is alive.
-int gFrameLoadHolds = 0;
-std::optional<int32_t> gHeldLayerCount;
-std::map<int16_t, int16_t> gHeldSlots;
-std::map<std::pair<int16_t, int16_t>, int16_t> gHeldStaves;
-
 // The host's layer count, as far as a cell has room for frames.
 int32_t CellLayerCount() {
-  const int32_t layers = gHeldLayerCount ? *gHeldLayerCount : FX_GetMaxLayers();
-  if (gFrameLoadHolds > 0) gHeldLayerCount = layers;
+  const int32_t layers = FCFrameLoadHold::LayerCount();
   return layers < 0 ? 0 : layers > FCNoteEntryCell::kFrameSlots ? FCNoteEntryCell::kFrameSlots : layers;
 }
 
 // Frames are asked for by the staff's slot, which stays the same over a load.
-int16_t SlotOf(int16_t staff) {
-  if (gFrameLoadHolds == 0) return static_cast<int16_t>(FX_InstToSlot(staff, 0));
-  const auto held = gHeldSlots.find(staff);
-  if (held != gHeldSlots.end()) return held->second;
-  return gHeldSlots[staff] = static_cast<int16_t>(FX_InstToSlot(staff, 0));
-}
+int16_t SlotOf(int16_t staff) { return FCFrameLoadHold::SlotOfStaff(staff); }
 
 void* LoadFrame(int16_t slot, int16_t measure, int16_t layer, bool loadFlag) {
   return FX_LoadTGF(0, slot, measure, layer, loadFlag ? 1 : 0);
@@ -187,29 +172,13 @@ bool FCNoteEntryLayer::HasLockedFrame() const {
   return false;
 }
 
-FCFrameLoadHold::FCFrameLoadHold() { ++gFrameLoadHolds; }
-
-FCFrameLoadHold::~FCFrameLoadHold() {
-  if (--gFrameLoadHolds > 0) return;
-  gHeldLayerCount.reset();
-  gHeldSlots.clear();
-  gHeldStaves.clear();
-}
-
-int16_t FCFrameLoadHold::StaffOfSlot(int16_t slot, int16_t context) {
-  if (gFrameLoadHolds == 0) return static_cast<int16_t>(FX_SlotToInst(slot, context));
-  const auto held = gHeldStaves.find({slot, context});
-  if (held != gHeldStaves.end()) return held->second;
-  return gHeldStaves[{slot, context}] = static_cast<int16_t>(FX_SlotToInst(slot, context));
-}
-
 bool FCNoteEntryLayer::Load() {
   if (mLastMeasure <= 0 || mStaff <= 0 || mFirstMeasure <= 0 || mLastMeasure < mFirstMeasure) return false;
   FreeFrames();
   mFrameCount = mLastMeasure - mFirstMeasure + 1;
   mFrames = new void*[mFrameCount]();
   // A hidden layer loads no frames when only visible layers are asked for.
-  const bool skipped = mVisibleOnly && FX_GetShowLayer(mLayer) == 0;
+  const bool skipped = mVisibleOnly && !FCFrameLoadHold::IsLayerShown(mLayer);
   const int16_t slot = skipped ? 0 : SlotOf(mStaff);
   for (int32_t i = 0; i < mFrameCount && !skipped; ++i) {
     mFrames[i] = LoadFrame(slot, static_cast<int16_t>(mFirstMeasure + i), mLayer, mLoadFlag);
@@ -436,7 +405,7 @@ bool FCNoteEntryLayer::CopyToLocation(int16_t layer, int16_t staff, int16_t firs
   const int32_t count = mLastMeasure - mFirstMeasure + 1;
   mFrames = new void*[count]();
   mFrameCount = count;
-  const bool hidden = mVisibleOnly && FX_GetShowLayer(mLayer) == 0;
+  const bool hidden = mVisibleOnly && !FCFrameLoadHold::IsLayerShown(mLayer);
   const int16_t targetSlot = SlotOf(staff);
   const int16_t sourceSlot = SlotOf(mStaff);
   for (int32_t i = 0; i < count && !hidden; ++i) {
@@ -552,9 +521,9 @@ bool FCNoteEntryCell::IsLayerChosen(int32_t layer) const {
   for (const LayerModeRow& row : kLayerModes) {
     if (row.mode != mLayerMode) continue;
     switch (row.pick) {
-      case LayerPick::kShown: return FX_GetShowLayer(static_cast<int16_t>(layer)) != 0;
+      case LayerPick::kShown: return FCFrameLoadHold::IsLayerShown(static_cast<int16_t>(layer));
       case LayerPick::kAll: return true;
-      case LayerPick::kHidden: return FX_GetShowLayer(static_cast<int16_t>(layer)) == 0;
+      case LayerPick::kHidden: return !FCFrameLoadHold::IsLayerShown(static_cast<int16_t>(layer));
       case LayerPick::kNone: return false;
     }
   }
@@ -573,6 +542,22 @@ bool FCNoteEntryCell::Load() {
       Unload();
       return false;
     }
+  }
+  RebuildEntries();
+  return true;
+}
+
+bool FCNoteEntryCell::ReloadLayers(uint32_t layers) {
+  bool loaded = true;
+  for (int32_t i = 0; i < kFrameSlots; ++i) {
+    if (!(layers >> i & 1) || !mFrames[i]) continue;
+    FX_FreeTGF(mFrames[i]);
+    mFrames[i] = LoadFrame(SlotOf(mStaff), mMeasure, static_cast<int16_t>(i), mLoadFlag);
+    if (!mFrames[i] && mLoadFlag) loaded = false;
+  }
+  if (!loaded) {
+    Unload();
+    return false;
   }
   RebuildEntries();
   return true;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "fccollection.h"
+#include "fcframeloadhold.h"
 #include "fcnoteentry.h"
 
 class __FCNoteEntryCollection : public __FCCollection {
@@ -138,19 +139,6 @@ class _FCNoteEntryErase : public __FCBase {
   uint32_t mEntryNumber;
 };
 
-// While one is alive, layers, cells and their entries ask the host for its layer count, each
-// staff's slot and each slot's staff once: a task that loads many cells and changes none of
-// these holds one over its run.
-class FCFrameLoadHold {
- public:
-  FCFrameLoadHold();
-  ~FCFrameLoadHold();
-  // The staff of the slot in the context, as FX_SlotToInst answers it.
-  static int16_t StaffOfSlot(int16_t slot, int16_t context);
-  FCFrameLoadHold(const FCFrameLoadHold&) = delete;
-  FCFrameLoadHold& operator=(const FCFrameLoadHold&) = delete;
-};
-
 class FCNoteEntryCell : public __FCNoteEntryCollection {
  public:
   static constexpr int32_t kFrameSlots = 20;
@@ -175,6 +163,10 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
 
   // Forgets the entries and frees every frame the cell loaded.
   void Unload();
+  // Loads the frames of the 0-based layers in the mask (bit i: layer i) that the cell holds
+  // again, as the host has them now, and rebuilds every entry; the other frames stay as they
+  // are. False when a frame did not load while the load flag is on: the cell is then unloaded.
+  bool ReloadLayers(uint32_t layers);
   void RebuildEntries();
   // Removes the entries of duration 0, saving each frame it changes (a locked frame keeps its
   // entries); false when the host refused a save or an entry is not in its frame.

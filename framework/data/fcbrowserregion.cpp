@@ -5,6 +5,7 @@
 
 #include "fccell.h"
 #include "fcentryframe.h"
+#include "fcframeloadhold.h"
 #include "fcmusicregion.h"
 #include "fcnoteentrylayer.h"
 #include "fctuplet.h"
@@ -18,10 +19,12 @@ int32_t __FCBrowserRegionBase::ForEach(FCIteratorHandler* handler) {
 
 int32_t __FCBrowserRegionBase::ForEachCellInRegion(FCIteratorHandler* handler, FCMusicRegion* region) {
   if (!handler || !region || region->GetEndMeasure() < region->GetStartMeasure()) return 0;
+  // Cells are walked by slot: the host's slots, layers and what it shows stay as they are.
+  FCFrameLoadHold hold;
   int32_t accepted = 0;
   for (int32_t measure = region->GetStartMeasure(); measure <= region->GetEndMeasure(); ++measure) {
     for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
-      FCCell cell(measure, FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
+      FCCell cell(measure, FCFrameLoadHold::StaffOfSlot(static_cast<int16_t>(slot), region->GetStartContext()));
       if (!IterateCell(&cell, handler, region)) return accepted;
       ++accepted;
     }

@@ -6,6 +6,7 @@
 #include "fccell.h"
 #include "fccellclefchange.h"
 #include "fcentryframe.h"
+#include "fcframeloadhold.h"
 #include "fcstaff.h"
 #include "hostbinding.h"
 
@@ -19,7 +20,7 @@ constexpr int16_t kDefaultValue = 100;
 constexpr int32_t kLayersWithoutHost = 4;
 
 int32_t HostLayerCount() {
-  const int32_t layers = FX_GetMaxLayers();
+  const int32_t layers = FCFrameLoadHold::LayerCount();
   return layers > 0 ? layers : kLayersWithoutHost;
 }
 

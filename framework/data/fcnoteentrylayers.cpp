@@ -1,11 +1,11 @@
 #include "fcnoteentrylayers.h"
 
-#include "hostbinding.h"
+#include "fcframeloadhold.h"
 
 bool FCNoteEntryLayers::LoadAll() {
   ClearAll();
   bool any = false;
-  const int32_t layers = FX_GetMaxLayers();
+  const int32_t layers = FCFrameLoadHold::LayerCount();
   for (int32_t i = 0; i < layers; ++i) {
     auto* layer = new FCNoteEntryLayer(static_cast<int16_t>(i), mStaff, mFirstMeasure, mLastMeasure);
     layer->SetVisibleOnly(mVisibleOnly);

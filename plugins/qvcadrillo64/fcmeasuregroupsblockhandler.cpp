@@ -8,6 +8,7 @@
 #include "fcctrledit.h"
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
+#include "fcframeloadhold.h"
 #include "fckeysignature.h"
 #include "fcmeasure.h"
 #include "fcmeasuremerger.h"
@@ -181,7 +182,7 @@ bool FCMeasureGroupsBlockHandler::CheckMergeRegion(const FCMusicRegion* region, 
   WidenedCopy(region, &copy);
   std::vector<int16_t> staves;
   for (int32_t slot = copy.GetStartSlot(); slot <= copy.GetEndSlot(); ++slot) {
-    staves.push_back(static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), copy.GetStartContext())));
+    staves.push_back(FCFrameLoadHold::StaffOfSlot(static_cast<int16_t>(slot), copy.GetStartContext()));
   }
   uint16_t key = 0;
   for (int32_t m = copy.GetStartMeasure(); m <= copy.GetEndMeasure(); ++m) {
@@ -192,7 +193,8 @@ bool FCMeasureGroupsBlockHandler::CheckMergeRegion(const FCMusicRegion* region, 
       // A staff's own signature joins the merge too.
       FCCell cell(m, staves[i]);
       FCTimeSignature own;
-      composite = cell.HasIndependentSignatureDetail() && cell.LoadIndependentTimeSignature(&own) && IsComposite(&own);
+      composite = (!merger || merger->MayHoldRecords(FCIndependentCellDetail(), m, staves[i])) &&
+                  cell.HasIndependentSignatureDetail() && cell.LoadIndependentTimeSignature(&own) && IsComposite(&own);
     }
     if (composite) {
       ShowErrorIf(ui, "The selected region contains measures with composite time signatures. They can't be merged.",
@@ -204,7 +206,9 @@ bool FCMeasureGroupsBlockHandler::CheckMergeRegion(const FCMusicRegion* region, 
       int32_t longest = merger ? merger->GetLongestLayer(m, staff) : -1;
       if (longest < 0) longest = LongestLayer(staff, m);
       // A staff with its own time signature is measured by it.
-      if (longest > FX_GetMeasureDuration(staff, static_cast<int16_t>(m))) {
+      const int32_t duration =
+          merger ? merger->GetStaffDuration(m, staff) : FX_GetMeasureDuration(staff, static_cast<int16_t>(m));
+      if (longest > duration) {
         ShowErrorIf(ui, "The contents is overfilled in a measure within the region span. Please correct and try again.",
                     "Overfilled Measure");
         return false;
@@ -246,6 +250,9 @@ bool FCMeasureGroupsBlockHandler::RepeatedMerge(FCMusicRegion* region) {
   if (size < 2) return false;
   const int32_t start = region->GetStartMeasure();
   bool mergedAny = false;
+  // The groups merge from the last one back: the cells of a group keep the records the index
+  // found in them until that group merges.
+  cadrillo::CellRecordIndex records;
   for (int32_t k = region->GetMeasureCount() / size - 1; k >= 0; --k) {
     FCMusicRegion group;
     group.SetRegion(region);
@@ -254,6 +261,7 @@ bool FCMeasureGroupsBlockHandler::RepeatedMerge(FCMusicRegion* region) {
     if (group.GetEndMeasure() > region->GetEndMeasure()) continue;
     // One merger reads each cell of the group once, for the checks and for the merge.
     FCMeasureMerger merger;
+    merger.SetRecordIndex(&records);
     if (!CheckMergeRegion(&group, nullptr, &merger)) {
       ++mSkippedGroups;
       continue;
@@ -340,6 +348,9 @@ bool FCMeasureGroupsBlockHandler::Validate() {
 }
 
 bool FCMeasureGroupsBlockHandler::Execute() {
+  // The document, its staves and its layer count stay as they are over the run: the host is
+  // asked for them once.
+  FCFrameLoadHold frameLoadHold;
   FCMusicRegion selection;
   selection.SetCurrentSelection();
   bool done = false;

@@ -51,7 +51,7 @@ constexpr int32_t kBeatCandidates[] = {4096, 2048, 1024, 512, 256, 128, 64};
 bool IsLockedFrame(const void* frame) { return GetRecordWord(frame, kLock) != 0; }
 
 int16_t SlotStaff(int32_t slot, const FCMusicRegion* region) {
-  return static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
+  return FCFrameLoadHold::StaffOfSlot(static_cast<int16_t>(slot), region->GetStartContext());
 }
 
 // A measure's duration; for a staff (not 0), as its own time signature there has it.
@@ -75,21 +75,6 @@ int32_t OffsetOf(const std::vector<int32_t>& offsets, const FCMusicRegion* regio
   const int32_t index = measure - region->GetStartMeasure();
   return index >= 0 && index < static_cast<int32_t>(offsets.size()) ? offsets[index] : 0;
 }
-
-// The offsets of the run's measures for each staff, as its own time signatures have them.
-class StaffOffsets {
- public:
-  explicit StaffOffsets(const FCMusicRegion* region) : mRegion(region) {}
-  int32_t Of(int32_t staff, int32_t measure) {
-    auto found = mOffsets.find(staff);
-    if (found == mOffsets.end()) found = mOffsets.emplace(staff, MeasureOffsets(mRegion, staff)).first;
-    return OffsetOf(found->second, mRegion, measure);
-  }
-
- private:
-  const FCMusicRegion* mRegion;
-  std::map<int32_t, std::vector<int32_t>> mOffsets;
-};
 
 // Saves the cell's frames whose lock word is 0 and whose layer the mask names (bit i: layer
 // index i); false when the host refused one.
@@ -196,6 +181,27 @@ bool SaveClefChanges(FCCellClefChanges* changes, int32_t from, uint16_t* list) {
 
 }  // namespace
 
+namespace cadrillo {
+
+// The offsets of the run's measures for each staff, as its own time signatures have them.
+class MergerStaffOffsets {
+ public:
+  explicit MergerStaffOffsets(const FCMusicRegion* region) : mRegion(region) {}
+  int32_t Of(int32_t staff, int32_t measure) {
+    auto found = mOffsets.find(staff);
+    if (found == mOffsets.end()) found = mOffsets.emplace(staff, MeasureOffsets(mRegion, staff)).first;
+    return OffsetOf(found->second, mRegion, measure);
+  }
+
+ private:
+  const FCMusicRegion* mRegion;
+  std::map<int32_t, std::vector<int32_t>> mOffsets;
+};
+
+}  // namespace cadrillo
+
+using cadrillo::MergerStaffOffsets;
+
 FCStemDirectionStorage* FCStemDirectionCollection::Find(uint32_t entryNumber) const {
   for (int32_t i = 0; i < GetCount(); ++i) {
     if (GetItemAt(i)->GetEntryNumber() == entryNumber) return GetItemAt(i);
@@ -204,9 +210,9 @@ FCStemDirectionStorage* FCStemDirectionCollection::Find(uint32_t entryNumber) co
 }
 
 void WidenToAllStaves(FCMusicRegion* region) {
-  if (region->IsEmpty() || FX_SlotToInst(1, region->GetStartContext()) < 1) return;
+  if (region->IsEmpty() || FCFrameLoadHold::StaffOfSlot(1, region->GetStartContext()) < 1) return;
   int32_t last = 1;
-  while (FX_SlotToInst(static_cast<int16_t>(last + 1), region->GetStartContext()) >= 1) ++last;
+  while (FCFrameLoadHold::StaffOfSlot(static_cast<int16_t>(last + 1), region->GetStartContext()) >= 1) ++last;
   region->SetStartSlot(1);
   region->SetEndSlot(static_cast<int16_t>(last));
 }
@@ -251,6 +257,8 @@ bool FCMeasureMerger::ForEachLaterCellDetail(const FCMusicRegion* region, bool l
     for (int32_t j = 0; j < measures; ++j) {
       FCCell cell(lastFirst ? firstMeasure + measures - 1 - j : firstMeasure + j, StaffAt(region, slot));
       Details details;
+      std::unique_ptr<__FCBaseData> kind(details.NewElement());
+      if (kind && !MayHoldRecords(std::move(*kind), cell.GetMeasure(), cell.GetStaff())) continue;
       details.LoadAllInCell(&cell);
       const int32_t count = details.GetCount();
       for (int32_t k = 0; k < count; ++k) {
@@ -263,7 +271,7 @@ bool FCMeasureMerger::ForEachLaterCellDetail(const FCMusicRegion* region, bool l
 
 template <typename Details>
 bool FCMeasureMerger::CopyLaterCellDetails(const FCMusicRegion* region, bool lastFirst) {
-  StaffOffsets offsets(region);
+  MergerStaffOffsets offsets(region);
   return ForEachLaterCellDetail<Details>(region, lastFirst, [&](auto* detail) {
     const int32_t offset = offsets.Of(detail->GetStaff(), detail->GetMeasure());
     return SaveInMergedCell(detail, region, [offset](auto* copy) { copy->SetMeasurePos(copy->GetMeasurePos() + offset); });
@@ -290,8 +298,8 @@ bool FCMeasureMerger::Merge(FCMusicRegion* region) {
   const bool moved = MergeMeasureNumberRegions(region) && MergeSmartShapes(region) && MergeExpressions(region) &&
                      MergeMeasureTexts(region) && MergeTempoElements(region) && MergeMidiExpressions(region) &&
                      MergeStaffStyles(region) && MergeChords(region) && MergeClefChanges(region) &&
-                     MergeBeatCharts(region) &&
-                     MergeTimeSignatures(region) && MergeCellTimeSignatures(region);
+                     MergeBeatCharts(region) && (mStaffDurations.clear(), MergeTimeSignatures(region)) &&
+                     MergeCellTimeSignatures(region);
   if (!moved) return false;
   if (last > first) FX_DeleteMeasures(static_cast<int16_t>(first + 1), static_cast<int16_t>(last - first));
   return true;
@@ -365,11 +373,11 @@ bool FCMeasureMerger::MergeEntries(FCMusicRegion* region) {
       if (FCNoteEntryCell* cell = LoadedCell(m, staff)) used |= LayersWithEntries(cell);
     }
     // A staff with its own time signature fills its cells to that signature.
-    if (FillLayersToDuration(target, MeasureDuration(first, staff), used) < 0) return false;
+    if (FillLayersToDuration(target, GetStaffDuration(first, staff), used) < 0) return false;
     for (int32_t m = first + 1; m <= region->GetEndMeasure(); ++m) {
       FCNoteEntryCell* source = LoadedCell(m, staff);
       if (!source) return false;
-      const int32_t appended = FillLayersToDuration(source, MeasureDuration(m, staff), used);
+      const int32_t appended = FillLayersToDuration(source, GetStaffDuration(m, staff), used);
       if (appended < 0) return false;
       // The host numbers the new filler rests when their frames are saved; an entry without
       // a number cannot move.
@@ -397,6 +405,16 @@ int32_t FCMeasureMerger::GetLongestLayer(int32_t measure, int16_t staff) {
     longest = std::max(longest, entry->GetMeasurePos() + entry->GetActualDuration());
   }
   return longest;
+}
+
+bool FCMeasureMerger::MayHoldRecords(__FCBaseData&& kind, int32_t measure, int32_t staff) {
+  return !mRecords || mRecords->CellHasRecords(std::move(kind), measure, staff);
+}
+
+int32_t FCMeasureMerger::GetStaffDuration(int32_t measure, int16_t staff) {
+  const auto found = mStaffDurations.find({measure, staff});
+  if (found != mStaffDurations.end()) return found->second;
+  return mStaffDurations[{measure, staff}] = MeasureDuration(measure, staff);
 }
 
 void FCMeasureMerger::FreeLoadedCells() {
@@ -433,8 +451,13 @@ int32_t FCMeasureMerger::FillLayersToDuration(FCNoteEntryCell* cell, int32_t dur
   for (int32_t layer = 1; layer <= layers; ++layer) {
     void* frame = cell->GetFrame(layer - 1);
     if (!frame || !(layerMask >> (layer - 1) & 1)) continue;
-    const int32_t have = FX_GetTGFDuration(frame);
-    if (have == -1 || have >= duration) continue;
+    // Where the frame's entries end, as the host worked them out when it handed the frame over.
+    int32_t have = 0;
+    for (int32_t i = 0; i < EntryCount(frame); ++i) {
+      const uint8_t* record = EntryAt(frame, i);
+      have = std::max(have, static_cast<int32_t>(GetRecordLong(record, kPosition) + GetRecordLong(record, kActualDuration)));
+    }
+    if (have >= duration) continue;
     int32_t deficit = duration - have;
     const bool wasEmpty = have == 0;
     for (int32_t size = kLargestFiller; size >= 1 && deficit > 0; size /= 2) {
@@ -588,7 +611,7 @@ bool FCMeasureMerger::MergeExpressions(FCMusicRegion* region) {
 }
 
 bool FCMeasureMerger::MergeMeasureTexts(FCMusicRegion* region) {
-  StaffOffsets offsets(region);
+  MergerStaffOffsets offsets(region);
   bool any = false;
   const bool moved = ForEachLaterCellDetail<FCMeasureTexts>(region, true, [&](FCMeasureText* text) {
     any = true;
@@ -629,7 +652,7 @@ bool FCMeasureMerger::MergeChords(FCMusicRegion* region) { return CopyLaterCellD
 
 bool FCMeasureMerger::MergeClefChanges(FCMusicRegion* region) {
   const int32_t first = region->GetStartMeasure();
-  StaffOffsets offsets(region);
+  MergerStaffOffsets offsets(region);
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     const int16_t staff = StaffAt(region, slot);
     FCCellClefChanges later;
@@ -639,7 +662,9 @@ bool FCMeasureMerger::MergeClefChanges(FCMusicRegion* region) {
       FCCellFrameHold hold;
       hold.SetCell(&cell);
       uint16_t list = 0;
-      if (hold.LoadFirst()) AppendHeldClefs(&hold, offsets.Of(staff, m), &later, &list);
+      if (MayHoldRecords(FCCellFrameHold(), m, staff) && hold.LoadFirst()) {
+        AppendHeldClefs(&hold, offsets.Of(staff, m), &later, &list);
+      }
       if (list != 0) laterLists.push_back(list);
     }
     if (later.GetCount() == 0 && laterLists.empty()) continue;
@@ -836,7 +861,8 @@ bool FCMeasureMerger::MergeCellTimeSignatures(FCMusicRegion* region) {
     for (int32_t m = first; m <= region->GetEndMeasure() && !independent; ++m) {
       FCCell cell(m, staff);
       FCTimeSignature own;
-      independent = cell.HasIndependentSignatureDetail() && cell.LoadIndependentTimeSignature(&own);
+      independent = MayHoldRecords(FCIndependentCellDetail(), m, staff) && cell.HasIndependentSignatureDetail() &&
+                    cell.LoadIndependentTimeSignature(&own);
     }
     if (!independent) continue;
     std::vector<PlainSignature> run;

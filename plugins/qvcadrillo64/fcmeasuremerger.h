@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "cellrecordindex.h"
 #include "fcbase.h"
 #include "fccollection.h"
 #include "fcnoteentrylayer.h"
@@ -61,6 +62,12 @@ class FCMeasureMerger : public __FCBase {
   // load, a locked frame, an entry the host does not take): the later measures are then not
   // deleted, and the caller's edit block is to be cancelled.
   bool Merge(FCMusicRegion* region);
+  // Which cells hold records, asked instead of each cell (null: each cell is asked). Merges of
+  // one run that go from the last group back share one: a group's cells keep their records
+  // until that group merges.
+  void SetRecordIndex(cadrillo::CellRecordIndex* index) { mRecords = index; }
+  // The cell may hold a record of the kind: without an index, always.
+  bool MayHoldRecords(__FCBaseData&& kind, int32_t measure, int32_t staff);
 
   void StoreStemDirections(FCMusicRegion* region);
   // False when the host refused a frame save.
@@ -76,6 +83,9 @@ class FCMeasureMerger : public __FCBase {
   // Where the longest layer of the cell ends, from the cell the merger keeps loaded for the
   // merge; -1 when the cell does not load.
   int32_t GetLongestLayer(int32_t measure, int16_t staff);
+  // The staff's duration of the measure (its own time signature's there), asked of the host
+  // once until the merge changes time signatures.
+  int32_t GetStaffDuration(int32_t measure, int16_t staff);
 
   // Filler rests: appended so that each layer the mask names (bit i: layer index i) fills the
   // measure; one in a layer that was empty carries the filler mark. The number of rests
@@ -138,6 +148,8 @@ class FCMeasureMerger : public __FCBase {
   int32_t mLayers = 0;
   std::map<std::pair<int32_t, int32_t>, std::unique_ptr<FCNoteEntryCell>> mCells;
   std::map<std::pair<int32_t, int32_t>, bool> mCellLoaded;
+  std::map<std::pair<int32_t, int32_t>, int32_t> mStaffDurations;
+  cadrillo::CellRecordIndex* mRecords = nullptr;
 };
 
 #endif

@@ -278,12 +278,12 @@ bool FCTransformMeterBlockHandler::Execute() {
   for (const int32_t m : mConverted) {
     region.SetStartMeasure(static_cast<int16_t>(m));
     region.SetEndMeasure(static_cast<int16_t>(m));
-    // Beat tuplets group the entries by the old time signature; the cells they change are
+    // Beat tuplets group the entries by the old time signature; the layers they change are
     // loaded again, with the new tuplets' groups.
     if (task == kCompoundToTriplet || (task == kTripletToCompound && o.dupletsInCompound)) {
       Saved(AddBeatTuplets(&region, task == kCompoundToTriplet,
                            [&](int16_t slot) { return LoadedCell(m, SlotStaff(&region, slot)); }));
-      DropCells(m);
+      ReloadCells(m);
     }
     // A refusal stops the run: its edit block puts back what the run changed.
     if (mSaveFailed) break;
@@ -543,50 +543,54 @@ FCNoteEntryCell* FCTransformMeterBlockHandler::LoadedCell(int32_t measure, int16
   return cell.get();
 }
 
+void FCTransformMeterBlockHandler::ReloadCells(int32_t measure) {
+  auto& cells = mRun.cells;
+  for (auto it = cells.lower_bound({measure, INT32_MIN}); it != cells.end() && it->first.first == measure;) {
+    // Only a layer with entries can have taken a tuplet; a cell that does not load again is
+    // loaded whole when next asked for.
+    FCNoteEntryCell* cell = it->second.get();
+    if (cell && cell->ReloadLayers(cell->GetLayersWithEntries())) {
+      ++it;
+    } else {
+      it = cells.erase(it);
+    }
+  }
+}
+
 void FCTransformMeterBlockHandler::DropCells(int32_t measure) {
   auto& cells = mRun.cells;
   cells.erase(cells.lower_bound({measure, INT32_MIN}), cells.lower_bound({measure + 1, INT32_MIN}));
 }
 
-bool FCTransformMeterBlockHandler::CellHasRecords(__FCBaseData&& kind, int32_t measure, int32_t staff) {
-  const uint32_t tag = kind.GetEDataTag();
-  auto found = mRun.recordCells.find(tag);
-  if (found == mRun.recordCells.end()) {
-    found = mRun.recordCells.emplace(tag, std::set<CellKey>()).first;
-    uint8_t key[__FCBaseData::kKeySize] = {};
-    for (;;) {
-      uint8_t before[sizeof key];
-      std::memcpy(before, key, sizeof key);
-      if (FX_NextEData(tag, key, nullptr, nullptr, kind.GetEDataVersion()) == 0 ||
-          std::memcmp(before, key, sizeof key) == 0) {
-        break;
-      }
-      found->second.insert({GetRecordWord(key, 2), GetRecordWord(key, 0)});
-    }
-  }
-  return found->second.count({measure, staff}) != 0;
-}
-
 bool FCTransformMeterBlockHandler::MatchesMeasureDuration(FCMusicRegion* region) {
   const int32_t measure = region->GetStartMeasure();
+  int32_t measureDuration = -1;
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     const int16_t staff = SlotStaff(region, slot);
     FCNoteEntryCell* cell = LoadedCell(measure, staff);
+    // Where the entries end, as the host worked their positions out when it handed the frames
+    // over; an empty staff lasts nothing.
     int32_t longest = 0;
-    for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
-      void* frame = cell->GetFrame(layer);
-      // An empty frame lasts nothing.
-      if (!frame || tgf::EntryCount(frame) == 0) continue;
-      const int32_t duration = FX_GetTGFDuration(frame);
-      if (duration > longest) longest = duration;
+    for (int32_t i = 0; i < cell->GetCount(); ++i) {
+      const FCNoteEntry* entry = cell->GetItemAt(i);
+      longest = std::max(longest, entry->GetMeasurePos() + entry->GetActualDuration());
     }
-    if (longest != 0 && longest != FX_GetMeasureDuration(staff, static_cast<int16_t>(measure))) return false;
+    if (longest == 0) continue;
+    // Only a staff with a signature of its own there measures the measure otherwise.
+    int32_t duration = 0;
+    if (mRun.records.CellHasRecords(FCIndependentCellDetail(), measure, staff)) {
+      duration = FX_GetMeasureDuration(staff, static_cast<int16_t>(measure));
+    } else {
+      if (measureDuration < 0) measureDuration = FX_GetMeasureDuration(0, static_cast<int16_t>(measure));
+      duration = measureDuration;
+    }
+    if (longest != duration) return false;
   }
   return true;
 }
 
 bool FCTransformMeterBlockHandler::HasOwnSignature(FCCell* cell) {
-  return CellHasRecords(FCIndependentCellDetail(), cell->GetMeasure(), cell->GetStaff()) &&
+  return mRun.records.CellHasRecords(FCIndependentCellDetail(), cell->GetMeasure(), cell->GetStaff()) &&
          cell->HasIndependentSignatureDetail();
 }
 
@@ -709,13 +713,13 @@ void FCTransformMeterBlockHandler::ScaleMeasureItems(FCMusicRegion* region, FCSm
       if (expression->GetStaff() == static_cast<uint16_t>(staff)) expressions.Add(expression->Clone());
     }
     Saved(ScalePositions(&expressions, scale.multiplier, scale.divisor));
-    if (CellHasRecords(FCMidiExpression(), measure, staff)) {
+    if (mRun.records.CellHasRecords(FCMidiExpression(), measure, staff)) {
       Saved(ScaleCellMidiExpressions(&cell, scale.multiplier, scale.divisor));
     }
-    if (CellHasRecords(FCChord(), measure, staff)) {
+    if (mRun.records.CellHasRecords(FCChord(), measure, staff)) {
       Saved(ScaleCellChords(&cell, scale.multiplier, scale.divisor));
     }
-    if (CellHasRecords(FCMeasureText(), measure, staff)) {
+    if (mRun.records.CellHasRecords(FCMeasureText(), measure, staff)) {
       Saved(ScaleCellMeasureTexts(&cell, scale.multiplier, scale.divisor));
     }
     std::unique_ptr<FCStaffStyleAssigns>& styles = mRun.staffStyles[staff];

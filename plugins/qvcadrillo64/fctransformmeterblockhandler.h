@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
+#include "cellrecordindex.h"
 #include "fcmetertaskblockhandler.h"
 #include "fcnoteentrylayer.h"
 #include "fcstaffstyleassign.h"
@@ -152,7 +152,7 @@ class FCTransformMeterBlockHandler : public FCMeterTaskBlockHandler {
   struct RunCache {
     std::vector<int16_t> staves;
     std::map<CellKey, std::unique_ptr<FCNoteEntryCell>> cells;
-    std::map<uint32_t, std::set<CellKey>> recordCells;
+    cadrillo::CellRecordIndex records;
     std::map<int32_t, std::unique_ptr<FCStaffStyleAssigns>> staffStyles;
   };
   // The staff of a slot of the whole document.
@@ -160,8 +160,8 @@ class FCTransformMeterBlockHandler : public FCMeterTaskBlockHandler {
   // The cell with every layer, loaded once until DropCells.
   FCNoteEntryCell* LoadedCell(int32_t measure, int16_t staff);
   void DropCells(int32_t measure);
-  // The cell holds a record of the kind: one walk over the kind's keys per run.
-  bool CellHasRecords(__FCBaseData&& kind, int32_t measure, int32_t staff);
+  // Loads the layers with entries of the measure's cells again.
+  void ReloadCells(int32_t measure);
   // The longest layer of each staff in the region's start measure fills the measure exactly,
   // or the staff is empty.
   bool MatchesMeasureDuration(FCMusicRegion* region);

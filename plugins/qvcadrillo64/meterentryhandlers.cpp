@@ -34,6 +34,12 @@ bool FindGroupRatio(FCNoteEntry* entry, TupletRatio* ratio) {
   return true;
 }
 
+// The time a tuplet group's tuplet takes: its reference notes x unit.
+int32_t GroupSpan(const uint8_t* group) {
+  const uint8_t* tuplet = group + tgf::kGroupTuplet;
+  return tgf::GetSigned(tuplet, tgf::kTupletRefNotes) * tgf::GetSigned(tuplet, tgf::kTupletRefUnit);
+}
+
 // Counts of beat tuplets that the other direction's meter groups already, by direction.
 constexpr int32_t kNoTripletCounts[] = {2, 4, 8, 16};
 constexpr int32_t kNoDupletCounts[] = {3, 6, 9, 12, 15};
@@ -151,8 +157,44 @@ bool FCTupletProcessingHandler::Iterate(__FCBase* item) {
   return true;
 }
 
+namespace {
+
+// The tuplet lies inside another tuplet of its frame: one that starts before it and ends with or
+// after it, or starts with it over a longer span (equal spans nest in incident order).
+bool IsNestedTuplet(FCTuplet* tuplet) {
+  FCNoteEntry* entry = tuplet->GetNoteEntry();
+  void* frame = entry ? entry->GetFrame() : nullptr;
+  if (!frame) return false;
+  const int32_t index = entry->GetIndexInFrame();
+  const uint8_t* own = nullptr;
+  for (int32_t g = 0; g < tgf::TupletCount(frame) && !own; ++g) {
+    const uint8_t* group = tgf::TupletAt(frame, g);
+    if (tgf::GetSigned(group, tgf::kGroupFirst) == index &&
+        tgf::GetSigned(group, tgf::kGroupIncident) == tuplet->GetIncident()) {
+      own = group;
+    }
+  }
+  if (!own) return false;
+  const int32_t last = tgf::GetSigned(own, tgf::kGroupLast);
+  for (int32_t g = 0; g < tgf::TupletCount(frame); ++g) {
+    const uint8_t* group = tgf::TupletAt(frame, g);
+    const int32_t first = tgf::GetSigned(group, tgf::kGroupFirst);
+    if (group == own || first > index || tgf::GetSigned(group, tgf::kGroupLast) < last) continue;
+    if (first < index || GroupSpan(group) > GroupSpan(own)) return true;
+    if (GroupSpan(group) == GroupSpan(own) &&
+        tgf::GetSigned(group, tgf::kGroupIncident) < tgf::GetSigned(own, tgf::kGroupIncident)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool FCTupletPostProcessingHandler::Iterate(__FCBase* item) {
   auto* tuplet = static_cast<FCTuplet*>(item);
+  // A tuplet inside a beat's tuplet keeps its share of the beat whatever becomes of the beat's.
+  if (IsNestedTuplet(tuplet)) return true;
   const TupletRatio ratio = RatioOf(tuplet);
   const bool contemporary = IsContemporaryDupletMode();
   bool done = true;
@@ -190,16 +232,20 @@ struct BeatGroup {
   int32_t shortest;
 };
 
-// An entry inside a tuplet group counts only as the tuplet's first entry.
-bool CountsForBeatGroups(FCNoteEntry* entry) {
-  if (!entry->IsInFrameGroup()) return true;
-  if (!(entry->GetEntryFlags() & FCTuplet::kEntryFlag)) return false;
+// What an entry adds to its beat: an entry inside a tuplet group counts only as the first entry
+// of the outermost tuplet, for the time that tuplet takes; -1 for the others.
+int32_t BeatGroupDuration(FCNoteEntry* entry) {
+  if (!entry->IsInFrameGroup()) return entry->GetDuration();
   const int32_t index = entry->GetIndexInFrame();
   void* frame = entry->GetFrame();
+  int32_t span = -1;
   for (int32_t g = 0; g < tgf::TupletCount(frame); ++g) {
-    if (tgf::GetSigned(tgf::TupletAt(frame, g), tgf::kGroupFirst) == index) return true;
+    const uint8_t* group = tgf::TupletAt(frame, g);
+    const int32_t first = tgf::GetSigned(group, tgf::kGroupFirst);
+    if (first < index && index <= tgf::GetSigned(group, tgf::kGroupLast)) return -1;
+    if (first == index) span = std::max(span, GroupSpan(group));
   }
-  return false;
+  return span;
 }
 
 // The entries of one layer, in order; true when a tuplet was asked for; refused is set when the
@@ -214,14 +260,15 @@ bool AddLayerBeatTuplets(const std::vector<FCNoteEntry*>& entries, FCTimeSignatu
     created = true;
   };
   for (FCNoteEntry* entry : entries) {
-    if (!CountsForBeatGroups(entry)) continue;
+    const int32_t counted = BeatGroupDuration(entry);
+    if (counted < 0) continue;
     const int32_t position = entry->GetMeasurePos();
     const int32_t duration = entry->GetDuration();
     if (signature->IsBeatStart(position)) {
       if (group.count > 1) create(position - group.start);
-      group = {entry, position, 1, duration, duration};
+      group = {entry, position, 1, counted, duration};
     } else {
-      group.sum += duration;
+      group.sum += counted;
       group.shortest = std::min(group.shortest, duration);
       ++group.count;
     }

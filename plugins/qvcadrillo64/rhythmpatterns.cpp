@@ -114,7 +114,13 @@ bool RemoveSwingAt(FCNoteEntry* e, int32_t base, const FCMusicRegion* region, Ru
   if (!state->Took(DeleteTuplet(&tuplet, e))) return false;
   e->SetDuration(static_cast<int16_t>(shortValue));
   if (tied) {
-    e->SetTieStarts(false);
+    // e now lasts what n lasted: its notes tie on where n's notes did (a chord may tie only
+    // some of them onward).
+    for (int32_t i = 0; i < e->GetCount(); ++i) {
+      FCNote* note = e->GetItemAt(i);
+      FCNote* absorbed = n->FindPitch(note);
+      note->SetTieStart(absorbed && absorbed->IsTieStart());
+    }
     // The tied note goes into e: what it carries that e lacks moves over, the rest goes with
     // it, and the purge then removes it.
     if (!state->Took(e->TakeOverFrom(n)) || !state->Took(n->Release())) return false;

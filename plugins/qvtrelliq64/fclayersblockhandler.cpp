@@ -9,6 +9,7 @@
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
 #include "fcentryframe.h"
+#include "fcframeloadhold.h"
 #include "fcmergelayersprocessor.h"
 #include "fcmusicregion.h"
 #include "fcnoteentrylayer.h"
@@ -229,13 +230,13 @@ bool FCLayersBlockHandler::Validate() {
 }
 
 bool FCLayersBlockHandler::MoveMeasureByMeasure(const FCMusicRegion& region, int32_t source, int32_t destination) {
-  const int32_t layers = FX_GetMaxLayers();
+  const int32_t layers = FCFrameLoadHold::LayerCount();
   if (source < 1 || source > layers || destination < 1 || destination > layers) return false;
   const int16_t first = region.GetStartMeasure();
   const int16_t last = region.GetEndMeasure();
   bool moved = false;
   for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
-    const auto staff = static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region.GetStartContext()));
+    const int16_t staff = FCFrameLoadHold::StaffOfSlot(static_cast<int16_t>(slot), region.GetStartContext());
     // A measure moves when its destination layer is empty, hidden or not, and neither cell is
     // locked. Runs of such measures move at once, so that a shape whose two ends move stays.
     FCNoteEntryLayer from(static_cast<int16_t>(source - 1), staff, first, last);
@@ -291,6 +292,8 @@ bool FCLayersBlockHandler::Merge(FCMusicRegion* region) {
 }
 
 bool FCLayersBlockHandler::Execute() {
+  // No layers task changes the host's layers, what it shows or its staves' slots.
+  FCFrameLoadHold hold;
   FCMusicRegion region;
   region.SetCurrentSelection();
   switch (mTaskID) {
@@ -321,14 +324,14 @@ bool FCLayersBlockHandler::Execute() {
     case kSplitLayers: {
       FCSplitLayerProcessor processor(&region);
       for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
-        processor.SplitStaff(static_cast<int16_t>(FX_SlotToInst(slot, region.GetStartContext())));
+        processor.SplitStaff(FCFrameLoadHold::StaffOfSlot(static_cast<int16_t>(slot), region.GetStartContext()));
       }
       return !processor.Failed();
     }
     case kSplitLayersFromVoices: {
       FCSplitVoicesProcessor processor(&region);
       for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
-        processor.SplitStaff(static_cast<int16_t>(FX_SlotToInst(slot, region.GetStartContext())));
+        processor.SplitStaff(FCFrameLoadHold::StaffOfSlot(static_cast<int16_t>(slot), region.GetStartContext()));
       }
       return !processor.Failed();
     }

@@ -6,6 +6,7 @@
 #include "fcbytes.h"
 #include "fcentrymetrics.h"
 #include "fcexpression.h"
+#include "fcframeloadhold.h"
 #include "fcmusicregion.h"
 #include "fcnoteentry.h"
 #include "fcnoteentrylayer.h"
@@ -44,11 +45,11 @@ void Reassign(FCExpression* expression, int32_t from, int32_t to) {
   expression->SetFlags(flags);
 }
 
-int32_t HostLayerCount() { return FX_GetMaxLayers(); }
-bool LayerShown(int32_t layer) { return FX_GetShowLayer(static_cast<int16_t>(layer - 1)) != 0; }
+int32_t HostLayerCount() { return FCFrameLoadHold::LayerCount(); }
+bool LayerShown(int32_t layer) { return FCFrameLoadHold::IsLayerShown(static_cast<int16_t>(layer - 1)); }
 
 int16_t SlotStaff(const FCMusicRegion* region, int16_t slot) {
-  return static_cast<int16_t>(FX_SlotToInst(slot, region->GetStartContext()));
+  return FCFrameLoadHold::StaffOfSlot(slot, region->GetStartContext());
 }
 
 // Every measure's expressions of the region, in measure order.

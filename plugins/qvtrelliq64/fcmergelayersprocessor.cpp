@@ -4,6 +4,7 @@
 
 #include "fcbytes.h"
 #include "fcentrydetailmods.h"
+#include "fcframeloadhold.h"
 #include "fclayertoolkit.h"
 #include "fcmusicregion.h"
 #include "fcnoteentrylayer.h"
@@ -39,7 +40,7 @@ bool FCMergeLayersProcessor::Process() {
   mFailed = false;
   mOverfullMeasure = 0;
   for (int32_t slot = mRegion->GetStartSlot(); slot <= mRegion->GetEndSlot(); ++slot) {
-    const auto staff = static_cast<int16_t>(FX_SlotToInst(slot, mRegion->GetStartContext()));
+    const int16_t staff = FCFrameLoadHold::StaffOfSlot(static_cast<int16_t>(slot), mRegion->GetStartContext());
     {
       FCNoteEntryLayers layers(staff, mRegion->GetStartMeasure(), mRegion->GetEndMeasure(), true);
       layers.LoadAll();

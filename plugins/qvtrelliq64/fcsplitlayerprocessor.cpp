@@ -6,6 +6,7 @@
 
 #include "fcbytes.h"
 #include "fcentrydetailmods.h"
+#include "fcframeloadhold.h"
 #include "fclayertoolkit.h"
 #include "fcmergelayersprocessor.h"
 #include "fcmusicregion.h"
@@ -115,7 +116,7 @@ void FCSplitLayerProcessor::SplitStaff(int16_t staff) {
     FCNoteEntry* entry = source.GetItemAt(i);
     if (entry->IsNote() && entry->GetNoteCount() > n) n = entry->GetNoteCount();
   }
-  if (n < kFewestLayers || n > kMostLayers || n > FX_GetMaxLayers()) return;
+  if (n < kFewestLayers || n > kMostLayers || n > FCFrameLoadHold::LayerCount()) return;
   mSource = &source;
   std::vector<std::unique_ptr<FCNoteEntryLayer>> targets;
   for (int32_t t = n; t >= kFewestLayers; --t) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "fcentrymetrics.h"
+#include "fcframeloadhold.h"
 #include "fclayertoolkit.h"
 #include "fcmusicregion.h"
 #include "fcnoteentrylayer.h"
@@ -46,7 +47,7 @@ void FCSplitVoicesProcessor::SplitStaff(int16_t staff) {
   FCStemDirections secondVoice;
   {
     FCNoteEntryLayer source(0, staff, first, last);
-    if (FX_GetMaxLayers() <= kLayer2 || !source.Load() || source.GetCount() == 0) return;
+    if (FCFrameLoadHold::LayerCount() <= kLayer2 || !source.Load() || source.GetCount() == 0) return;
     // Hidden layers too: a hidden layer 2 holding music would be written over.
     if (!FCLayerToolkit::HasOnlyLayer1Contents(staff, first, last)) return;
     // A locked cell keeps the staff as it is: the split would change it or the layers beside it.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -94,14 +95,6 @@ bool IsGrace(const EntryBytes& e) { return (GetRecordLong(e.data(), kEntryFlags)
 int32_t Duration(const EntryBytes& e) { return std::max<int32_t>(0, GetSigned(e.data(), kDuration)); }
 uint32_t EntryNumberOf(const EntryBytes& e) { return GetRecordLong(e.data(), kEntryNumber); }
 
-// A tuplet that starts at entry `first`: its last entry, and its share of the measure.
-struct TupletSpan {
-  size_t last;
-  int64_t nominal;  // the notated durations it holds
-  int64_t total;    // notes x unit
-  int64_t span;     // reference notes x reference unit
-};
-
 // Entry flags of the host's second voice: an entry of the second voice, and the first-voice
 // entry whose start a passage of the second voice starts at.
 constexpr uint32_t kVoice2 = 0x10000000;
@@ -109,42 +102,102 @@ constexpr uint32_t kVoice2Passage = 0x20000000;
 
 bool IsVoice2(const EntryBytes& e) { return (GetRecordLong(e.data(), kEntryFlags) & kVoice2) != 0; }
 
-// A tuplet that starts at the entry at place `first` of the time line `line` (indexes into the
-// entries).
-std::optional<TupletSpan> FindTuplet(int16_t document, const std::vector<EntryBytes>& entries,
-                                     const std::vector<size_t>& line, size_t first, int16_t incident) {
-  const EntryBytes& start = entries[line[first]];
-  if (!(GetRecordLong(start.data(), kEntryFlags) & kTupletStart) || IsGrace(start)) return std::nullopt;
-  const std::optional<RecordBytes> tuplet = Tuplet(document, EntryNumberOf(start), incident);
-  if (!tuplet) return std::nullopt;
-  const int64_t total = int64_t{GetSigned(tuplet->data(), kTupletNotes)} * GetSigned(tuplet->data(), kTupletUnit);
-  const int64_t span = int64_t{GetSigned(tuplet->data(), kTupletRefNotes)} * GetSigned(tuplet->data(), kTupletRefUnit);
-  if (total <= 0 || span <= 0) return std::nullopt;
-  TupletSpan found{first, 0, total, span};
-  for (size_t i = first; i < line.size() && found.nominal < total; ++i) {
-    found.last = i;
-    if (!IsGrace(entries[line[i]])) found.nominal += Duration(entries[line[i]]);
+// A tuplet record of an entry: its incident, notes x unit and reference notes x unit.
+struct TupletShare {
+  int16_t incident;
+  int64_t total;
+  int64_t span;
+};
+
+// The tuplets that start at the entry at place `place` of the time line `line` (indexes into
+// the entries), the outermost first: of tuplets that start together, the one of the longest
+// span holds the others (equal spans nest in incident order). A grace note starts none.
+std::vector<TupletShare> TupletsAt(int16_t document, const std::vector<EntryBytes>& entries,
+                                   const std::vector<size_t>& line, size_t place) {
+  std::vector<TupletShare> found;
+  const EntryBytes& start = entries[line[place]];
+  if (!(GetRecordLong(start.data(), kEntryFlags) & kTupletStart) || IsGrace(start)) return found;
+  for (const RecordKey& key : DocumentRecordKeys(document, kTupletTag, EntryNumberOf(start))) {
+    if (key.size() != 2) continue;
+    const auto incident = static_cast<int16_t>(key[1]);
+    const std::optional<RecordBytes> tuplet = Tuplet(document, EntryNumberOf(start), incident);
+    if (!tuplet) continue;
+    const int64_t total = int64_t{GetSigned(tuplet->data(), kTupletNotes)} * GetSigned(tuplet->data(), kTupletUnit);
+    const int64_t span = int64_t{GetSigned(tuplet->data(), kTupletRefNotes)} * GetSigned(tuplet->data(), kTupletRefUnit);
+    if (total > 0 && span > 0) found.push_back({incident, total, span});
   }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const TupletShare& a, const TupletShare& b) { return a.span > b.span; });
   return found;
 }
 
+// A time in EDUs as an exact fraction; the host rounds positions down.
+struct EduTime {
+  int64_t num;
+  int64_t den;
+  EduTime Plus(int64_t units, const EduTime& perUnit) const {
+    const int64_t d = den / std::gcd(den, perUnit.den) * perUnit.den;
+    return Reduced({num * (d / den) + units * perUnit.num * (d / perUnit.den), d});
+  }
+  EduTime Times(int64_t multiplier, int64_t divisor) const { return Reduced({num * multiplier, den * divisor}); }
+  int64_t Floor() const { return num / den; }
+  static EduTime Reduced(EduTime t) {
+    const int64_t g = std::gcd(t.num, t.den);
+    return g > 1 ? EduTime{t.num / g, t.den / g} : t;
+  }
+};
+
+// Where a tuplet ends: its last place in the line, and the notated EDUs it holds.
+struct TupletExtent {
+  size_t last;
+  int64_t nominal;
+};
+
+// Walks the tuplet `depth` of those starting at place `first` (TupletsAt's order) until its
+// notated durations reach its notes x unit. A tuplet starting inside it (or a shorter one
+// starting with it) counts as its own span there and lays its entries out in that span. With
+// `write`, every entry it holds gets its position and actual duration: `origin` is where the
+// tuplet starts and `perUnit` the time of one notated EDU around it.
+TupletExtent WalkTuplet(int16_t document, std::vector<EntryBytes>& entries, const std::vector<size_t>& line,
+                        size_t first, size_t depth, EduTime origin, EduTime perUnit, bool write) {
+  const std::vector<TupletShare> tuplets = TupletsAt(document, entries, line, first);
+  const TupletShare& tuplet = tuplets[depth];
+  const EduTime own = perUnit.Times(tuplet.span, tuplet.total);
+  TupletExtent extent{first, 0};
+  for (size_t i = first; i < line.size() && extent.nominal < tuplet.total;) {
+    const size_t innerDepth = i == first ? depth + 1 : 0;
+    const std::vector<TupletShare> here = i == first ? tuplets : TupletsAt(document, entries, line, i);
+    if (innerDepth < here.size()) {
+      const TupletExtent inner =
+          WalkTuplet(document, entries, line, i, innerDepth, origin.Plus(extent.nominal, own), own, write);
+      extent.nominal += here[innerDepth].span;
+      extent.last = inner.last;
+      i = inner.last + 1;
+      continue;
+    }
+    EntryBytes& e = entries[line[i]];
+    const int64_t start = origin.Plus(extent.nominal, own).Floor();
+    if (!IsGrace(e)) extent.nominal += Duration(e);
+    const int64_t end = origin.Plus(extent.nominal, own).Floor();
+    if (write) {
+      SetRecordLong(e.data(), kPosition, static_cast<uint32_t>(start));
+      SetRecordLong(e.data(), kActualDuration, static_cast<uint32_t>(IsGrace(e) ? 0 : end - start));
+    }
+    extent.last = i++;
+  }
+  return extent;
+}
+
 // Lays the entries of one time line out from the position given, one after the other: grace
-// notes take no time, the entries of a tuplet (its first record, incident 0) share the time of
-// its reference notes. The position where the line ends.
+// notes take no time, the entries of a tuplet share the time of its reference notes, nested
+// tuplets the share their tuplet gives them. The position where the line ends.
 int64_t LayOut(int16_t document, std::vector<EntryBytes>& entries, const std::vector<size_t>& line, int64_t position) {
   for (size_t i = 0; i < line.size();) {
-    if (const std::optional<TupletSpan> tuplet = FindTuplet(document, entries, line, i, 0)) {
-      int64_t nominal = 0;
-      for (size_t j = i; j <= tuplet->last; ++j) {
-        EntryBytes& e = entries[line[j]];
-        const int64_t start = position + nominal * tuplet->span / tuplet->total;
-        if (!IsGrace(e)) nominal += Duration(e);
-        const int64_t end = position + nominal * tuplet->span / tuplet->total;
-        SetRecordLong(e.data(), kPosition, static_cast<uint32_t>(start));
-        SetRecordLong(e.data(), kActualDuration, static_cast<uint32_t>(IsGrace(e) ? 0 : end - start));
-      }
-      position += nominal * tuplet->span / tuplet->total;
-      i = tuplet->last + 1;
+    const std::vector<TupletShare> tuplets = TupletsAt(document, entries, line, i);
+    if (!tuplets.empty()) {
+      const TupletExtent extent = WalkTuplet(document, entries, line, i, 0, {position, 1}, {1, 1}, true);
+      position += extent.nominal * tuplets[0].span / tuplets[0].total;
+      i = extent.last + 1;
       continue;
     }
     EntryBytes& e = entries[line[i]];
@@ -183,36 +236,30 @@ void Recompute(int16_t document, std::vector<EntryBytes>& entries) {
   }
 }
 
-// The incidents of the entry's tuplet records in the current document, in order (with gaps
-// where the host leaves them).
-std::vector<int16_t> TupletIncidents(uint32_t entry) {
-  std::vector<int16_t> incidents;
-  for (const RecordKey& key : RecordKeys(kTupletTag, entry)) {
-    if (key.size() == 2) incidents.push_back(static_cast<int16_t>(key[1]));
-  }
-  return incidents;
-}
-
-// One group record per tuplet record of every entry that starts a tuplet.
+// One group record per tuplet record of every entry that starts a tuplet, in incident order.
 // A tuplet takes the entries of its own voice; its group runs from its first to its last entry
 // in the frame.
-std::vector<uint8_t> TupletGroups(int16_t document, const std::vector<EntryBytes>& entries) {
+std::vector<uint8_t> TupletGroups(int16_t document, std::vector<EntryBytes>& entries) {
   std::vector<uint8_t> groups;
   std::vector<size_t> lines[2];
   for (size_t i = 0; i < entries.size(); ++i) lines[IsVoice2(entries[i]) ? 1 : 0].push_back(i);
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::vector<size_t>& line = lines[IsVoice2(entries[i]) ? 1 : 0];
     const size_t place = static_cast<size_t>(std::find(line.begin(), line.end(), i) - line.begin());
-    for (const int16_t incident : TupletIncidents(EntryNumberOf(entries[i]))) {
-      const std::optional<TupletSpan> tuplet = FindTuplet(document, entries, line, place, incident);
-      if (!tuplet) continue;
+    std::vector<TupletShare> tuplets = TupletsAt(document, entries, line, place);
+    std::vector<size_t> depths(tuplets.size());
+    for (size_t d = 0; d < depths.size(); ++d) depths[d] = d;
+    std::stable_sort(depths.begin(), depths.end(),
+                     [&](size_t a, size_t b) { return tuplets[a].incident < tuplets[b].incident; });
+    for (const size_t depth : depths) {
+      const TupletExtent extent = WalkTuplet(document, entries, line, place, depth, {0, 1}, {1, 1}, false);
       const size_t at = groups.size();
       groups.resize(at + kTupletGroupSize);
       uint8_t* group = groups.data() + at;
       SetSigned(group, kGroupFirst, static_cast<int16_t>(i));
-      SetSigned(group, kGroupLast, static_cast<int16_t>(line[tuplet->last]));
-      SetSigned(group, kGroupIncident, incident);
-      const RecordBytes record = *Tuplet(document, EntryNumberOf(entries[i]), incident);
+      SetSigned(group, kGroupLast, static_cast<int16_t>(line[extent.last]));
+      SetSigned(group, kGroupIncident, tuplets[depth].incident);
+      const RecordBytes record = *Tuplet(document, EntryNumberOf(entries[i]), tuplets[depth].incident);
       std::memcpy(group + kGroupTuplet, record.data(), std::min(record.size(), kTupletSize));
     }
   }

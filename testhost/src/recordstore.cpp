@@ -394,6 +394,17 @@ std::optional<RecordBytes> GetDocumentRecord(int16_t document, uint32_t tag, con
   return it->second;
 }
 
+std::vector<RecordKey> DocumentRecordKeys(int16_t document, uint32_t tag, int64_t first) {
+  const SnapshotId here{document, KeptPerPart(tag) ? CurrentPart() : kWholeDocument, tag, {first}};
+  std::vector<RecordKey> keys;
+  for (auto it = StoreFrom(here); it != Records().records.end() && SameStore(it->first, here); ++it) {
+    const RecordKey& key = std::get<3>(it->first);
+    if (key.empty() || key[0] != first) break;
+    keys.push_back(key);
+  }
+  return keys;
+}
+
 std::vector<RecordKey> RecordKeys(uint32_t tag) {
   const SnapshotId here = IdOf(tag, {});
   std::vector<RecordKey> keys;

@@ -96,6 +96,9 @@ int16_t CopyOut(const RecordBytes& bytes, void* data, uint32_t* size);
 void ClearDocumentRecords();
 // A record of any document, whichever is current.
 std::optional<RecordBytes> GetDocumentRecord(int16_t document, uint32_t tag, const RecordKey& key);
+// The keys of a document's records of the tag whose first field is `first`, in order, whichever
+// document is current.
+std::vector<RecordKey> DocumentRecordKeys(int16_t document, uint32_t tag, int64_t first);
 // The highest key of the tag where GetRecord looks, without listing the others.
 std::optional<RecordKey> LastRecordKey(uint32_t tag);
 // Hands every record of the current document, in every part and every part's copy, to edit,

@@ -126,6 +126,33 @@ TEST_F(NoteEntryCells, HoldFramesForTwentyLayersWhateverTheHostReports) {
   EXPECT_EQ(cell.GetCount(), 6);
 }
 
+// A hold asks the host once for what a walk of many cells needs again and again, and forgets
+// it with the last hold: a layer shown after the run is loaded by the next one.
+TEST_F(NoteEntryCells, AHoldAsksTheHostOncePerRun) {
+  ASSERT_TRUE(DocumentLoads(kFourLayers));
+  testhost::SetShowLayer(2, false);
+  const int16_t document = FX_GetCurrentEnigmaDocument();
+  {
+    FCFrameLoadHold hold;
+    FCFrameLoadHold inner;
+    testhost::ClearCalls();
+    for (int run = 0; run < 3; ++run) {
+      FCNoteEntryCell cell(1, 1);
+      ASSERT_TRUE(cell.Load());
+      EXPECT_EQ(LoadedLayers(cell), (std::set<int>{0, 1, 3}));
+      EXPECT_EQ(FCFrameLoadHold::CurrentDocument(), document);
+    }
+    for (const char* function : {"FX_GetMaxLayers", "FX_InstToSlot", "FX_GetCurrentEnigmaDocument"}) {
+      EXPECT_EQ(testhost::CallsOf(function).size(), 1u) << function;
+    }
+    EXPECT_EQ(testhost::CallsOf("FX_GetShowLayer").size(), 4u) << "each layer once";
+  }
+  testhost::SetShowLayer(2, true);
+  FCNoteEntryCell cell(1, 1);
+  ASSERT_TRUE(cell.Load());
+  EXPECT_EQ(LoadedLayers(cell), (std::set<int>{0, 1, 2, 3}));
+}
+
 TEST_F(NoteEntryCells, DeleteZeroDurationEntriesOneByOneAndLeaveLockedLayers) {
   ASSERT_TRUE(DocumentLoads(R"(
 measure 1 time 4/4 key C
@@ -159,6 +186,26 @@ staff 1
   testhost::SetRefuseFrameSaves(true);
   cell.GetItemAt(0)->SetDuration(0);
   EXPECT_FALSE(cell.DeleteZeroDurationEntries());
+}
+
+// Reloading layers reads only those layers again, as the host has them after a save by another
+// load, and keeps the other frames the cell holds.
+TEST_F(NoteEntryCells, ReloadLayersReadsTheChosenLayersAgain) {
+  ASSERT_TRUE(DocumentLoads(kFourLayers));
+  FCNoteEntryCell cell(1, 1);
+  cell.SetLayerMode(-1);
+  ASSERT_TRUE(cell.Load());
+  void* kept = cell.GetFrame(1);
+  void* other = FX_LoadTGF(0, 1, 1, 0, 1);
+  ASSERT_TRUE(other);
+  FX_DeleteEXENTRY(other, 1, 1);
+  ASSERT_TRUE(FX_SaveTGF(other));
+  FX_FreeTGF(other);
+  ASSERT_TRUE(cell.ReloadLayers(0x1));
+  EXPECT_EQ(cell.GetFrame(1), kept);
+  EXPECT_EQ(tgf::EntryCount(cell.GetFrame(0)), 1);
+  EXPECT_EQ(cell.GetCount(), 1 + 1 + 2 + 1);
+  EXPECT_EQ(LoadedLayers(cell), (std::set<int>{0, 1, 2, 3}));
 }
 
 }  // namespace

@@ -158,6 +158,41 @@ staff 1
   FX_FreeTGF(frame);
 }
 
+// A tuplet inside another counts there as its span and shares the time the outer one gives
+// it, whichever of two tuplets starting together was written first; each group runs to the
+// last entry its tuplet takes.
+TEST_F(EntryStore, NestedTupletsShareTheTimeTheirTupletGivesThem) {
+  struct Case {
+    const char* cell;
+    int32_t positions[5];
+    int16_t groups[2][3];  // first, last, incident
+  };
+  const Case cases[] = {
+      {"3q:1h 3e:1q e C4  e D4  e E4  q F4  q G4", {0, 227, 455, 682, 1365}, {{0, 4, 0}, {0, 2, 1}}},
+      {"3e:1q 3q:1h e C4  e D4  e E4  q F4  q G4", {0, 227, 455, 682, 1365}, {{0, 2, 0}, {0, 4, 1}}},
+      {"3q:1h q C4  3e:1q e D4  e E4  e F4  q G4", {0, 682, 910, 1137, 1365}, {{0, 4, 0}, {1, 3, 0}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(DocumentLoads(std::string("measure 1 time 2/4 key C\nstaff 1\n  m1: ") + c.cell + "\n"));
+    void* frame = Load(1);
+    ASSERT_EQ(EntryCount(frame), 5) << c.cell;
+    for (int i = 0; i < 5; ++i) {
+      const int32_t end = i < 4 ? c.positions[i + 1] : 2048;
+      EXPECT_EQ(static_cast<int32_t>(GetRecordLong(EntryAt(frame, i), kPosition)), c.positions[i]) << c.cell << " " << i;
+      EXPECT_EQ(static_cast<int32_t>(GetRecordLong(EntryAt(frame, i), kActualDuration)), end - c.positions[i])
+          << c.cell << " " << i;
+    }
+    ASSERT_EQ(TupletCount(frame), 2) << c.cell;
+    for (int g = 0; g < 2; ++g) {
+      EXPECT_EQ(GetSigned(TupletAt(frame, g), kGroupFirst), c.groups[g][0]) << c.cell << " " << g;
+      EXPECT_EQ(GetSigned(TupletAt(frame, g), kGroupLast), c.groups[g][1]) << c.cell << " " << g;
+      EXPECT_EQ(GetSigned(TupletAt(frame, g), kGroupIncident), c.groups[g][2]) << c.cell << " " << g;
+    }
+    EXPECT_EQ(FX_GetTGFDuration(frame), 2048) << c.cell;
+    FX_FreeTGF(frame);
+  }
+}
+
 // The second voice runs beside the first: each passage from the start of the first-voice
 // entry flagged as its start, a tuplet of its own included; later second-voice entries without
 // a new start go on from where the passage ended.

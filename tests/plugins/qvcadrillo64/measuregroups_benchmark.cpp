@@ -15,6 +15,7 @@
 #include "documents.h"
 #include "fcmeasuregroupsblockhandler.h"
 #include "fcui.h"
+#include "hostcalls.h"
 #include "hostfixture.h"
 #include "testhost/testhost.h"
 
@@ -33,7 +34,9 @@ void Measure(int32_t taskId, const char* what, int32_t measures, int32_t staves,
   ASSERT_TRUE(handler.Execute());
   const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  std::map<std::string, int> calls = PrintHostCalls();
+  std::map<std::string, int> calls;
+  for (const testhost::Call& call : testhost::Calls()) ++calls[call.function];
+  for (const auto& [function, count] : CountCallsByTag()) std::printf("  %-36s %d\n", function.c_str(), count);
   std::printf("%s, %d measures x %d staves: %.2f s, %zu host calls, %d frame loads and saves, "
               "%d record loads and saves (least: %lld %s)\n",
               what, measures, staves, elapsed, testhost::Calls().size(), calls["FX_LoadTGF"] + calls["FX_SaveTGF"],
@@ -50,12 +53,12 @@ class MeasureGroupsBenchmark : public HostTest {
   }
 };
 
-// Each group's two cells of every staff are loaded and freed layer by layer and the merged
-// layer saved; each measure is read, and each group's merged measure saved and its second one
-// deleted.
+// Each group's two cells of every staff are loaded and freed layer by layer, the merged layer
+// saved and the layer its entries left saved empty; each measure is read, and each group's
+// merged measure saved and its second one deleted.
 void RepeatedMerge(int32_t measures, int32_t staves, int scale) {
   const int64_t groups = measures / 2;
-  const int64_t least = 2 * int64_t{measures} * staves * 4 + groups * staves + measures + 2 * groups;
+  const int64_t least = 2 * int64_t{measures} * staves * 4 + 2 * groups * staves + measures + 2 * groups;
   Measure(1402, "Repeated Merge of 2", measures, staves, least, "frames, measures, merged measures", scale);
 }
 
