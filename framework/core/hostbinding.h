@@ -73,6 +73,7 @@ void FX_GetDlgString_UTF16(HWND dialog, int32_t id, char16_t* text);
 void FX_SetDlgString(HWND dialog, int32_t id, const char* text);
 void FX_SetDlgString_UTF16(HWND dialog, int32_t id, const char16_t* text);
 void FX_SetCurERegion(void* region);
+// The host's current document; asked once while an FCCurrentDocumentHold is alive.
 int32_t FX_GetCurrentEnigmaDocument();
 int32_t FX_GetFinalePath(int32_t kind, void* path, uint32_t version);
 // The UTF-16 path of the document that holds the percussion map (path: kPercMapPathUnits
@@ -132,6 +133,19 @@ void FX_SetCurrentPartInView(int16_t part);
 // when the host lacks the function; UTF-16 and zero-terminated, null when it lacks that one.
 const char* FX_GetPartName(int16_t part);
 const char16_t* FX_GetPartName_UTF16(int16_t part);
+
+// While one is alive, FX_GetCurrentEnigmaDocument asks the host once and answers the same
+// after: the current document changes only when the host gets control back (the user brings
+// another window to the front), never while plug-in code runs, so a walk or a task run holds
+// one and every record it loads notes the id without a call. A host menu command the plug-in
+// runs might switch documents: the next question after one asks the host again.
+class FCCurrentDocumentHold {
+ public:
+  FCCurrentDocumentHold();
+  ~FCCurrentDocumentHold();
+  FCCurrentDocumentHold(const FCCurrentDocumentHold&) = delete;
+  FCCurrentDocumentHold& operator=(const FCCurrentDocumentHold&) = delete;
+};
 
 // Buffer sizes the wrappers fix.
 constexpr int32_t kFontNameUnits = 512;

@@ -1,6 +1,7 @@
 #include "fcquendlehandler.h"
 
 #include <memory>
+#include <vector>
 
 #include "fcmusicregion.h"
 #include "fcstaffsystem.h"
@@ -38,6 +39,25 @@ void LoadSelectedStaves(FCSystemStaves* staves) {
   FCMusicRegion selection;
   selection.SetCurrentSelection();
   staves->LoadInRegion(&selection);
+}
+
+// The ids of the selection's staves in staff-list order. With the score in view and the
+// selection in its staff list, that list is the score's, which the caller has read already.
+std::vector<uint16_t> SelectedStaffIds(const FCSystemStaves& scoreList) {
+  FCMusicRegion selection;
+  selection.SetCurrentSelection();
+  std::vector<uint16_t> ids;
+  if (selection.GetStartContext() == 0 && FX_GetCurrentPartID() == 0) {
+    for (int32_t i = 0; i < scoreList.GetCount(); ++i) {
+      const uint16_t staff = scoreList.GetItemAt(i)->GetStaff();
+      if (selection.IsStaffInRegion(staff)) ids.push_back(staff);
+    }
+    return ids;
+  }
+  FCSystemStaves selected;
+  selected.LoadInRegion(&selection);
+  for (int32_t i = 0; i < selected.GetCount(); ++i) ids.push_back(selected.GetItemAt(i)->GetStaff());
+  return ids;
 }
 
 // Deletes set n's name definition with what belongs to it, its text included; true when there
@@ -109,15 +129,13 @@ bool FCQuendleHandler::CreateSetFromRegion(uint32_t set) {
 }
 
 bool FCQuendleHandler::AddRegionStavesToSet(uint32_t set) {
-  FCSystemStaves selected;
-  LoadSelectedStaves(&selected);
   FCSystemStaves scoreList, staves;
   LoadStaffSet(0, &scoreList);
+  const std::vector<uint16_t> selected = SelectedStaffIds(scoreList);
   const int32_t oldCount = LoadStaffSet(static_cast<int32_t>(set), &staves);
   if (oldCount == 0) return false;
   bool added = false;
-  for (int32_t r = 0; r < selected.GetCount(); ++r) {
-    const uint16_t staffId = selected.GetItemAt(r)->GetStaff();
+  for (const uint16_t staffId : selected) {
     if (FindStaffIndex(staves, staffId) >= 0) continue;
     const int32_t inScore = FindStaffIndex(scoreList, staffId);
     if (inScore < 0) return false;

@@ -60,6 +60,10 @@ void AttachPitchTexts(FCNotePitches& pitches, FCNoteEntry* entry, const FCKeySig
   }
 }
 
+FCAnalyzeEntryCollection::~FCAnalyzeEntryCollection() {
+  if (!mOwnsEntries) DetachAll();
+}
+
 void FCAnalyzeEntryCollection::IndexMeasures() {
   mByMeasure.clear();
   mLetters.clear();

@@ -39,6 +39,12 @@ void AttachPitchTexts(FCNotePitches& pitches, FCNoteEntry* entry, const FCKeySig
 // The analysed entries of one scope, in the order a pass appended them.
 class FCAnalyzeEntryCollection : public __FCCollection {
  public:
+  ~FCAnalyzeEntryCollection() override;
+
+  // Off: the entries belong to someone else (the cells a scan keeps for all its passes), and
+  // the collection only points at them.
+  void SetOwnsEntries(bool owns) { mOwnsEntries = owns; }
+
   FCAnalyzedEntry* GetItemAt(int32_t index) const {
     return static_cast<FCAnalyzedEntry*>(__FCCollection::GetItemAt(index));
   }
@@ -56,6 +62,7 @@ class FCAnalyzeEntryCollection : public __FCCollection {
  private:
   std::map<int32_t, std::vector<int32_t>> mByMeasure;
   std::map<int32_t, uint32_t> mLetters;
+  bool mOwnsEntries = true;
 };
 
 // A preceding note found, and the analysed entry that holds it; neither owned.

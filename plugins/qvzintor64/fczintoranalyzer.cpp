@@ -103,14 +103,36 @@ int32_t LayerCount() {
 
 }  // namespace
 
+struct FCZintorAnalyzer::KeptCell {
+  // Every layer loaded.
+  bool loaded = false;
+  // Entries in more than one layer.
+  bool multiLayer = false;
+  // What AddCellEntries kept of the cell, in cell order (layer by layer).
+  FCAnalyzeEntryCollection entries;
+};
+
 FCZintorAnalyzer::FCZintorAnalyzer(FCMusicRegion* region, uint32_t layerMask, FCResultDataList* findings)
     : mRegion(region), mLayerMask(layerMask), mFindings(findings) {}
 
+FCZintorAnalyzer::~FCZintorAnalyzer() = default;
+
 bool FCZintorAnalyzer::Execute() {
   if (!mRegion) return false;
-  // A scan changes no preferences: the octave word is read once for all its pitch texts.
+  // A scan changes nothing: the octave word, the layer count and the staves' slots are read
+  // once, and each cell once for all three passes.
   FCOctaveBaseHold octaves;
-  Analyze(mRegion);
+  {
+    FCFrameLoadHold frames;
+    mLooseEntries = std::make_unique<FCAnalyzeEntryCollection>();
+    mKeepingCells = true;
+    Analyze(mRegion);
+    mKeepingCells = false;
+    mKeptCells.clear();
+    mLooseEntries.reset();
+    mShownLayers.clear();
+  }
+  // The tie scan switches parts, whose staves sit in other slots.
   ScanSystemTies(mRegion);
   return true;
 }
@@ -144,9 +166,52 @@ void FCZintorAnalyzer::Analyze(FCMusicRegion* region) {
 
 void FCZintorAnalyzer::AddCell(int32_t measure, int32_t staff, int32_t layerMode,
                                FCAnalyzeEntryCollection& collection) {
+  KeptCell* kept = FindKeptCell(measure, staff);
+  // While cells are kept, every entry is theirs: the pass's collection only points at them.
+  if (kept) collection.SetOwnsEntries(false);
+  const bool keptMode = layerMode == FCNoteEntryCell::kShownLayers || (layerMode >= 1 && layerMode <= 4);
+  if (kept && kept->loaded && keptMode) {
+    for (int32_t i = 0; i < kept->entries.GetCount(); ++i) {
+      FCAnalyzedEntry* entry = kept->entries.GetItemAt(i);
+      if (IsKeptLayerChosen(layerMode, entry->GetLayer() - 1)) collection.Add(entry);
+    }
+    return;
+  }
   FCNoteEntryCell cell(static_cast<int16_t>(measure), static_cast<int16_t>(staff));
   cell.SetLayerMode(layerMode);
-  if (cell.Load()) AddCellEntries(cell, collection);
+  if (!cell.Load()) return;
+  if (!kept) {
+    AddCellEntries(cell, collection);
+    return;
+  }
+  const int32_t first = mLooseEntries->GetCount();
+  AddCellEntries(cell, *mLooseEntries);
+  for (int32_t i = first; i < mLooseEntries->GetCount(); ++i) collection.Add(mLooseEntries->GetItemAt(i));
+}
+
+FCZintorAnalyzer::KeptCell* FCZintorAnalyzer::FindKeptCell(int32_t measure, int32_t staff) {
+  if (!mKeepingCells) return nullptr;
+  std::unique_ptr<KeptCell>& kept = mKeptCells[{measure, staff}];
+  if (kept) return kept.get();
+  kept = std::make_unique<KeptCell>();
+  FCNoteEntryCell cell(static_cast<int16_t>(measure), static_cast<int16_t>(staff));
+  cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
+  if (!cell.Load()) return kept.get();
+  kept->loaded = true;
+  for (int32_t i = 1; i < cell.GetCount(); ++i) {
+    if (cell.GetItemAt(i)->GetLayerIndex() != cell.GetItemAt(0)->GetLayerIndex()) kept->multiLayer = true;
+  }
+  AddCellEntries(cell, kept->entries);
+  return kept.get();
+}
+
+bool FCZintorAnalyzer::IsKeptLayerChosen(int32_t layerMode, int32_t layer) {
+  if (layerMode != FCNoteEntryCell::kShownLayers) return layer == layerMode - 1;
+  auto known = mShownLayers.find(layer);
+  if (known == mShownLayers.end()) {
+    known = mShownLayers.emplace(layer, FX_GetShowLayer(static_cast<int16_t>(layer)) != 0).first;
+  }
+  return known->second;
 }
 
 void FCZintorAnalyzer::RunLayerPass(FCMusicRegion* region) {
@@ -166,6 +231,10 @@ void FCZintorAnalyzer::RunLayerPass(FCMusicRegion* region) {
 
 bool FCZintorAnalyzer::HasMultiLayerMeasure(int32_t staff, FCMusicRegion* region) {
   for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+    if (const KeptCell* kept = FindKeptCell(m, staff)) {
+      if (kept->multiLayer) return true;
+      continue;
+    }
     FCNoteEntryCell cell(static_cast<int16_t>(m), static_cast<int16_t>(staff));
     cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
     if (!cell.Load()) continue;

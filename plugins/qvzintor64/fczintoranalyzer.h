@@ -29,8 +29,9 @@ class FCZintorAnalyzer : public __FCUndoBlockHandler {
  public:
   // Neither the region nor the list is owned; layerMask bit n-1 stands for layer n.
   FCZintorAnalyzer(FCMusicRegion* region, uint32_t layerMask, FCResultDataList* findings);
+  ~FCZintorAnalyzer() override;
 
-  // False without a region.
+  // False without a region. Each cell is read once for all passes.
   bool Execute() override;
 
   void Analyze(FCMusicRegion* region);
@@ -82,6 +83,14 @@ class FCZintorAnalyzer : public __FCUndoBlockHandler {
   FCMultiStaffInstrument* InstrumentOf(int32_t staff);
   // Loads the cell with the layer mode and hands its entries to the collection.
   void AddCell(int32_t measure, int32_t staff, int32_t layerMode, FCAnalyzeEntryCollection& collection);
+  // A cell with every layer loaded once, its entries analysed by AddCellEntries.
+  struct KeptCell;
+  // While Execute runs: the cell as its first read left it (a scan changes nothing, so it stays
+  // right to the scan's end); null outside Execute.
+  KeptCell* FindKeptCell(int32_t measure, int32_t staff);
+  // Whether a kept cell's entry of the layer (0-based) belongs to a load of the layer mode: the
+  // shown layers, or layer 1 to 4.
+  bool IsKeptLayerChosen(int32_t layerMode, int32_t layer);
   // The key of measure m as the measure holds it; null when the measure did not load.
   FCKeySignature* MeasureKey(int32_t measure);
   // The measure's record word that makes written accidentals count (hosts from 0x12000000).
@@ -106,6 +115,12 @@ class FCZintorAnalyzer : public __FCUndoBlockHandler {
   bool mReportedKnown = false;
   // Staff names asked of the host once per scan.
   std::map<uint16_t, std::unique_ptr<FCString>> mStaffNames;
+  bool mKeepingCells = false;
+  std::map<std::pair<int32_t, int32_t>, std::unique_ptr<KeptCell>> mKeptCells;
+  // Entries of cells read apart during Execute (a cell whose every layer did not load).
+  std::unique_ptr<FCAnalyzeEntryCollection> mLooseEntries;
+  // Which layers the host shows, asked once per scan.
+  std::map<int32_t, bool> mShownLayers;
 };
 
 #endif

@@ -13,6 +13,8 @@
 #include "documents.h"
 #include "fcmusicregion.h"
 #include "fcregionsblockhandler.h"
+#include "fcstring.h"
+#include "fcundoblock.h"
 #include "hostcalls.h"
 #include "hostfixture.h"
 #include "ostrelsettings.h"
@@ -63,8 +65,10 @@ class RegionsBenchmark : public HostTest {
     selection.SetAsHostSelection();
     testhost::ClearCalls();
     const auto start = std::chrono::steady_clock::now();
+    // In its edit block, as the window's Apply runs it.
     FCRegionsBlockHandler handler(taskId, nullptr, FCOstrelTaskControls());
-    ASSERT_TRUE(handler.Execute());
+    const FCString name(what);
+    ASSERT_TRUE(RunInEditBlock(&handler, &name));
     const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     PrintHostCalls();
     const int64_t floor = read + changed;

@@ -1,8 +1,8 @@
 // Not a timed test: run with --gtest_also_run_disabled_tests to print the host calls and the
 // time of each staff-set operation over sets of n staves, and of one full refresh of the panel's
 // list, at one and four times the size, against the floor: one load of every record read (a
-// staff of a list with its size record), one write of every record that changes (a new staff
-// of a list also clears its size record).
+// staff of a list, with its size record where the operation needs it), one write of every
+// record that changes (a new staff of a list also clears its size record).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -52,6 +52,9 @@ struct StaffSetBenchmarkRow {
   // The staves of lists and the other records the operation reads, for n staves.
   std::function<int(int)> staves;
   int others;
+  // Whether each staff read comes with its size record: where staves leave a list or lists
+  // move, not where a list only tells which staves a new one takes and where.
+  bool sizes;
 };
 
 constexpr int kStaffSetBenchmarkStaves = 32;
@@ -89,7 +92,7 @@ void Measure(int n, const StaffSetBenchmarkRow& row) {
     ++written;
     stavesWritten += std::get<2>(key) == testhost::Tag("SOIu") && after.count(key);
   }
-  const int reads = 2 * row.staves(n) + row.others;
+  const int reads = (row.sizes ? 2 : 1) * row.staves(n) + row.others;
   const int floor = reads + written + stavesWritten;
   std::printf("%s, %d staves: %.4f s, %zu host calls (floor %d: %d records read, %d written)\n", row.what, n, elapsed,
               testhost::Calls().size(), floor, reads, written + stavesWritten);
@@ -103,13 +106,14 @@ class StaffSetBenchmark : public HostTest {};
 TEST_F(StaffSetBenchmark, DISABLED_OperationsAtOneAndFourTimesTheSize) {
   // Reads: the score's staff list, the sets touched, the two categories and two definitions.
   const StaffSetBenchmarkRow rows[] = {
-      {"create set 3, named", quendle::kCreateSetOperation, 3, "Three", true, [](int n) { return n; }, 4},
-      {"add every staff to set 4", quendle::kAddStavesOperation, 4, "", true, [](int n) { return n + 1; }, 0},
-      {"remove every staff of set 1", quendle::kRemoveStavesOperation, 1, "", true, [](int n) { return 2 * n; }, 4},
-      {"move set 1 down", quendle::kMoveSetDownOperation, 1, "", false, [](int n) { return 2 * n; }, 4},
-      {"delete set 2", quendle::kDeleteSetOperation, 2, "", false, [](int n) { return n; }, 4},
+      {"create set 3, named", quendle::kCreateSetOperation, 3, "Three", true, [](int n) { return n; }, 4, false},
+      {"add every staff to set 4", quendle::kAddStavesOperation, 4, "", true, [](int n) { return n + 1; }, 0, false},
+      {"remove every staff of set 1", quendle::kRemoveStavesOperation, 1, "", true, [](int n) { return 2 * n; }, 4,
+       true},
+      {"move set 1 down", quendle::kMoveSetDownOperation, 1, "", false, [](int n) { return 2 * n; }, 4, true},
+      {"delete set 2", quendle::kDeleteSetOperation, 2, "", false, [](int n) { return n; }, 4, true},
       // Every list, the names, and the first and last staff of each set.
-      {"refresh the list", -1, 0, "", false, [](int n) { return 3 * n + 1; }, 4 + 6},
+      {"refresh the list", -1, 0, "", false, [](int n) { return 3 * n + 1; }, 4 + 6, true},
   };
   for (const StaffSetBenchmarkRow& row : rows) {
     Measure(kStaffSetBenchmarkStaves, row);
