@@ -4,6 +4,7 @@
 #include <set>
 
 #include "fcbytes.h"
+#include "fcframeloadhold.h"
 #include "fcnoteentry.h"
 #include "fcregionrecord.h"
 #include "fcstaffsystem.h"
@@ -39,7 +40,7 @@ int32_t FCMusicRegion::ReadHostRegion(int output) {
   uint8_t regions[2][kRecordSize] = {};
   const int32_t result = FX_GetCurERegions(first, regions[0], regions[1]);
   std::memcpy(mRecord, regions[output - 1], kRecordSize);
-  mDocumentID = static_cast<int16_t>(FX_GetCurrentEnigmaDocument());
+  mDocumentID = FCFrameLoadHold::CurrentDocument();
   return result;
 }
 

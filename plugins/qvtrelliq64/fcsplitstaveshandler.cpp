@@ -9,6 +9,7 @@
 #include "fcbrowserregion.h"
 #include "fcbytes.h"
 #include "fcentryframe.h"
+#include "fcframeloadhold.h"
 #include "fclayertoolkit.h"
 #include "fcmusicregion.h"
 #include "fcnoteentry.h"
@@ -70,6 +71,8 @@ void FCSplitStavesHandler::SetMessage(const FCString* message, const FCString* c
 }
 
 bool FCSplitStavesHandler::Check(FCMusicRegion* region, bool ask, FCUI* ui) {
+  // Neither the check nor the split changes the host's layers, what it shows or the slots.
+  FCFrameLoadHold hold;
   FCSplitNoteEntryProcessingHandler statistics(FCSplitNoteEntryProcessingHandler::kCheck, 0, -1);
   FCBrowserNoteEntries browser;
   browser.SetLayerMode(FCNoteEntryCell::kAllLayers);
@@ -167,6 +170,7 @@ void FCSplitStavesHandler::LinesOfStaff(int32_t t, int32_t* first, int32_t* seco
 }
 
 bool FCSplitStavesHandler::Split(FCMusicRegion* region) {
+  FCFrameLoadHold hold;
   FCMusicRegion selection;
   selection.SetCurrentSelection();
   const int16_t s = region->GetStartSlot();
