@@ -4,7 +4,6 @@
 #include <set>
 
 #include "fcbytes.h"
-#include "fcframeloadhold.h"
 #include "fcnoteentry.h"
 #include "fcregionrecord.h"
 #include "fcstaffsystem.h"
@@ -40,7 +39,7 @@ int32_t FCMusicRegion::ReadHostRegion(int output) {
   uint8_t regions[2][kRecordSize] = {};
   const int32_t result = FX_GetCurERegions(first, regions[0], regions[1]);
   std::memcpy(mRecord, regions[output - 1], kRecordSize);
-  mDocumentID = FCFrameLoadHold::CurrentDocument();
+  mDocumentID = static_cast<int16_t>(FX_GetCurrentEnigmaDocument());
   return result;
 }
 
