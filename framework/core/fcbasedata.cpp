@@ -4,7 +4,6 @@
 
 #include "fcbytes.h"
 #include "fccell.h"
-#include "fcframeloadhold.h"
 #include "fcnoteentry.h"
 #include "fcstring.h"
 #include "hostbinding.h"
@@ -68,7 +67,7 @@ bool __FCBaseData::Load() {
   }
   // A host may report the record's whole size; only the buffer's bytes were filled.
   mLoadedSize = size < capacity ? size : capacity;
-  mDocumentID = FCFrameLoadHold::CurrentDocument();
+  mDocumentID = static_cast<int16_t>(FX_GetCurrentEnigmaDocument());
   return true;
 }
 

@@ -1,6 +1,9 @@
 #include "fccell.h"
 
 #include <cstring>
+#include <map>
+#include <optional>
+#include <utility>
 
 #include "fcbytes.h"
 #include "fckeysignature.h"
@@ -17,6 +20,10 @@ constexpr uint16_t kIndependentKeys = 0x8000;
 constexpr uint16_t kIndependentTimes = 0x4000;
 
 bool NewLayout() { return gHostVersion >= kNewLayoutHost; }
+
+// The key code of each cell read while an FCCellKeyHold is alive; none where no key loaded.
+int gCellKeyHolds = 0;
+std::map<std::pair<int32_t, int32_t>, std::optional<uint16_t>> gHeldCellKeys;
 
 }  // namespace
 
@@ -47,7 +54,23 @@ FCKeySignature* FCCell::GetKeySignature() {
 }
 
 bool FCCell::LoadKeySignature(FCKeySignature* key) {
-  return ((StaffFlags() & kIndependentKeys) && LoadIndependentKey(key)) || LoadMeasureKey(key);
+  const std::pair<int32_t, int32_t> cell(mMeasure, mStaff);
+  if (gCellKeyHolds > 0) {
+    const auto held = gHeldCellKeys.find(cell);
+    if (held != gHeldCellKeys.end()) {
+      if (held->second) key->SetKeyCode(*held->second);
+      return held->second.has_value();
+    }
+  }
+  const bool loaded = ((StaffFlags() & kIndependentKeys) && LoadIndependentKey(key)) || LoadMeasureKey(key);
+  if (gCellKeyHolds > 0) gHeldCellKeys[cell] = loaded ? std::optional<uint16_t>(key->GetKeyCode()) : std::nullopt;
+  return loaded;
+}
+
+FCCellKeyHold::FCCellKeyHold() { ++gCellKeyHolds; }
+
+FCCellKeyHold::~FCCellKeyHold() {
+  if (--gCellKeyHolds == 0) gHeldCellKeys.clear();
 }
 
 void FCCell::FillTimeSignature(FCTimeSignature* signature) {

@@ -66,6 +66,16 @@ class FCCell : public __FCBase {
 };
 
 // A list of cells, which it owns.
+// While one is alive, each cell's key signature is read from the host once: a task that
+// compares the pitches of two cells note by note, and changes no key while it does, holds one.
+class FCCellKeyHold {
+ public:
+  FCCellKeyHold();
+  ~FCCellKeyHold();
+  FCCellKeyHold(const FCCellKeyHold&) = delete;
+  FCCellKeyHold& operator=(const FCCellKeyHold&) = delete;
+};
+
 class FCCells : public __FCCollection {
  public:
   const char* ClassName() const override { return "FCCells"; }

@@ -1,6 +1,7 @@
 #include "fcframeloadhold.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -11,7 +12,6 @@ namespace {
 // What the host answered while a hold is alive.
 int gFrameLoadHolds = 0;
 std::optional<int32_t> gHeldLayerCount;
-std::optional<int16_t> gHeldDocument;
 std::map<int16_t, bool> gHeldShownLayers;
 std::map<int16_t, int16_t> gHeldSlots;
 std::map<std::pair<int16_t, int16_t>, int16_t> gHeldStaves;
@@ -34,12 +34,11 @@ Value Held(std::optional<Value>* held, Ask ask) {
 
 }  // namespace
 
-FCFrameLoadHold::FCFrameLoadHold() { ++gFrameLoadHolds; }
+FCFrameLoadHold::FCFrameLoadHold() : mDocument(std::make_unique<FCCurrentDocumentHold>()) { ++gFrameLoadHolds; }
 
 FCFrameLoadHold::~FCFrameLoadHold() {
   if (--gFrameLoadHolds > 0) return;
   gHeldLayerCount.reset();
-  gHeldDocument.reset();
   gHeldShownLayers.clear();
   gHeldSlots.clear();
   gHeldStaves.clear();
@@ -60,8 +59,4 @@ int16_t FCFrameLoadHold::SlotOfStaff(int16_t staff) {
 int16_t FCFrameLoadHold::StaffOfSlot(int16_t slot, int16_t context) {
   return Held(&gHeldStaves, std::make_pair(slot, context),
               [slot, context] { return static_cast<int16_t>(FX_SlotToInst(slot, context)); });
-}
-
-int16_t FCFrameLoadHold::CurrentDocument() {
-  return Held(&gHeldDocument, [] { return static_cast<int16_t>(FX_GetCurrentEnigmaDocument()); });
 }

@@ -1,11 +1,15 @@
 // FCFrameLoadHold: while one is alive, the host's answers that no task changes while it runs
-// (its layer count, which layers it shows, each staff's slot and each slot's staff, the current
-// document) are asked once and kept. Tasks that load many cells hold one over their run; the
-// queries below ask the host each time when none is alive.
+// (its layer count, which layers it shows, each staff's slot and each slot's staff) are asked
+// once and kept, and so is the current document (it holds an FCCurrentDocumentHold). Tasks that
+// load many cells hold one over their run; the queries below ask the host each time when none
+// is alive.
 #ifndef QV_FCFRAMELOADHOLD_H
 #define QV_FCFRAMELOADHOLD_H
 
 #include <cstdint>
+#include <memory>
+
+class FCCurrentDocumentHold;
 
 class FCFrameLoadHold {
  public:
@@ -22,8 +26,9 @@ class FCFrameLoadHold {
   static int16_t SlotOfStaff(int16_t staff);
   // The staff of the slot in the context, as FX_SlotToInst answers it.
   static int16_t StaffOfSlot(int16_t slot, int16_t context);
-  // FX_GetCurrentEnigmaDocument.
-  static int16_t CurrentDocument();
+
+ private:
+  std::unique_ptr<FCCurrentDocumentHold> mDocument;
 };
 
 #endif

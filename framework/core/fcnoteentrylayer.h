@@ -109,6 +109,11 @@ class FCNoteEntryLayer : public __FCNoteEntryCollection {
   bool HasLockedFrame() const;
 
  private:
+  friend class FCNoteEntryLayers;
+  // Another layer of the same staff over the same measures, already held to the document's
+  // end: the host is not asked for the end again.
+  FCNoteEntryLayer(int16_t layer, const FCNoteEntryLayer& range)
+      : mLayer(layer), mStaff(range.mStaff), mFirstMeasure(range.mFirstMeasure), mLastMeasure(range.mLastMeasure) {}
   // Gives the frame's records, in order, to the entries of the frame from the first one on.
   void RepointFrame(void* frame);
 

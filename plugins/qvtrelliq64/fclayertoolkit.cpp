@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "fcbytes.h"
 #include "fcentrymetrics.h"
@@ -52,13 +53,33 @@ int16_t SlotStaff(const FCMusicRegion* region, int16_t slot) {
   return FCFrameLoadHold::StaffOfSlot(slot, region->GetStartContext());
 }
 
+// While a copy or move runs, the measures found without expressions: the run only deletes
+// expressions or adds copies beside others of the same measure, so such a measure stays
+// without one and is not read again for the next staff.
+std::set<int32_t>* gLayerRunMeasuresWithoutExpressions = nullptr;
+
+class LayerRunExpressionMemo {
+ public:
+  LayerRunExpressionMemo() : mOuter(gLayerRunMeasuresWithoutExpressions) { gLayerRunMeasuresWithoutExpressions = &mEmpty; }
+  ~LayerRunExpressionMemo() { gLayerRunMeasuresWithoutExpressions = mOuter; }
+  LayerRunExpressionMemo(const LayerRunExpressionMemo&) = delete;
+  LayerRunExpressionMemo& operator=(const LayerRunExpressionMemo&) = delete;
+
+ private:
+  std::set<int32_t> mEmpty;
+  std::set<int32_t>* mOuter;
+};
+
 // Every measure's expressions of the region, in measure order.
 template <typename Visit>
 bool ForEachMeasureExpressions(const FCMusicRegion* region, Visit visit) {
   bool ok = true;
+  std::set<int32_t>* empty = gLayerRunMeasuresWithoutExpressions;
   for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+    if (empty && empty->count(m)) continue;
     FCExpressions expressions;
     expressions.LoadAllForItem(static_cast<uint16_t>(m));
+    if (empty && expressions.GetCount() == 0) empty->insert(m);
     ok &= visit(static_cast<int16_t>(m), &expressions);
   }
   return ok;
@@ -162,6 +183,7 @@ bool FCLayerToolkit::CopyOrMoveLayer(const FCMusicRegion* region, bool move, int
   // A move to a layer the host does not have would empty the source and copy nothing.
   const int32_t layers = HostLayerCount();
   if (source < 1 || source > layers || destination < 1 || destination > layers) return false;
+  LayerRunExpressionMemo expressionMemo;
   bool done = false;
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     const int16_t staff = SlotStaff(region, slot);
@@ -289,21 +311,29 @@ bool FCLayerToolkit::RemoveLayers(const FCMusicRegion* region, int32_t mask, boo
 }
 
 bool FCLayerToolkit::SwapLayerExpressions(const FCMusicRegion* region, int16_t staff, int32_t a, int32_t b) {
+  return SwapLayerExpressions(region, staff, {{a, b}});
+}
+
+bool FCLayerToolkit::SwapLayerExpressions(const FCMusicRegion* region, int16_t staff,
+                                          const std::vector<std::pair<int32_t, int32_t>>& exchanges) {
   return ForEachMeasureExpressions(region, [&](int16_t, FCExpressions* expressions) {
     bool ok = true;
-    for (int32_t i = 0; i < expressions->GetCount(); ++i) {
-      FCExpression* expression = expressions->GetItemAt(i);
-      const int32_t layer = AssignedLayer(expression);
-      if (expression->GetStaff() != staff || layer == 0 || (layer != a && layer != b)) continue;
-      const int32_t other = layer == a ? b : a;
-      const int32_t second = SecondLayer(expression);
-      uint16_t flags = static_cast<uint16_t>((expression->GetFlags() & ~kLayerMask) | other);
-      if (second == a || second == b) {
-        const int32_t swapped = second == a ? b : a;
-        flags = static_cast<uint16_t>((flags & ~kSecondLayerMask) | (swapped << kSecondLayerShift));
+    // Each exchange in turn over the same expressions, as they stand after the one before.
+    for (const auto& [a, b] : exchanges) {
+      for (int32_t i = 0; i < expressions->GetCount(); ++i) {
+        FCExpression* expression = expressions->GetItemAt(i);
+        const int32_t layer = AssignedLayer(expression);
+        if (expression->GetStaff() != staff || layer == 0 || (layer != a && layer != b)) continue;
+        const int32_t other = layer == a ? b : a;
+        const int32_t second = SecondLayer(expression);
+        uint16_t flags = static_cast<uint16_t>((expression->GetFlags() & ~kLayerMask) | other);
+        if (second == a || second == b) {
+          const int32_t swapped = second == a ? b : a;
+          flags = static_cast<uint16_t>((flags & ~kSecondLayerMask) | (swapped << kSecondLayerShift));
+        }
+        expression->SetFlags(flags);
+        ok &= expression->Save();
       }
-      expression->SetFlags(flags);
-      ok &= expression->Save();
     }
     return ok;
   });

@@ -7,6 +7,7 @@
 #define QV_FCLAYERTOOLKIT_H
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "fcbase.h"
@@ -46,6 +47,9 @@ class FCLayerToolkit : public __FCBase {
 
   // Expression steps over the region's measures; false when a save or delete failed.
   static bool SwapLayerExpressions(const FCMusicRegion* region, int16_t staff, int32_t a, int32_t b);
+  // The exchanges of layers (from 1) one after the other, each measure's expressions read once.
+  static bool SwapLayerExpressions(const FCMusicRegion* region, int16_t staff,
+                                   const std::vector<std::pair<int32_t, int32_t>>& exchanges);
   // Measures listed in keptMeasures keep their expressions.
   static bool DeleteLayerExpressions(const FCMusicRegion* region, int16_t staff, int32_t layer, bool* changed,
                                      const std::vector<int32_t>* keptMeasures = nullptr);

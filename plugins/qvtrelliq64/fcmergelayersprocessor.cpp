@@ -41,17 +41,15 @@ bool FCMergeLayersProcessor::Process() {
   mOverfullMeasure = 0;
   for (int32_t slot = mRegion->GetStartSlot(); slot <= mRegion->GetEndSlot(); ++slot) {
     const int16_t staff = FCFrameLoadHold::StaffOfSlot(static_cast<int16_t>(slot), mRegion->GetStartContext());
-    {
-      FCNoteEntryLayers layers(staff, mRegion->GetStartMeasure(), mRegion->GetEndMeasure(), true);
-      layers.LoadAll();
-      for (int32_t k = 0; k < layers.GetCount(); ++k) {
-        for (int32_t l = k + 1; l < layers.GetCount(); ++l) {
-          if (MergeLayers(layers.GetItemAt(k), layers.GetItemAt(l))) merged = true;
-          if (mOverfullMeasure != 0) return false;
-        }
+    FCNoteEntryLayers layers(staff, mRegion->GetStartMeasure(), mRegion->GetEndMeasure(), true);
+    layers.LoadAll();
+    for (int32_t k = 0; k < layers.GetCount(); ++k) {
+      for (int32_t l = k + 1; l < layers.GetCount(); ++l) {
+        if (MergeLayers(layers.GetItemAt(k), layers.GetItemAt(l))) merged = true;
+        if (mOverfullMeasure != 0) return false;
       }
     }
-    if (merged && mCenterRests) mFailed |= !CenterOneLayerRests(staff);
+    if (merged && mCenterRests) mFailed |= !CenterOneLayerRests(staff, &layers);
   }
   return merged && !mFailed;
 }
@@ -155,20 +153,49 @@ bool FCMergeLayersProcessor::CopyNoteMods(FCNote* source, FCNote* newNote, bool 
   return ok;
 }
 
-bool FCMergeLayersProcessor::CenterOneLayerRests(int16_t staff) {
+namespace {
+
+// The frames and entries of one measure of every layer of the staff, as the loaded layers hold
+// them: false when a layer holds no frame there (a hidden layer), which the cell must then be
+// loaded for.
+bool MergeLayersMeasureCell(FCNoteEntryLayers* layers, int16_t measure, std::vector<void*>* frames,
+                            std::vector<FCNoteEntry*>* entries) {
+  for (int32_t l = 0; l < layers->GetCount() && l < FCNoteEntryCell::kFrameSlots; ++l) {
+    FCNoteEntryLayer* layer = layers->GetItemAt(l);
+    void* frame = layer->GetFrame(measure - layer->GetFirstMeasure());
+    if (!frame) return false;
+    frames->push_back(frame);
+    for (int32_t i = 0; i < layer->GetCount(); ++i) {
+      if (layer->GetItemAt(i)->GetFrame() == frame) entries->push_back(layer->GetItemAt(i));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FCMergeLayersProcessor::CenterOneLayerRests(int16_t staff, FCNoteEntryLayers* layers) {
   bool ok = true;
   for (int32_t m = mRegion->GetStartMeasure(); m <= mRegion->GetEndMeasure(); ++m) {
-    FCNoteEntryCell cell(m, staff);
-    cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
-    if (!cell.Load() || cell.GetCount() == 0) continue;
-    bool oneLayer = true;
-    for (int32_t i = 1; i < cell.GetCount(); ++i) {
-      oneLayer &= cell.GetItemAt(i)->GetLayerIndex() == cell.GetItemAt(0)->GetLayerIndex();
+    std::vector<void*> frames;
+    std::vector<FCNoteEntry*> entries;
+    FCNoteEntryCell cell(static_cast<int16_t>(m), staff);
+    if (!MergeLayersMeasureCell(layers, static_cast<int16_t>(m), &frames, &entries)) {
+      frames.clear();
+      entries.clear();
+      cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
+      if (!cell.Load()) continue;
+      for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
+        if (cell.GetFrame(layer)) frames.push_back(cell.GetFrame(layer));
+      }
+      for (int32_t i = 0; i < cell.GetCount(); ++i) entries.push_back(cell.GetItemAt(i));
     }
+    if (entries.empty()) continue;
+    bool oneLayer = true;
+    for (FCNoteEntry* entry : entries) oneLayer &= entry->GetLayerIndex() == entries.front()->GetLayerIndex();
     if (!oneLayer) continue;
     bool changed = false;
-    for (int32_t i = 0; i < cell.GetCount(); ++i) {
-      FCNoteEntry* rest = cell.GetItemAt(i);
+    for (FCNoteEntry* rest : entries) {
       if (!rest->IsRest() || !mRegion->IsEntryInRegion(rest)) continue;
       rest->ResetRestNote();
       FCNote* note = rest->GetItemAt(0);
@@ -178,9 +205,8 @@ bool FCMergeLayersProcessor::CenterOneLayerRests(int16_t staff) {
       changed = true;
     }
     if (!changed) continue;
-    for (int32_t layer = 0; layer < FCNoteEntryCell::kFrameSlots; ++layer) {
-      void* frame = cell.GetFrame(layer);
-      if (frame && GetRecordWord(frame, tgf::kLock) == 0) ok &= FX_SaveTGF(frame) != 0;
+    for (void* frame : frames) {
+      if (GetRecordWord(frame, tgf::kLock) == 0) ok &= FX_SaveTGF(frame) != 0;
     }
   }
   return ok;

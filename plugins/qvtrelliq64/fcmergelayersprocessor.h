@@ -12,6 +12,7 @@ class FCMusicRegion;
 class FCNote;
 class FCNoteEntry;
 class FCNoteEntryLayer;
+class FCNoteEntryLayers;
 
 class FCMergeLayersProcessor : public __FCBase {
  public:
@@ -50,8 +51,9 @@ class FCMergeLayersProcessor : public __FCBase {
   // when none. Keeps the notation flags of the staff at each pair of note entries.
   int16_t FindOverfullMeasure(FCNoteEntryLayer* a, FCNoteEntryLayer* b, std::vector<uint16_t>* notationFlags);
   // Puts the rests of the region's measures of the staff that use one layer only at the
-  // middle staff position; false when the host refused a save.
-  bool CenterOneLayerRests(int16_t staff);
+  // middle staff position, over the staff's layers as the merges left them; false when the
+  // host refused a save.
+  bool CenterOneLayerRests(int16_t staff, FCNoteEntryLayers* layers);
 
   FCMusicRegion* mRegion;
   bool mRemoveUnisons;

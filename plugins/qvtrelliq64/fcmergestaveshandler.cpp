@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "fcbytes.h"
+#include "fccell.h"
 #include "fcentryframe.h"
+#include "fcframeloadhold.h"
 #include "fclayertoolkit.h"
 #include "fcnoteentry.h"
 #include "fcnoteentrylayer.h"
@@ -61,6 +65,12 @@ void CopyWithBits(FCNoteEntry* to, FCNoteEntry* from) {
   to->SetEntryFlags((to->GetEntryFlags() & ~kKept) | (from->GetEntryFlags() & kKept));
 }
 
+// The entry's record as it stands.
+std::vector<uint8_t> MergeStavesEntryBytes(const FCNoteEntry* entry) {
+  const uint8_t* record = entry->GetEntryRecord();
+  return record ? std::vector<uint8_t>(record, record + tgf::kEntrySize) : std::vector<uint8_t>{};
+}
+
 // Orders layers by their layer number.
 class ByLayerNumber : public FCIteratorHandler {
  public:
@@ -112,6 +122,8 @@ void FCMergeStavesHandler::TakeNotes(FCNoteEntry* destination, FCNoteEntry* sour
 }
 
 bool FCMergeStavesHandler::Merge() {
+  // The merge changes no layer, what the host shows, nor any staff's slot.
+  FCFrameLoadHold hold;
   mRefused = false;
   if (!mRegion.SetCurrentSelection()) return false;
   const bool bottom = GetSettingInt(TrelliqSetting::StavesMergeDestination) == 1;
@@ -119,7 +131,7 @@ bool FCMergeStavesHandler::Merge() {
   const bool sortLayers = GetSettingBool(TrelliqSetting::StavesMergeSortLayers);
   const bool removeSource = GetSettingBool(TrelliqSetting::StavesMergeRemoveSource);
   const int16_t destinationSlot = bottom ? mRegion.GetEndSlot() : mRegion.GetStartSlot();
-  const int16_t destination = static_cast<int16_t>(FX_SlotToInst(destinationSlot, mRegion.GetStartContext()));
+  const int16_t destination = FCFrameLoadHold::StaffOfSlot(destinationSlot, mRegion.GetStartContext());
   const int step = bottom ? -1 : 1;
   const uint32_t shown = ShownLayers();
   for (int32_t m = mRegion.GetStartMeasure(); m <= mRegion.GetEndMeasure(); ++m) {
@@ -128,9 +140,11 @@ bool FCMergeStavesHandler::Merge() {
     // change; read again after the host changed them behind them (the clipboard, a relabelling,
     // the tied merge's own clean-up).
     std::unique_ptr<FCNoteEntryLayers> destinations;
+    // The cells' keys are read once a measure; a paste may bring the source's key along.
+    std::optional<FCCellKeyHold> keys(std::in_place);
     for (int32_t slot = destinationSlot + step; slot > 0 && slot >= mRegion.GetStartSlot() && slot <= mRegion.GetEndSlot();
          slot += step) {
-      const int16_t source = static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), mRegion.GetStartContext()));
+      const int16_t source = FCFrameLoadHold::StaffOfSlot(static_cast<int16_t>(slot), mRegion.GetStartContext());
       if (!destinations) destinations = LoadShownLayers(destination, measure);
       FCNoteEntryLayers sources(source, measure, measure, true);
       sources.LoadAll();
@@ -142,7 +156,9 @@ bool FCMergeStavesHandler::Merge() {
       // source with hidden music the destination's hidden layers would give way to merges by
       // layers instead, and the copies of other hidden music are taken off the destination.
       if (!into.shownEntries && (into.hiddenEntries & from.hiddenEntries) == 0) {
+        keys.reset();
         PasteCellIntoEmptyStaff(measure, source, destination);
+        keys.emplace();
         if (from.hiddenEntries != 0 && !RemoveLayerEntries(measure, destination, from.hiddenEntries)) mRefused = true;
         destinations.reset();
       } else {
@@ -173,9 +189,9 @@ bool FCMergeStavesHandler::Merge() {
       one.SetRegion(&mRegion);
       one.SetStartMeasure(measure);
       one.SetEndMeasure(measure);
-      for (const auto& [a, b] : exchanges) {
-        if (!FCLayerToolkit::SwapLayerExpressions(&one, destination, a + 1, b + 1)) mRefused = true;
-      }
+      std::vector<std::pair<int32_t, int32_t>> layerExchanges;
+      for (const auto& [a, b] : exchanges) layerExchanges.emplace_back(a + 1, b + 1);
+      if (!FCLayerToolkit::SwapLayerExpressions(&one, destination, layerExchanges)) mRefused = true;
     }
     if (!destinations) destinations = LoadShownLayers(destination, measure);
     if (!ClearNoteMarks(destinations.get())) mRefused = true;
@@ -199,7 +215,7 @@ FCMergeStavesHandler::CellState FCMergeStavesHandler::ReadCell(const FCNoteEntry
     state.locked |= layer->HasLockedFrame();
   }
   // Hidden layers are read only where the host hides any.
-  const uint32_t all = (1u << std::min<int32_t>(FX_GetMaxLayers(), FCNoteEntryCell::kFrameSlots)) - 1;
+  const uint32_t all = (1u << std::min<int32_t>(FCFrameLoadHold::LayerCount(), FCNoteEntryCell::kFrameSlots)) - 1;
   if ((all & ~shown) == 0) return state;
   FCNoteEntryCell hidden(measure, staff);
   hidden.SetLayerMode(FCNoteEntryCell::kHiddenLayers);
@@ -277,9 +293,9 @@ bool FCMergeStavesHandler::RemoveLayerEntries(int16_t measure, int16_t staff, ui
 
 uint32_t FCMergeStavesHandler::ShownLayers() {
   uint32_t mask = 0;
-  const int32_t layers = FX_GetMaxLayers();
+  const int32_t layers = FCFrameLoadHold::LayerCount();
   for (int32_t layer = 0; layer < layers && layer < FCNoteEntryCell::kFrameSlots; ++layer) {
-    if (FX_GetShowLayer(static_cast<int16_t>(layer)) != 0) mask |= 1u << layer;
+    if (FCFrameLoadHold::IsLayerShown(static_cast<int16_t>(layer))) mask |= 1u << layer;
   }
   return mask;
 }
@@ -292,6 +308,8 @@ bool FCMergeStavesHandler::MergeCell(int16_t measure, int16_t source, int16_t de
 }
 
 bool FCMergeStavesHandler::MergeCell(int16_t measure, FCNoteEntryLayers* sources, FCNoteEntryLayers* destinations) {
+  // Notes of the two cells are compared note by note; no key changes while they are.
+  FCCellKeyHold keys;
   const int32_t mode = GetSettingInt(TrelliqSetting::StavesMergeMode);
   const bool layer1Only = GetSettingBool(TrelliqSetting::StavesMergeLayer1Source);
   const bool removeSource = GetSettingBool(TrelliqSetting::StavesMergeRemoveSource);
@@ -322,11 +340,16 @@ bool FCMergeStavesHandler::MergeCell(int16_t measure, FCNoteEntryLayers* sources
     }
     if (!removeSource || layer->GetCount() == 0) continue;
     bool released = true;
-    // Notes merged into chords take their articulations and slurs along.
+    // Notes merged into chords take their articulations and slurs along; the chords' frames
+    // are written again only where that changed an entry.
+    bool retagged = false;
     for (int32_t k = 0; chords && k < layer->GetCount(); ++k) {
-      released &= chords->GetItemAt(k)->TakeOverFrom(layer->GetItemAt(k));
+      FCNoteEntry* chord = chords->GetItemAt(k);
+      const std::vector<uint8_t> before = MergeStavesEntryBytes(chord);
+      released &= chord->TakeOverFrom(layer->GetItemAt(k));
+      retagged |= MergeStavesEntryBytes(chord) != before;
     }
-    if (chords) released &= chords->Save();
+    if (retagged) released &= chords->Save();
     for (int32_t k = 0; k < layer->GetCount(); ++k) released &= layer->GetItemAt(k)->Release();
     if (!released || !layer->DeleteZeroDurationEntries()) mRefused = true;
   }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "fcbytes.h"
@@ -107,21 +108,46 @@ void FCSplitLayerProcessor::SplitStaff(int16_t staff) {
   const int16_t last = mRegion->GetEndMeasure();
   FCNoteEntryLayer source(0, staff, first, last);
   if (!source.Load() || source.GetCount() == 0) return;
-  // Hidden layers too: a hidden layer holding music would be written over.
-  if (!FCLayerToolkit::HasOnlyLayer1Contents(staff, first, last)) return;
-  // A locked cell keeps the staff as it is: the split would change it or the layers beside it.
-  if (FCLayerToolkit::HasLockedCells(staff, first, last)) return;
+  // The other layers, hidden ones too, read once: a layer holding music would be written over,
+  // and a locked cell keeps the staff as it is (the split would change it or the layers beside
+  // it). The empty layers then take the copies.
+  std::vector<std::unique_ptr<FCNoteEntryLayer>> others;
+  bool allLoaded = true;
+  bool locked = source.HasLockedFrame();
+  for (int32_t layer = 2; layer <= FCFrameLoadHold::LayerCount(); ++layer) {
+    others.push_back(std::make_unique<FCNoteEntryLayer>(static_cast<int16_t>(layer - 1), staff, first, last));
+    FCNoteEntryLayer* other = others.back().get();
+    other->SetVisibleOnly(false);
+    const bool loaded = other->Load();
+    if (loaded && other->GetCount() > 0) return;
+    allLoaded &= loaded;
+    locked |= layer <= FCNoteEntryCell::kFrameSlots && other->HasLockedFrame();
+  }
+  if (!allLoaded && !FCLayerToolkit::HasOnlyLayer1Contents(staff, first, last)) return;
+  if (allLoaded ? locked : FCLayerToolkit::HasLockedCells(staff, first, last)) return;
   int32_t n = 0;
   for (int32_t i = 0; i < source.GetCount(); ++i) {
     FCNoteEntry* entry = source.GetItemAt(i);
     if (entry->IsNote() && entry->GetNoteCount() > n) n = entry->GetNoteCount();
   }
   if (n < kFewestLayers || n > kMostLayers || n > FCFrameLoadHold::LayerCount()) return;
-  mSource = &source;
+  // Each target starts as a copy of the source as it is stored, made before the first target
+  // takes its notes from the source.
   std::vector<std::unique_ptr<FCNoteEntryLayer>> targets;
   for (int32_t t = n; t >= kFewestLayers; --t) {
-    targets.emplace_back(source.CreateCopyAt(static_cast<int16_t>(t - 1), staff, first));
-    FCNoteEntryLayer* target = targets.back().get();
+    if (allLoaded) {
+      std::unique_ptr<FCNoteEntryLayer>& other = others[static_cast<size_t>(t - 2)];
+      if (!other->CopyEntriesFrom(&source)) other->FreeFrames();
+      // Read again later only as a copy is: a hidden layer then loads nothing.
+      other->SetVisibleOnly(true);
+      targets.push_back(std::move(other));
+    } else {
+      targets.emplace_back(source.CreateCopyAt(static_cast<int16_t>(t - 1), staff, first));
+    }
+  }
+  mSource = &source;
+  for (auto& owned : targets) {
+    FCNoteEntryLayer* target = owned.get();
     if (!target->Save()) {
       // The task fails; its edit block takes back what this staff got so far.
       mFailed = true;

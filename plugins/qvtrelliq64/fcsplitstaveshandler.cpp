@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "fcarticulation.h"
@@ -9,6 +10,7 @@
 #include "fcbrowserregion.h"
 #include "fcbytes.h"
 #include "fcentryframe.h"
+#include "fcframeloadhold.h"
 #include "fclayertoolkit.h"
 #include "fcmusicregion.h"
 #include "fcnoteentry.h"
@@ -64,16 +66,22 @@ void TieOnAsAbsorbed(FCNoteEntry* sounding, FCNoteEntry* absorbed) {
 
 }  // namespace
 
+FCSplitStavesHandler::~FCSplitStavesHandler() = default;
+
 void FCSplitStavesHandler::SetMessage(const FCString* message, const FCString* caption) {
   mMessage.SetString(message);
   mCaption.SetString(caption);
 }
 
 bool FCSplitStavesHandler::Check(FCMusicRegion* region, bool ask, FCUI* ui) {
+  // Neither the check nor the split changes the host's layers, what it shows or the slots.
+  FCFrameLoadHold hold;
   FCSplitNoteEntryProcessingHandler statistics(FCSplitNoteEntryProcessingHandler::kCheck, 0, -1);
-  FCBrowserNoteEntries browser;
-  browser.SetLayerMode(FCNoteEntryCell::kAllLayers);
-  browser.ForEachCellInRegion(&statistics, region);
+  if (!CheckOneStaff(region, &statistics)) {
+    FCBrowserNoteEntries browser;
+    browser.SetLayerMode(FCNoteEntryCell::kAllLayers);
+    browser.ForEachCellInRegion(&statistics, region);
+  }
   if (statistics.GetError()) {
     SetMessage(statistics.GetMessageText(), statistics.GetCaption());
     return false;
@@ -83,6 +91,47 @@ bool FCSplitStavesHandler::Check(FCMusicRegion* region, bool ask, FCUI* ui) {
     return false;
   }
   return EvaluateChords(&statistics, ask, ui) && CheckDestinationStaves(region, ask, ui);
+}
+
+bool FCSplitStavesHandler::CheckOneStaff(FCMusicRegion* region, FCSplitNoteEntryProcessingHandler* statistics) {
+  mCheckedLayers.reset();
+  if (region->GetStartSlot() != region->GetEndSlot() || region->GetEndMeasure() < region->GetStartMeasure()) return false;
+  mCheckedLayers = std::make_unique<FCNoteEntryLayers>(FirstStaff(region), region->GetStartMeasure(),
+                                                       region->GetEndMeasure(), false);
+  mCheckedLayers->LoadAll();
+  // Cell by cell, as the cell browser hands them: measure by measure, layer by layer, the
+  // entries inside the region's positions; the first entry refused ends the walk.
+  for (int32_t m = region->GetStartMeasure(); m <= region->GetEndMeasure(); ++m) {
+    for (int32_t l = 0; l < mCheckedLayers->GetCount() && l < FCNoteEntryCell::kFrameSlots; ++l) {
+      FCNoteEntryLayer* layer = mCheckedLayers->GetItemAt(l);
+      for (int32_t i = 0; i < layer->GetCount(); ++i) {
+        FCNoteEntry* entry = layer->GetItemAt(i);
+        const int32_t position = entry->GetMeasurePos();
+        if (entry->GetMeasure() != m || (m == region->GetStartMeasure() && position < region->GetStartMeasurePos()) ||
+            (m == region->GetEndMeasure() && position > region->GetEndMeasurePos())) {
+          continue;
+        }
+        if (!statistics->Iterate(entry)) return true;
+      }
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<FCNoteEntryLayers> FCSplitStavesHandler::TakeCheckedLayers(const FCMusicRegion* region) {
+  if (!mCheckedLayers || mCheckedLayers->GetCount() == 0) return nullptr;
+  const FCNoteEntryLayer* first = mCheckedLayers->GetItemAt(0);
+  if (first->GetStaff() != FirstStaff(region) || first->GetFirstMeasure() != region->GetStartMeasure() ||
+      first->GetLastMeasure() != region->GetEndMeasure()) {
+    return nullptr;
+  }
+  // Hidden layers are read again as shown ones only: they then hold no frames.
+  for (int32_t l = 0; l < mCheckedLayers->GetCount(); ++l) {
+    FCNoteEntryLayer* layer = mCheckedLayers->GetItemAt(l);
+    layer->SetVisibleOnly(true);
+    if (!FCFrameLoadHold::IsLayerShown(layer->GetLayerIndex())) layer->Load();
+  }
+  return std::move(mCheckedLayers);
 }
 
 bool FCSplitStavesHandler::EvaluateChords(FCSplitNoteEntryProcessingHandler* statistics, bool ask, FCUI* ui) {
@@ -167,6 +216,7 @@ void FCSplitStavesHandler::LinesOfStaff(int32_t t, int32_t* first, int32_t* seco
 }
 
 bool FCSplitStavesHandler::Split(FCMusicRegion* region) {
+  FCFrameLoadHold hold;
   FCMusicRegion selection;
   selection.SetCurrentSelection();
   const int16_t s = region->GetStartSlot();
@@ -197,8 +247,10 @@ bool FCSplitStavesHandler::Split(FCMusicRegion* region) {
     keep.SetKeepSingleNotes(mSingleUnisons);
     // The staff's shown layers are read once; every step works on them and only the frames that
     // changed go back to the host, before the rests are formatted.
-    FCNoteEntryLayers layers(FirstStaff(region), region->GetStartMeasure(), region->GetEndMeasure(), true);
-    layers.LoadAll();
+    std::unique_ptr<FCNoteEntryLayers> checked = TakeCheckedLayers(region);
+    FCNoteEntryLayers read(FirstStaff(region), region->GetStartMeasure(), region->GetEndMeasure(), true);
+    if (!checked) read.LoadAll();
+    FCNoteEntryLayers& layers = checked ? *checked : read;
     const std::vector<std::vector<uint8_t>> loaded = FrameRecords(&layers);
     for (int32_t l = 0; l < layers.GetCount(); ++l) {
       FCNoteEntryLayer* layer = layers.GetItemAt(l);

@@ -6,6 +6,7 @@
 #define QV_FCSPLITSTAVESHANDLER_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fcbase.h"
@@ -33,6 +34,7 @@ class FCSplitStavesHandler : public __FCBase {
 
   FCSplitStavesHandler(int32_t mode, bool singleNotesAsUnisons, int32_t direction, int32_t simplification)
       : mMode(mode), mSimplification(simplification), mDirection(direction), mSingleUnisons(singleNotesAsUnisons) {}
+  ~FCSplitStavesHandler() override;
   const char* ClassName() const override { return "FCSplitStavesHandler"; }
 
   // Chord statistics, the chord-size and pairs checks, then the destination check. Without
@@ -76,6 +78,12 @@ class FCSplitStavesHandler : public __FCBase {
   static std::vector<std::vector<uint8_t>> FrameRecords(const FCNoteEntryLayers* layers);
   // Saves the unlocked frames whose records differ from those read.
   void SaveChangedFrames(FCNoteEntryLayers* layers, const std::vector<std::vector<uint8_t>>& loaded);
+  // The chord statistics of a one-staff region over its layers, read once and kept for Split;
+  // false when the region spans more staves (the cell browser then walks it).
+  bool CheckOneStaff(FCMusicRegion* region, FCSplitNoteEntryProcessingHandler* statistics);
+  // The layers Check read, when they are the region's staff over its measures, as a read of
+  // its shown layers would give them: the split of that staff needs no read of its own.
+  std::unique_ptr<FCNoteEntryLayers> TakeCheckedLayers(const FCMusicRegion* region);
 
   int32_t mMode;
   int32_t mSimplification;
@@ -91,6 +99,9 @@ class FCSplitStavesHandler : public __FCBase {
   bool mRefused = false;
   FCString mMessage;
   FCString mCaption;
+  // Every layer of the checked staff, as Check read it. Nothing changes them before the split
+  // of that staff: the copies go onto other staves.
+  std::unique_ptr<FCNoteEntryLayers> mCheckedLayers;
 };
 
 #endif

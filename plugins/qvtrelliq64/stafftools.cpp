@@ -1,6 +1,7 @@
 #include "stafftools.h"
 
 #include "fccellframehold.h"
+#include "fcframeloadhold.h"
 #include "fclayertoolkit.h"
 #include "fcmusicregion.h"
 #include "fcnoteentrylayer.h"
@@ -102,7 +103,7 @@ void SetLockedMessage(int32_t measure, int32_t slot, FCString* message, FCString
 }
 
 int16_t GetSlotStaff(const FCMusicRegion* region, int32_t slot) {
-  return static_cast<int16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
+  return FCFrameLoadHold::StaffOfSlot(static_cast<int16_t>(slot), region->GetStartContext());
 }
 
 int16_t GetLastStaffSlot(int16_t context) {

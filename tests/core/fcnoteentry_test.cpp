@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "documents.h"
+#include "fccell.h"
 #include "fcentryframe.h"
 #include "fcentrymetrics.h"
+#include "fcmeasure.h"
 #include "fcnoteentry.h"
 #include "fcnoteentrylayer.h"
 #include "hostbinding.h"
@@ -225,6 +227,36 @@ staff 1
   FCNotePitch a(sharpInC->GetNoteRecord()), b(sharpInG->GetNoteRecord()), c(sharpInC->GetNoteRecord());
   EXPECT_FALSE(a.IsIdenticalPitch(&b)) << "detached pitches compare the records only";
   EXPECT_TRUE(a.IsIdenticalPitch(&c));
+}
+
+// While a key hold lives, comparing notes of two cells note by note reads each cell's key once;
+// a key changed after it is read afresh.
+TEST_F(NoteEntries, AKeyHoldReadsEachCellsKeyOnce) {
+  ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key C
+measure 2 key G
+staff 1
+  m1: q F#4
+  m2: q Gb4
+)"));
+  std::unique_ptr<FCNoteEntryCell> c1(NewCell(1, 1)), c2(NewCell(2, 1));
+  FCNote* sharpInC = c1->GetItemAt(0)->GetItemAt(0);
+  FCNote* flatInG = c2->GetItemAt(0)->GetItemAt(0);
+  {
+    FCCellKeyHold keys;
+    testhost::ClearCalls();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(sharpInC->IsIdenticalPitch(flatInG));
+    int measureLoads = 0;
+    for (const testhost::Call& call : testhost::CallsOf("FX_LoadEData")) {
+      measureLoads += static_cast<uint32_t>(call.args[0]) == MakeEDataTag('S', 'O', 'M', 'S');
+    }
+    EXPECT_EQ(measureLoads, 2) << "one key read per cell";
+  }
+  FCMeasure second;
+  ASSERT_TRUE(second.LoadItem(2));
+  second.GetKeySignature()->SetKeyCode(0);
+  ASSERT_TRUE(second.Save());
+  EXPECT_FALSE(sharpInC->IsIdenticalPitch(flatInG)) << "both in C now: spelled apart";
 }
 
 TEST_F(NoteEntries, AddNotesFromSkipsPitchesTheEntryHoldsAndStopsAtTwelve) {

@@ -140,7 +140,7 @@ TEST_F(NoteEntryCells, AHoldAsksTheHostOncePerRun) {
       FCNoteEntryCell cell(1, 1);
       ASSERT_TRUE(cell.Load());
       EXPECT_EQ(LoadedLayers(cell), (std::set<int>{0, 1, 3}));
-      EXPECT_EQ(FCFrameLoadHold::CurrentDocument(), document);
+      EXPECT_EQ(FX_GetCurrentEnigmaDocument(), document);
     }
     for (const char* function : {"FX_GetMaxLayers", "FX_InstToSlot", "FX_GetCurrentEnigmaDocument"}) {
       EXPECT_EQ(testhost::CallsOf(function).size(), 1u) << function;
