@@ -87,7 +87,7 @@ int32_t FozzickInvoke(HWND hostWindow, const void* region) {
   const FCString name("QV Fozzick");
   if (RunInEditBlock(&run, &name)) return 1;
   if (changes.IsRefused()) {
-    ui.ShowErrorC("The host refused to store a change, so the document was left as it was.", "QV Fozzick");
+    ui.ShowErrorC("The instrument change expressions could not be stored, so the document was left as it was.", "QV Fozzick");
     return 0;
   }
   ui.ShowNoChanges(
