@@ -1,6 +1,5 @@
 #include "fozzickcommand.h"
 
-#include "fcbytes.h"
 #include "fccategorydialog.h"
 #include "fcinstrumentchanges.h"
 #include "fcmusicregion.h"
@@ -9,7 +8,6 @@
 #include "fcui.h"
 #include "fcundoblock.h"
 #include "fozzicktexts.h"
-#include "fxentrypoints.h"
 #include "hostbinding.h"
 
 const FCPluginDefinition kFozzickCommand = {
@@ -20,7 +18,6 @@ const FCPluginDefinition kFozzickCommand = {
 namespace {
 
 constexpr uint32_t kFozzickInterfaceVersion = 0x11000000;
-constexpr uint32_t kPassRegion = 1;
 
 FCString gFozzickPrefix;
 FCString gFozzickSuffix;
@@ -64,16 +61,10 @@ int32_t FozzickInit(uint32_t* flags) {
   return PluginInit(flags);
 }
 
-int32_t FozzickEnumerate(int16_t index, void* record) {
-  if (index > 0 || !PluginEnumerate(kFozzickCommand, index, record)) return 0;
-  SetRecordLong(record, fxentry::kMenuRegionFlag, kPassRegion);
-  return 1;
-}
+int32_t FozzickEnumerate(int16_t index, void* record) { return PluginEnumerateRegion(kFozzickCommand, index, record); }
 
 int32_t FozzickEnumerateUTF16(int16_t index, void* record) {
-  if (index != 0 || !PluginEnumerateUTF16(kFozzickCommand, index, record)) return 0;
-  SetRecordLong(record, fxentry::kMenuRegionFlag16, kPassRegion);
-  return 1;
+  return PluginEnumerateRegionUTF16(kFozzickCommand, index, record);
 }
 
 int32_t FozzickInvoke(HWND hostWindow, const void* region) {
