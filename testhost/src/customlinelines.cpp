@@ -71,7 +71,7 @@ bool ReadCustomLineLine(const std::vector<std::string>& words, const RecordSet& 
     const size_t equals = words[i].find('=');
     const std::string name = words[i].substr(0, equals == std::string::npos ? 0 : equals);
     const auto which = std::find(std::begin(kTextNames), std::end(kTextNames), name) - std::begin(kTextNames);
-    if (equals == std::string::npos || which == std::size(kTextNames)) {
+    if (equals == std::string::npos || which == static_cast<std::ptrdiff_t>(std::size(kTextNames))) {
       *error = "unexpected '" + words[i] + "'";
       return false;
     }

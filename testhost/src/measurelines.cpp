@@ -42,6 +42,8 @@ bool ReadSpacingLine(const std::vector<std::string>&, const RecordSet&, RecordSe
 void WriteSpacingLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadRestPrefsLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
 void WriteRestPrefsLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadAllotmentLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteAllotmentLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadStaffSetLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
 void WriteStaffSetLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadMeasureNumberLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
@@ -63,6 +65,7 @@ const std::vector<MeasureLineFamily>& MeasureLineFamilies() {
       {"customline", &ReadCustomLineLine, &WriteCustomLineLines},
       {"spacing", &ReadSpacingLine, &WriteSpacingLines},
       {"mmrestprefs", &ReadRestPrefsLine, &WriteRestPrefsLines},
+      {"allotment", &ReadAllotmentLine, &WriteAllotmentLines},
       {"staffset", &ReadStaffSetLine, &WriteStaffSetLines},
       {"system", &ReadSystemLine, &WriteSystemLines},
       {"page", &ReadPageLine, &WritePageLines},

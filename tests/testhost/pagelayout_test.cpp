@@ -108,6 +108,9 @@ spacing allotments ratio=1.6 refduration=1024 refwidth=84 minwidth=-10 maxwidth=
 
 mmrestprefs width=300 adjustment=-12 autoupdate=1 +24=3
 
+allotment 0 width=72
+allotment 1024 width=-84 +4=3
+
 system 1 m1-m2 staves 1 +14=10000
 system 2 +10=16384
 system 1 part 1 m1-m1
@@ -208,9 +211,9 @@ staff 1
   m1: q C4  e C4 grace  q D4  h E4
   m2: e C4  e D4  q E4  h F4
 
-record otDA 512,0 = 40 0 0 0 0 0
-record otDA 1024,0 = 60 0 0 0 0 0
-record otDA 2048,0 = 90 0 0 0 0 0
+allotment 512 width=40
+allotment 1024 width=60
+allotment 2048 width=90
 )";
 
 // The widths the respacing gives measures 1 to 3 under each rule: the notes, the notes, a
@@ -261,9 +264,9 @@ staff 1
 
 spacing scaling ratio=1.618 refduration=1024 refwidth=84 minwidth=0 maxwidth=0
 
-record otDA 512,0 = 40 0 0 0 0 0
-record otDA 1024,0 = 60 0 0 0 0 0
-record otDA 2048,0 = 90 0 0 0 0 0
+allotment 512 width=40
+allotment 1024 width=60
+allotment 2048 width=90
 )"));
 }
 

@@ -51,6 +51,7 @@ class MeasureGroups : public HostTest {
   }
 };
 
+#ifndef _WIN32
 // Measures 1 to 6 of 2/4 on two staves; a line may change measure 4 or add staff 2's cells.
 std::string Document(const std::string& selection, const std::string& measure4 = "", const std::string& staff2 = "") {
   std::string text = "measure 1 time 2/4 key C\nmeasure 2\nmeasure 3\nmeasure 4" + measure4 + "\nmeasure 5\nmeasure 6\n";
@@ -59,7 +60,6 @@ std::string Document(const std::string& selection, const std::string& measure4 =
   return text;
 }
 
-#ifndef _WIN32
 TEST_F(MeasureGroups, EachRefusalShowsItsMessage) {
   const struct {
     int32_t task;
