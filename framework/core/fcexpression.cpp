@@ -3,6 +3,7 @@
 #include "fcbytes.h"
 #include "fccell.h"
 #include "fcmeasure.h"
+#include "fcstring.h"
 #include "fctextexpressiondef.h"
 
 namespace {
@@ -40,6 +41,22 @@ uint16_t FCExpression::GetStaff() const { return GetRecordWord(mRecord, kExpress
 void FCExpression::SetStaff(uint16_t staff) { SetRecordWord(mRecord, kExpressionStaffOffset, staff); }
 uint16_t FCExpression::GetFlags() const { return GetRecordWord(mRecord, kExpressionFlagsOffset); }
 void FCExpression::SetFlags(uint16_t flags) { SetRecordWord(mRecord, kExpressionFlagsOffset, flags); }
+
+bool FCExpression::IsInstrumentChangeMarked() {
+  FCTextExpressionDef* definition = CreateInstrumentChangeDef();
+  delete definition;
+  return definition != nullptr;
+}
+
+FCTextExpressionDef* FCExpression::CreateInstrumentChangeDef() {
+  FCTextExpressionDef* definition = CreateTextExpressionDef();
+  if (!definition) return nullptr;
+  FCString description;
+  definition->GetDescription(&description);
+  if (description.ContainsInstrumentChangeMarker()) return definition;
+  delete definition;
+  return nullptr;
+}
 
 FCTextExpressionDef* FCExpression::CreateTextExpressionDef() {
   if (IsShape()) return nullptr;

@@ -34,6 +34,11 @@ class FCExpression : public __FCInciOther {
   // The text expression definition the expression names; null for a shape expression (with
   // no host call) or when it does not load. The caller owns it.
   FCTextExpressionDef* CreateTextExpressionDef();
+  // A text expression whose definition's description holds the instrument change marker;
+  // false for a shape expression.
+  bool IsInstrumentChangeMarked();
+  // The definition of a marked expression, loaded; null for any other. The caller owns it.
+  FCTextExpressionDef* CreateInstrumentChangeDef();
   // Places the expression on the cell's staff as a new incident of its measure, and marks the
   // measure as having expressions; false for measure 0, a measure that does not load, or a
   // save the host refuses.

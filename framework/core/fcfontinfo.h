@@ -31,6 +31,8 @@ class FCFontInfo : public __FCBase {
   int16_t FindHostFontID() const;
   // "^font(name)^size(n)^nfx(n)", or the given command in place of "^font".
   bool BuildFontCommandText(FCString* out, const FCString* command) const;
+  // "^font(name)^size(n)^nfx(n)" with the UTF-16 name (empty below host 0x19000000).
+  bool BuildFontCommand(FCString* out) const { return BuildFontCommandText(out, nullptr); }
   // Equal effect bits 0-2 and 5-7, sizes and names as the running host gives them.
   bool IsIdentical(const FCFontInfo* other) const;
 

@@ -2,6 +2,7 @@
 
 #include "fcbytes.h"
 #include "fcnoteentry.h"
+#include "fcstring.h"
 #include "fctextblock.h"
 #include "hostbinding.h"
 
@@ -88,6 +89,12 @@ int32_t __FCStaffBase::GetTranspositionKeyAlteration() {
 int32_t __FCStaffBase::GetTranspositionInterval() {
   if (!IsTransposed() || IsSecondTranspositionForm()) return 0;
   return SignedSixBits(*GetTranspositionPtr(), 6);
+}
+
+FCString* __FCStaffBase::CreateFullNameString() {
+  FCString* name = FCTextBlock::CreateRawTextStringOf(*GetFullNameIDPtr());
+  name->StripFontCommands();
+  return name;
 }
 
 uint32_t FCCurrentStaffSpec::GetEDataTag() { return MakeEDataTag('S', 'O', 'S', 'C'); }

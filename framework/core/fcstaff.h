@@ -35,6 +35,11 @@ class __FCStaffBase : public __FCNoInciOther {
   int32_t GetTranspositionInterval();
   // Low byte: the staff's clef.
   virtual uint16_t* GetDefaultClefPtr() = 0;
+  // The text block of the full name.
+  virtual uint16_t* GetFullNameIDPtr() = 0;
+  // The full name's characters without their font commands; empty when the block or its text
+  // does not load. The caller owns it.
+  FCString* CreateFullNameString();
 
   static constexpr uint16_t kPercussionNotation = 0x2000;
   static constexpr uint16_t kTranspositionUnused = 0x4000;
@@ -63,9 +68,10 @@ class FCStaff : public __FCStaffBase {
   uint16_t* GetNotationFlagsPtr() override { return WordPtr(10); }
   uint16_t* GetTranspositionPtr() override { return WordPtr(20); }
   uint16_t* GetDefaultClefPtr() override { return WordPtr(12); }
+  uint16_t* GetFullNameIDPtr() override { return WordPtr(30); }
 
   // The text block of the staff's full name.
-  uint16_t GetFullNameID() { return *WordPtr(30); }
+  uint16_t GetFullNameID() { return *GetFullNameIDPtr(); }
   // The staff's full name as the host shows it (FCTextBlock::CreateDisplayNameStringOf); the
   // caller owns it.
   FCString* CreateDisplayNameString();

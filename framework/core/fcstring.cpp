@@ -246,6 +246,11 @@ bool FCString::ContainsCStr(const char* text) const {
   return units.empty() || FindUnitsFrom(units.data(), units.size(), 0) >= 0;
 }
 
+bool FCString::ContainsInstrumentChangeMarker() const {
+  const FCString marker(kInstrumentChangeMarker);
+  return ContainsString(&marker);
+}
+
 bool FCString::ContainsString(const FCString* other) const {
   if (!other || other->mLength > mLength) return false;
   return other->mLength == 0 || FindUnitsFrom(other->mBuffer, other->mLength, 0) >= 0;

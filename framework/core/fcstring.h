@@ -78,6 +78,10 @@ class FCString : public __FCBase {
   int32_t FindStringFrom(const FCString* other, int32_t start) const;
   bool ContainsCStr(const char* text) const;
   bool ContainsString(const FCString* other) const;
+  // Whether the text holds the mark of the instrument change expressions' definitions
+  // (kInstrumentChangeMarker, case-sensitive).
+  bool ContainsInstrumentChangeMarker() const;
+  static constexpr const char* kInstrumentChangeMarker = "[QV Fozzick]";
 
   bool ReplaceCStr(const char* search, const char* replacement);
   void TrimWhitespace();

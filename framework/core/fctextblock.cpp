@@ -30,7 +30,6 @@ bool FCTextBlock::DeepDelete() {
   FCRawText text;
   text.SetCustomTag(kRawTextTagHigh | GetTextType());
   text.SetItemNo(GetRawTextNumber());
-  text.Load();
   FX_DeleteEData(text.GetEDataTag(), text.GetKey(), text.GetEDataVersion());
   return DeleteData();
 }

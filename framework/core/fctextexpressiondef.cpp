@@ -151,12 +151,7 @@ bool FCTextExpressionDef::SaveNewTextBlock(const FCString* text) {
 
 bool FCTextExpressionDef::DeleteTextBlock() {
   FCTextBlock block;
-  if (!block.LoadItem(GetTextBlockNumber())) return false;
-  FCRawText raw;
-  raw.SetCustomTag(kExpressionTextTag);
-  raw.SetItemNo(block.GetRawTextNumber());
-  if (raw.Load()) raw.DeleteData();
-  return block.DeleteData();
+  return block.LoadItem(GetTextBlockNumber()) && block.DeepDelete();
 }
 
 FCEnclosure* FCTextExpressionDef::CreateEnclosure() {

@@ -30,6 +30,14 @@ uint16_t GetViewPercent() {
   return LoadCurrentWindowInfo(record) ? GetRecordWord(record, windowinfo::kViewPercent) : kPlainPercent;
 }
 
+HWND GetCurrentWindowHandle() {
+  uint8_t record[windowinfo::kSize];
+  if (!LoadCurrentWindowInfo(record)) return nullptr;
+  uint64_t handle = 0;
+  std::memcpy(&handle, record + windowinfo::kWindowHandle, sizeof handle);
+  return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle));
+}
+
 namespace {
 
 // The word at offset when the window's view is page view (or scroll view, pageView false).

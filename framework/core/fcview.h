@@ -3,6 +3,8 @@
 #ifndef QV_FCVIEW_H
 #define QV_FCVIEW_H
 
+#include <windows.h>
+
 #include <cstdint>
 
 #include "fcwindowinfo.h"
@@ -18,6 +20,8 @@ uint16_t GetViewPercent();
 uint16_t GetViewPage();
 // The measure shown in scroll view; 0 in page view or when the host cannot tell.
 uint16_t GetViewMeasure();
+// The handle of the host's current document window; null when the host cannot tell.
+HWND GetCurrentWindowHandle();
 // Scrolls the view to the measure of the staff; staff 0: of the first staff, among the ids 1 to
 // 101, that exists (nowhere when none does).
 void ScrollToMeasure(int16_t measure, int32_t staff);

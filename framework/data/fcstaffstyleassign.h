@@ -33,6 +33,9 @@ class FCStaffStyleAssign : public __FCInciOther {
     if (other && other->ClassID() == ClassID()) CopyRecordInto(mRecord, kSize, other);
   }
 
+  // The staff style definition applied.
+  uint16_t GetStyleID() const { return GetRecordWord(mRecord, 0); }
+  void SetStyleID(uint16_t style) { SetRecordWord(mRecord, 0, style); }
   int16_t GetStartMeasure() const { return static_cast<int16_t>(GetRecordWord(mRecord, 12)); }
   void SetStartMeasure(int16_t measure) { SetRecordWord(mRecord, 12, static_cast<uint16_t>(measure)); }
   int32_t GetStartMeasurePos() const { return static_cast<int32_t>(GetRecordLong(mRecord, 14)); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fcbytes.h"
 #include "fcresourcewindow.h"
 #include "fcstring.h"
 #include "fcui.h"
@@ -92,6 +93,22 @@ int32_t PluginEnumerateUTF16(const FCPluginDefinition& plugin, int16_t index, vo
   const FCString description(plugin.description);
   const FCString shortName(plugin.shortName);
   return PluginEnumerateTextsUTF16(menuText, description, shortName, fxentry::kMenuUnitsField - 1, index, record);
+}
+
+namespace {
+constexpr uint32_t kPassRegion = 1;
+}
+
+int32_t PluginEnumerateRegion(const FCPluginDefinition& plugin, int16_t index, void* record) {
+  if (!PluginEnumerate(plugin, index, record)) return 0;
+  SetRecordLong(record, fxentry::kMenuRegionFlag, kPassRegion);
+  return 1;
+}
+
+int32_t PluginEnumerateRegionUTF16(const FCPluginDefinition& plugin, int16_t index, void* record) {
+  if (!PluginEnumerateUTF16(plugin, index, record)) return 0;
+  SetRecordLong(record, fxentry::kMenuRegionFlag16, kPassRegion);
+  return 1;
 }
 
 int32_t PluginGetMenuStatus() { return 1; }

@@ -44,6 +44,10 @@ int32_t PluginEnumerateTexts(const FCString& menuText, const FCString& descripti
                              int16_t index, void* record);
 int32_t PluginEnumerateTextsUTF16(const FCString& menuText, const FCString& description, const FCString& shortName,
                                   int32_t maxUnits, int16_t index, void* record);
+// The same records with 1 in the word after the texts, which asks the host to pass its
+// selected region to Invoke (menu commands that work on the region).
+int32_t PluginEnumerateRegion(const FCPluginDefinition& plugin, int16_t index, void* record);
+int32_t PluginEnumerateRegionUTF16(const FCPluginDefinition& plugin, int16_t index, void* record);
 int32_t PluginGetMenuStatus();
 
 // Creates the window once, then shows and activates it, or opens its dialog modeless.

@@ -31,6 +31,8 @@ class FCUI : public __FCBase {
   int32_t AskYesNoC(const char* question, const char* caption);
   void ShowInfo(FCString* message, FCString* caption);
   void ShowInfoC(const char* message, const char* caption);
+  // The information box of a command that found nothing to change: caption "No Changes".
+  void ShowNoChanges(const char* message) { ShowInfoC(message, "No Changes"); }
   // A plain box without an icon; no caption gives an empty one.
   void ShowMessage(FCString* message, FCString* caption);
   void ShowMessageC(const char* message, const char* caption);

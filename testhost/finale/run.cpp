@@ -635,10 +635,33 @@ void RunOnce(const RunArguments& run, RunOutcome* outcome) {
   for (const std::string& refusal : run.refusals) {
     if (!Refuse(refusal, &error)) return outcome->failures.push_back(error);
   }
-  // Answers given before any other action are for message boxes that Invoke itself shows.
+  // Failures of actions on a modal dialog, found while the dialog runs.
+  auto dialogFailures = std::make_shared<std::vector<std::string>>();
+  // The actions after --dialog at i, up to --end-dialog, act on the next modal dialog the
+  // plug-in opens, while it is up; the last of them must end it. i moves to --end-dialog.
+  auto expectDialog = [&run, dialogFailures](size_t* i) {
+    std::vector<Action> steps;
+    for (++*i; *i < run.actions.size() && run.actions[*i].name != "--end-dialog"; ++*i) steps.push_back(run.actions[*i]);
+    user::ExpectDialog([steps, dialogFailures](HWND modal) {
+      for (const Action& step : steps) {
+        std::string stepError;
+        if (!Act(modal, step, &stepError)) {
+          dialogFailures->push_back(stepError);
+          return;
+        }
+      }
+    });
+  };
+  // Answers and modal dialogs given before any other action are for the message boxes and
+  // dialogs that Invoke itself shows, in their order.
   size_t first = 0;
-  for (; first < run.actions.size() && run.actions[first].name == "--answer"; ++first) {
-    if (!Act(nullptr, run.actions[first], &error)) return outcome->failures.push_back(error);
+  for (; first < run.actions.size() && (run.actions[first].name == "--answer" || run.actions[first].name == "--dialog");
+       ++first) {
+    if (run.actions[first].name == "--dialog") {
+      expectDialog(&first);
+    } else if (!Act(nullptr, run.actions[first], &error)) {
+      return outcome->failures.push_back(error);
+    }
   }
 
   HMODULE module = LoadLibraryW(Wide(run.library).c_str());
@@ -675,24 +698,10 @@ void RunOnce(const RunArguments& run, RunOutcome* outcome) {
   HWND dialog = PluginDialog();
 
   bool changed = false;
-  // Failures of actions on a modal dialog, found while the dialog runs.
-  auto dialogFailures = std::make_shared<std::vector<std::string>>();
   for (size_t i = first; i < run.actions.size(); ++i) {
     const Action& action = run.actions[i];
     if (action.name == "--dialog") {
-      // The actions up to --end-dialog act on the next modal dialog the plug-in opens, while it
-      // is up; the last of them must end it.
-      std::vector<Action> steps;
-      for (++i; i < run.actions.size() && run.actions[i].name != "--end-dialog"; ++i) steps.push_back(run.actions[i]);
-      user::ExpectDialog([steps, dialogFailures](HWND modal) {
-        for (const Action& step : steps) {
-          std::string stepError;
-          if (!Act(modal, step, &stepError)) {
-            dialogFailures->push_back(stepError);
-            return;
-          }
-        }
-      });
+      expectDialog(&i);
       continue;
     }
     const int ended = testhost::EndedEditBlocks();

@@ -71,6 +71,7 @@ constexpr KeySchema kKeySchemas[] = {
     {Tag("dtmt"), kExact, &kCellIncident},    // measure texts
     {Tag("dtME"), kExact, &kCellIncident},    // MIDI expressions
     {0x4F025379, kExact, &kItemIncident},     // staff style assignments of a staff
+    {Tag("SOSY"), kExact, &kItem},            // staff style definitions
     // Texts and expressions.
     {Tag("tx\0\0"), kPrefix, &kItem},         // raw texts, 'tx' + text type
     {Tag("SOTX"), kExact, &kItem},            // text blocks

@@ -16,6 +16,8 @@ bool ReadMeasureTextLine(const std::vector<std::string>&, const RecordSet&, Reco
 void WriteMeasureTextLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadStaffStyleLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
 void WriteStaffStyleLines(std::vector<std::string>*, std::set<RecordId>*);
+bool ReadStaffStyleDefLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
+void WriteStaffStyleDefLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadNumberRegionLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
 void WriteNumberRegionLines(std::vector<std::string>*, std::set<RecordId>*);
 bool ReadGroupLine(const std::vector<std::string>&, const RecordSet&, RecordSet*, std::string*);
@@ -56,6 +58,7 @@ const std::vector<MeasureLineFamily>& MeasureLineFamilies() {
       {"tempo", &ReadTempoLine, &WriteTempoLines},
       {"beatchart", &ReadBeatChartLine, &WriteBeatChartLines},
       {"measuretext", &ReadMeasureTextLine, &WriteMeasureTextLines},
+      {"staffstyledef", &ReadStaffStyleDefLine, &WriteStaffStyleDefLines},
       {"staffstyle", &ReadStaffStyleLine, &WriteStaffStyleLines},
       {"group", &ReadGroupLine, &WriteGroupLines},
       {"instrument", &ReadInstrumentLine, &WriteInstrumentLines},

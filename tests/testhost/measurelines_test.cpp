@@ -32,8 +32,12 @@ beatchart m2 4096 width=300 0:0-100 1024:100-200 2048:200-300
 measuretext s1m2@512
 measuretext s1m2@-20 +8=3
 
+staffstyledef 1 name=4 instrumentchange
+staffstyledef 2 +40=7
+
 staffstyle s1 m1@0-m2@end
 staffstyle s1 m3@1024-m3@2048 +0=7
+staffstyle s2 m2@0-open +0=1
 )";
 
 TEST_F(MeasureLines, ReadAndWrittenBackAsTheyAre) {
@@ -48,6 +52,7 @@ TEST_F(MeasureLines, ReadAndWrittenBackAsTheyAre) {
   const RecordBytes style = *testhost::GetRecord(0x4F025379, {1, 0});
   EXPECT_EQ(GetRecordWord(style.data(), 18), 2);
   EXPECT_EQ(GetRecordLong(style.data(), 20), 0x7FFFFFFFu) << "the end of the measure";
+  EXPECT_EQ(GetRecordWord(testhost::GetRecord(0x4F025379, {2, 0})->data(), 18), 0xFFFF) << "no end";
   const RecordBytes region = record(Tag("SOMN"), {4});
   ASSERT_EQ(region.size(), 350u);
   EXPECT_EQ(GetRecordWord(region.data(), 140), 3);
@@ -63,6 +68,24 @@ TEST_F(MeasureLines, NumberRegionsTakeTheLayoutOfTheHostVersion) {
     EXPECT_EQ(region.size(), size) << version;
     EXPECT_EQ(GetRecordWord(region.data(), end), 6) << version;
     EXPECT_EQ(testhost::WriteDocument(), "measure 1 time 4/4 key C\n\nnumberregion 2 m1-m5\n");
+  }
+}
+
+// Staff style definitions in the three layouts, the instrument-change bits where each keeps them,
+// with the record that says the style exists.
+TEST_F(MeasureLines, StaffStyleDefinitionsTakeTheLayoutOfTheHostVersion) {
+  for (const auto& [version, size, bits] : {std::tuple{0x12000000u, 296u, 74u}, std::tuple{0x11000000u, 292u, 74u},
+                                            std::tuple{0x10000000u, 144u, 84u}}) {
+    testhost::SetHostVersion(version);
+    ASSERT_TRUE(DocumentLoads("measure 1\n\nstaffstyledef 3 name=2 instrumentchange\n"));
+    const RecordBytes style = *testhost::GetRecord(Tag("SOSY"), {3});
+    ASSERT_EQ(style.size(), size) << version;
+    EXPECT_EQ(GetRecordWord(style.data(), 30), 2);
+    EXPECT_EQ(GetRecordWord(style.data(), bits), 0x1C4) << version;
+    EXPECT_EQ(GetRecordWord(style.data(), bits + 2), 3) << version;
+    EXPECT_EQ(style[bits + 4], 0x20) << version;
+    EXPECT_EQ(testhost::GetRecord(Tag("otSY"), {3, 0}), RecordBytes(12, 0));
+    EXPECT_EQ(testhost::WriteDocument(), "measure 1 time 4/4 key C\n\nstaffstyledef 3 name=2 instrumentchange\n");
   }
 }
 
