@@ -55,12 +55,6 @@ uint16_t FCGroup::GetStartMeasure() const { return GetRecordWord(mRecord, kGroup
 
 FCString* FCGroup::CreateRawNameString() { return FCTextBlock::CreateRawTextStringOf(GetNameID()); }
 
-FCString* FCGroup::CreateNameString() {
-  FCString* name = CreateRawNameString();
-  name->StripFontCommands();
-  return name;
-}
-
 FCString* FCGroup::CreateDisplayNameString() {
   return FCTextBlock::CreateDisplayNameStringOf(GetNameID(), GetStartStaff());
 }

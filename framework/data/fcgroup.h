@@ -46,9 +46,6 @@ class FCGroup : public __FCNoInciDetail {
   // A new string with the name's characters, commands and all; empty without a name. The
   // caller owns it.
   FCString* CreateRawNameString();
-  // The name's characters without their font commands; empty without a name. The caller owns
-  // it.
-  FCString* CreateNameString();
   // A new string with the name as the host shows it for the group's first staff
   // (FCTextBlock::CreateDisplayNameStringOf). The caller owns it.
   FCString* CreateDisplayNameString();
