@@ -180,10 +180,10 @@ TEST_F(TaskCallsBenchmark, DISABLED_Articulations) {
            },
            [](int32_t measures) {
              Floor floor = GroupWalk(measures, true);
-             // Each note's articulations read once (a load, and a step past a gap); the font,
-             // its preference and the definitions once a run; one articulation made per note,
-             // one definition.
-             floor.reads += 2 * int64_t{kBenchStaves} * 6 * measures + 3;
+             // No note has articulations before the run, as its entry flag tells: none are
+             // read. The font, its preference and the definitions once a run; one
+             // articulation made per note, one definition.
+             floor.reads += 3;
              floor.written = static_cast<int64_t>(HeldRecords("edIM") + HeldRecords(0x4F044958));
              return floor;
            }});
@@ -245,10 +245,10 @@ TEST_F(TaskCallsBenchmark, DISABLED_PerformanceArticulations) {
              SetSettingInt(MorvaneSetting::PerformanceArticType, 0);
            },
            [](int32_t measures) {
-             // Each note's articulations read once (a load, and a step past a gap).
+             // No note has articulations before the run (its entry flag tells): none are read.
              Floor floor = CellWalk(measures);
              floor.saved = Cells(measures);
-             floor.reads = 2 * static_cast<int64_t>(HeldRecords("edIM")) + 3;
+             floor.reads = 3;
              floor.written = static_cast<int64_t>(HeldRecords("edIM") + HeldRecords(0x4F044958));
              return floor;
            }});
