@@ -100,7 +100,21 @@ bool __FCBaseData::StepToNextKey() {
   return std::memcmp(before, mKey, kKeySize) != 0;
 }
 
-bool __FCBaseData::LoadNext() { return StepToNextKey() && Load(); }
+bool __FCBaseData::LoadNext() {
+  if (!mData && !IsDynamicSize()) mData = GetDataPtr();
+  // A record whose size is not known before its key is asked for has to be loaded apart.
+  if (IsDynamicSize() || !mData) return StepToNextKey() && Load();
+  // The host fills the buffer it is given with the record it moves to: one call per step.
+  uint8_t before[kKeySize];
+  std::memcpy(before, mKey, kKeySize);
+  const uint32_t capacity = GetDataSize();
+  uint32_t size = capacity;
+  if (FX_NextEData(GetEDataTag(), mKey, mData, &size, GetEDataVersion()) == 0) return false;
+  if (std::memcmp(before, mKey, kKeySize) == 0) return false;
+  mLoadedSize = size < capacity ? size : capacity;
+  mDocumentID = static_cast<int16_t>(FX_GetCurrentEnigmaDocument());
+  return true;
+}
 
 __FCBaseData* __FCBaseData::Clone() {
   __FCBaseData* copy = NewInstance();

@@ -1,6 +1,10 @@
 #include "fcbrowser.h"
 
+#include "hostbinding.h"
+
 int32_t __FCBrowserNoInciOther::ForEach(FCIteratorHandler* handler) {
+  // Every record of the walk is loaded from one document.
+  FCCurrentDocumentHold document;
   if (!handler->PrepareIteration(nullptr)) return 0;
   __FCBaseData* element = NewElement();
   int32_t accepted = 0;
@@ -17,6 +21,8 @@ int32_t __FCBrowserNoInciOther::ForEach(FCIteratorHandler* handler) {
 }
 
 __FCBase* __FCBrowserNoInciOther::FindFirst(FCIteratorHandler* handler) {
+  // Every record of the walk is loaded from one document.
+  FCCurrentDocumentHold document;
   if (!handler->PrepareIteration(nullptr)) return nullptr;
   __FCBaseData* element = NewElement();
   if (element && element->LoadFirst() && handler->StartIteration()) {

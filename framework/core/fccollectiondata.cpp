@@ -21,6 +21,8 @@ void __FCCollectionData::AppendClone(__FCBaseData* element) {
 }
 
 void __FCCollectionData::AppendFirstAndNext(__FCBaseData* element) {
+  // Every record of the walk is loaded from one document.
+  FCCurrentDocumentHold document;
   if (!element->LoadFirst()) return;
   do {
     AppendClone(element);
@@ -54,6 +56,7 @@ int32_t __FCCollectionInciOther::LoadAllForItem(uint16_t item) {
 int32_t __FCCollectionInciOther::AppendAllForItem(uint16_t item) {
   __FCInciOther* element = NewInciElement();
   if (!element) return GetCount();
+  FCCurrentDocumentHold document;
   for (bool loaded = element->LoadItemInciFrom(item, 0); loaded; loaded = element->LoadNextInci()) {
     AppendClone(element);
   }
@@ -64,6 +67,7 @@ int32_t __FCCollectionInciOther::AppendAllForItem(uint16_t item) {
 bool __FCCollectionInciOther::DeleteAllForItem(uint16_t item) {
   __FCInciOther* element = NewInciElement();
   if (!element) return true;
+  FCCurrentDocumentHold document;
   std::vector<int16_t> incidents;
   for (bool loaded = element->LoadItemInciFrom(item, 0); loaded; loaded = element->LoadNextInci()) {
     incidents.push_back(element->GetIncident());
@@ -132,6 +136,7 @@ int32_t __FCCollectionCellDetail::LoadAllInCell(FCCell* cell) {
 int32_t __FCCollectionCellDetail::LoadAllInRegion(FCMusicRegion* region) {
   ClearAll();
   if (!region || region->IsEmpty()) return 0;
+  FCCurrentDocumentHold document;
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {
     const int32_t staff = FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext());
     for (int32_t measure = region->GetStartMeasure(); measure <= region->GetEndMeasure(); ++measure) {
@@ -144,6 +149,7 @@ int32_t __FCCollectionCellDetail::LoadAllInRegion(FCMusicRegion* region) {
 
 int32_t __FCCollectionCellDetail::LoadAll() {
   ClearAll();
+  FCCurrentDocumentHold document;
   FCStaves staves;
   FCMeasures measures;
   staves.LoadAll();

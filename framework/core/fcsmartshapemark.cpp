@@ -7,6 +7,7 @@
 #include "fcmusicregion.h"
 #include "fcnoteentrylayer.h"
 #include "fcsmartshape.h"
+#include "hostbinding.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void FCSmartShapeMeasureMark::SetCentreNumber(uint16_t centre) { SetRecordWord(m
 
 int32_t FCSmartShapeMeasureMarks::LoadAll() {
   ClearAll();
+  FCCurrentDocumentHold document;
   FCMeasure measure;
   int32_t count = 0;
   for (bool loaded = measure.LoadItem(1); loaded; loaded = measure.LoadNext()) ++count;

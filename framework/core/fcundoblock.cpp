@@ -46,6 +46,8 @@ int32_t StartEditBlock(const FCString* name) {
 namespace {
 
 bool RunBlock(__FCUndoBlockHandler* handler, const FCString* name, bool keepOnSuccess) {
+  // The user cannot switch documents while the run has the host.
+  FCCurrentDocumentHold document;
   // The host's selection is no record of the block: a run that is undone puts it back itself.
   FCMusicRegion selection;
   selection.SetCurrentSelection();

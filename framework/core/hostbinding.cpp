@@ -279,9 +279,30 @@ void FX_SetCurERegion(void* region) {
   if (f) f(region, kVersionWord);
 }
 
+namespace {
+
+// The answer kept while an FCCurrentDocumentHold is alive.
+int gCurrentDocumentHolds = 0;
+bool gCurrentDocumentKept = false;
+int32_t gCurrentDocumentHeld = 0;
+
+}  // namespace
+
+FCCurrentDocumentHold::FCCurrentDocumentHold() { ++gCurrentDocumentHolds; }
+
+FCCurrentDocumentHold::~FCCurrentDocumentHold() {
+  if (--gCurrentDocumentHolds == 0) gCurrentDocumentKept = false;
+}
+
 int32_t FX_GetCurrentEnigmaDocument() {
+  if (gCurrentDocumentKept) return gCurrentDocumentHeld;
   QV_BIND(FX_GetCurrentEnigmaDocument);
-  return f ? f(kVersionWord) : 0;
+  const int32_t document = f ? f(kVersionWord) : 0;
+  if (gCurrentDocumentHolds > 0) {
+    gCurrentDocumentHeld = document;
+    gCurrentDocumentKept = true;
+  }
+  return document;
 }
 
 int32_t FX_GetFinalePath(int32_t kind, void* path, uint32_t version) {
@@ -324,6 +345,7 @@ void FX_CancelFinaleEdit() {
 void FX_ExecuteMenuItem(int32_t command) {
   QV_BIND(FX_ExecuteMenuItem);
   if (f) f(command, kVersionWord);
+  gCurrentDocumentKept = false;
 }
 
 int32_t FX_AnalyzeChord(void* region, void* chord, void* work) {

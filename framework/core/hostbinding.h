@@ -73,6 +73,7 @@ void FX_GetDlgString_UTF16(HWND dialog, int32_t id, char16_t* text);
 void FX_SetDlgString(HWND dialog, int32_t id, const char* text);
 void FX_SetDlgString_UTF16(HWND dialog, int32_t id, const char16_t* text);
 void FX_SetCurERegion(void* region);
+// The host's current document; asked once while an FCCurrentDocumentHold is alive.
 int32_t FX_GetCurrentEnigmaDocument();
 int32_t FX_GetFinalePath(int32_t kind, void* path, uint32_t version);
 // The UTF-16 path of the document that holds the percussion map (path: kPercMapPathUnits
@@ -126,6 +127,19 @@ int32_t FX_AutoNumberedName_UTF16(int16_t block, int16_t staff, char16_t* name);
 // Moves the keyboard focus to a control of a dialog of the host's dialog service; 0 when the
 // host lacks the function.
 int32_t FX_SetDlgFocus(HWND dialog, int32_t id);
+
+// While one is alive, FX_GetCurrentEnigmaDocument asks the host once and answers the same
+// after: the current document changes only when the host gets control back (the user brings
+// another window to the front), never while plug-in code runs, so a walk or a task run holds
+// one and every record it loads notes the id without a call. A host menu command the plug-in
+// runs might switch documents: the next question after one asks the host again.
+class FCCurrentDocumentHold {
+ public:
+  FCCurrentDocumentHold();
+  ~FCCurrentDocumentHold();
+  FCCurrentDocumentHold(const FCCurrentDocumentHold&) = delete;
+  FCCurrentDocumentHold& operator=(const FCCurrentDocumentHold&) = delete;
+};
 
 // Buffer sizes the wrappers fix.
 constexpr int32_t kFontNameUnits = 512;

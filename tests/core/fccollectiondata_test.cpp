@@ -80,6 +80,21 @@ TEST_F(RecordCollections, LoadAllOfItemsStartsAtItemOneAndSaveAllStopsAtTheFirst
   EXPECT_TRUE(empty.SaveAll());
 }
 
+TEST_F(RecordCollections, AWalkAsksForTheCurrentDocumentOnce) {
+  testhost::SetCurrentDocument(2);
+  for (int item = 1; item <= 5; ++item) testhost::PutRecord(Tag("SOSS"), {item}, Bytes(1));
+  Items items(Tag("SOSS"));
+  ASSERT_EQ(items.LoadAll(), 5);
+  EXPECT_EQ(testhost::CallsOf("FX_GetCurrentEnigmaDocument").size(), 1u);
+  for (int32_t i = 0; i < items.GetCount(); ++i) EXPECT_EQ(items.At(i)->GetDocumentID(), 2) << i;
+  // The next walk asks again: the user may have switched documents between the two.
+  testhost::SetCurrentDocument(1);
+  for (int item = 1; item <= 2; ++item) testhost::PutRecord(Tag("SOSS"), {item}, Bytes(1));
+  ASSERT_EQ(items.LoadAll(), 2);
+  EXPECT_EQ(items.At(1)->GetDocumentID(), 1);
+  EXPECT_EQ(testhost::CallsOf("FX_GetCurrentEnigmaDocument").size(), 2u);
+}
+
 // Incident walks and deletes hold whether the host closes up deleted incidents or not.
 class IncidentCollections : public HostTest, public ::testing::WithParamInterface<bool> {
  protected:

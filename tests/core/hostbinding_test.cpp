@@ -203,6 +203,30 @@ TEST_F(HostBinding, EditBlockCounterGuardsEndAndCancel) {
   EXPECT_EQ(testhost::CancelledEditBlocks(), 1);
 }
 
+TEST_F(HostBinding, ADocumentHoldAsksOnceUntilAMenuCommandOrItsEnd) {
+  testhost::SetCurrentDocument(2);
+  {
+    FCCurrentDocumentHold outer;
+    EXPECT_EQ(FX_GetCurrentEnigmaDocument(), 2);
+    {
+      FCCurrentDocumentHold inner;
+      EXPECT_EQ(FX_GetCurrentEnigmaDocument(), 2);
+    }
+    EXPECT_EQ(FX_GetCurrentEnigmaDocument(), 2) << "the inner hold's end keeps the outer's answer";
+    EXPECT_EQ(testhost::CallsOf("FX_GetCurrentEnigmaDocument").size(), 1u);
+    // A menu command may bring another document to the front.
+    testhost::SetCurrentDocument(3);
+    FX_ExecuteMenuItem(12106);
+    EXPECT_EQ(FX_GetCurrentEnigmaDocument(), 3);
+    EXPECT_EQ(FX_GetCurrentEnigmaDocument(), 3);
+    EXPECT_EQ(testhost::CallsOf("FX_GetCurrentEnigmaDocument").size(), 2u);
+  }
+  testhost::SetCurrentDocument(1);
+  EXPECT_EQ(FX_GetCurrentEnigmaDocument(), 1) << "without a hold the host is asked every time";
+  EXPECT_EQ(FX_GetCurrentEnigmaDocument(), 1);
+  EXPECT_EQ(testhost::CallsOf("FX_GetCurrentEnigmaDocument").size(), 4u);
+}
+
 TEST_F(HostBinding, AStartCountsEvenWhenRefusedOrMissing) {
   testhost::SetRefuseEditBlocks(true);
   EXPECT_EQ(FX_StartFinaleEdit("x"), 0);
