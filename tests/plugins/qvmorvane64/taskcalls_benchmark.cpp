@@ -23,7 +23,9 @@
 #include "fcmusicregion.h"
 #include "fcperformancenotationblockhandler.h"
 #include "fcsequencesblockhandler.h"
+#include "fcstring.h"
 #include "fcui.h"
+#include "fcundoblock.h"
 #include "hostcalls.h"
 #include "hostfixture.h"
 #include "morvanesettings.h"
@@ -107,7 +109,9 @@ class TaskCallsBenchmark : public HostTest {
 
     const auto start = std::chrono::steady_clock::now();
     const std::clock_t cpuStart = std::clock();
-    ASSERT_TRUE(handler->Execute());
+    // In its edit block, as the window's Apply runs it.
+    const FCString name(task.name);
+    ASSERT_TRUE(RunInEditBlock(handler.get(), &name));
     const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
 
