@@ -47,11 +47,24 @@ void __FCBaseData::FreeRecordBuffer() {
 }
 
 uint32_t __FCBaseData::AskRecordSize() {
+  if (mLoading && mSizeAsked) return mAskedSize;
   uint32_t size = 0;
-  return FX_LoadEData(GetEDataTag(), mKey, nullptr, &size, GetEDataVersion()) != 0 ? size : 0;
+  if (FX_LoadEData(GetEDataTag(), mKey, nullptr, &size, GetEDataVersion()) == 0) size = 0;
+  mSizeAsked = mLoading;
+  mAskedSize = size;
+  return size;
 }
 
 bool __FCBaseData::Load() {
+  // Nothing the host holds changes within one load: a size asked for the buffer stands for it.
+  mLoading = true;
+  mSizeAsked = false;
+  const bool loaded = LoadKeyedRecord();
+  mLoading = false;
+  return loaded;
+}
+
+bool __FCBaseData::LoadKeyedRecord() {
   if (mData && IsDynamicSize()) {
     SetDataPointer(nullptr, false);
     FreeDynamicData();

@@ -72,7 +72,8 @@ class __FCBaseData : public __FCBase {
   uint8_t* NewRecordBuffer(uint32_t size);
   // Drops the record buffer; nothing is loaded afterwards.
   void FreeRecordBuffer();
-  // The size the host reports for the record of the key; 0 when it has none.
+  // The size the host reports for the record of the key; 0 when it has none. Asked once per
+  // Load: sizing the buffer and then loading into it both ask.
   uint32_t AskRecordSize();
   // The text at offset: 16-bit units or bytes up to the first zero, and never past the end of
   // the loaded record. False, with out unchanged, when nothing is loaded.
@@ -88,12 +89,19 @@ class __FCBaseData : public __FCBase {
   bool LoadIncidentFrom(size_t incidentOffset, int16_t incident);
 
  private:
+  // Load's work: the buffer made or reused, and the record of the key read into it.
+  bool LoadKeyedRecord();
+
   uint32_t mCustomTag = 0;
   int16_t mDocumentID = 0;
   void* mData = nullptr;
   bool mOwnsData = false;
   uint64_t mLoadedSize = 0;
   uint8_t mKey[kKeySize] = {};
+  // While Load runs: whether the record's size was asked, and the answer.
+  bool mLoading = false;
+  bool mSizeAsked = false;
+  uint32_t mAskedSize = 0;
 };
 
 class __FCOther : public __FCBaseData {

@@ -1,7 +1,9 @@
 #include "fcmusicregion.h"
 
 #include <cstring>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "fcbytes.h"
 #include "fcnoteentry.h"
@@ -15,7 +17,20 @@ using namespace regionrecord;
 
 int16_t SignedWord(const uint8_t* record, size_t offset) { return static_cast<int16_t>(GetRecordWord(record, offset)); }
 
+// What the host answered while an FCMeasureDurationHold is alive.
+int gMeasureDurationHolds = 0;
+std::map<std::pair<int16_t, int16_t>, int16_t> gHeldSlotStaves;
+std::map<std::pair<int16_t, int16_t>, int32_t> gHeldDurations;
+
 }  // namespace
+
+FCMeasureDurationHold::FCMeasureDurationHold() { ++gMeasureDurationHolds; }
+
+FCMeasureDurationHold::~FCMeasureDurationHold() {
+  if (--gMeasureDurationHolds > 0) return;
+  gHeldSlotStaves.clear();
+  gHeldDurations.clear();
+}
 
 int16_t FCMusicRegion::GetStartContext() const { return SignedWord(mRecord, kStartContext); }
 void FCMusicRegion::SetStartContext(int16_t context) { SetRecordWord(mRecord, kStartContext, static_cast<uint16_t>(context)); }
@@ -136,8 +151,21 @@ bool FCMusicRegion::IsEntryInRegion(const FCNoteEntry* entry) const {
 }
 
 int32_t FCMusicRegion::MeasureDuration(int32_t measure) const {
-  const auto staff = static_cast<int16_t>(FX_SlotToInst(GetStartSlot(), GetStartContext()));
-  return FX_GetMeasureDuration(staff, static_cast<int16_t>(measure));
+  if (gMeasureDurationHolds == 0) {
+    const auto staff = static_cast<int16_t>(FX_SlotToInst(GetStartSlot(), GetStartContext()));
+    return FX_GetMeasureDuration(staff, static_cast<int16_t>(measure));
+  }
+  const std::pair<int16_t, int16_t> slot{GetStartSlot(), GetStartContext()};
+  auto staff = gHeldSlotStaves.find(slot);
+  if (staff == gHeldSlotStaves.end()) {
+    staff = gHeldSlotStaves.emplace(slot, static_cast<int16_t>(FX_SlotToInst(slot.first, slot.second))).first;
+  }
+  const std::pair<int16_t, int16_t> cell{staff->second, static_cast<int16_t>(measure)};
+  auto duration = gHeldDurations.find(cell);
+  if (duration == gHeldDurations.end()) {
+    duration = gHeldDurations.emplace(cell, FX_GetMeasureDuration(cell.first, cell.second)).first;
+  }
+  return duration->second;
 }
 
 int32_t FCMusicRegion::CalcDuration() const {

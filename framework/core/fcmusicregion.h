@@ -109,4 +109,15 @@ class FCMusicRegion : public __FCBase {
   uint32_t mClipToken = 0;
 };
 
+// While one is alive, regions ask the host for the staff of their start slot and for each
+// measure's duration on a staff once: a task that works out many stretches of music and
+// changes no time signature holds one over its run.
+class FCMeasureDurationHold {
+ public:
+  FCMeasureDurationHold();
+  ~FCMeasureDurationHold();
+  FCMeasureDurationHold(const FCMeasureDurationHold&) = delete;
+  FCMeasureDurationHold& operator=(const FCMeasureDurationHold&) = delete;
+};
+
 #endif

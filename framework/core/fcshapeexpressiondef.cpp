@@ -1,6 +1,7 @@
 #include "fcshapeexpressiondef.h"
 
 #include <cstring>
+#include <vector>
 
 #include "fcbytes.h"
 #include "hostbinding.h"
@@ -40,6 +41,14 @@ void* FCShapeExpressionDef::GetDataPtr() {
 }
 
 void FCShapeExpressionDef::FreeDynamicData() { FreeRecordBuffer(); }
+
+void FCShapeExpressionDef::CopyDataFrom(__FCBaseData* other) {
+  __FCNoInciOther::CopyDataFrom(other);
+  if (!other || !IsSameClass(other)) return;
+  const auto* shape = static_cast<const FCShapeExpressionDef*>(other);
+  mPiecesItem = shape->mPiecesItem;
+  mPieceCount = shape->mPieceCount;
+}
 
 uint32_t FCShapeExpressionDef::GetShapeDataTag() { return kShapeDataTagHigh | (GetEDataTag() & 0xFFFF); }
 
@@ -84,10 +93,15 @@ bool FCShapeExpressionDef::SaveShapeData(uint16_t item, const void* buffer, uint
     SetPieceKey(key, item, static_cast<int16_t>(i));
     if (FX_SaveEData(GetShapeDataTag(), key, piece, kPieceSize, GetEDataVersion()) == 0) return false;
   }
-  // Pieces of a longer earlier version: the host moves the later ones down as each goes.
-  SetPieceKey(key, item, static_cast<int16_t>(count));
-  while (FX_DeleteEData(GetShapeDataTag(), key, GetEDataVersion()) != 0) {
+  // Pieces of a longer earlier version: the host moves the later ones down as each goes. A
+  // load that read the item's pieces up to the last knows there are none beyond them.
+  if (item != mPiecesItem || count < mPieceCount) {
+    SetPieceKey(key, item, static_cast<int16_t>(count));
+    while (FX_DeleteEData(GetShapeDataTag(), key, GetEDataVersion()) != 0) {
+    }
   }
+  mPiecesItem = item;
+  mPieceCount = count;
   return true;
 }
 
@@ -114,9 +128,27 @@ bool FCShapeExpressionDef::LoadItem(uint16_t item) {
   SetRecordWord(GetKey(), 0, item);
   SetRecordWord(GetKey(), 2, 0);
   FreeDynamicData();
-  void* buffer = GetDataPtr();
-  if (!buffer || !IsLoaded()) return false;
-  return LoadShapeData(item, buffer, static_cast<uint32_t>(GetLoadedSize()));
+  mPiecesItem = 0;
+  // Each piece is read once, up to the first the host does not have.
+  std::vector<uint8_t> pieces;
+  uint8_t key[kKeySize];
+  for (int16_t incident = 0; incident >= 0; ++incident) {
+    uint8_t piece[kPieceSize];
+    uint32_t size = kPieceSize;
+    SetPieceKey(key, item, incident);
+    if (FX_LoadEData(GetShapeDataTag(), key, piece, &size, kPieceLoadVersion) == 0) break;
+    pieces.insert(pieces.end(), piece, piece + (size < kPieceSize ? size : kPieceSize));
+  }
+  const auto sum = static_cast<uint32_t>(pieces.size());
+  const uint32_t length = (sum + kPieceSize - 1) / kPieceSize * kPieceSize;
+  AllocateData(length);
+  if (!GetDataPointer() || !IsLoaded()) return false;
+  std::memcpy(GetDataPointer(), pieces.data(), sum);
+  // A short piece leaves the data short of whole pieces: not loaded as a whole.
+  if (sum != length) return false;
+  mPiecesItem = item;
+  mPieceCount = length / kPieceSize;
+  return true;
 }
 
 bool FCShapeExpressionDef::LoadNext() { return StepToNextKey() && LoadItem(GetItemNo()); }

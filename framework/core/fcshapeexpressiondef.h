@@ -22,6 +22,8 @@ class FCShapeExpressionDef : public __FCNoInciOther {
   void* GetDataPtr() override;
   void FreeDynamicData() override;
   bool IsDynamicSize() override { return true; }
+  // The bytes, and what the other knows of its item's pieces.
+  void CopyDataFrom(__FCBaseData* other) override;
   __FCBaseData* NewInstance() override { return new FCShapeExpressionDef; }
   uint32_t GetEDataTag() override { return GetCustomTag() ? GetCustomTag() : 0x4F03444F; }
   // By the host the object was made on.
@@ -33,6 +35,7 @@ class FCShapeExpressionDef : public __FCNoInciOther {
   bool Save() override;
   // The shape data of the next item number the host reports.
   bool LoadNext() override;
+  // Reads the item's pieces once each, up to the first the host does not have.
   bool LoadItem(uint16_t item) override;
   // Creates the definition, then writes its shape data under the new number.
   bool SaveNew() override;
@@ -43,7 +46,8 @@ class FCShapeExpressionDef : public __FCNoInciOther {
   // The bytes of the item's shape-data records.
   uint32_t CalcShapeDataSize(uint16_t item);
   // Writes n bytes as the item's pieces, the last one padded with zeros, and removes the
-  // pieces left beyond them.
+  // pieces left beyond them (none when the item's pieces were read or written through this
+  // object and were no more).
   bool SaveShapeData(uint16_t item, const void* buffer, uint32_t n);
   // True when exactly length bytes were read into buffer.
   bool LoadShapeData(uint16_t item, void* buffer, uint32_t length);
@@ -56,6 +60,9 @@ class FCShapeExpressionDef : public __FCNoInciOther {
 
  private:
   bool mNewLayout;
+  // The item whose pieces this object read or wrote last (0: none known), and how many it has.
+  uint16_t mPiecesItem = 0;
+  uint32_t mPieceCount = 0;
 };
 
 class FCShapeExpressionDefs : public __FCCollectionNoInciOther {

@@ -10,7 +10,17 @@ constexpr size_t kFirstSystemOffset = 8;
 // A following page whose first system is this holds no systems and is passed over.
 constexpr int16_t kNoSystems = -1;
 
+// While an FCPageLayoutHold is alive: whether the layout was brought up to date.
+int gPageLayoutHolds = 0;
+bool gPageLayoutKept = false;
+
 }  // namespace
+
+FCPageLayoutHold::FCPageLayoutHold() { ++gPageLayoutHolds; }
+
+FCPageLayoutHold::~FCPageLayoutHold() {
+  if (--gPageLayoutHolds == 0) gPageLayoutKept = false;
+}
 
 void FCPage::CopyDataFrom(__FCBaseData* other) {
   if (IsSameClass(other)) CopyRecordInto(mRecord, kRecordSize, other);
@@ -31,7 +41,8 @@ int32_t FCPage::GetFirstMeasure() {
 int32_t FCPage::GetLastSystem() {
   if (GetFirstSystem() <= 0) return static_cast<uint16_t>(GetFirstSystem());
   const uint16_t number = GetItemNo();
-  FX_UpdateLayout(static_cast<int16_t>(number), 0);
+  if (!gPageLayoutKept) FX_UpdateLayout(static_cast<int16_t>(number), 0);
+  gPageLayoutKept = gPageLayoutHolds > 0;
   LoadItem(number);
   const int16_t first = GetFirstSystem();
   if (first <= 0) return static_cast<uint16_t>(first);

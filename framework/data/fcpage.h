@@ -24,7 +24,8 @@ class FCPage : public __FCNoInciOther {
   // The first measure of the page's first system; -1 when that system does not load.
   int32_t GetFirstMeasure();
   // The number of the page's last system, after the host brought the page's layout up to
-  // date; a first-system word that is not positive comes back as it is, unsigned.
+  // date (once while an FCPageLayoutHold is alive); a first-system word that is not positive
+  // comes back as it is, unsigned.
   int32_t GetLastSystem();
   // The last measure of the page's last system; -1 when that system does not load.
   int32_t GetLastMeasure();
@@ -34,6 +35,17 @@ class FCPage : public __FCNoInciOther {
 
  private:
   uint8_t mRecord[kRecordSize] = {};
+};
+
+// While one is alive, FCPage::GetLastSystem brings the layout up to date once: a layout stays
+// up to date while nothing changes, so a task that reads pages and changes nothing of the
+// document holds one over its run.
+class FCPageLayoutHold {
+ public:
+  FCPageLayoutHold();
+  ~FCPageLayoutHold();
+  FCPageLayoutHold(const FCPageLayoutHold&) = delete;
+  FCPageLayoutHold& operator=(const FCPageLayoutHold&) = delete;
 };
 
 class FCPages : public __FCCollectionNoInciOther {

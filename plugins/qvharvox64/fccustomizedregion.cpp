@@ -84,6 +84,63 @@ void SetRehearsalMarkLabel(const FCString* text, FCString* label) {
 
 }  // namespace
 
+FCCustomizedRegion::FCCustomizedRegion(FCUI* ui) : mUI(ui) {}
+
+FCCustomizedRegion::~FCCustomizedRegion() = default;
+
+const FCCustomizedRegion::SystemSpan& FCCustomizedRegion::LoadSystemSpan(uint16_t number) {
+  const auto known = mSystems.find(number);
+  if (known != mSystems.end()) return known->second;
+  SystemSpan span;
+  FCStaffSystem system;
+  if (system.LoadItem(number)) span = {true, system.GetFirstMeasure(), system.GetNextSysMeasure()};
+  return mSystems[number] = span;
+}
+
+const std::vector<FCCustomizedRegion::PageSpan>& FCCustomizedRegion::LoadPageSpans() {
+  if (mPages) return *mPages;
+  mPages = std::make_unique<std::vector<PageSpan>>();
+  // The pages change nothing: the layout brought up to date for the first stays so.
+  FCPageLayoutHold layout;
+  FCPages pages;
+  pages.LoadAll();
+  for (int32_t i = 0; i < pages.GetCount(); ++i) {
+    FCPage* page = pages.GetItemAt(i);
+    PageSpan span;
+    span.firstSystem = page->GetFirstSystem();
+    if (span.firstSystem > 0) {
+      span.lastSystem = page->GetLastSystem();
+      // The page as its layout left it.
+      span.firstSystem = page->GetFirstSystem();
+      for (int32_t s = span.firstSystem; span.lastSystem > 0 && s >= 1 && s <= span.lastSystem && s <= kHarvoxLastMeasure;
+           ++s) {
+        const SystemSpan& system = LoadSystemSpan(static_cast<uint16_t>(s));
+        if (system.loaded) span.systems.push_back(system);
+      }
+    } else {
+      // As FCPage::GetLastSystem answers such a page, without a layout.
+      span.lastSystem = static_cast<uint16_t>(span.firstSystem);
+    }
+    mPages->push_back(span);
+  }
+  return *mPages;
+}
+
+// As FCPage::GetFirstMeasure: the first measure of the page's first system, -1 when it does not
+// load.
+int32_t FCCustomizedRegion::FirstMeasureOfPage(const PageSpan& page) {
+  const SystemSpan& system = LoadSystemSpan(static_cast<uint16_t>(page.firstSystem));
+  return system.loaded ? system.first : -1;
+}
+
+// As FCPage::GetLastMeasure: the last measure of the page's last system, -1 when it does not
+// load.
+int32_t FCCustomizedRegion::LastMeasureOfPage(const PageSpan& page) {
+  if (page.lastSystem <= 0 || page.lastSystem > kLastItem) return -1;
+  const SystemSpan& system = LoadSystemSpan(static_cast<uint16_t>(page.lastSystem));
+  return system.loaded ? system.next - 1 : -1;
+}
+
 const FCBoundaryKind kBoundaryKinds[kBoundaryKindCount] = {
     {"Double Barline", [](FCCustomizedRegion* r, bool left, FCString* l) { r->ExpandToBarline(true, false, left, l); }},
     {"Final Barline", [](FCCustomizedRegion* r, bool left, FCString* l) { r->ExpandToBarline(false, true, left, l); }},
@@ -283,10 +340,11 @@ int32_t GetSystemEdgeMeasure(bool first, int32_t system) {
 
 void FCCustomizedRegion::ExpandToSystemBoundary(bool left, FCString* label) {
   const int32_t edge = left ? GetStartMeasure() : GetEndMeasure();
-  FCStaffSystem system;
-  for (int32_t s = 1; s <= kHarvoxLastMeasure && system.LoadItem(static_cast<uint16_t>(s)); ++s) {
-    const int32_t first = system.GetFirstMeasure();
-    const int32_t last = system.GetNextSysMeasure() - 1;
+  for (int32_t s = 1; s <= kHarvoxLastMeasure; ++s) {
+    const SystemSpan& system = LoadSystemSpan(static_cast<uint16_t>(s));
+    if (!system.loaded) return;
+    const int32_t first = system.first;
+    const int32_t last = system.next - 1;
     if (edge < first) {
       WarningBeep();
       return;
@@ -297,7 +355,12 @@ void FCCustomizedRegion::ExpandToSystemBoundary(bool left, FCString* label) {
     int32_t number = s;
     if (edge == target) {
       number = left ? s - 1 : s + 1;
-      target = GetSystemEdgeMeasure(left, number);
+      // As GetSystemEdgeMeasure, from the systems this region read.
+      target = 0;
+      if (number >= 1 && number <= kHarvoxLastMeasure) {
+        const SystemSpan& neighbour = LoadSystemSpan(static_cast<uint16_t>(number));
+        if (neighbour.loaded) target = left ? neighbour.first : neighbour.next - 1;
+      }
     }
     if (target == 0) {
       label->SetCStr("");
@@ -312,22 +375,14 @@ void FCCustomizedRegion::ExpandToSystemBoundary(bool left, FCString* label) {
 }
 
 void FCCustomizedRegion::ExpandToPageBoundary(bool left, FCString* label) {
-  FCPages pages;
-  pages.LoadAll();
+  const std::vector<PageSpan>& pages = LoadPageSpans();
+  const int32_t count = static_cast<int32_t>(pages.size());
   int32_t startPage = -1;
   int32_t endPage = -1;
-  FCStaffSystem system;
-  for (int32_t i = 0; i < pages.GetCount(); ++i) {
-    FCPage* page = pages.GetItemAt(i);
-    if (page->GetFirstSystem() <= 0) continue;
-    const int32_t last = page->GetLastSystem();
-    if (last <= 0) continue;
-    for (int32_t s = page->GetFirstSystem(); s >= 1 && s <= last && s <= kHarvoxLastMeasure; ++s) {
-      if (!system.LoadItem(static_cast<uint16_t>(s))) continue;
-      const int32_t first = system.GetFirstMeasure();
-      const int32_t next = system.GetNextSysMeasure();
-      if (GetStartMeasure() >= first && GetStartMeasure() < next) startPage = i;
-      if (GetEndMeasure() >= first && GetEndMeasure() < next) endPage = i;
+  for (int32_t i = 0; i < count; ++i) {
+    for (const SystemSpan& system : pages[static_cast<size_t>(i)].systems) {
+      if (GetStartMeasure() >= system.first && GetStartMeasure() < system.next) startPage = i;
+      if (GetEndMeasure() >= system.first && GetEndMeasure() < system.next) endPage = i;
     }
   }
   if (startPage < 0 || endPage < 0) {
@@ -335,7 +390,11 @@ void FCCustomizedRegion::ExpandToPageBoundary(bool left, FCString* label) {
     return;
   }
   int32_t page = left ? startPage : endPage;
-  int32_t target = left ? pages.GetItemAt(page)->GetFirstMeasure() : pages.GetItemAt(page)->GetLastMeasure();
+  auto edgeOf = [&](int32_t index) {
+    const PageSpan& span = pages[static_cast<size_t>(index)];
+    return left ? FirstMeasureOfPage(span) : LastMeasureOfPage(span);
+  };
+  int32_t target = edgeOf(page);
   if (target < 1) {
     WarningBeep();
     return;
@@ -343,11 +402,11 @@ void FCCustomizedRegion::ExpandToPageBoundary(bool left, FCString* label) {
   // At the page's own edge the side reaches for the page before or after it.
   if (target == (left ? GetStartMeasure() : GetEndMeasure())) {
     page += left ? -1 : 1;
-    if (page < 0 || page >= pages.GetCount()) {
+    if (page < 0 || page >= count) {
       WarningBeep();
       return;
     }
-    target = left ? pages.GetItemAt(page)->GetFirstMeasure() : pages.GetItemAt(page)->GetLastMeasure();
+    target = edgeOf(page);
     if (target < 1) {
       WarningBeep();
       return;

@@ -7,15 +7,20 @@
 #define QV_FCCUSTOMIZEDREGION_H
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "fcmusicregion.h"
 
+class FCPages;
 class FCString;
 class FCUI;
 
 class FCCustomizedRegion : public FCMusicRegion {
  public:
-  explicit FCCustomizedRegion(FCUI* ui) : mUI(ui) {}
+  explicit FCCustomizedRegion(FCUI* ui);
+  ~FCCustomizedRegion() override;
 
   const char* ClassName() const override { return "FCCustomizedRegion"; }
   FCUI* GetUI() const { return mUI; }
@@ -49,7 +54,30 @@ class FCCustomizedRegion : public FCMusicRegion {
   void ExpandToPageBoundary(bool left, FCString* label);
 
  private:
+  // A staff system as the finders read it: its first measure and the measure after its last.
+  struct SystemSpan {
+    bool loaded = false;
+    int32_t first = 0;
+    int32_t next = 0;
+  };
+  // A page as the page finder reads it: its first-system word, its last system (0 or less
+  // when it has none) and its systems that loaded.
+  struct PageSpan {
+    int16_t firstSystem = 0;
+    int32_t lastSystem = 0;
+    std::vector<SystemSpan> systems;
+  };
+  const SystemSpan& LoadSystemSpan(uint16_t number);
+  // The pages with their layout brought up to date, read at the first page search.
+  const std::vector<PageSpan>& LoadPageSpans();
+  int32_t FirstMeasureOfPage(const PageSpan& page);
+  int32_t LastMeasureOfPage(const PageSpan& page);
+
   FCUI* mUI;
+  // What the finders read of the layout while this region grows: they change nothing but the
+  // selection, so both sides of one expansion read each system and each page once.
+  std::map<uint16_t, SystemSpan> mSystems;
+  std::unique_ptr<std::vector<PageSpan>> mPages;
 };
 
 // The boundary kinds in the order the window offers them; the index is the stored mode.

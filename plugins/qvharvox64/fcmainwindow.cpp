@@ -9,6 +9,7 @@
 #include "fcstring.h"
 #include "fcui.h"
 #include "fcwindowsettings.h"
+#include "hostbinding.h"
 
 namespace harvox {
 
@@ -98,6 +99,8 @@ void FCMainWindow::OnActivate(bool active) {
 }
 
 void FCMainWindow::Expand(bool left, bool right) {
+  // Every record both sides read comes from the document in view.
+  FCCurrentDocumentHold document;
   FCCustomizedRegion region(mUI);
   if (!region.SetCurrentSelection()) return;
   FCString leftLabel;

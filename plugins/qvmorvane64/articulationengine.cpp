@@ -197,6 +197,11 @@ class ListMarks {
   std::vector<bool> mMarks;
 };
 
+// The entry's flag tells whether it has articulations: one without needs no look.
+bool MayHaveArticulations(const FCNoteEntry* entry) {
+  return entry && (entry->GetEntryFlags() & FCArticulation::kEntryFlag) != 0;
+}
+
 // Clears the articulation flag of an entry none of whose articulations is left.
 void ClearFlagIfNoArticulations(FCNoteEntry* entry) {
   FCArticulations articulations(entry);
@@ -228,7 +233,7 @@ bool IsArticulationOfType(FCArticulationDef* def, int16_t type) {
 }
 
 bool HasArticulationOfType(FCNoteEntry* entry, int32_t type) {
-  if (!entry || !IsStandardType(type)) return false;
+  if (!MayHaveArticulations(entry) || !IsStandardType(type)) return false;
   FCArticulations articulations(entry);
   articulations.LoadAll();
   for (int32_t i = 0; i < articulations.GetCount(); ++i) {
@@ -244,7 +249,7 @@ bool DeleteTypedArticulations(FCNoteEntry* first, FCNoteEntry* last, bool* faile
   bool deleted = false;
   for (FCNoteEntry* e = first; e; e = e == last ? nullptr : e->GetNext()) {
     // The host keeps a locked frame as it is, articulation flags included.
-    if (e->IsInLockedFrame()) continue;
+    if (e->IsInLockedFrame() || !MayHaveArticulations(e)) continue;
     FCArticulations articulations(e);
     articulations.LoadAll();
     bool deletedHere = false;
@@ -302,7 +307,7 @@ FCArticulationDef* FindOrCreateArticulationDef(ArticulationContext* context, FCA
 }
 
 bool MergeArticulation(ArticulationContext* context, FCNoteEntry* entry) {
-  if (!context || !entry) return false;
+  if (!context || !MayHaveArticulations(entry)) return false;
   FCArticulations articulations(entry);
   articulations.LoadAll();
   for (int32_t i = 0; i < articulations.GetCount(); ++i) {

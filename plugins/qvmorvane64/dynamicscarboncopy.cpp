@@ -3,6 +3,7 @@
 #include "dynamicsscore.h"
 #include "fcexpression.h"
 #include "fcmusicregion.h"
+#include "fcnoteentrylayer.h"
 #include "fcsmartshape.h"
 #include "fcsmartshapemark.h"
 #include "hostbinding.h"
@@ -16,7 +17,7 @@ constexpr uint16_t kLayerBits = 0x0007;
 enum SourceChoice : int32_t { kMostDynamics = 0, kFirstWithDynamics = 3, kLastWithDynamics = 4 };
 
 uint16_t SlotStaff(FCMusicRegion* region, int32_t slot) {
-  return static_cast<uint16_t>(FX_SlotToInst(static_cast<int16_t>(slot), region->GetStartContext()));
+  return static_cast<uint16_t>(FCFrameLoadHold::StaffOfSlot(static_cast<int16_t>(slot), region->GetStartContext()));
 }
 
 bool StartInRegion(FCMusicRegion* region, FCSmartShape* shape) {

@@ -253,6 +253,8 @@ bool CreateRegionHairpins(FCMusicRegion* region) {
 }
 
 bool CreateHairpinSwells(FCMusicRegion* region) {
+  // Hairpins change no measure's duration: each is asked once however many swells span it.
+  FCMeasureDurationHold measureDurations;
   const int32_t offset = GetVerticalOffset(GetSettingInt(MorvaneSetting::DynamicsSwellsVertPos),
                                            GetSettingInt(MorvaneSetting::DynamicsSwellsCustomPos));
   FCMusicRegion document;

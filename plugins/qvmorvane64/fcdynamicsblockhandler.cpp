@@ -10,6 +10,7 @@
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
 #include "fcmusicregion.h"
+#include "fcnoteentrylayer.h"
 #include "fcstring.h"
 #include "fctaskcontrolinfo.h"
 #include "fcui.h"
@@ -241,8 +242,10 @@ bool FCDynamicsBlockHandler::Execute() {
 }
 
 bool FCDynamicsBlockHandler::CarbonCopy(FCMusicRegion* region) {
-  // The copy reads the destinations' notes many times and changes none.
+  // The copy reads the destinations' notes many times and changes none, nor their layers,
+  // slots or staves.
   NoteCellMemo memo;
+  FCFrameLoadHold frameLoadHold;
   const int32_t choice = GetSettingInt(MorvaneSetting::DynamicsCarbonCopySource);
   uint16_t source = 0;
   if (choice == kTopStaff) {

@@ -5,6 +5,7 @@
 #include "fcctrledit.h"
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
+#include "fcprofilelist.h"
 #include "fcui.h"
 
 namespace {
@@ -73,12 +74,7 @@ void FCNumberProfilesDlg::CreateControls() {
 
 void FCNumberProfilesDlg::OnInit() {
   FCResourceWindow::OnInit();
-  mList->Clear();
-  for (int32_t i = 0; i < mCallerProfiles->GetCount(); ++i) {
-    FCString name;
-    name.SetString(mCallerProfiles->GetItemAt(i)->GetName());
-    mList->AddItem(&name);
-  }
+  FillProfileNames(mList, mCallerProfiles);
   mProfiles.CopyFrom(mCallerProfiles);
   FillRows(mStylePopup, kNumberStyles);
   FillRows(mFormattingPopup, kFormattings);
@@ -194,33 +190,11 @@ void FCNumberProfilesDlg::UpdateExample() {
   mExample->SetText(&text);
 }
 
-void FCNumberProfilesDlg::AddProfile() {
-  auto* profile = new FCNumberSettingsProfile;
-  mProfiles.Add(profile);
-  FCString name;
-  name.SetString(profile->GetName());
-  mList->AddItem(&name);
-  const int32_t last = mList->GetItemCount() - 1;
-  mList->SetSelectedItem(last);
-  ShowProfile(last);
-}
+void FCNumberProfilesDlg::AddProfile() { ShowProfile(AppendNewProfile<FCNumberSettingsProfile>(mList, &mProfiles)); }
 
 void FCNumberProfilesDlg::DeleteProfile() {
-  const int32_t selected = mList->GetSelectedItem();
-  if (selected < 0) return;
-  if (mProfiles.GetCount() < 2) {
-    if (mUI) {
-      mUI->ShowErrorC("At least one settings profile must exist. Can't delete the last remaining settings profile.",
-                      "Can't Delete");
-    }
-    return;
-  }
-  mProfiles.DeleteItemAt(selected);
-  mList->DeleteItem(selected);
-  int32_t next = selected;
-  if (next >= mList->GetItemCount()) next = mList->GetItemCount() - 1;
-  mList->SetSelectedItem(next);
-  ShowProfile(next);
+  const int32_t next = DeleteSelectedProfile(mUI, mList, &mProfiles);
+  if (next >= 0) ShowProfile(next);
 }
 
 void FCNumberProfilesDlg::Finish(int32_t resultCode) {

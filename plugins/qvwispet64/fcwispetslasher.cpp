@@ -238,15 +238,28 @@ FCNote* FindHighestNote(FCNoteEntry* entry) { return FindExtremeNote(entry, 1); 
 
 FCNote* FindLowestNote(FCNoteEntry* entry) { return FindExtremeNote(entry, -1); }
 
-bool CalcEntryHeightValue(FCNoteEntry* entry, int16_t* height) {
+namespace {
+
+// The measure scaling of the entry's cell, its metrics loaded into cellMetrics unless they are
+// there already; false when they do not load.
+bool LoadCellScaling(FCNoteEntry* entry, FCCellMetrics* cellMetrics, bool* loaded, int64_t* scaling) {
+  if (!*loaded) {
+    if (!cellMetrics->Load(entry->GetStaff(), entry->GetMeasure(), MeasureMetricsRecalcFlag)) return false;
+    MeasureMetricsRecalcFlag = false;
+    *loaded = true;
+  }
+  *scaling = cellMetrics->GetLong(kMeasureScaling);
+  return true;
+}
+
+// CalcEntryHeightValue with the cell's metrics shared: entries of one cell read them once.
+bool EntryHeightInCell(FCNoteEntry* entry, FCCellMetrics* cellMetrics, bool* cellLoaded, int16_t* height) {
   *height = -1;
   if (!entry || entry->IsRest()) return true;
   FCEntryMetrics entryMetrics;
-  FCCellMetrics cellMetrics;
   if (!entryMetrics.Load(entry)) return true;
-  if (!cellMetrics.Load(entry->GetStaff(), entry->GetMeasure(), MeasureMetricsRecalcFlag)) return true;
-  MeasureMetricsRecalcFlag = false;
-  const int64_t scaling = cellMetrics.GetLong(kMeasureScaling);
+  int64_t scaling = 0;
+  if (!LoadCellScaling(entry, cellMetrics, cellLoaded, &scaling)) return true;
   if (scaling == 0) return false;
   const uint8_t* record = entryMetrics.GetRecordPtr();
   const int64_t span = int64_t{static_cast<int32_t>(GetRecordLong(record, kEntryTop))} -
@@ -255,13 +268,27 @@ bool CalcEntryHeightValue(FCNoteEntry* entry, int16_t* height) {
   return true;
 }
 
+}  // namespace
+
+bool CalcEntryHeightValue(FCNoteEntry* entry, int16_t* height) {
+  FCCellMetrics cellMetrics;
+  bool cellLoaded = false;
+  return EntryHeightInCell(entry, &cellMetrics, &cellLoaded, height);
+}
+
 bool ComputeSlashScale(FCNoteEntry* first, int32_t* xPercent, int32_t* yPercent) {
   *xPercent = *yPercent = 100;
   const bool stemUp = first->CalcStemUp();
   int32_t count = 1;
   FCNoteEntry* last = LastOfGroup(first, &count);
   int16_t h1 = 0, h2 = 0;
-  if (!CalcEntryHeightValue(first, &h1) || !CalcEntryHeightValue(last, &h2)) return false;
+  // The group lies in one measure: its cell's metrics are read once for both ends.
+  FCCellMetrics cellMetrics;
+  bool cellLoaded = false;
+  if (!EntryHeightInCell(first, &cellMetrics, &cellLoaded, &h1) ||
+      !EntryHeightInCell(last, &cellMetrics, &cellLoaded, &h2)) {
+    return false;
+  }
   const FCNote* a = stemUp ? FindLowestNote(first) : FindHighestNote(first);
   const FCNote* b = stemUp ? FindLowestNote(last) : FindHighestNote(last);
   const int32_t f = a && b ? (b->GetDisplacement() - a->GetDisplacement()) * kStepEvpus : 0;
@@ -310,9 +337,8 @@ bool FCWispetSlasher::Run() {
           continue;
         }
         const int32_t width = scale * 120 / 200;
-        int32_t height = -width;
-        FCEntryMetrics metrics;
-        if (metrics.Load(entry) && metrics.IsStemUp()) height = width;
+        // The stem as the entry's metrics give it, read once for the beam test and here.
+        const int32_t height = entry->CalcStemUp() ? width : -width;
         int32_t xPercent = 100, yPercent = 100;
         if (!ComputeSlashScale(entry, &xPercent, &yPercent)) continue;
         // A slash is made unless the host refuses its shape, definition or articulation.

@@ -80,6 +80,9 @@ bool FCYarrindSorter::RemapCategory(FCCategoryDef* sorted, FCCategoryDef* unsort
 }
 
 void FCYarrindSorter::RepointDefinitions(int16_t from, int16_t to) {
+  // A category that keeps its id keeps its definitions; no other category moves to its old id
+  // (the ids are only re-ordered), so they need no mark either.
+  if (from == to) return;
   uint16_t word = 0;
   for (int32_t i = 0; i < mTextDefs->GetCount(); ++i) {
     FCTextExpressionDef* def = mTextDefs->GetItemAt(i);

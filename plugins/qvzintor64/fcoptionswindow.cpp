@@ -5,8 +5,8 @@
 #include "fcctrledit.h"
 #include "fcctrlpopup.h"
 #include "fcctrlstatic.h"
+#include "fcprofilelist.h"
 #include "fcui.h"
-#include "fcwindowhelpers.h"
 
 namespace {
 
@@ -103,12 +103,7 @@ void FCOptionsWindow::CreateControls() {
 void FCOptionsWindow::OnInit() {
   FCResourceWindow::OnInit();
   mWorkingCopy.CopyFrom(mLiveProfiles);
-  mList->Clear();
-  for (int32_t i = 0; i < mWorkingCopy.GetCount(); ++i) {
-    FCString name;
-    name.SetString(mWorkingCopy.GetItemAt(i)->GetName());
-    mList->AddItem(&name);
-  }
+  FillProfileNames(mList, &mWorkingCopy);
   FillPopupFromTable(mNotationPopup, kNotationModes, 0);
   FillPopupFromTable(mSpanPopup, kSpans, 0);
   FillOptionList(mCheckList, "Options", kCheckColumnWidth, kCheckOptions);
@@ -179,28 +174,12 @@ void FCOptionsWindow::AddProfile() {
     ReadControls();
     StoreEditedProfile(mCurrentIndex);
   }
-  auto* profile = new FCSettingsProfile;
-  mWorkingCopy.Add(profile);
-  FCString name;
-  name.SetString(profile->GetName());
-  mList->AddItem(&name);
-  const int32_t last = mList->GetItemCount() - 1;
-  mList->SetSelectedItem(last);
-  SelectProfile(mWorkingCopy.GetCount() - 1);
+  SelectProfile(AppendNewProfile<FCSettingsProfile>(mList, &mWorkingCopy));
 }
 
 void FCOptionsWindow::DeleteProfile() {
-  const int32_t selected = mList->GetSelectedItem();
-  if (selected < 0) return;
-  if (mWorkingCopy.GetCount() < 2) {
-    ShowCantDeleteProfileError(mUI);
-    return;
-  }
-  mWorkingCopy.DeleteItemAt(selected);
-  mList->DeleteItem(selected);
-  int32_t next = selected;
-  if (next >= mList->GetItemCount()) next = mList->GetItemCount() - 1;
-  mList->SetSelectedItem(next);
+  const int32_t next = DeleteSelectedProfile(mUI, mList, &mWorkingCopy);
+  if (next < 0) return;
   // The deleted profile's values are gone with it.
   mCurrentIndex = -1;
   SelectProfile(next);

@@ -35,9 +35,10 @@ constexpr size_t kEnclosureShape = 10;
 constexpr uint16_t kShapeBits = 0x000F;
 constexpr uint16_t kBold = 0x0001, kItalic = 0x0002;
 
+// A layout of kNumberRegionLayouts (version, size, start and end) with every other field.
 struct RegionLayout {
-  uint32_t fromVersion;
-  size_t size, start, end, startCharacter, base, offset, prefix, suffix;
+  const NumberRegionLayout& record;
+  size_t startCharacter, base, offset, prefix, suffix;
   bool utf16;
   size_t textBytes, flags, number;
   // The score and parts blocks (one block at 0 in the 88-byte layout), and within a block:
@@ -49,12 +50,12 @@ struct RegionLayout {
 };
 
 constexpr RegionLayout kRegionLayouts[] = {
-    {0x11000000, 350, 140, 142, 144, 148, 150, 152, 248, true, 96, 344, 346, {0, 70}, 2, 3, 0, {18, 30}, {44, 48}, 66,
-     0, 0, 0x0002},
-    {0x0F000000, 196, 132, 134, 136, 138, 140, 142, 166, false, 24, 190, 192, {0, 66}, 2, 3, 0, {18, 30}, {44, 48}, 62,
-     0, 0, 0x0002},
-    {0, 88, 6, 8, 12, 14, 16, 22, 46, false, 24, 82, 86, {0, kNone}, 1, 1, 0, {70, kNone}, {20, kNone}, kNone, 0x0008,
-     0x0004, 0},
+    {kNumberRegionLayouts[0], 144, 148, 150, 152, 248, true, 96, 344, 346, {0, 70}, 2, 3, 0, {18, 30}, {44, 48}, 66, 0,
+     0, 0x0002},
+    {kNumberRegionLayouts[1], 136, 138, 140, 142, 166, false, 24, 190, 192, {0, 66}, 2, 3, 0, {18, 30}, {44, 48}, 62, 0,
+     0, 0x0002},
+    {kNumberRegionLayouts[2], 12, 14, 16, 22, 46, false, 24, 82, 86, {0, kNone}, 1, 1, 0, {70, kNone}, {20, kNone}, kNone,
+     0x0008, 0x0004, 0},
 };
 constexpr uint16_t kViewTop = 0x2000, kViewBottom = 0x4000;
 
@@ -66,15 +67,15 @@ constexpr RegionFlagName kRegionFlagNames[] = {{"numeric", 0x0080}, {"repeated",
 
 const RegionLayout& CurrentLayout() {
   for (const RegionLayout& layout : kRegionLayouts) {
-    if (HostVersion() >= layout.fromVersion) return layout;
+    if (HostVersion() >= layout.record.fromVersion) return layout;
   }
   return kRegionLayouts[2];
 }
 
 RecordBytes NumberRegionRecord(const RegionLayout& layout, int64_t first, int64_t last) {
-  RecordBytes bytes(layout.size, 0);
-  PutWord(bytes, layout.start, static_cast<uint16_t>(first));
-  PutWord(bytes, layout.end, static_cast<uint16_t>(last + 1));
+  RecordBytes bytes(layout.record.size, 0);
+  PutWord(bytes, layout.record.start, static_cast<uint16_t>(first));
+  PutWord(bytes, layout.record.end, static_cast<uint16_t>(last + 1));
   return bytes;
 }
 
@@ -349,9 +350,9 @@ void WriteNumberRegionLines(std::vector<std::string>* lines, std::set<RecordId>*
   const RegionLayout& layout = CurrentLayout();
   for (const RecordKey& key : RecordKeys(kNumberRegionTag)) {
     const RecordBytes bytes = *GetRecord(kNumberRegionTag, key);
-    if (key[0] < 1 || bytes.size() != layout.size) continue;
-    const auto first = static_cast<int16_t>(WordAt(bytes, layout.start));
-    const int32_t last = static_cast<int16_t>(WordAt(bytes, layout.end)) - 1;
+    if (key[0] < 1 || bytes.size() != layout.record.size) continue;
+    const auto first = static_cast<int16_t>(WordAt(bytes, layout.record.start));
+    const int32_t last = static_cast<int16_t>(WordAt(bytes, layout.record.end)) - 1;
     if (first < 1 || last < 1) continue;
     RecordBytes base = NumberRegionRecord(layout, first, last);
     const std::string fields = NamedFields(layout, bytes, &base);

@@ -145,8 +145,10 @@ TEST_P(TextExpressionDef, DescriptionSizesTheRecord) {
   ASSERT_TRUE(def.SaveAs(3));
   EXPECT_EQ(StoredRecord(kExpressionDefTag, {3}).size(), l.minimum);
   ASSERT_TRUE(testhost::PutRecord(kExpressionDefTag, {4}, RecordBytes(60, 0)));
+  testhost::ClearCalls();
   ASSERT_TRUE(def.LoadItem(4));
   EXPECT_EQ(def.GetLoadedSize(), l.minimum) << "a larger record with an empty description";
+  EXPECT_EQ(testhost::CallsOf("FX_LoadEData").size(), 2u) << "its size asked once, then the record";
 }
 
 TEST_P(TextExpressionDef, DescriptionStopsAtTheEndOfTheRecord) {
@@ -331,6 +333,22 @@ TEST_F(ShapeExpressionDef, SaveWritesTheDefinitionsOwnRecordAndItsPieces) {
   def.SetCategoryWord(0xC007);
   EXPECT_FALSE(def.Save());
   EXPECT_EQ(StoredRecord(kDataTag, {1, 2}), RecordBytes(whole.begin() + 24, whole.end()));
+}
+
+// A load reads each piece once, and a save of as many pieces after it has none to remove.
+TEST_F(ShapeExpressionDef, ALoadReadsEachPieceOnceAndItsSaveKnowsTheLastPiece) {
+  for (int64_t i = 0; i < 3; ++i) ASSERT_TRUE(testhost::PutRecord(kDataTag, {5, i}, RecordBytes(12, 1)));
+  ASSERT_TRUE(testhost::PutRecord(0x4F03444F, {5}, RecordBytes(36, 1)));
+  FCShapeExpressionDef def;
+  testhost::ClearCalls();
+  ASSERT_TRUE(def.LoadItem(5));
+  EXPECT_EQ(def.GetLoadedSize(), 36u);
+  EXPECT_EQ(testhost::CallsOf("FX_LoadEData").size(), 4u) << "three pieces and the one past them";
+  testhost::ClearCalls();
+  std::unique_ptr<FCShapeExpressionDef> copy(static_cast<FCShapeExpressionDef*>(def.Clone()));
+  ASSERT_TRUE(copy->Save());
+  EXPECT_TRUE(testhost::CallsOf("FX_DeleteEData").empty());
+  EXPECT_EQ(Pieces().size(), 3u);
 }
 
 TEST_F(ShapeExpressionDef, SavingNeedsDataAndANumber) {

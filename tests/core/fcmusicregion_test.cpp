@@ -269,6 +269,21 @@ TEST_F(Regions, AStaffWithItsOwnTimeSignatureHasItsOwnDurations) {
   EXPECT_EQ(Make(1, 0, 2, kEnd, 1, 2)->CalcDuration(), 4096 + 3072) << "measured on the start slot's staff";
 }
 
+// A hold asks the host for each measure's duration and the start slot's staff once, and
+// forgets them with the last hold: a time signature changed after the run counts in the next.
+TEST_F(Regions, AMeasureDurationHoldAsksOncePerMeasure) {
+  {
+    FCMeasureDurationHold hold;
+    FCMeasureDurationHold inner;
+    testhost::ClearCalls();
+    for (int run = 0; run < 3; ++run) EXPECT_EQ(Make(1, 0, 2, kEnd)->CalcDuration(), 4096 + 3072);
+    EXPECT_EQ(testhost::CallsOf("FX_GetMeasureDuration").size(), 2u);
+    EXPECT_EQ(testhost::CallsOf("FX_SlotToInst").size(), 1u);
+  }
+  scorebuilder::PutMeasure(2, 2, 1024);
+  EXPECT_EQ(Make(1, 0, 2, kEnd)->CalcDuration(), 4096 + 2048);
+}
+
 // The cell tests run in both layouts of the independent-signature record.
 struct CellLayout {
   uint32_t host;

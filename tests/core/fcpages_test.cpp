@@ -91,6 +91,27 @@ TEST_F(Pages, TheLastSystemAsksTheHostForThePagesLayout) {
   EXPECT_EQ(calls[0].args, (std::vector<int64_t>{2, 0}));
 }
 
+// While a hold keeps the layout, only the first page asked for lays the pages out.
+TEST_F(Pages, ALayoutHoldLaysThePagesOutOnce) {
+  ASSERT_TRUE(DocumentLoads(kPagesDocument));
+  FCPage first;
+  FCPage second;
+  ASSERT_TRUE(first.LoadItem(1));
+  ASSERT_TRUE(second.LoadItem(2));
+  {
+    FCPageLayoutHold hold;
+    testhost::ClearCalls();
+    // Laid out anew: six measures a system, two systems a page.
+    EXPECT_EQ(first.GetLastSystem(), 2);
+    EXPECT_EQ(second.GetLastSystem(), 4);
+    EXPECT_EQ(second.GetFirstSystem(), 3);
+    EXPECT_EQ(testhost::CallsOf("FX_UpdateLayout").size(), 1u);
+  }
+  testhost::ClearCalls();
+  EXPECT_EQ(first.GetLastSystem(), 2);
+  EXPECT_EQ(testhost::CallsOf("FX_UpdateLayout").size(), 1u) << "asked again once the hold is gone";
+}
+
 TEST_F(Pages, SystemStavesComeFromTheSystemsOwnListOnNewerHosts) {
   ASSERT_TRUE(DocumentLoads(R"(measure 1
 

@@ -51,6 +51,8 @@ void MeasureExpandBoth(const HarvoxBenchmarkKind& row, int measures) {
   testhost::SetSelection(selection);
   testhost::ClearCalls();
   const auto start = std::chrono::steady_clock::now();
+  // Both sides under one hold of the document, as the window's Expand Both runs them.
+  FCCurrentDocumentHold document;
   FCCustomizedRegion region(nullptr);
   ASSERT_TRUE(region.SetCurrentSelection());
   FCString label;

@@ -14,6 +14,8 @@
 #include "documents.h"
 #include "fcmusicregion.h"
 #include "fcperformancenotationblockhandler.h"
+#include "fcstring.h"
+#include "fcundoblock.h"
 #include "hostcalls.h"
 #include "hostfixture.h"
 #include "morvanesettings.h"
@@ -58,8 +60,10 @@ void RunTask(int32_t task, int32_t measures, const std::string& document) {
 
   const auto start = std::chrono::steady_clock::now();
   const std::clock_t cpuStart = std::clock();
+  // In its edit block, as the window's Apply runs it.
   FCPerformanceNotationBlockHandler handler(task, nullptr, nullptr);
-  ASSERT_TRUE(handler.Execute());
+  const FCString name("Performance Notation");
+  ASSERT_TRUE(RunInEditBlock(&handler, &name));
   const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
 

@@ -23,7 +23,9 @@
 #include "fcmusicregion.h"
 #include "fcperformancenotationblockhandler.h"
 #include "fcsequencesblockhandler.h"
+#include "fcstring.h"
 #include "fcui.h"
+#include "fcundoblock.h"
 #include "hostcalls.h"
 #include "hostfixture.h"
 #include "morvanesettings.h"
@@ -107,7 +109,9 @@ class TaskCallsBenchmark : public HostTest {
 
     const auto start = std::chrono::steady_clock::now();
     const std::clock_t cpuStart = std::clock();
-    ASSERT_TRUE(handler->Execute());
+    // In its edit block, as the window's Apply runs it.
+    const FCString name(task.name);
+    ASSERT_TRUE(RunInEditBlock(handler.get(), &name));
     const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
 
@@ -180,10 +184,10 @@ TEST_F(TaskCallsBenchmark, DISABLED_Articulations) {
            },
            [](int32_t measures) {
              Floor floor = GroupWalk(measures, true);
-             // Each note's articulations read once (a load, and a step past a gap); the font,
-             // its preference and the definitions once a run; one articulation made per note,
-             // one definition.
-             floor.reads += 2 * int64_t{kBenchStaves} * 6 * measures + 3;
+             // No note has articulations before the run, as its entry flag tells: none are
+             // read. The font, its preference and the definitions once a run; one
+             // articulation made per note, one definition.
+             floor.reads += 3;
              floor.written = static_cast<int64_t>(HeldRecords("edIM") + HeldRecords(0x4F044958));
              return floor;
            }});
@@ -245,10 +249,10 @@ TEST_F(TaskCallsBenchmark, DISABLED_PerformanceArticulations) {
              SetSettingInt(MorvaneSetting::PerformanceArticType, 0);
            },
            [](int32_t measures) {
-             // Each note's articulations read once (a load, and a step past a gap).
+             // No note has articulations before the run (its entry flag tells): none are read.
              Floor floor = CellWalk(measures);
              floor.saved = Cells(measures);
-             floor.reads = 2 * static_cast<int64_t>(HeldRecords("edIM")) + 3;
+             floor.reads = 3;
              floor.written = static_cast<int64_t>(HeldRecords("edIM") + HeldRecords(0x4F044958));
              return floor;
            }});

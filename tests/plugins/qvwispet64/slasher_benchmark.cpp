@@ -13,6 +13,8 @@
 #include "documents.h"
 #include "fcmusicregion.h"
 #include "fcregionrecord.h"
+#include "fcstring.h"
+#include "fcundoblock.h"
 #include "fcwispetslasher.h"
 #include "hostfixture.h"
 #include "testhost/records.h"
@@ -37,6 +39,16 @@ std::string GraceDocument() {
                 "record ot44 65534,0 = 0 0 0 0 1 0\n";
 }
 
+class SlasherRun : public __FCUndoBlockHandler {
+ public:
+  explicit SlasherRun(FCWispetSlasher* slasher) : mSlasher(slasher) {}
+  const char* ClassName() const override { return "SlasherRun"; }
+  bool Execute() override { return mSlasher->Run(); }
+
+ private:
+  FCWispetSlasher* mSlasher;
+};
+
 // The floor: one load and one free of every frame the command must look at (every layer of
 // every staff over the region), one save of each changed cell, one create of every record it
 // makes (a slash articulation per group, one shape with its definition), and one load and free
@@ -50,8 +62,11 @@ void RunCommand(int32_t measures, const std::string& document) {
 
   const auto start = std::chrono::steady_clock::now();
   const std::clock_t cpuStart = std::clock();
+  // In its edit block, as the menu command runs it.
   FCWispetSlasher slasher(nullptr, &region);
-  ASSERT_TRUE(slasher.Run());
+  SlasherRun run(&slasher);
+  const FCString name("QV Wispet");
+  ASSERT_TRUE(RunInEditBlock(&run, &name));
   const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
 
