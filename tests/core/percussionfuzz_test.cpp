@@ -3,7 +3,7 @@
 // a type or note that breaks the readers' rules.
 #include <gtest/gtest.h>
 
-#ifdef QV_PERCUSSION_CORPUS
+#ifdef QV_CORPORA
 
 #include <memory>
 #include <string>
@@ -17,6 +17,7 @@
 #include "hostfixture.h"
 #include "mutation.h"
 #include "settingsfolder.h"
+#include "sourcepaths.h"
 #include "testhost/percussion.h"
 
 namespace {
@@ -24,7 +25,7 @@ namespace {
 // Every this many rounds the input goes through the file and the host's path too.
 constexpr int kFileRoundEvery = 16;
 
-std::vector<std::string> Corpus(const std::string& prefix) { return mutation::Corpus(QV_PERCUSSION_CORPUS, prefix); }
+std::vector<std::string> Corpus(const std::string& prefix) { return mutation::Corpus(PercussionCorpusFolder(), prefix); }
 
 void ExpectOnlyValidTypes(FCPercussionNoteTypes* types) {
   for (int32_t i = 0; i < types->GetCount(); ++i) {

@@ -2,7 +2,7 @@
 // may crash it (the native build runs with the sanitizers), and reading never writes the file.
 #include <gtest/gtest.h>
 
-#ifdef QV_SETTINGS_CORPUS
+#ifdef QV_CORPORA
 
 #include <filesystem>
 #include <memory>
@@ -13,13 +13,14 @@
 #include "hostfixture.h"
 #include "mutation.h"
 #include "settingsfolder.h"
+#include "sourcepaths.h"
 
 namespace {
 
 using SettingsFuzz = HostTest;
 
 TEST_F(SettingsFuzz, SettingsFile) {
-  const std::vector<std::string> corpus = mutation::Corpus(QV_SETTINGS_CORPUS, "prefs-");
+  const std::vector<std::string> corpus = mutation::Corpus(SettingsCorpusFolder(), "prefs-");
   ASSERT_FALSE(corpus.empty());
   const int rounds = mutation::RunRounds(corpus, 25, [](int round, const std::string& input) {
     const bool prefs = round % 2 == 0;

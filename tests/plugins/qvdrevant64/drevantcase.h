@@ -7,8 +7,10 @@
 #include <sstream>
 #include <string>
 
+#include "sourcepaths.h"
+
 inline std::string ReadDrevantCaseDocument() {
-  std::ifstream in(QV_PLUGIN_CASES "/copy/before.txt", std::ios::binary);
+  std::ifstream in(std::string(PluginCasesFolder()) + "/copy/before.txt", std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

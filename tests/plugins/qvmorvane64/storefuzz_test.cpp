@@ -3,7 +3,7 @@
 // store that does not parse is never written over.
 #include <gtest/gtest.h>
 
-#ifdef QV_SETTINGS_CORPUS
+#ifdef QV_CORPORA
 
 #include <tinyxml2.h>
 
@@ -14,6 +14,7 @@
 #include "mutation.h"
 #include "numbersettingsprofiles.h"
 #include "settingsfolder.h"
+#include "sourcepaths.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const std::u16string kStoreFile = u"qvpluginstorage.xml";
 using StoreFuzz = HostTest;
 
 TEST_F(StoreFuzz, NumberProfileStore) {
-  const std::vector<std::string> corpus = mutation::Corpus(QV_SETTINGS_CORPUS, "store-");
+  const std::vector<std::string> corpus = mutation::Corpus(SettingsCorpusFolder(), "store-");
   ASSERT_FALSE(corpus.empty());
   const int rounds = mutation::RunRounds(corpus, 25, [](int, const std::string& input) {
     settingsfolder::Write(kStoreFile, input);

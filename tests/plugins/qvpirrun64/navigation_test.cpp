@@ -20,6 +20,7 @@
 #include "navigationsearches.h"
 #include "pirrunplugin.h"
 #include "settingsfolder.h"
+#include "sourcepaths.h"
 #include "testhost/records.h"
 #include "testhost/score.h"
 #include "testhost/testhost.h"
@@ -32,7 +33,7 @@ using namespace pirrun;
 // The score of the run cases: barlines, key and time changes, rehearsal marks, two measure
 // number regions, texts and a custom line, three systems on two pages.
 std::string Score() {
-  std::ifstream in(QV_PLUGIN_CASES "/searches/before.txt", std::ios::binary);
+  std::ifstream in(std::string(PluginCasesFolder()) + "/searches/before.txt", std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
