@@ -135,9 +135,9 @@ bool CreateDefaultRegion(FCMusicRegion* selection, const FCMeasureNumberRegions&
   // Hand-placed numbers find their region by this number: it must be the new region's alone.
   region.SetRegionNumber(HasRegionNumber(regions, 1) ? NextRegionNumber(regions) : 1);
   region.SetStartMeasure(selection->GetStartMeasure());
-  int16_t last = selection->GetEndMeasure();
-  if (last == DocumentEndMeasure()) last = std::max(last, kOpenEndLastMeasure);
-  region.SetEndMeasureWord(static_cast<int16_t>(last + 1));
+  int32_t last = selection->GetEndMeasure();
+  if (last == DocumentEndMeasure()) last = std::max<int32_t>(last, kOpenEndLastMeasure);
+  region.SetEndMeasure(last);
   region.SetNumberOffset(static_cast<int16_t>(GetTaskSetting(TaskSetting::CreateStartNumber) - 1));
   region.SetNumberingStyle(0);
   if (region.HasViewBlocks()) {
@@ -255,29 +255,29 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
     const int16_t first = region->GetStartMeasure();
     const int32_t stored = region->GetEndMeasure();
     const int32_t last = reachesEnd && stored > to ? to : stored;
-    const auto pieceEnd = static_cast<int16_t>((reachesEnd ? stored : to) + 1);
+    const int32_t pieceLast = reachesEnd ? stored : to;
     if (first > from || to > last || (first == from && last == to)) continue;
     const uint16_t oldNumber = region->GetRegionNumber();
     const int32_t continuation = ContinuationNumber(region, to);
     if (first < from) {
       // The record keeps the measures before the selection; the selection's piece is new.
-      region->SetEndMeasureWord(from);
+      region->SetEndMeasure(from - 1);
       if (!region->Save()) return false;
       region->SetRegionNumber(newNumber);
       region->SetNumberOffset(startOffset);
       region->SetStartMeasure(from);
-      region->SetEndMeasureWord(pieceEnd);
+      region->SetEndMeasure(pieceLast);
       if (!region->SaveNew() || !Relink(&numbers, &inside, oldNumber, newNumber)) return false;
       ++newNumber;
     }
     if (last > to) {
-      region->SetEndMeasureWord(static_cast<int16_t>(to + 1));
+      region->SetEndMeasure(to);
       region->SetNumberOffset(startOffset);
       if (!region->Save()) return false;
       region->SetRegionNumber(newNumber);
       region->SetNumberOffset(static_cast<int16_t>(continuation - 1));
       region->SetStartMeasure(static_cast<int16_t>(to + 1));
-      region->SetEndMeasureWord(static_cast<int16_t>(last + 1));
+      region->SetEndMeasure(last);
       if (!region->SaveNew() || !Relink(&numbers, &after, oldNumber, newNumber)) return false;
       ++newNumber;
     }
@@ -371,7 +371,7 @@ bool FCRegionsBlockHandler::CoverHoles(FCMusicRegion* selection) {
     if (holder >= 0) {
       current = holder;
     } else if (current >= 0) {
-      regions.GetItemAt(current)->SetEndMeasureWord(static_cast<int16_t>(m + 1));
+      regions.GetItemAt(current)->SetEndMeasure(m);
       grown[static_cast<size_t>(current)] = true;
       ++covered;
     } else {
@@ -430,9 +430,13 @@ bool FCRegionsBlockHandler::OffsetLocation(FCMusicRegion* selection) {
     if (!region->IsCoveredBySelection(selection, reachesEnd)) continue;
     const int32_t first = region->GetStartMeasure() + offset;
     const int32_t last = region->GetEndMeasure() + offset;
-    if (first < 1 || first == region->GetStartMeasure()) continue;
+    // A start outside the measures a region can hold is refused; an end past them is held at
+    // the latest, as a region running on past the document often ends far beyond it.
+    if (first < 1 || first > FCMeasureNumberRegion::kLatestLastMeasure || first == region->GetStartMeasure()) {
+      continue;
+    }
     region->SetStartMeasure(static_cast<int16_t>(first));
-    region->SetEndMeasureWord(static_cast<int16_t>(last + 1));
+    region->SetEndMeasure(last);
     if (!region->Save()) return false;
     changed = true;
   }
