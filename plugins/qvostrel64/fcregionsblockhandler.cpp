@@ -456,7 +456,16 @@ bool FCRegionsBlockHandler::SelectAdjacentRegion(FCMusicRegion* selection, bool 
     if (region->GetStartMeasure() != selection->GetStartMeasure()) continue;
     if ((last <= documentEnd && last == selection->GetEndMeasure()) || (last > documentEnd && reachesEnd)) match = i;
   }
-  const int32_t target = match < 0 ? 0 : (match + (next ? 1 : count - 1)) % count;
+  // A region that holds no measure of the document (moved past its end, or the document's
+  // tail deleted) cannot be selected: the browse goes on past it in its direction.
+  const auto selectable = [&regions, documentEnd](int32_t i) {
+    const FCMeasureNumberRegion* region = regions.GetItemAt(i);
+    return region->GetStartMeasure() <= std::min<int32_t>(region->GetEndMeasure(), documentEnd);
+  };
+  const int32_t step = match >= 0 && !next ? count - 1 : 1;
+  int32_t target = match < 0 ? 0 : (match + step) % count;
+  for (int32_t tried = 1; tried < count && !selectable(target); ++tried) target = (target + step) % count;
+  if (!selectable(target)) return false;
   const FCMeasureNumberRegion* region = regions.GetItemAt(target);
   selection->SetStartMeasure(region->GetStartMeasure());
   selection->SetStartMeasurePos(0);
