@@ -254,11 +254,16 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
     FCMeasureNumberRegion* region = regions.GetItemAt(i);
     const int16_t first = region->GetStartMeasure();
     const int32_t stored = region->GetEndMeasure();
+    // The last measure of the part after the selection, a region of its own when it lies past
+    // the selection.
     const int32_t last = reachesEnd && stored > to ? to : stored;
     const int32_t pieceLast = reachesEnd ? stored : to;
-    if (first > from || to > last || (first == from && last == to)) continue;
+    if (first > from || to > stored || (first == from && stored == to)) continue;
     const uint16_t oldNumber = region->GetRegionNumber();
     const int32_t continuation = ContinuationNumber(region, to);
+    // The part after the selection goes on with the region's numbers; when its number offset
+    // word cannot hold them, the task fails.
+    if (last > to && continuation - 1 > INT16_MAX) return false;
     if (first < from) {
       // The record keeps the measures before the selection; the selection's piece is new.
       region->SetEndMeasure(from - 1);
@@ -269,11 +274,13 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
       region->SetEndMeasure(pieceLast);
       if (!region->SaveNew() || !Relink(&numbers, &inside, oldNumber, newNumber)) return false;
       ++newNumber;
-    }
-    if (last > to) {
-      region->SetEndMeasure(to);
+    } else {
+      // The region starts with the selection and becomes its piece.
+      region->SetEndMeasure(pieceLast);
       region->SetNumberOffset(startOffset);
       if (!region->Save()) return false;
+    }
+    if (last > to) {
       region->SetRegionNumber(newNumber);
       region->SetNumberOffset(static_cast<int16_t>(continuation - 1));
       region->SetStartMeasure(static_cast<int16_t>(to + 1));
