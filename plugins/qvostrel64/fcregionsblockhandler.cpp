@@ -41,20 +41,28 @@ int32_t ContinuationNumber(const FCMeasureNumberRegion* region, int16_t selectio
   return region->GetNumberOffset() + 1 + (selectionEnd - region->GetStartMeasure() + 1);
 }
 
-// One more than the largest region number (compared as signed values, from 0).
-uint16_t NextRegionNumber(const FCMeasureNumberRegions& regions) {
-  int16_t largest = 0;
-  for (int32_t i = 0; i < regions.GetCount(); ++i) {
-    largest = std::max(largest, static_cast<int16_t>(regions.GetItemAt(i)->GetRegionNumber()));
+// A new region takes a region number that neither a region nor a number placed by hand
+// carries: a deleted region leaves its numbers placed by hand, which would otherwise move, show
+// or hide the new region's numbers.
+template <typename Collection>
+int16_t LargestRegionNumber(const Collection& items, int16_t largest) {
+  for (int32_t i = 0; i < items.GetCount(); ++i) {
+    largest = std::max(largest, static_cast<int16_t>(items.GetItemAt(i)->GetRegionNumber()));
   }
-  return static_cast<uint16_t>(largest + 1);
+  return largest;
 }
 
-bool HasRegionNumber(const FCMeasureNumberRegions& regions, uint16_t number) {
-  for (int32_t i = 0; i < regions.GetCount(); ++i) {
-    if (regions.GetItemAt(i)->GetRegionNumber() == number) return true;
+template <typename Collection>
+bool HasRegionNumber(const Collection& items, uint16_t number) {
+  for (int32_t i = 0; i < items.GetCount(); ++i) {
+    if (items.GetItemAt(i)->GetRegionNumber() == number) return true;
   }
   return false;
+}
+
+// One more than the largest region number in use (compared as signed values, from 0).
+uint16_t NextRegionNumber(const FCMeasureNumberRegions& regions, const FCSeparateMeasureNumbers& numbers) {
+  return static_cast<uint16_t>(LargestRegionNumber(numbers, LargestRegionNumber(regions, 0)) + 1);
 }
 
 // The whole document's last measure; 0 without measures.
@@ -126,14 +134,16 @@ bool RelinkSeparateMeasureNumbers(FCSeparateMeasureNumbers* numbers, FCMusicRegi
   return true;
 }
 
-bool CreateDefaultRegion(FCMusicRegion* selection, const FCMeasureNumberRegions& regions) {
+bool CreateDefaultRegion(FCMusicRegion* selection, const FCMeasureNumberRegions& regions,
+                         const FCSeparateMeasureNumbers& numbers) {
   FCFontInfo font;
   FCFontPrefs prefs;
   if (prefs.LoadPrefs(kMeasureNumberFontPrefs)) prefs.GetFontInfo(&font);
 
   FCMeasureNumberRegion region;
   // Hand-placed numbers find their region by this number: it must be the new region's alone.
-  region.SetRegionNumber(HasRegionNumber(regions, 1) ? NextRegionNumber(regions) : 1);
+  const bool oneInUse = HasRegionNumber(regions, 1) || HasRegionNumber(numbers, 1);
+  region.SetRegionNumber(oneInUse ? NextRegionNumber(regions, numbers) : 1);
   region.SetStartMeasure(selection->GetStartMeasure());
   int32_t last = selection->GetEndMeasure();
   if (last == DocumentEndMeasure()) last = std::max<int32_t>(last, kOpenEndLastMeasure);
@@ -233,19 +243,19 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
     const FCMeasureNumberRegion* region = regions.GetItemAt(i);
     overlapped = region->GetStartMeasure() <= to && region->GetEndMeasure() >= from;
   }
-  if (!overlapped) return CreateDefaultRegion(selection, regions);
+  DocumentNumbers numbers;
+  if (!overlapped) return CreateDefaultRegion(selection, regions, *numbers.Get());
 
   FCMusicRegion inside;
   FCMusicRegion after;
   ScoreArea(&inside, from, to);
   ScoreArea(&after, static_cast<int16_t>(to + 1), DocumentEndMeasure());
-  DocumentNumbers numbers;
   const auto startOffset = static_cast<int16_t>(GetTaskSetting(TaskSetting::CreateStartNumber) - 1);
   // A selection up to the document's end leaves no measure after it: the part of a region
   // beyond the document stays with the selection's piece, which keeps numbering measures added
   // later, rather than becoming a region that starts past the last measure.
   const bool reachesEnd = SelectionReachesDocumentEnd(selection);
-  uint16_t newNumber = NextRegionNumber(regions);
+  uint16_t newNumber = NextRegionNumber(regions, *numbers.Get());
   bool split = false;
   // The pieces a split makes never hold the selection and reach beyond it, so one walk over
   // the regions as loaded finds every region to split, in list order.
