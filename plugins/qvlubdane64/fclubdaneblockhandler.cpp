@@ -77,8 +77,11 @@ bool FCPartProcessor::Check(bool ok) {
 float FCPartProcessor::SpacingRatio() const { return static_cast<float>(mSpacingPrefs.GetScalingRatio()); }
 
 int32_t FCPartProcessor::LimitWidth(int32_t width) const {
-  if (width > mSpacingPrefs.GetMaxMeasureWidth()) width = mSpacingPrefs.GetMaxMeasureWidth();
-  if (width < mSpacingPrefs.GetMinMeasureWidth()) width = mSpacingPrefs.GetMinMeasureWidth();
+  // A limit of 0 or less is none, as the host's own note spacing reads it.
+  const int32_t maximum = mSpacingPrefs.GetMaxMeasureWidth();
+  const int32_t minimum = mSpacingPrefs.GetMinMeasureWidth();
+  if (maximum > 0 && width > maximum) width = maximum;
+  if (minimum > 0 && width < minimum) width = minimum;
   return width;
 }
 

@@ -56,7 +56,8 @@ class FCPartProcessor : public FCIteratorHandler {
  private:
   // The spacing ratio of the preferences.
   float SpacingRatio() const;
-  // Within the document's limits, the minimum winning when they cross.
+  // Within the document's limits, the minimum winning when they cross; a limit of 0 or less
+  // does not apply.
   int32_t LimitWidth(int32_t width) const;
   // Notes a refused write; answers ok.
   bool Check(bool ok);

@@ -159,6 +159,9 @@ mmrestprefs width=300 adjustment=0 autoupdate=0
       {"minwidth=0 maxwidth=1440", false, {320, 480, 720, 320, 320, 320, 320}, 390},
       {"minwidth=0 maxwidth=1440", true, {320, 480, 720, 320, 320, 320, 320}, 300},
       {"minwidth=400 maxwidth=350", false, {400, 400, 400, 400, 400, 400, 400}, 400},
+      // A limit of 0 is none.
+      {"minwidth=0 maxwidth=0", false, {320, 480, 720, 320, 320, 320, 320}, 390},
+      {"minwidth=350 maxwidth=0", false, {350, 480, 720, 350, 350, 350, 350}, 390},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(DocumentLoads(measures + "spacing scaling ratio=1.5 refduration=1024 refwidth=100 " + c.limits + "\n"));
@@ -167,6 +170,98 @@ mmrestprefs width=300 adjustment=0 autoupdate=0
     EXPECT_EQ(Widths(7), c.widths) << c.limits;
     EXPECT_EQ(Rest(4).width, c.rest) << c.limits << (c.durations ? " by durations" : " by measures");
   }
+}
+
+// The clef gap of a rest alone in its system, before a clef change on the measure after it:
+// drawn while the rest's threshold flag is clear or its measure count is at most the threshold,
+// skipped for a rest of width 0 and where the change has no gap or its clef is hidden, sized by
+// the change's own percent where it has one, and reckoned past 32 bits, where a rest that has
+// room enough keeps its word.
+TEST_F(RestSpacing, TheClefGapFollowsTheThresholdAndTheClefsFlags) {
+  const struct {
+    const char* rest;    // width and words of the rest over measures 1 and 2
+    const char* change;  // the clef change at measure 3: clef, flags, percent
+    int adjustment;
+  } cases[] = {
+      // 75% of 44 EVPUs is 33: -3000000 x 33 / 300 / 10000.
+      {"width=300", "3 0 0", -33},
+      {"width=300 +10=2 +22=1", "3 0 0", -33},  // two measures, threshold 2
+      {"width=300 +10=1 +22=1", "3 0 0", 0},    // two measures, threshold 1
+      {"width=300 +10=1", "3 0 0", -33},        // threshold 1 without the flag
+      {"width=0", "3 0 0", 0},
+      {"width=300", "3 0x10 0", 0},
+      {"width=300", "3 1 0", 0},
+      {"width=300", "3 0x20 200", -88},  // 88 EVPUs at 200%
+      // 3000 x -2000 x 10000 passes 32 bits: 20000 EVPUs are room enough.
+      {"width=3000 +18=-2000", "3 0 0", -2000},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(DocumentLoads(std::string(R"(measure 1 time 4/4 key C +0=240
+measure 2 +0=240
+measure 3 +0=240
+select slots 1-1 m1-m3
+
+part 0 staves 1
+
+staff 1
+  m3: w C4
+
+record SDGF 1,3,0 = )") + c.change + R"( 0 0 0 0
+record ot13 65534,0 = 0 0 75 0 0 0
+
+system 1 m1-m3 staves 1 +14=10000
+mmrest m1-m2 )" + c.rest + "\n" + kRestSpacingPrefs));
+    Run(lubdane::kModeRedistribute);
+    EXPECT_EQ(Rest(1).adjustment, c.adjustment) << c.rest << ", clef change " << c.change;
+  }
+}
+
+// The empty measure right after a multimeasure rest is no part of it: it shares its width with
+// the next empty measure.
+TEST_F(RestSpacing, TheMeasureAfterARestIsNotInIt) {
+  ASSERT_TRUE(DocumentLoads(std::string(R"(measure 1 time 4/4 key C +0=240
+measure 2 +0=240
+measure 3 time 2/4 +0=300
+measure 4 time 4/4 +0=300
+select slots 1-1 m1-m4
+
+part 0 staves 1
+
+staff 1
+
+system 1 m1-m4 staves 1
+mmrest m1-m2 width=300
+)") + kRestSpacingPrefs));
+  ASSERT_TRUE(Run(lubdane::kModeRedistribute));
+  EXPECT_EQ(Widths(4), (std::vector<int>{240, 240, 240, 360}));
+}
+
+// A selection of the middle two measures of a system: only they are respaced, by the host's
+// spacing of those two alone, and keep the width they had together.
+TEST_F(RestSpacing, NonRestMeasuresKeepToTheSelection) {
+  ASSERT_TRUE(DocumentLoads(std::string(R"(measure 1 time 4/4 key C +0=300
+measure 2 +0=500
+measure 3 +0=200
+measure 4 +0=400
+select slots 1-1 m2-m3
+
+part 0 staves 1
+
+staff 1
+  m1: q C4  q D4  h E4
+  m2: e C4  e D4  q E4  h F4
+  m3: w C4
+  m4: h C4  h D4
+
+system 1 m1-m4 staves 1
+)") + kRestSpacingPrefs));
+  ASSERT_TRUE(Run(lubdane::kModeNonRestMeasures));
+  const std::vector<int> widths = Widths(4);
+  EXPECT_EQ(widths[0], 300);
+  EXPECT_EQ(widths[1] + widths[2], 700);
+  EXPECT_NE(widths[1], 500) << "the selected measures were respaced";
+  EXPECT_EQ(widths[3], 400);
+  EXPECT_EQ(testhost::MenuCommands(), (std::vector<int32_t>{12106}));
 }
 
 // Three selected systems: each system's music measures are respaced alone and scaled back to
