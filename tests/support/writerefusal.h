@@ -1,6 +1,7 @@
-// A host that refuses one record write by its place: the n-th save, create or delete of any
-// tag (counted from 1 after RefuseWrite) answers 0 and changes nothing; every other call goes
-// through to the test host. RefuseWrite routes the binding through it.
+// A host that refuses a record write by its place: the n-th save, create or delete of any tag
+// (counted from 1 after RefuseWrite) answers 0 and changes nothing, and so, when asked, does
+// every one after it; every other call goes through to the test host. RefuseWrite routes the
+// binding through it.
 #ifndef QV_TESTS_WRITEREFUSAL_H
 #define QV_TESTS_WRITEREFUSAL_H
 
@@ -13,9 +14,13 @@
 namespace writerefusal {
 
 inline int gRefusedWrite = 0;
+inline bool gRefuseLater = false;
 inline int gWrites = 0;
 
-inline bool Refused() { return ++gWrites == gRefusedWrite; }
+inline bool Refused() {
+  ++gWrites;
+  return gRefusedWrite > 0 && (gWrites == gRefusedWrite || (gRefuseLater && gWrites > gRefusedWrite));
+}
 
 inline int16_t Save(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
   using Host = int16_t (*)(uint32_t, void*, void*, uint32_t, uint32_t);
@@ -45,9 +50,11 @@ inline void* Lookup(const char* name) {
 
 }  // namespace writerefusal
 
-// From now on the n-th record write is refused (0: none is); the count starts again.
-inline void RefuseWrite(int n) {
+// From now on the n-th record write is refused (0: none is), and with andLater every one after
+// it too; the count starts again.
+inline void RefuseWrite(int n, bool andLater = false) {
   writerefusal::gRefusedWrite = n;
+  writerefusal::gRefuseLater = andLater;
   writerefusal::gWrites = 0;
   FXBindingResetForTests(&writerefusal::Lookup);
 }

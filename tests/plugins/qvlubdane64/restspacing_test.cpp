@@ -3,6 +3,8 @@
 // (mode 2), over the selection or every linked part, and what a refused write leaves.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -17,15 +19,76 @@
 #include "hostbinding.h"
 #include "hostfixture.h"
 #include "lubdanesettings.h"
+#include "startup.h"
 #include "testhost/menus.h"
 #include "testhost/records.h"
 #include "testhost/score.h"
+#include "writerefusal.h"
 
 namespace {
 
 constexpr char kRestSpacingPrefs[] = R"(
 spacing scaling ratio=1.5 refduration=1024 refwidth=100 minwidth=0 maxwidth=1440
 mmrestprefs width=300 adjustment=0 autoupdate=1
+)";
+
+// Three selected systems of music measures, one with an empty measure, and a fourth with one
+// music measure.
+constexpr char kNonRestDocument[] = R"(measure 1 time 4/4 key C +0=300
+measure 2 +0=500
+measure 3 +0=200
+measure 4 +0=200
+measure 5 +0=400
+measure 6 +0=100
+measure 7 +0=333
+measure 8 +0=250
+measure 9 +0=250
+select slots 1-1 m1-m9
+
+part 0 staves 1
+
+staff 1
+  m1: q C4  q D4  h E4
+  m2: e C4  e D4  q E4  h F4
+  m3: w C4
+  m4: q C4  q D4  h E4
+  m5: h C4  h D4
+  m6: q C4  q D4  q E4  q F4
+  m8: w C4
+
+system 1 m1-m2 staves 1
+system 2 m3-m4 staves 1
+system 3 m5-m7 staves 1
+system 4 m8-m9 staves 1
+)";
+
+// The score's second staff holds music in every measure; part 1 shows only the empty first
+// staff. Both have rests of two and four measures.
+constexpr char kPartsDocument[] = R"(measure 1 time 4/4 key C +0=240
+measure 2 +0=240
+measure 3 +0=240
+measure 4 +0=240
+measure 5 +0=240
+measure 6 +0=240
+
+part 0 staves 1 2
+part 1 staves 1
+
+staff 1
+staff 2
+  m1: w C4
+  m2: w C4
+  m3: w C4
+  m4: w C4
+  m5: w C4
+  m6: w C4
+
+system 1 m1-m6 staves 1 2
+system 1 part 1 m1-m6 staves 1
+mmrest m1-m2 width=300
+mmrest m3-m6 width=300
+mmrest m1-m2 part 1 width=300
+mmrest m3-m6 part 1 width=300
 )";
 
 class RestSpacing : public SettingsHostTest<InitSettings> {
@@ -269,33 +332,7 @@ system 1 m1-m4 staves 1
 // music measure only and is left as it was, without the host's respacing. The selection
 // stays.
 TEST_F(RestSpacing, NonRestMeasuresKeepEachSystemsWidth) {
-  ASSERT_TRUE(DocumentLoads(std::string(R"(measure 1 time 4/4 key C +0=300
-measure 2 +0=500
-measure 3 +0=200
-measure 4 +0=200
-measure 5 +0=400
-measure 6 +0=100
-measure 7 +0=333
-measure 8 +0=250
-measure 9 +0=250
-select slots 1-1 m1-m9
-
-part 0 staves 1
-
-staff 1
-  m1: q C4  q D4  h E4
-  m2: e C4  e D4  q E4  h F4
-  m3: w C4
-  m4: q C4  q D4  h E4
-  m5: h C4  h D4
-  m6: q C4  q D4  q E4  q F4
-  m8: w C4
-
-system 1 m1-m2 staves 1
-system 2 m3-m4 staves 1
-system 3 m5-m7 staves 1
-system 4 m8-m9 staves 1
-)") + kRestSpacingPrefs));
+  ASSERT_TRUE(DocumentLoads(std::string(kNonRestDocument) + kRestSpacingPrefs));
   const auto selection = testhost::Selection();
   ASSERT_TRUE(Run(lubdane::kModeNonRestMeasures));
   const std::vector<int> widths = Widths(9);
@@ -314,32 +351,7 @@ system 4 m8-m9 staves 1
 // part shows only the empty first staff, so its measures are empty where the score's are not.
 // The part in view is the score again afterwards.
 TEST_F(RestSpacing, PartScopesSpaceEachLinkedPartsOwnRests) {
-  const std::string document = std::string(R"(measure 1 time 4/4 key C +0=240
-measure 2 +0=240
-measure 3 +0=240
-measure 4 +0=240
-measure 5 +0=240
-measure 6 +0=240
-
-part 0 staves 1 2
-part 1 staves 1
-
-staff 1
-staff 2
-  m1: w C4
-  m2: w C4
-  m3: w C4
-  m4: w C4
-  m5: w C4
-  m6: w C4
-
-system 1 m1-m6 staves 1 2
-system 1 part 1 m1-m6 staves 1
-mmrest m1-m2 width=300
-mmrest m3-m6 width=300
-mmrest m1-m2 part 1 width=300
-mmrest m3-m6 part 1 width=300
-)") + kRestSpacingPrefs;
+  const std::string document = std::string(kPartsDocument) + kRestSpacingPrefs;
   gLubdaneOptions.useMMDurationSpacing = false;
   for (const int32_t scope : {lubdane::kScopePartsOnly, lubdane::kScopeScoreAndParts}) {
     ASSERT_TRUE(DocumentLoads(document));
@@ -407,6 +419,79 @@ mmrest m2-m3 width=300
   ASSERT_TRUE(DocumentLoads(document));
   EXPECT_FALSE(Run(lubdane::kModeRedistribute));
   EXPECT_TRUE(DocumentIs(document));
+}
+
+// Each write of a run refused alone: with an edit block the cancelled block, without one the
+// run itself, putting back every record it changed, leaves the document as it was.
+TEST_F(RestSpacing, ARefusedWriteAnywhereLeavesTheDocumentAsItWas) {
+  const struct {
+    const char* name;
+    const char* document;
+    int32_t mode;
+    int32_t scope;
+  } runs[] = {
+      {"redistributed over the parts", kPartsDocument, lubdane::kModeRedistribute, lubdane::kScopeScoreAndParts},
+      {"new values over the parts", kPartsDocument, lubdane::kModeNewValues, lubdane::kScopeScoreAndParts},
+      {"non-rest measures", kNonRestDocument, lubdane::kModeNonRestMeasures, lubdane::kScopeRegion},
+  };
+  gLubdaneOptions.useMMDurationSpacing = false;
+  for (const auto& run : runs) {
+    const std::string document = std::string(run.document) + kRestSpacingPrefs;
+    testhost::Reset();
+    ASSERT_TRUE(DocumentLoads(document));
+    RefuseWrite(0);
+    ASSERT_TRUE(Run(run.mode, run.scope)) << run.name;
+    const int writes = WritesMade();
+    for (int refused = 1; refused <= writes; ++refused) {
+      for (const bool block : {true, false}) {
+        SCOPED_TRACE(std::string(run.name) + ", refused write " + std::to_string(refused) +
+                     (block ? "" : " without an edit block"));
+        testhost::Reset();
+        ASSERT_TRUE(DocumentLoads(document));
+        testhost::SetRefuseEditBlocks(!block);
+        RefuseWrite(refused);
+        EXPECT_FALSE(Run(run.mode, run.scope));
+        EXPECT_TRUE(DocumentIs(document));
+      }
+    }
+  }
+}
+
+// A host that goes on refusing while the run puts its changes back: the user is told what stays
+// changed.
+TEST_F(RestSpacing, WithoutAnEditBlockWhatCannotBePutBackIsTold) {
+#ifndef _WIN32
+  GTEST_SKIP() << "the native build links no resources";
+#endif
+  // The test program carries the plug-in's string table.
+  FCSetLibraryModule(GetModuleHandleA(nullptr));
+  const std::string document = std::string(R"(measure 1 time 2/4 key C +0=300
+measure 2 time 4/4 +0=300
+select slots 1-1 m1-m2
+
+part 0 staves 1
+
+staff 1
+
+system 1 m1-m2 staves 1
+)") + kRestSpacingPrefs;
+  ASSERT_TRUE(DocumentLoads(document));
+  RefuseWrite(0);
+  ASSERT_TRUE(Run(lubdane::kModeNewValues));
+  const int writes = WritesMade();
+  // Measure 2's width is refused, and so is every write after it.
+  ASSERT_TRUE(DocumentLoads(document));
+  testhost::SetRefuseEditBlocks(true);
+  RefuseWrite(writes, true);
+  gLubdaneOptions.spacingMode = lubdane::kModeNewValues;
+  FCLubdaneBlockHandler handler(nullptr);
+  const FCString name("Lubdane");
+  EXPECT_FALSE(RunInEditBlock(&handler, &name));
+  FCString told;
+  told.SetString(&handler.GetLeftChanges());
+  EXPECT_EQ(std::string(told.GetCStr()),
+            "The spacing stopped at a change the document did not accept. The host had opened no edit block to undo "
+            "the run, and these stay changed: the multi-measure rest options, measure 1.");
 }
 
 }  // namespace
