@@ -97,7 +97,9 @@ void FCPartProcessor::Remember(__FCBaseData* record, uint32_t nameString) {
       return;
     }
   }
-  if (__FCBaseData* copy = record->Clone()) mRemembered.push_back({part, std::unique_ptr<__FCBaseData>(copy), nameString, false});
+  if (__FCBaseData* copy = record->Clone()) {
+    mRemembered.push_back({part, std::unique_ptr<__FCBaseData>(copy), nameString, false});
+  }
 }
 
 bool FCPartProcessor::TurnOffAutoUpdate() {
@@ -388,13 +390,13 @@ void FCPartProcessor::RedistributeNonRestMeasures(const FCMusicRegion& systemReg
   if (music.GetCount() <= 1) return;
   int64_t total = 0;
   for (int32_t i = 0; i < music.GetCount(); ++i) total += music.GetItemWidth(i);
-  // The host's note spacing over this system's measures alone, so that the systems done
-  // before keep the widths they were given; then the user's selection again.
   // The host's spacing changes widths too: every measure and rest of the span is remembered
   // before it.
   for (int32_t i = 0; i < music.GetCount(); ++i) Remember(music.GetMeasureAt(i), lubdane::kMeasureName);
   for (int32_t i = 0; i < emptyMeasures.GetCount(); ++i) Remember(emptyMeasures.GetMeasureAt(i), lubdane::kMeasureName);
   for (int32_t i = 0; i < rests.GetCount(); ++i) Remember(rests.GetRestAt(i), lubdane::kRestName);
+  // The host's note spacing over this system's measures alone, so that the systems done
+  // before keep the widths they were given; then the user's selection again.
   FCMusicRegion selection;
   selection.SetCurrentSelection();
   FCMusicRegion measures;
