@@ -38,7 +38,7 @@ class FCNote : public __FCBase {
   // The note's letter, 'A' to 'G', in the key of its cell; 0 for a rest and without an entry.
   char CalcLetter();
   // The written note's semitones from its letter: the alteration word plus the key
-  // signature's sharp or flat on the letter; 0 for a rest and in a key of another kind.
+  // signature's sharps or flats on the letter; 0 for a rest and in a key of another kind.
   int16_t CalcAlteration();
   // The octave number of the note (4 from middle C up, moved by the general preferences'
   // octave word) in the key, offset steps higher; 0 without a key.
@@ -52,11 +52,12 @@ class FCNote : public __FCBase {
   char CalcWrittenLetter();
   // Half steps of the note's accidentals (1 one sharp, -2 a double flat) in the key of its
   // cell, or as written on a staff that transposes in the first form when transposed; 0 for a
-  // rest and in a key of another kind.
+  // rest. A key of another kind counts as C major, as the host reads it.
   int16_t CalcAccidentals(bool transposed);
   // The pitch name, letter, accidentals ("#"s or "b"s) and octave ("A#4", "Dbb-1"), in the key
-  // (null: the key of the note's cell). Written asks for the pitch as written on a staff that
-  // transposes in the first form, unless the document writes notes at sounding pitch.
+  // (null: the key of the note's cell; a key of another kind is named as C major). Written asks
+  // for the pitch as written on a staff that transposes in the first form, unless the document
+  // writes notes at sounding pitch.
   void GetPitchName(FCString* out, FCKeySignature* key, bool written);
   // Sets displacement and raise/lower from such a name (one "x" or "X" also a double sharp; no
   // octave reads as octave 0), read as GetPitchName writes it; false, with the note unchanged,
