@@ -317,15 +317,20 @@ void FCNote::CalcPitchText(FCString* out, const FCKeySignature* key) {
   out->AppendInteger(CalcOctave(key, 0));
 }
 
-bool FCNote::WrittenTransposition(bool written, int32_t* keyAlteration, int32_t* interval) {
+bool FCNote::WrittenTransposition(bool written, bool* transposed, int32_t* keyAlteration, int32_t* interval) {
+  *transposed = false;
   *keyAlteration = 0;
   *interval = 0;
-  if (!written || !mEntry) return false;
+  if (!written || !mEntry) return true;
   FCPartScopePrefs scope;
   // Notes written at sounding pitch: written and sounding names are one.
-  if (scope.LoadPrefs(1) && scope.GetWord() != 0) return false;
+  if (scope.LoadPrefs(1) && scope.GetWord() != 0) return true;
   FCCurrentStaffSpec spec;
-  if (!spec.LoadForEntry(mEntry) || !spec.IsTransposed() || spec.IsSecondTranspositionForm()) return false;
+  // Without the staff's settings the written pitch is not known: it is never taken for the
+  // sounding one.
+  if (!spec.LoadForEntry(mEntry)) return false;
+  if (!spec.IsTransposed() || spec.IsSecondTranspositionForm()) return true;
+  *transposed = true;
   *keyAlteration = spec.GetTranspositionKeyAlteration();
   *interval = spec.GetTranspositionInterval();
   return true;
@@ -373,9 +378,10 @@ void FCNote::GetPitchName(FCString* out, FCKeySignature* key, bool written) {
     key = cell->GetKeySignature();
   }
   if (!key) return;
+  bool transposed = false;
   int32_t keyAlteration = 0;
   int32_t interval = 0;
-  const bool transposed = WrittenTransposition(written, &keyAlteration, &interval);
+  if (!WrittenTransposition(written, &transposed, &keyAlteration, &interval)) return;
   FCKeySignature shown;
   SetNamingKey(&shown, key);
   if (transposed) shown.SetKeyOffset(static_cast<int16_t>(keyAlteration));
@@ -394,9 +400,10 @@ bool FCNote::SetPitchFromName(FCString* text, FCKeySignature* key, bool written)
     key = cell->GetKeySignature();
   }
   if (!key) return false;
+  bool transposed = false;
   int32_t keyAlteration = 0;
   int32_t interval = 0;
-  const bool transposed = WrittenTransposition(written, &keyAlteration, &interval);
+  if (!WrittenTransposition(written, &transposed, &keyAlteration, &interval)) return false;
   FCKeySignature shown;
   SetNamingKey(&shown, key);
   if (transposed) shown.SetKeyOffset(static_cast<int16_t>(keyAlteration));
