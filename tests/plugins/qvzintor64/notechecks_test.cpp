@@ -114,6 +114,8 @@ TEST_F(NoteChecks, KeyChanges) {
   off.checks &= ~zcheck::kKeySigRestate;
   EXPECT_EQ(ScanMeasures(document, 1, 1, 9, 9, off), Rows()) << "without the check";
   ScanOptions nearby;
+  nearby.range = 1;
+  EXPECT_EQ(ScanMeasures(document, 1, 1, 9, 9, nearby), restated) << "the change lies at the courtesy range's edge";
   nearby.range = 0;
   EXPECT_EQ(ScanMeasures(document, 1, 1, 9, 9, nearby), Rows()) << "the change lies outside the courtesy range";
 }
