@@ -78,17 +78,22 @@ int32_t PlaceInOrder(int32_t value) {
 
 }  // namespace
 
-bool FCKeySignature::HasSharpOnStep(int32_t letter) const {
-  if (letter < 0 || letter > 6) return false;
+int32_t FCKeySignature::CalcAlterationOnStep(int32_t letter) const {
+  if (letter < 0 || letter > 6) return 0;
   const int32_t sharps = CalcSharps();
-  return sharps > 0 && PlaceInOrder(2 * letter + 5) <= sharps;
+  const int32_t flats = CalcFlats();
+  const int32_t count = sharps > 0 ? sharps : flats;
+  if (count <= 0) return 0;
+  const int32_t place = sharps > 0 ? PlaceInOrder(2 * letter + 5) : PlaceInOrder(17 - 2 * letter);
+  if (place > count) return 0;
+  // Past seven the order starts again: G sharp major sharpens F twice.
+  const int32_t times = (count - place) / 7 + 1;
+  return sharps > 0 ? times : -times;
 }
 
-bool FCKeySignature::HasFlatOnStep(int32_t letter) const {
-  if (letter < 0 || letter > 6) return false;
-  const int32_t flats = CalcFlats();
-  return flats > 0 && PlaceInOrder(17 - 2 * letter) <= flats;
-}
+bool FCKeySignature::HasSharpOnStep(int32_t letter) const { return CalcAlterationOnStep(letter) > 0; }
+
+bool FCKeySignature::HasFlatOnStep(int32_t letter) const { return CalcAlterationOnStep(letter) < 0; }
 
 void FCKeySignature::GetKeyName(FCString* out) const {
   out->SetCStr("");

@@ -43,6 +43,10 @@ class FCKeySignature : public __FCBaseData {
   int32_t CalcTonicLetter() const;
   // Steps of the tonic above C: 0 (C) to 6 (B); -1 for a key of another kind.
   int32_t CalcTonicStep() const;
+  // Half steps the signature puts on the letter (0 A to 6 G): one per sharp, minus one per
+  // flat, counted round the order past seven (2 for F in G sharp major); 0 for a key of another
+  // kind.
+  int32_t CalcAlterationOnStep(int32_t letter) const;
   // Whether the key sharpens, or flattens, the letter (0 A to 6 G).
   bool HasSharpOnStep(int32_t letter) const;
   bool HasFlatOnStep(int32_t letter) const;

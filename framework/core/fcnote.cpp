@@ -196,7 +196,21 @@ int32_t DisplacementOf(const NoteName& name, int32_t tonic, int32_t base) {
 
 // The raise/lower that gives the name's accidentals against the key's signature on its letter.
 int32_t AlterationAgainst(const NoteName& name, const FCKeySignature* key) {
-  return name.accidentals + (key->HasFlatOnStep(name.letter) ? 1 : 0) - (key->HasSharpOnStep(name.letter) ? 1 : 0);
+  return name.accidentals - key->CalcAlterationOnStep(name.letter);
+}
+
+// The key a note is named in, with the key's offset: the key itself, or C major for a key of
+// another kind, which the host reads as C major (no signature, displacement 0 at C4).
+void SetNamingKey(FCKeySignature* named, const FCKeySignature* key) {
+  named->CopyDataFrom(const_cast<FCKeySignature*>(key));
+  if (!named->IsStandardKey()) named->SetKeyCode(0);
+}
+
+// The letter (0 A to 6 G) from which the note's displacement counts in the key.
+int32_t NamingTonic(const FCKeySignature* key) {
+  FCKeySignature named;
+  SetNamingKey(&named, key);
+  return named.CalcTonicLetter();
 }
 
 }  // namespace
@@ -209,9 +223,10 @@ bool FCNote::SetPitchFromString(FCString* text) {
   // Percussion staves name their notes in C major.
   FCKeySignature cMajor;
   FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
-  const FCKeySignature* key = spec.IsPercussion() ? &cMajor : cell.GetKeySignature();
-  SetDisplacement(static_cast<int16_t>(DisplacementOf(name, key->CalcTonicLetter(), OctaveBase())));
-  SetRaiseLower(static_cast<int16_t>(AlterationAgainst(name, key)));
+  FCKeySignature key;
+  SetNamingKey(&key, spec.IsPercussion() ? &cMajor : cell.GetKeySignature());
+  SetDisplacement(static_cast<int16_t>(DisplacementOf(name, key.CalcTonicLetter(), OctaveBase())));
+  SetRaiseLower(static_cast<int16_t>(AlterationAgainst(name, &key)));
   return true;
 }
 
@@ -259,7 +274,7 @@ FCOctaveBaseHold::~FCOctaveBaseHold() {
 char FCNote::CalcLetter() {
   if (!mEntry || mEntry->IsRest()) return 0;
   FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
-  return static_cast<char>('A' + FloorMod(GetDisplacement() + cell.GetKeySignature()->CalcTonicLetter(), 7));
+  return static_cast<char>('A' + FloorMod(GetDisplacement() + NamingTonic(cell.GetKeySignature()), 7));
 }
 
 int16_t FCNote::CalcAlteration() {
@@ -271,14 +286,13 @@ int16_t FCNote::CalcAlteration() {
 int16_t FCNote::AlterationIn(const FCKeySignature* key) const {
   if ((mEntry && mEntry->IsRest()) || !key || !key->IsStandardKey()) return 0;
   const int32_t letter = FloorMod(GetDisplacement() + key->CalcTonicLetter(), 7);
-  const int32_t signature = (key->HasSharpOnStep(letter) ? 1 : 0) - (key->HasFlatOnStep(letter) ? 1 : 0);
-  return static_cast<int16_t>(GetRaiseLower() + signature);
+  return static_cast<int16_t>(GetRaiseLower() + key->CalcAlterationOnStep(letter));
 }
 
 int16_t FCNote::CalcOctave(const FCKeySignature* key, int16_t offset) {
   if (!key) return 0;
   const int32_t base = OctaveBase();
-  const int32_t tonic = key->CalcTonicLetter();
+  const int32_t tonic = NamingTonic(key);
   // Steps from C of octave 0; the floor keeps the octaves below 0 whole.
   const int32_t steps = (4 + base) * 7 + tonic + offset + GetDisplacement() - kLetterC;
   return static_cast<int16_t>(FloorDiv(steps, 7) + (tonic < kLetterC ? 1 : 0));
@@ -291,7 +305,7 @@ void FCNote::CalcPitchText(FCString* out, const FCKeySignature* key) {
     cell = std::make_unique<FCCell>(mEntry->GetMeasure(), mEntry->GetStaff());
     key = cell->GetKeySignature();
   }
-  const int32_t tonic = key ? key->CalcTonicLetter() : 0;
+  const int32_t tonic = key ? NamingTonic(key) : 0;
   out->SetCStr("");
   out->AppendCharacter(static_cast<char16_t>('A' + FloorMod(GetDisplacement() + tonic, 7)));
   const int16_t alteration = AlterationIn(key);
@@ -303,29 +317,20 @@ void FCNote::CalcPitchText(FCString* out, const FCKeySignature* key) {
   out->AppendInteger(CalcOctave(key, 0));
 }
 
-namespace {
-
-// The first count letters of the order of sharps (F, C, G, D, ...; first 5, step 4) or of
-// flats (B, E, A, ...; first 1, step 3), counted on round the seven letters, that are letter.
-int32_t CountInOrder(int32_t count, int32_t first, int32_t step, int32_t letter) {
-  int32_t found = 0;
-  for (int32_t j = 0; j < count; ++j) {
-    if ((first + step * j) % 7 == letter) ++found;
-  }
-  return found;
-}
-
-}  // namespace
-
-bool FCNote::WrittenTransposition(bool written, int32_t* keyAlteration, int32_t* interval) {
+bool FCNote::WrittenTransposition(bool written, bool* transposed, int32_t* keyAlteration, int32_t* interval) {
+  *transposed = false;
   *keyAlteration = 0;
   *interval = 0;
-  if (!written || !mEntry) return false;
+  if (!written || !mEntry) return true;
   FCPartScopePrefs scope;
   // Notes written at sounding pitch: written and sounding names are one.
-  if (scope.LoadPrefs(1) && scope.GetWord() != 0) return false;
+  if (scope.LoadPrefs(1) && scope.GetWord() != 0) return true;
   FCCurrentStaffSpec spec;
-  if (!spec.LoadForEntry(mEntry) || !spec.IsTransposed() || spec.IsSecondTranspositionForm()) return false;
+  // Without the staff's settings the written pitch is not known: it is never taken for the
+  // sounding one.
+  if (!spec.LoadForEntry(mEntry)) return false;
+  if (!spec.IsTransposed() || spec.IsSecondTranspositionForm()) return true;
+  *transposed = true;
   *keyAlteration = spec.GetTranspositionKeyAlteration();
   *interval = spec.GetTranspositionInterval();
   return true;
@@ -335,7 +340,7 @@ char FCNote::CalcWrittenLetter() {
   if (!mEntry || mEntry->IsRest()) return 0;
   FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
   FCKeySignature key;
-  key.CopyDataFrom(cell.GetKeySignature());
+  SetNamingKey(&key, cell.GetKeySignature());
   FCCurrentStaffSpec spec;
   if (spec.LoadForEntry(mEntry) && spec.IsTransposed() && !spec.IsSecondTranspositionForm()) {
     key.SetKeyOffset(static_cast<int16_t>(spec.GetTranspositionKeyAlteration()));
@@ -355,20 +360,13 @@ int16_t FCNote::CalcAccidentals(bool transposed) {
 }
 
 int16_t FCNote::AccidentalsIn(const FCKeySignature* key, bool transposed, int32_t keyAlteration) {
-  if ((mEntry && mEntry->IsRest()) || !key || !key->IsStandardKey()) return 0;
+  if ((mEntry && mEntry->IsRest()) || !key) return 0;
   // The key as the note is read: the key given, or the written key of a transposing staff.
   FCKeySignature shown;
-  shown.CopyDataFrom(const_cast<FCKeySignature*>(key));
+  SetNamingKey(&shown, key);
   shown.SetKeyOffset(static_cast<int16_t>(key->GetKeyOffset() + (transposed ? keyAlteration : 0)));
   const int32_t letter = FloorMod(GetDisplacement() + shown.CalcTonicLetter(), 7);
-  const auto count = static_cast<int8_t>(key->GetKey() & 0xFF);
-  int32_t sharps = count > 0 ? count : 0;
-  if (transposed) sharps = (sharps == 0 ? -key->CalcFlats() : sharps) + keyAlteration;
-  if (sharps > 0) return static_cast<int16_t>(GetRaiseLower() + CountInOrder(sharps, 5, 4, letter));
-  int32_t flats = key->CalcFlats();
-  if (transposed) flats = (flats == 0 ? -key->CalcSharps() : flats) - keyAlteration;
-  if (flats > 0) return static_cast<int16_t>(GetRaiseLower() - CountInOrder(flats, 1, 3, letter));
-  return GetRaiseLower();
+  return static_cast<int16_t>(GetRaiseLower() + shown.CalcAlterationOnStep(letter));
 }
 
 void FCNote::GetPitchName(FCString* out, FCKeySignature* key, bool written) {
@@ -380,13 +378,14 @@ void FCNote::GetPitchName(FCString* out, FCKeySignature* key, bool written) {
     key = cell->GetKeySignature();
   }
   if (!key) return;
+  bool transposed = false;
   int32_t keyAlteration = 0;
   int32_t interval = 0;
-  const bool transposed = WrittenTransposition(written, &keyAlteration, &interval);
-  const int16_t saved = key->GetKeyOffset();
-  if (transposed) key->SetKeyOffset(static_cast<int16_t>(keyAlteration));
-  out->AppendCharacter(static_cast<char16_t>('A' + FloorMod(GetDisplacement() + key->CalcTonicLetter(), 7)));
-  key->SetKeyOffset(saved);
+  if (!WrittenTransposition(written, &transposed, &keyAlteration, &interval)) return;
+  FCKeySignature shown;
+  SetNamingKey(&shown, key);
+  if (transposed) shown.SetKeyOffset(static_cast<int16_t>(keyAlteration));
+  out->AppendCharacter(static_cast<char16_t>('A' + FloorMod(GetDisplacement() + shown.CalcTonicLetter(), 7)));
   const int16_t accidentals = AccidentalsIn(key, transposed, keyAlteration);
   for (int16_t i = 0; i < std::abs(accidentals); ++i) out->AppendCStr(accidentals < 0 ? "b" : "#");
   out->AppendInteger(CalcOctave(key, static_cast<int16_t>(interval)));
@@ -401,15 +400,16 @@ bool FCNote::SetPitchFromName(FCString* text, FCKeySignature* key, bool written)
     key = cell->GetKeySignature();
   }
   if (!key) return false;
+  bool transposed = false;
   int32_t keyAlteration = 0;
   int32_t interval = 0;
-  const bool transposed = WrittenTransposition(written, &keyAlteration, &interval);
-  const int16_t saved = key->GetKeyOffset();
-  if (transposed) key->SetKeyOffset(static_cast<int16_t>(keyAlteration));
-  const int32_t alteration = AlterationAgainst(name, key);
-  key->SetKeyOffset(saved);
+  if (!WrittenTransposition(written, &transposed, &keyAlteration, &interval)) return false;
+  FCKeySignature shown;
+  SetNamingKey(&shown, key);
+  if (transposed) shown.SetKeyOffset(static_cast<int16_t>(keyAlteration));
+  const int32_t alteration = AlterationAgainst(name, &shown);
   // Written pitch lies the staff's interval above the stored pitch.
-  const int32_t displacement = DisplacementOf(name, key->CalcTonicLetter(), OctaveBase()) - interval;
+  const int32_t displacement = DisplacementOf(name, NamingTonic(key), OctaveBase()) - interval;
   SetDisplacement(static_cast<int16_t>(displacement));
   SetRaiseLower(static_cast<int16_t>(alteration));
   return true;

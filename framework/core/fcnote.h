@@ -38,7 +38,7 @@ class FCNote : public __FCBase {
   // The note's letter, 'A' to 'G', in the key of its cell; 0 for a rest and without an entry.
   char CalcLetter();
   // The written note's semitones from its letter: the alteration word plus the key
-  // signature's sharp or flat on the letter; 0 for a rest and in a key of another kind.
+  // signature's sharps or flats on the letter; 0 for a rest and in a key of another kind.
   int16_t CalcAlteration();
   // The octave number of the note (4 from middle C up, moved by the general preferences'
   // octave word) in the key, offset steps higher; 0 without a key.
@@ -52,15 +52,17 @@ class FCNote : public __FCBase {
   char CalcWrittenLetter();
   // Half steps of the note's accidentals (1 one sharp, -2 a double flat) in the key of its
   // cell, or as written on a staff that transposes in the first form when transposed; 0 for a
-  // rest and in a key of another kind.
+  // rest. A key of another kind counts as C major, as the host reads it.
   int16_t CalcAccidentals(bool transposed);
   // The pitch name, letter, accidentals ("#"s or "b"s) and octave ("A#4", "Dbb-1"), in the key
-  // (null: the key of the note's cell). Written asks for the pitch as written on a staff that
-  // transposes in the first form, unless the document writes notes at sounding pitch.
+  // (null: the key of the note's cell; a key of another kind is named as C major). Written asks
+  // for the pitch as written on a staff that transposes in the first form, unless the document
+  // writes notes at sounding pitch; empty when the staff's settings cannot be read for it.
   void GetPitchName(FCString* out, FCKeySignature* key, bool written);
   // Sets displacement and raise/lower from such a name (one "x" or "X" also a double sharp; no
   // octave reads as octave 0), read as GetPitchName writes it; false, with the note unchanged,
-  // for a name that does not begin with "A" to "G" or names an octave outside -5 to 15.
+  // for a name that does not begin with "A" to "G" or names an octave outside -5 to 15, and
+  // for written pitch whose staff settings cannot be read.
   bool SetPitchFromName(FCString* name, FCKeySignature* key, bool written);
   // Whether the host shows the note's accidental: from host 0x12000000 the host's own answer
   // (its entry metrics draw it; false when it gives none), below it the note's shown flag.
@@ -91,10 +93,11 @@ class FCNote : public __FCBase {
   void SetTieStart(bool on);
 
  private:
-  // Whether written pitch differs from stored pitch at the note: written asked for, the
-  // document not written at sounding pitch, the staff transposed in the first form; then its
-  // key alteration and interval (else both 0).
-  bool WrittenTransposition(bool written, int32_t* keyAlteration, int32_t* interval);
+  // Whether written pitch differs from stored pitch at the note (transposed): written asked
+  // for, the document not written at sounding pitch, the staff transposed in the first form;
+  // then its key alteration and interval (else both 0). False when written pitch is asked for
+  // and the staff's settings at the note cannot be read.
+  bool WrittenTransposition(bool written, bool* transposed, int32_t* keyAlteration, int32_t* interval);
 
   bool mDeleted = false;
   int32_t mIndex;

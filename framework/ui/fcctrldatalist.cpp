@@ -40,6 +40,8 @@ void FCCtrlDataList::ApplyCachedState() {
 void FCCtrlDataList::CacheLiveState() {
   FCControl::CacheLiveState();
   mSelectedRow = GetSelectedRow();
+  // The dialog opened again selects it.
+  mSelectionSet = true;
 }
 
 FCDataListRow* FCCtrlDataList::OnRowCheckChanged(int32_t row, bool checked) {

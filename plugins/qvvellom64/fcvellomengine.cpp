@@ -85,7 +85,13 @@ bool FCVellomEngine::Iterate(__FCBase* item) {
   const bool written = !mSounding;
   if (written) {
     FCCurrentStaffSpec spec;
-    if (spec.LoadForEntry(entry) && spec.IsSecondTranspositionForm()) return true;
+    // Without the staff's settings neither its form nor its written pitch is known: the run
+    // fails rather than read the notes as sounding.
+    if (!spec.LoadForEntry(entry)) {
+      mRefused = true;
+      return false;
+    }
+    if (spec.IsSecondTranspositionForm()) return true;
   }
   for (int32_t p = 0; p < mPairs->GetCount(); ++p) {
     FCVellomNode* pair = mPairs->GetItemAt(p);
@@ -155,7 +161,8 @@ bool FCVellomBlockHandler::Execute() {
     FCOctaveBaseHold octaveBase;
     browser.ForEachCellInRegion(&engine, &region);
   }
-  // A change the host would not keep, or a key it would not give, fails the whole run.
+  // A change the host would not keep, or a key or staff settings it would not give, fails the
+  // whole run.
   if (engine.GetRefused() || browser.GetFrameSaveRefused()) return false;
   if (mRespace && engine.GetChanged()) RespaceSelectedMeasures();
   return true;

@@ -22,13 +22,15 @@ class FCVellomEngine : public FCIteratorHandler {
   // (notes named in another key would be changed wrongly).
   bool PrepareIteration(FCCell* cell) override;
   // Changes the notes of the entry whose names (letter and accidentals) equal a pair's From
-  // to the pair's To, in the octave the direction gives; always true.
+  // to the pair's To, in the octave the direction gives; false, ending the run, when written
+  // pitch is asked for and the host will not give the staff's settings at the entry.
   bool Iterate(__FCBase* item) override;
   // Saves the frames of the cell that hold a changed note, each once; the others are left.
   void EndIteration() override;
 
   bool GetChanged() const { return mChanged; }
-  // Whether the host refused to keep a changed frame, or to give a cell's key.
+  // Whether the host refused to keep a changed frame, or to give a cell's key or the staff
+  // settings written pitch needs.
   bool GetRefused() const { return mRefused; }
 
  private:
@@ -46,7 +48,7 @@ class FCVellomBlockHandler : public __FCUndoBlockHandler {
       : mPairs(pairs), mSounding(sounding), mRespace(respace), mUI(ui) {}
 
   // False when no region is selected (after telling the user) and when the host refused to
-  // keep a changed frame or to give a cell's key; else true.
+  // keep a changed frame or to give a cell's key or staff settings; else true.
   bool Execute() override;
 
  private:

@@ -428,6 +428,7 @@ void FCVellomWindow::SaveCurrentSet() {
 }
 
 void FCVellomWindow::WritePitchLists() {
-  // The sets in memory keep the change; the user learns that the file does not.
-  if (!SavePitchLists()) mUI->ShowErrorC(kPitchListUnwritten, "QV Vellom");
+  // The sets in memory keep the change; the user learns that the file does not, where there
+  // is a settings folder to keep it in.
+  if (!SavePitchLists() && HostHasSettingsFolder()) mUI->ShowErrorC(kPitchListUnwritten, "QV Vellom");
 }

@@ -140,6 +140,8 @@ void LoadPitchLists() {
   delete pairs;
 }
 
+bool HostHasSettingsFolder() { return gHostVersion >= kSettingsFolderHost; }
+
 bool SavePitchLists() {
   FCTextFileStream* stream = OpenPitchListFile();
   bool written = stream->OpenWrite();

@@ -40,6 +40,9 @@ void SaveSettings(const __FCUserWindow* window);
 FCTextFileStream* OpenPitchListFile();
 // The saved sets become those of the pitch list file (none when it cannot be read).
 void LoadPitchLists();
+// Whether the host keeps a settings folder (hosts from 0x19000000); on older hosts the saved
+// sets live in memory only.
+bool HostHasSettingsFolder();
 // Rewrites the pitch list file from the saved sets; false, with the file left as it was, when
 // it cannot be written (no settings folder, a read-only or held file).
 bool SavePitchLists();

@@ -107,6 +107,9 @@ void FCMainWindow::CreateWindowControls() {
   mReferenceLabel = AddStatic(kReferenceLabel);
   mReferenceDetail = AddStatic(kReferenceDetail);
   mFindings = new FCResultDataList(kFindings);
+  // The list view shows its check boxes before a reopened dialog re-inserts the rows: turned on
+  // after them, they would clear every row's check.
+  mFindings->SetCheckBoxes(true);
   AddControl(mFindings);
   mRespaceBox = AddCheckbox(kRespace);
   mScanButton->SetCommandKind(kCommandOK);
@@ -131,7 +134,6 @@ void FCMainWindow::OnInit() {
   FillProfilePopup();
   FillLayerList();
   mFindings->EnableFullRowSelect();
-  mFindings->EnableCheckBoxes();
   for (int32_t c = 0; c < kFindingColumns; ++c) {
     FCString title(kColumnTitles[c]);
     mFindings->AddColumn(&title, static_cast<float>(mSettings.columnWidths[c]));

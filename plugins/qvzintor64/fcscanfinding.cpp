@@ -17,6 +17,10 @@ void FormatFindingAccidental(const FCScanFinding* finding, FCString* out) {
     if (last < u'0' || last > u'9') break;
     --length;
   }
+  // The octave goes whole: a minus sign before its digits too ("F-1").
+  if (length > 0 && length < out->GetLength() && out->GetCharacterAt(static_cast<int64_t>(length - 1)) == u'-') {
+    --length;
+  }
   out->DeleteCharacters(length, out->GetLength() - length);
   if (!out->IsEmpty()) out->DeleteLeadingChars(1);
   if (out->IsEmpty()) out->SetCStr("n");

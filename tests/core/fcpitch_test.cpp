@@ -3,6 +3,7 @@
 // MIDI keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "documents.h"
@@ -21,7 +22,8 @@ using testhost::RecordBytes;
 using testhost::Tag;
 
 TEST(KeySignatures, TonicStepsAndAlteredLetters) {
-  // Letters: 0 A, 1 B, 2 C, 3 D, 4 E, 5 F, 6 G.
+  // Letters: 0 A, 1 B, 2 C, 3 D, 4 E, 5 F, 6 G; a letter altered twice is listed twice (keys
+  // beyond seven sharps or flats).
   const struct {
     uint16_t code;
     int32_t tonic;
@@ -32,6 +34,7 @@ TEST(KeySignatures, TonicStepsAndAlteredLetters) {
       {0x0100, 5, "", ""},          {0x01FF, 1, "", "B"},          {0x0007, 0, "FCGDAEB", ""},
       {0x00F9, 0, "", "BEADGCF"},   {0x0004, 2, "FCGD", ""},       {0x00FD, 2, "", "BEA"},
       {0x0103, 3, "FCG", ""},       {0x01F9, 5, "", "BEADGCF"},    {0x4000, -1, "", ""},
+      {0x0008, 4, "FCGDAEBF", ""},  {0x00F6, 2, "", "BEADGCFBEA"}, {0x000E, 0, "FCGDAEBFCGDAEB", ""},
   };
   for (const auto& c : cases) {
     FCKeySignature key;
@@ -42,10 +45,12 @@ TEST(KeySignatures, TonicStepsAndAlteredLetters) {
       const char name = static_cast<char>('A' + letter);
       const std::string sharps = c.sharpened;
       const std::string flats = c.flattened;
-      EXPECT_EQ(key.HasSharpOnStep(letter), inRange && sharps.find(name) != std::string::npos)
-          << std::hex << c.code << " " << letter;
-      EXPECT_EQ(key.HasFlatOnStep(letter), inRange && flats.find(name) != std::string::npos)
-          << std::hex << c.code << " " << letter;
+      const auto times = [&](const std::string& letters) {
+        return inRange ? static_cast<int32_t>(std::count(letters.begin(), letters.end(), name)) : 0;
+      };
+      EXPECT_EQ(key.CalcAlterationOnStep(letter), times(sharps) - times(flats)) << std::hex << c.code << " " << letter;
+      EXPECT_EQ(key.HasSharpOnStep(letter), times(sharps) > 0) << std::hex << c.code << " " << letter;
+      EXPECT_EQ(key.HasFlatOnStep(letter), times(flats) > 0) << std::hex << c.code << " " << letter;
     }
   }
 }

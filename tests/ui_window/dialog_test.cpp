@@ -139,8 +139,7 @@ TEST_F(DialogTest, CachedStateIsPushedDrivenAndReadBack) {
   EXPECT_EQ(SendDlgItemMessageW(dialog, kPopup, CB_GETCURSEL, 0, 0), 1);
   EXPECT_EQ(SendDlgItemMessageW(dialog, kListBox, LB_GETCURSEL, 0, 0), 2);
   EXPECT_EQ(SendDlgItemMessageW(dialog, kDataList, LVM_GETITEMCOUNT, 0, 0), 3);
-  // Only what was set before the first opening is pushed again: the list's selection was not.
-  EXPECT_EQ(SendDlgItemMessageW(dialog, kDataList, LVM_GETSELECTIONMARK, 0, 0), -1);
+  EXPECT_EQ(SendDlgItemMessageW(dialog, kDataList, LVM_GETSELECTIONMARK, 0, 0), 2);
   EXPECT_EQ(ListView_GetCheckState(GetDlgItem(dialog, kDataList), 0), TRUE);
   EXPECT_EQ(SelectedTreeText(dialog, kTree), u"Wind 3");
   // Showing an open window only brings it forward.

@@ -51,13 +51,16 @@ struct PitchNameStaff {
   bool soundingScope;
 };
 
-// Every letter with up to two sharps or flats at the edges of the octaves, in three keys, on a
-// plain staff, a staff a major second down, one two octaves down, one transposing in the second
+// Every letter with up to two sharps or flats at the edges of the octaves, in keys of up to seven
+// sharps or flats, in keys beyond them (whose signatures sharpen or flatten a letter twice) and
+// in a key of another kind (named as C major, as the host reads it), on a plain staff, a staff a
+// major second down, one a major second up, one two octaves down, one transposing in the second
 // form and a transposing staff of a document written at sounding pitch: each note is named as
 // stored and as written, and each name read back gives the note again.
 TEST_F(PitchName, NamesRoundTripOnEveryTransposition) {
   const PitchNameStaff staves[] = {{"plain", "0", 0, 0, false},
                           {"major second down", "0x0042", 1, 2, false},
+                          {"major second up", "0x0FFE", -1, -2, false},
                           {"two octaves down", "0x0380", 14, 24, false},
                           {"second form", "0x2005", 0, 0, false},
                           {"sounding-pitch score", "0x0042", 0, 0, true}};
@@ -67,7 +70,9 @@ TEST_F(PitchName, NamesRoundTripOnEveryTransposition) {
       for (int accidentals = -2; accidentals <= 2; ++accidentals) names.push_back({step, accidentals, octave});
     }
   }
-  for (const char* key : {"C", "Ab", "E"}) {
+  // Ten sharps and ten flats, and seven of each, which the staves a major second away write
+  // in nine.
+  for (const char* key : {"C", "Ab", "E", "C#", "Cb", "0x000A", "0x00F6", "0x4000"}) {
     for (const PitchNameStaff& staff : staves) {
       std::string text = "measure 1 time " + std::to_string(names.size()) + "/4 key " + key + "\nstaff 1 +20=" +
                          staff.word + "\n  m1:";

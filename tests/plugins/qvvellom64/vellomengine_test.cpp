@@ -84,6 +84,13 @@ TEST_F(VellomEngine, PairsChangeMatchingNotes) {
       {"down on a staff two octaves down", " +20=0x0380", "w C4", {{"C", "D", D}}, false, "w D3", true},
       {"closest on a staff two octaves down", " +20=0x0380", "w C4", {{"C", "Bb", C}}, false, "w Bb3", true},
       {"written skips the second form", " +20=0x2005", "w C4", {{"C", "D", U}}, false, "w C4", false},
+      // Names read back only in octaves -5 to 15: a note beyond them keeps its pitch (and counts
+      // as changed); a direction may still take a note there.
+      {"down to the lowest octave", "", "w D-5", {{"D", "C", D}}, true, "w C-5", true},
+      {"below the lowest octave", "", "w D-6", {{"D", "C", D}}, true, "w D-6", true},
+      {"up in the highest octave", "", "w C15", {{"C", "D", U}}, true, "w D15", true},
+      {"above the highest octave", "", "w C16", {{"C", "D", U}}, true, "w C16", true},
+      {"up out of the highest octave", "", "w B15", {{"B", "C", U}}, true, "w C16", true},
   };
   for (const auto& row : rows) {
     ASSERT_TRUE(DocumentLoads(EngineDocument(row.staff, row.before))) << row.what;

@@ -51,6 +51,9 @@ TEST_F(NoteChecks, EachKindWithItsTexts) {
       {"a note tied from the one before, and notes showing theirs", OneStaff("  m1: h. r  q F#4~\n  m2: q F#4{flags=0xA0010000}  q F4!  h r\n"), {},
        {"Staff #1 | M 1: L 1: #2 | F#4 | Note is missing accidental. | # * | checked"}},
       {"a percussion staff", "measure 1 time 4/4 key C\n\nstaff 1 +10=0x2000\n  m1: q F#4  q F4  h r\n", {}, {}},
+      // Named from C, as the host reads the key; such a key alters no note of its own.
+      {"a key of another kind", "measure 1 time 4/4 key 0x4000\n\nstaff 1\n  m1: q Bb4  h. r\n", {},
+       {"Staff #1 | M 1: L 1: #1 | B4 | Note is missing accidental. | n * | checked"}},
   };
   for (const Case& c : cases) {
     FCMusicRegion region;
@@ -111,6 +114,8 @@ TEST_F(NoteChecks, KeyChanges) {
   off.checks &= ~zcheck::kKeySigRestate;
   EXPECT_EQ(ScanMeasures(document, 1, 1, 9, 9, off), Rows()) << "without the check";
   ScanOptions nearby;
+  nearby.range = 1;
+  EXPECT_EQ(ScanMeasures(document, 1, 1, 9, 9, nearby), restated) << "the change lies at the courtesy range's edge";
   nearby.range = 0;
   EXPECT_EQ(ScanMeasures(document, 1, 1, 9, 9, nearby), Rows()) << "the change lies outside the courtesy range";
 }
