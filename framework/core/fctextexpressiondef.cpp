@@ -119,10 +119,6 @@ void FCTextExpressionDef::SetTempoUnit(int16_t unit) { SetWord(kTempoUnitOffset,
 uint16_t FCTextExpressionDef::GetCategoryWord() const { return Word(kTextDefCategoryOffset); }
 void FCTextExpressionDef::SetCategoryWord(uint16_t word) { SetWord(kTextDefCategoryOffset, word); }
 
-bool FCTextExpressionDef::LoadNext() {
-  return GetItemNo() < kLastItem && LoadItem(static_cast<uint16_t>(GetItemNo() + 1));
-}
-
 FCString* FCTextExpressionDef::CreateTextString() {
   auto* text = new FCString;
   FCTextBlock block;

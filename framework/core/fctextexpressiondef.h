@@ -41,8 +41,6 @@ class FCTextExpressionDef : public __FCNoInciOther {
   // Deletes the definition and its enclosure; the text stays. The definition is restored when
   // it cannot be deleted.
   bool DeepDelete() override;
-  // The next item number, without asking the host which exists.
-  bool LoadNext() override;
   // A copy of the text in a new text block, the enclosure and the definition under the item.
   bool DeepSaveAs(uint16_t item) override;
 

@@ -165,11 +165,13 @@ TEST_P(TextExpressionDef, DescriptionStopsAtTheEndOfTheRecord) {
   EXPECT_EQ(DescriptionOf(def), u"abcd");
 }
 
-TEST_P(TextExpressionDef, LoadingAllStopsAtTheFirstMissingNumber) {
-  for (int64_t item : {1, 2, 4}) ASSERT_TRUE(testhost::PutRecord(kExpressionDefTag, {item}, RecordBytes(GetParam().minimum, 0)));
+// Deleted definitions leave gaps, also before the first: every definition is found.
+TEST_P(TextExpressionDef, LoadingAllFindsEveryDefinitionAcrossGaps) {
+  for (int64_t item : {2, 3, 5}) ASSERT_TRUE(testhost::PutRecord(kExpressionDefTag, {item}, RecordBytes(GetParam().minimum, 0)));
   FCTextExpressionDefs defs;
-  EXPECT_EQ(defs.LoadAll(), 2);
-  EXPECT_EQ(defs.GetItemAt(1)->GetItemNo(), 2);
+  ASSERT_EQ(defs.LoadAll(), 3);
+  EXPECT_EQ(defs.GetItemAt(0)->GetItemNo(), 2);
+  EXPECT_EQ(defs.GetItemAt(2)->GetItemNo(), 5);
 }
 
 TEST_P(TextExpressionDef, AssignToCategoryTakesOnlyAPositiveID) {
