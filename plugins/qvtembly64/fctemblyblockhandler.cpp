@@ -39,7 +39,8 @@ FCPerformanceMod* TemblyRecordOf(FCPerformanceMods* records, const FCNote* note)
   return TemblyRecordOf(records, static_cast<uint16_t>(note->GetNoteID()));
 }
 
-bool EntryHasNoteID(FCNoteEntry* entry, uint16_t noteID) {
+// The entry has a note of that id.
+bool TemblyEntryHasNoteID(FCNoteEntry* entry, uint16_t noteID) {
   for (int32_t i = 0; i < entry->GetCount(); ++i) {
     if (static_cast<uint16_t>(entry->GetItemAt(i)->GetNoteID()) == noteID) return true;
   }
@@ -56,7 +57,7 @@ void LoadTemblyRecords(FCNoteEntry* entry, FCPerformanceMods* records) {
   int32_t found = 0;
   while (found < entry->GetCount() && incident <= 0x7FFF &&
          record.LoadEntryInciFrom(entry->GetEntryNumber(), static_cast<int16_t>(incident))) {
-    if (EntryHasNoteID(entry, record.GetNoteID()) && !TemblyRecordOf(records, record.GetNoteID())) ++found;
+    if (TemblyEntryHasNoteID(entry, record.GetNoteID()) && !TemblyRecordOf(records, record.GetNoteID())) ++found;
     record.SetNoteEntry(entry);
     records->Add(record.Clone());
     incident = record.GetIncident() + 1;
