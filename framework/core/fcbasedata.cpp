@@ -169,6 +169,12 @@ void __FCNoInciOther::SetItemKey(uint16_t item, uint16_t second) {
   SetRecordWord(GetKey(), 2, second);
 }
 
+bool __FCNoInciOther::LoadFirst() {
+  if (LoadItem(1)) return true;
+  SetItemKey(0, 0);
+  return LoadNext();
+}
+
 bool __FCNoInciOther::LoadItem(uint16_t item) {
   SetItemKey(item, 0);
   return Load();

@@ -114,7 +114,9 @@ class __FCNoInciOther : public __FCOther {
  public:
   const char* ClassName() const override { return "__FCNoInciOther"; }
   bool Reload() override;
-  bool LoadFirst() override { return LoadItem(1); }
+  // Item 1, else the first item the host has after it: deleting items leaves gaps, also at the
+  // front.
+  bool LoadFirst() override;
 
   virtual bool LoadItem(uint16_t item);
   virtual bool SaveAs(uint16_t item);

@@ -30,8 +30,20 @@ bool FCTextBlock::DeepDelete() {
   FCRawText text;
   text.SetCustomTag(kRawTextTagHigh | GetTextType());
   text.SetItemNo(GetRawTextNumber());
-  FX_DeleteEData(text.GetEDataTag(), text.GetKey(), text.GetEDataVersion());
+  // A raw text that is not there is nothing to delete.
+  if (text.Load() && !IsRawTextShared() && !text.DeleteData()) return false;
   return DeleteData();
+}
+
+bool FCTextBlock::IsRawTextShared() {
+  FCTextBlock other;
+  for (bool found = other.LoadFirst(); found; found = other.LoadNext()) {
+    if (other.GetItemNo() != GetItemNo() && other.GetTextType() == GetTextType() &&
+        other.GetRawTextNumber() == GetRawTextNumber()) {
+      return true;
+    }
+  }
+  return false;
 }
 
 uint16_t FCTextBlock::GetRawTextNumber() const { return GetRecordWord(mRecord, kRawTextOffset); }

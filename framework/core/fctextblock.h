@@ -25,7 +25,8 @@ class FCTextBlock : public __FCNoInciOther {
   uint32_t GetEDataTag() override { return 0x534F5458; }  // 'SOTX'
   uint32_t GetDataSize() override { return kSize; }
   void CopyDataFrom(__FCBaseData* other) override;
-  // Deletes the block's raw text, then the block; the result is the block's.
+  // Deletes the block's raw text, unless another block of its text type names it, then the
+  // block. False when the host refuses either delete; after a refused raw text the block stays.
   bool DeepDelete() override;
 
   uint16_t GetRawTextNumber() const;
@@ -46,6 +47,9 @@ class FCTextBlock : public __FCNoInciOther {
   static FCString* CreateDisplayNameStringOf(uint16_t block, uint16_t ownerStaff);
 
  private:
+  // Another block of the document names this block's raw text.
+  bool IsRawTextShared();
+
   uint8_t mRecord[kSize] = {};
 };
 

@@ -119,10 +119,6 @@ void FCTextExpressionDef::SetTempoUnit(int16_t unit) { SetWord(kTempoUnitOffset,
 uint16_t FCTextExpressionDef::GetCategoryWord() const { return Word(kTextDefCategoryOffset); }
 void FCTextExpressionDef::SetCategoryWord(uint16_t word) { SetWord(kTextDefCategoryOffset, word); }
 
-bool FCTextExpressionDef::LoadNext() {
-  return GetItemNo() < kLastItem && LoadItem(static_cast<uint16_t>(GetItemNo() + 1));
-}
-
 FCString* FCTextExpressionDef::CreateTextString() {
   auto* text = new FCString;
   FCTextBlock block;
@@ -149,9 +145,18 @@ bool FCTextExpressionDef::SaveNewTextBlock(const FCString* text) {
   return true;
 }
 
-bool FCTextExpressionDef::DeleteTextBlock() {
-  FCTextBlock block;
-  return block.LoadItem(GetTextBlockNumber()) && block.DeepDelete();
+bool FCTextExpressionDef::DeleteTextBlock() { return DeleteUnsharedTextBlock(GetTextBlockNumber(), GetItemNo()); }
+
+bool FCTextExpressionDef::DeleteReplacedTextBlock(uint16_t block) { return DeleteUnsharedTextBlock(block, 0); }
+
+bool FCTextExpressionDef::DeleteUnsharedTextBlock(uint16_t block, uint16_t except) {
+  FCTextBlock loaded;
+  if (!loaded.LoadItem(block)) return true;
+  FCTextExpressionDef other;
+  for (bool found = other.LoadFirst(); found; found = other.LoadNext()) {
+    if (other.GetItemNo() != except && other.GetTextBlockNumber() == block) return true;
+  }
+  return loaded.DeepDelete();
 }
 
 FCEnclosure* FCTextExpressionDef::CreateEnclosure() {
@@ -222,7 +227,8 @@ bool FCTextExpressionDef::DeepDelete() {
   if (Save()) {
     deleted = DeleteData();
     if (deleted) {
-      if (enclosure) enclosure->DeleteData();
+      // A refused enclosure fails the delete; the definition stays deleted.
+      if (enclosure && !enclosure->DeleteData()) deleted = false;
     } else {
       SetValue(remembered);
       SetFlags(remembered ? GetFlags() | kValueSet : GetFlags() & static_cast<uint16_t>(~kValueSet));

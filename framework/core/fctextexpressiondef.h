@@ -38,11 +38,9 @@ class FCTextExpressionDef : public __FCNoInciOther {
   // The smallest record while the description is empty.
   uint64_t GetLoadedSize() override;
   void CopyDataFrom(__FCBaseData* other) override;
-  // Deletes the definition and its enclosure; the text stays. The definition is restored when
-  // it cannot be deleted.
+  // Deletes the definition and its enclosure; the text stays (DeleteTextBlock). The definition
+  // is restored when it cannot be deleted; false too when the enclosure cannot.
   bool DeepDelete() override;
-  // The next item number, without asking the host which exists.
-  bool LoadNext() override;
   // A copy of the text in a new text block, the enclosure and the definition under the item.
   bool DeepSaveAs(uint16_t item) override;
 
@@ -51,8 +49,13 @@ class FCTextExpressionDef : public __FCNoInciOther {
   // Stores the text as a new raw text and text block that the definition then uses; the
   // definition itself is not saved.
   bool SaveNewTextBlock(const FCString* text);
-  // Deletes the definition's text block and its raw text; the result is the block's.
+  // Deletes the definition's text block with its raw text, unless another definition shows
+  // the block. True when nothing is left to delete: a block that is not there, or that another
+  // definition shows, counts as done; false when the host refuses a delete.
   bool DeleteTextBlock();
+  // The same for a block the definition no longer shows, such as the one SaveNewTextBlock
+  // replaced, once the definition is saved: it stays while any definition shows it.
+  bool DeleteReplacedTextBlock(uint16_t block);
   // The enclosure, when the definition has one that loads; the caller owns it.
   FCEnclosure* CreateEnclosure();
   // Takes the category's id and its six values; false, with nothing changed, for a category
@@ -87,6 +90,9 @@ class FCTextExpressionDef : public __FCNoInciOther {
  private:
   // The smallest record: the fixed part and an empty description.
   static uint32_t MinimumSize();
+  // Deletes the block with its raw text when it exists and no definition but the one of item
+  // `except` (0: none) shows it.
+  static bool DeleteUnsharedTextBlock(uint16_t block, uint16_t except);
   bool IsDescriptionEmpty() const;
   uint8_t* Record() const { return static_cast<uint8_t*>(GetDataPointer()); }
   // 0 when there is no record.

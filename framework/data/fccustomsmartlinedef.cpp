@@ -48,12 +48,23 @@ bool FCCustomSmartLineDef::DeepDelete() {
   uint16_t texts[kTextCount];
   for (int which = 0; which < kTextCount; ++which) texts[which] = GetTextNumber(which);
   if (!DeleteData()) return false;
+  bool deleted = true;
   for (const uint16_t number : texts) {
-    if (number == 0) continue;
+    if (number == 0 || IsTextNamed(number)) continue;
     FCRawText raw;
     raw.SetCustomTag(kTextTag);
     raw.SetItemNo(number);
-    if (raw.Load()) raw.DeleteData();
+    if (raw.Load() && !raw.DeleteData()) deleted = false;
   }
-  return true;
+  return deleted;
+}
+
+bool FCCustomSmartLineDef::IsTextNamed(uint16_t number) {
+  FCCustomSmartLineDef line;
+  for (bool found = line.LoadFirst(); found; found = line.LoadNext()) {
+    for (int which = 0; which < kTextCount; ++which) {
+      if (line.GetTextNumber(which) == number) return true;
+    }
+  }
+  return false;
 }

@@ -23,8 +23,8 @@ class FCCustomSmartLineDef : public __FCNoInciOther {
   uint32_t GetEDataVersion() override;
   uint32_t GetDataSize() override { return kRecordSize; }
   void CopyDataFrom(__FCBaseData* other) override;
-  // Deletes the definition, then each of its texts that loads; false when the host refuses the
-  // definition's delete.
+  // Deletes the definition, then each of its texts that loads and that no other line names;
+  // false when the host refuses one of these deletes (a refused definition keeps its texts).
   bool DeepDelete() override;
 
   // The raw-text number of text 0 to 4; 0 for any other.
@@ -38,6 +38,9 @@ class FCCustomSmartLineDef : public __FCNoInciOther {
   static constexpr uint32_t kTextTag = 0x74787373;  // 'txss'
 
  private:
+  // A line of the document names the raw text among its texts.
+  static bool IsTextNamed(uint16_t number);
+
   uint8_t mLayouts[2][kRecordSize] = {};
   int mLayout;  // 1: the layout of hosts from 0x11000000
 };

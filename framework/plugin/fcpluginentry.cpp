@@ -28,11 +28,10 @@ void FillField8(char* field, const FCString& text) {
   field[fxentry::kMenuTextField - 1] = 0;
 }
 
-// The text, cut to maxUnits units, and a zero unit; the units after it stay as the host gave
-// them.
-void FillField16(unsigned char* field, const FCString& text, int32_t maxUnits) {
-  const uint64_t limit = static_cast<uint64_t>(std::min<int32_t>(maxUnits, fxentry::kMenuUnitsField - 1));
-  const uint64_t units = std::min(text.GetLength(), limit);
+// The text, cut as the 8-bit field cuts it, and a zero unit; the units after it stay as the
+// host gave them.
+void FillField16(unsigned char* field, const FCString& text) {
+  const uint64_t units = std::min<uint64_t>(text.GetLength(), fxentry::kMenuTextField - 1);
   for (uint64_t i = 0; i <= units; ++i) {
     const char16_t unit = i < units ? text.GetCharacterAt(static_cast<int64_t>(i)) : 0;
     std::memcpy(field + 2 * i, &unit, sizeof unit);
@@ -70,13 +69,13 @@ int32_t PluginEnumerateTexts(const FCString& menuText, const FCString& descripti
 }
 
 int32_t PluginEnumerateTextsUTF16(const FCString& menuText, const FCString& description, const FCString& shortName,
-                                  int32_t maxUnits, int16_t index, void* record) {
+                                  int16_t index, void* record) {
   if (index != 0 || !record) return 0;
   auto* bytes = static_cast<unsigned char*>(record);
   constexpr int kFieldBytes = 2 * fxentry::kMenuUnitsField;
-  FillField16(bytes, menuText, maxUnits);
-  FillField16(bytes + kFieldBytes, description, maxUnits);
-  FillField16(bytes + 2 * kFieldBytes, shortName, maxUnits);
+  FillField16(bytes, menuText);
+  FillField16(bytes + kFieldBytes, description);
+  FillField16(bytes + 2 * kFieldBytes, shortName);
   SetRegionFlag(bytes + fxentry::kMenuRegionFlag16);
   return 1;
 }
@@ -92,7 +91,7 @@ int32_t PluginEnumerateUTF16(const FCPluginDefinition& plugin, int16_t index, vo
   const FCString menuText(plugin.menuText);
   const FCString description(plugin.description);
   const FCString shortName(plugin.shortName);
-  return PluginEnumerateTextsUTF16(menuText, description, shortName, fxentry::kMenuUnitsField - 1, index, record);
+  return PluginEnumerateTextsUTF16(menuText, description, shortName, index, record);
 }
 
 namespace {

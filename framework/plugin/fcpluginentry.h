@@ -38,12 +38,12 @@ int32_t PluginEnumerate(const FCPluginDefinition& plugin, int16_t index, void* r
 // Index 0 only.
 int32_t PluginEnumerateUTF16(const FCPluginDefinition& plugin, int16_t index, void* record);
 // The same records from texts the plug-in reads at run time: the 8-bit record narrows each
-// unit to its low byte, and each text of the UTF-16 record is cut to maxUnits units (at most
-// the field less its zero).
+// unit to its low byte. Both records cut each text to the 63 characters the 8-bit field holds
+// before its zero, so that they carry the same texts.
 int32_t PluginEnumerateTexts(const FCString& menuText, const FCString& description, const FCString& shortName,
                              int16_t index, void* record);
 int32_t PluginEnumerateTextsUTF16(const FCString& menuText, const FCString& description, const FCString& shortName,
-                                  int32_t maxUnits, int16_t index, void* record);
+                                  int16_t index, void* record);
 // The same records with 1 in the word after the texts, which asks the host to pass its
 // selected region to Invoke (menu commands that work on the region).
 int32_t PluginEnumerateRegion(const FCPluginDefinition& plugin, int16_t index, void* record);

@@ -1,6 +1,7 @@
 #include "fcinstrumentchanges.h"
 
 #include <memory>
+#include <utility>
 
 #include "fccell.h"
 #include "fcexpression.h"
@@ -11,7 +12,6 @@
 #include "fcstaffstyleassign.h"
 #include "fcstaffstyledef.h"
 #include "fcstring.h"
-#include "fctextblock.h"
 #include "fctextexpressiondef.h"
 #include "fozzicktexts.h"
 #include "hostbinding.h"
@@ -113,18 +113,13 @@ bool FCInstrumentChanges::RemoveStaleInstrumentChanges(FCStaffStyleAssigns* assi
     for (int32_t i = 0; i < expressions->GetCount(); ++i) {
       FCExpression* expression = expressions->GetItemAt(i);
       if (expression->GetStaff() != staff) continue;
-      std::unique_ptr<FCTextExpressionDef> definition(expression->CreateInstrumentChangeDef());
-      if (!definition) continue;
-      if (InstrumentChangeStartsAt(assignments, static_cast<int16_t>(measure))) {
-        // Kept for the creation pass, which updates this expression in place.
-        std::unique_ptr<FCTextExpressionDef>& kept = mKeptDefinitions[{measure, staff}];
-        if (!kept) kept = std::move(definition);
-        continue;
-      }
+      FCTextExpressionDef* definition = MarkedDefinitionOf(expression);
+      // Kept for the creation pass, which updates this expression in place.
+      if (!definition || InstrumentChangeStartsAt(assignments, static_cast<int16_t>(measure))) continue;
       const bool gone = expression->DeleteData();
       // The later incidents of the measure may have moved down.
       MarkChanged(measure);
-      if (!gone || !DeleteDefinitionIfUnused(definition.get())) return Refused();
+      if (!gone || !DeleteDefinitionIfUnused(definition)) return Refused();
       deleted = true;
       break;
     }
@@ -166,6 +161,17 @@ FCExpressions* FCInstrumentChanges::ExpressionsOf(int32_t measure) {
   return expressions.get();
 }
 
+FCTextExpressionDef* FCInstrumentChanges::MarkedDefinitionOf(FCExpression* expression) {
+  if (expression->IsShape()) return nullptr;
+  const uint16_t number = expression->GetDefinitionNumber();
+  auto known = mMarkedDefinitions.find(number);
+  if (known == mMarkedDefinitions.end()) {
+    std::unique_ptr<FCTextExpressionDef> definition(expression->CreateInstrumentChangeDef());
+    known = mMarkedDefinitions.emplace(number, std::move(definition)).first;
+  }
+  return known->second.get();
+}
+
 bool FCInstrumentChanges::DeleteDefinitionIfUnused(FCTextExpressionDef* definition) {
   if (mDocumentLastMeasure < 0) {
     FCMusicRegion document;
@@ -180,31 +186,28 @@ bool FCInstrumentChanges::DeleteDefinitionIfUnused(FCTextExpressionDef* definiti
       if (!expression->IsShape() && expression->GetDefinitionNumber() == definition->GetItemNo()) return true;
     }
   }
-  return definition->DeleteTextBlock() && definition->DeepDelete();
+  if (!definition->DeepDelete() || !definition->DeleteTextBlock()) return false;
+  mMarkedDefinitions.erase(definition->GetItemNo());
+  return true;
 }
 
 bool FCInstrumentChanges::CreateInstrumentChangeExpression(int16_t measure, uint16_t staff, FCString* name) {
   FCCell cell(measure, staff);
   FCExpressions* expressions = ExpressionsOf(measure);
   FCExpression* marked = nullptr;
-  std::unique_ptr<FCTextExpressionDef> definition;
+  FCTextExpressionDef* definition = nullptr;
   for (int32_t i = 0; i < expressions->GetCount() && !marked; ++i) {
     FCExpression* expression = expressions->GetItemAt(i);
     if (expression->GetStaff() != staff) continue;
-    auto kept = mKeptDefinitions.find({measure, staff});
-    if (kept != mKeptDefinitions.end() && kept->second && !expression->IsShape() &&
-        kept->second->GetItemNo() == expression->GetDefinitionNumber()) {
-      definition = std::move(kept->second);
-    } else {
-      definition.reset(expression->CreateInstrumentChangeDef());
-    }
+    definition = MarkedDefinitionOf(expression);
     if (definition) marked = expression;
   }
   // Owned by the measure's expressions once stored.
   std::unique_ptr<FCExpression> added(marked ? nullptr : new FCExpression);
   FCExpression* expression = marked ? marked : added.get();
   const bool reused = marked != nullptr;
-  if (!reused) definition.reset(new FCTextExpressionDef);
+  std::unique_ptr<FCTextExpressionDef> created(reused ? nullptr : new FCTextExpressionDef);
+  if (!reused) definition = created.get();
   const uint16_t oldBlock = reused ? definition->GetTextBlockNumber() : 0;
 
   FCCategoryDef* category = nullptr;
@@ -228,10 +231,9 @@ bool FCInstrumentChanges::CreateInstrumentChangeExpression(int16_t measure, uint
   if (!definition->SaveNewTextBlock(&text)) return Refused();
   definition->SetDescription(&description);
   if (!(reused ? definition->Save() : definition->SaveNew())) return Refused();
-  // The block the definition showed before is no one's any more.
-  if (reused && oldBlock != 0 && oldBlock != definition->GetTextBlockNumber()) {
-    FCTextBlock old;
-    if (old.LoadItem(oldBlock) && !old.DeepDelete()) return Refused();
+  // The block the definition showed before goes, unless another definition shows it too.
+  if (reused && oldBlock != definition->GetTextBlockNumber() && !definition->DeleteReplacedTextBlock(oldBlock)) {
+    return Refused();
   }
   if (definition->GetItemNo() < 1) return Refused();
   const uint16_t flags = static_cast<uint16_t>(expression->GetFlags() & ~FCExpression::kShape);

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <utility>
 
 #include "fcbase.h"
 #include "fccategorydef.h"
@@ -64,7 +63,12 @@ class FCInstrumentChanges : public __FCBase {
   // incidents (MarkChanged).
   FCExpressions* ExpressionsOf(int32_t measure);
   void MarkChanged(int32_t measure) { mExpressions.erase(measure); }
-  // Deletes the definition and its text block when no expression of the document shows it.
+  // The marked definition the expression shows; null for a shape or an unmarked one. Loaded
+  // once a run and shared by every expression that shows it, so that an update of one is the
+  // definition the next one starts from. Owned by the run.
+  FCTextExpressionDef* MarkedDefinitionOf(FCExpression* expression);
+  // Deletes the definition, with its enclosure and its text block, when no expression of the
+  // document shows it.
   bool DeleteDefinitionIfUnused(FCTextExpressionDef* definition);
   FCGroup* FindGroup(uint16_t first, uint16_t last, int16_t startMeasure) const;
   FCGroup* FindGroupNumber(uint16_t number) const;
@@ -86,8 +90,8 @@ class FCInstrumentChanges : public __FCBase {
   FCGroups mGroups;
   std::map<int32_t, std::unique_ptr<FCExpressions>> mExpressions;
   std::map<uint16_t, StyleInfo> mStyles;
-  // The definitions of the marked expressions the removal pass kept, by measure and staff.
-  std::map<std::pair<int32_t, uint16_t>, std::unique_ptr<FCTextExpressionDef>> mKeptDefinitions;
+  // The definitions MarkedDefinitionOf loaded, by number (null: not a marked definition).
+  std::map<uint16_t, std::unique_ptr<FCTextExpressionDef>> mMarkedDefinitions;
 };
 
 #endif

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int32_t kLubdaneMenuUnits = 63;
-
 FCResourceWindow* CreateLubdaneWindow(FCUI* ui) {
   auto* window = new FCLubdaneWindow(ui);
   LoadSettings(window);
@@ -42,6 +40,5 @@ int32_t LubdaneEnumerate(const FCPluginDefinition&, int16_t index, void* record)
 int32_t LubdaneEnumerateUTF16(const FCPluginDefinition&, int16_t index, void* record) {
   if (index != 0) return 0;
   const LubdaneMenuTexts texts;
-  return PluginEnumerateTextsUTF16(texts.menuText, texts.description, texts.shortName, kLubdaneMenuUnits, index,
-                                   record);
+  return PluginEnumerateTextsUTF16(texts.menuText, texts.description, texts.shortName, index, record);
 }

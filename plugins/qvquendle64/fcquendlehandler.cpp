@@ -60,15 +60,6 @@ std::vector<uint16_t> SelectedStaffIds(const FCSystemStaves& scoreList) {
   return ids;
 }
 
-// Deletes set n's name definition with what belongs to it, its text included; true when there
-// was none.
-bool DeepDeleteStaffSetName(uint32_t set) {
-  FCTextExpressionDefs definitions;
-  definitions.LoadAll();
-  FCTextExpressionDef* definition = FindStaffSetDefinition(&definitions, static_cast<int32_t>(set));
-  return !definition || (definition->DeepDelete() && definition->DeleteTextBlock());
-}
-
 }  // namespace
 
 FCQuendleHandler::FCQuendleHandler(const FCString* name, uint32_t set, FCUI* ui, FCMusicRegion* region)
@@ -180,7 +171,7 @@ bool FCQuendleHandler::RemoveRegionStavesFromSet(uint32_t set) {
   }
   if (!removed) return false;
   if (!WriteStaffSet(static_cast<int32_t>(set), &staves, oldCount)) return false;
-  return staves.GetCount() > 0 || DeepDeleteStaffSetName(set);
+  return staves.GetCount() > 0 || ClearStaffSetName(static_cast<int32_t>(set));
 }
 
 bool FCQuendleHandler::MoveStaffSet(uint32_t set, uint32_t other) {
@@ -211,7 +202,7 @@ bool FCQuendleHandler::MoveStaffSet(uint32_t set, uint32_t other) {
 }
 
 bool FCQuendleHandler::DeleteStaffSet(uint32_t set) {
-  if (!DeepDeleteStaffSetName(set)) return false;
+  if (!ClearStaffSetName(static_cast<int32_t>(set))) return false;
   FCSystemStaves staves, none;
   const int32_t count = LoadStaffSet(static_cast<int32_t>(set), &staves);
   return WriteStaffSet(static_cast<int32_t>(set), &none, count);

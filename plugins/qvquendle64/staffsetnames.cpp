@@ -85,7 +85,7 @@ bool ClearStaffSetName(int32_t set) {
   FCTextExpressionDefs definitions;
   definitions.LoadAll();
   FCTextExpressionDef* definition = FindStaffSetDefinition(&definitions, set);
-  return !definition || (definition->DeleteData() && definition->DeleteTextBlock());
+  return !definition || (definition->DeepDelete() && definition->DeleteTextBlock());
 }
 
 }  // namespace quendle

@@ -29,8 +29,8 @@ FCTextExpressionDef* FindStaffSetDefinition(FCTextExpressionDefs* definitions, i
 void GetStaffSetNameOf(FCTextExpressionDef* definition, int32_t set, FCString* out);
 // out = set n's name, every occurrence of its marker removed; unchanged when it has none.
 void ReadStaffSetName(FCString* out, int32_t set);
-// Deletes set n's name definition with its text, which nothing else shows; true when none is
-// left.
+// Deletes set n's name definition with its enclosure, and its text unless another definition
+// shows it; true when none is left.
 bool ClearStaffSetName(int32_t set);
 
 }  // namespace quendle

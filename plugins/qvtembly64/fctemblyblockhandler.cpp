@@ -26,27 +26,42 @@ int32_t TemblyGracesAfter(const FCNoteEntry* entry) {
   return count;
 }
 
-// The entry's records while it carries the flag, incident by incident up to one per note (a
-// gap the host left is passed over); none without the flag.
+// The entry's record for the note id, among those loaded; null when it has none.
+FCPerformanceMod* TemblyRecordOf(FCPerformanceMods* records, uint16_t noteID) {
+  for (int32_t i = 0; i < records->GetCount(); ++i) {
+    FCPerformanceMod* record = records->GetItemAt(i);
+    if (record->GetNoteID() == noteID) return record;
+  }
+  return nullptr;
+}
+
+FCPerformanceMod* TemblyRecordOf(FCPerformanceMods* records, const FCNote* note) {
+  return TemblyRecordOf(records, static_cast<uint16_t>(note->GetNoteID()));
+}
+
+// The entry has a note of that id.
+bool TemblyEntryHasNoteID(FCNoteEntry* entry, uint16_t noteID) {
+  for (int32_t i = 0; i < entry->GetCount(); ++i) {
+    if (static_cast<uint16_t>(entry->GetItemAt(i)->GetNoteID()) == noteID) return true;
+  }
+  return false;
+}
+
+// The entry's records while it carries the flag, incident by incident (a gap the host left is
+// passed over) until each note's record is found by its id: a record of a note the entry no
+// longer has hides none after it. None without the flag.
 void LoadTemblyRecords(FCNoteEntry* entry, FCPerformanceMods* records) {
   if (!HasPerformanceData(entry)) return;
   FCPerformanceMod record;
   int32_t incident = 0;
-  while (records->GetCount() < entry->GetCount() && incident <= 0x7FFF &&
+  int32_t found = 0;
+  while (found < entry->GetCount() && incident <= 0x7FFF &&
          record.LoadEntryInciFrom(entry->GetEntryNumber(), static_cast<int16_t>(incident))) {
+    if (TemblyEntryHasNoteID(entry, record.GetNoteID()) && !TemblyRecordOf(records, record.GetNoteID())) ++found;
     record.SetNoteEntry(entry);
     records->Add(record.Clone());
     incident = record.GetIncident() + 1;
   }
-}
-
-// The entry's record for the note, among those loaded; null when it has none.
-FCPerformanceMod* TemblyRecordOf(FCPerformanceMods* records, const FCNote* note) {
-  for (int32_t i = 0; i < records->GetCount(); ++i) {
-    FCPerformanceMod* record = records->GetItemAt(i);
-    if (record->GetNoteID() == static_cast<uint16_t>(note->GetNoteID())) return record;
-  }
-  return nullptr;
 }
 
 }  // namespace

@@ -449,6 +449,25 @@ bool TakesRegion(Entry entry) {
   return enumerate && enumerate(nullptr, 0, record) && GetRecordLong(record, fxentry::kMenuRegionFlag) == 1;
 }
 
+// The texts of both menu records of index 0, each filled over a record the host marked, so that
+// a field the plug-in leaves without a zero shows.
+template <typename Entry>
+void PrintMenuRecords(Entry entry, std::vector<std::string>* lines) {
+  for (const bool utf16 : {false, true}) {
+    const char* name = utf16 ? "FinaleExtensionEnumerate_UTF16" : "FinaleExtensionEnumerate";
+    auto enumerate = reinterpret_cast<fxentry::Enumerate_t>(entry(name));
+    uint8_t record[fxentry::kMenuRecordSize16];
+    std::memset(record, 0x5A, sizeof record);
+    if (!enumerate) {
+      lines->push_back(std::string(name) + ": not exported");
+    } else if (enumerate(nullptr, 0, record) == 0) {
+      lines->push_back(std::string(name) + ": no entry 0");
+    } else {
+      lines->push_back(testhost::DescribeMenuRecord(record, utf16));
+    }
+  }
+}
+
 }  // namespace
 
 std::wstring Wide(const std::string& text) {
@@ -527,6 +546,8 @@ bool ParseRunArguments(const std::vector<std::string>& arguments, RunArguments* 
       run->countCalls = true;
     } else if (arg == "--print-beeps") {
       run->printBeeps = true;
+    } else if (arg == "--print-menu") {
+      run->printMenu = true;
     } else if (arg == "--no-invoke") {
       run->invoke = false;
     } else if (OneOf(arg, kActionsWithValue)) {
@@ -683,6 +704,7 @@ void RunOnce(const RunArguments& run, RunOutcome* outcome) {
   uint32_t flags = 0;
   init(nullptr, &flags);
   const bool takesRegion = TakesRegion(entry);
+  if (run.printMenu) PrintMenuRecords(entry, &outcome->menuRecords);
   std::vector<std::string>& failures = outcome->failures;
   CallCounter& counter = outcome->counter;
   CallCounter& applyCounter = outcome->applyCounter;
@@ -799,6 +821,7 @@ int RunPlugin(int argc, char** argv) {
     return 1;
   }
   if (run.write.empty()) std::printf("%s", outcome.after.c_str());
+  for (const std::string& line : outcome.menuRecords) std::printf("%s\n", line.c_str());
   for (const int32_t value : outcome.returned) std::printf("invoke returned %d\n", static_cast<int>(value));
   // The scrolls and the menu commands of the run, in the order the plug-in asked for them.
   size_t scrolled = 0;

@@ -60,6 +60,7 @@ struct RunArguments {
   std::string settingsFolder;
   bool countCalls = false;
   bool printBeeps = false;
+  bool printMenu = false;
   bool invoke = true;
   std::vector<Action> actions;
 };
@@ -75,6 +76,7 @@ struct RunOutcome {
   std::vector<std::string> failures;  // the reasons the run fails, script errors among them
   std::vector<std::string> scriptErrors;  // message boxes no --answer was given for, ...
   std::vector<int32_t> returned;          // what each Invoke returned
+  std::vector<std::string> menuRecords;   // the texts of the menu records (--print-menu)
   bool applied = false;                   // an --apply ran
   bool applyFailed = false;               // an --apply ended no edit block
   bool windowActed = false;               // an action reached the plug-in's modeless window

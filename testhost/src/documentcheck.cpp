@@ -9,6 +9,7 @@
 
 #include "documenttext.h"
 #include "scoremodel.h"
+#include "testhost/testhost.h"
 
 namespace testhost {
 
@@ -50,7 +51,24 @@ constexpr uint16_t kDisplayCompositeBottom = 0x0200;
 constexpr size_t kTextBlockRawType = 24;
 constexpr uint16_t kExpressionRawType = 0x7870;
 
+// Below host 0x11000000 categories are 104 bytes, and their names and the descriptions of text
+// expressions are 8-bit.
+constexpr uint32_t kUTF16TextHost = 0x11000000;
+constexpr size_t kOlderCategorySize = 104;
+
 int16_t Signed(const RecordBytes& bytes, size_t offset) { return static_cast<int16_t>(WordAt(bytes, offset)); }
+
+// The zero-terminated text at from, in the host version's form; none when it does not end
+// within the record.
+std::optional<std::u16string> TextAt(const RecordBytes& bytes, size_t from) {
+  if (HostVersion() >= kUTF16TextHost) return UnitsOf(bytes, from);
+  std::u16string text;
+  for (size_t at = from; at < bytes.size(); ++at) {
+    if (!bytes[at]) return text;
+    text.push_back(bytes[at]);
+  }
+  return std::nullopt;
+}
 
 class Check {
  public:
@@ -331,13 +349,14 @@ class Check {
     }
     // The definitions of the category "QV Plug-in Data" hold plug-ins' data, never shown.
     std::set<uint16_t> dataCategories;
+    const size_t categorySize = HostVersion() >= kUTF16TextHost ? kCategorySize : kOlderCategorySize;
     for (const auto& [key, bytes] : Of(kCategoryTag)) {
-      if (bytes.size() == kCategorySize && UnitsOf(bytes, kCategoryName) == u"QV Plug-in Data") {
+      if (bytes.size() == categorySize && TextAt(bytes, kCategoryName) == u"QV Plug-in Data") {
         dataCategories.insert(WordAt(bytes, 0));
       }
     }
     for (const auto& [key, bytes] : Of(kTextDefTag)) {
-      const std::optional<std::u16string> description = UnitsOf(bytes, kTextDefFixed);
+      const std::optional<std::u16string> description = TextAt(bytes, kTextDefFixed);
       if (!description || description->empty() || shown.count(key[0])) continue;
       if (dataCategories.count(WordAt(bytes, kTextDefCategory) & kCategoryID)) continue;
       Add(RecordName(kTextDefTag, key) + ", marked " + QuoteText(*description) + ", is shown by no expression");

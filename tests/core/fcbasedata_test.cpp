@@ -312,6 +312,18 @@ TEST_F(RecordFamily, ItemNumberedRecordsStartAtItemOneAndCreateUnderANewNumber) 
   EXPECT_EQ(GetRecordWord(r.GetKey(), 2), 0xFFFF);
 }
 
+// Deleted items leave gaps, also at item 1: the walk starts at the first item after it (item 0
+// is none of the walk's).
+TEST_F(RecordFamily, AWalkOfItemsStartsAfterAMissingItemOne) {
+  const uint32_t tag = Tag("SOSS");
+  for (const int64_t item : {0, 3, 5}) testhost::PutRecord(tag, {item}, Seeded(static_cast<size_t>(item)));
+  Record<__FCNoInciOther> r(tag);
+  std::vector<uint16_t> walked;
+  for (bool found = r.LoadFirst(); found; found = r.LoadNext()) walked.push_back(r.GetItemNo());
+  EXPECT_EQ(walked, (std::vector<uint16_t>{3, 5}));
+  EXPECT_EQ(BytesOf(&r), Seeded(5));
+}
+
 TEST_F(RecordFamily, EntryDetailNextPastTheLastIncidentKeepsTheKey) {
   const uint32_t tag = Tag("edIM");
   testhost::PutRecord(tag, {kDetailEntry, 0}, Seeded(0));

@@ -72,12 +72,20 @@ TEST_P(CustomLines, ReadsItsTextsAndSavesItsRecordBack) {
   EXPECT_TRUE(DocumentIs(std::string(kLines) + "customline 3 +0=5\n"));
 }
 
+// A text another line names stays with that line.
 TEST_P(CustomLines, DeepDeleteTakesTheTextsWithIt) {
   ASSERT_TRUE(DocumentLoads(kLines));
   FCCustomSmartLineDef line;
   ASSERT_TRUE(line.LoadItem(1));
   EXPECT_TRUE(line.DeepDelete());
   EXPECT_TRUE(DocumentIs("customline 2 continued=7:\"(rit.)\" +0=5\n"));
+  ASSERT_TRUE(line.LoadItem(2));
+  ASSERT_TRUE(line.SaveAs(3));
+  EXPECT_TRUE(line.DeepDelete());
+  EXPECT_EQ(testhost::GetRawText(Tag("txss"), 7, GetParam().host >= 0x11000000), u"(rit.)") << "line 2 names it";
+  ASSERT_TRUE(line.LoadItem(2));
+  EXPECT_TRUE(line.DeepDelete());
+  EXPECT_TRUE(DocumentIs(""));
 }
 
 TEST_P(CustomLines, ARefusedDeleteKeepsTheTexts) {
@@ -87,6 +95,15 @@ TEST_P(CustomLines, ARefusedDeleteKeepsTheTexts) {
   testhost::RefuseRecordCall(testhost::RecordCall::kDelete, GetParam().tag);
   EXPECT_FALSE(line.DeepDelete());
   EXPECT_TRUE(DocumentIs(kLines));
+
+  // A refused delete of a text fails the delete.
+  testhost::Reset();
+  FXBindingResetForTests(&testhost::Lookup);
+  testhost::SetHostVersion(GetParam().host);
+  ASSERT_TRUE(DocumentLoads(kLines));
+  ASSERT_TRUE(line.LoadItem(1));
+  testhost::RefuseRecordCall(testhost::RecordCall::kDelete, Tag("txss"));
+  EXPECT_FALSE(line.DeepDelete());
 }
 
 // Each text number a line names is taken as the next one, and written back so.

@@ -165,11 +165,13 @@ TEST_P(TextExpressionDef, DescriptionStopsAtTheEndOfTheRecord) {
   EXPECT_EQ(DescriptionOf(def), u"abcd");
 }
 
-TEST_P(TextExpressionDef, LoadingAllStopsAtTheFirstMissingNumber) {
-  for (int64_t item : {1, 2, 4}) ASSERT_TRUE(testhost::PutRecord(kExpressionDefTag, {item}, RecordBytes(GetParam().minimum, 0)));
+// Deleted definitions leave gaps, also before the first: every definition is found.
+TEST_P(TextExpressionDef, LoadingAllFindsEveryDefinitionAcrossGaps) {
+  for (int64_t item : {2, 3, 5}) ASSERT_TRUE(testhost::PutRecord(kExpressionDefTag, {item}, RecordBytes(GetParam().minimum, 0)));
   FCTextExpressionDefs defs;
-  EXPECT_EQ(defs.LoadAll(), 2);
-  EXPECT_EQ(defs.GetItemAt(1)->GetItemNo(), 2);
+  ASSERT_EQ(defs.LoadAll(), 3);
+  EXPECT_EQ(defs.GetItemAt(0)->GetItemNo(), 2);
+  EXPECT_EQ(defs.GetItemAt(2)->GetItemNo(), 5);
 }
 
 TEST_P(TextExpressionDef, AssignToCategoryTakesOnlyAPositiveID) {
@@ -210,7 +212,7 @@ TEST_P(TextExpressionDef, TextBlocksAreMadeAndDeletedWithTheirOwnRawText) {
   EXPECT_TRUE(testhost::RecordKeys(Tag("SOTX")).empty());
   EXPECT_EQ(testhost::RecordKeys(kExpressionTextTag), (std::vector<testhost::RecordKey>{{1}}));
   EXPECT_TRUE(testhost::GetRecord(Tag("txbl"), {2}).has_value());
-  EXPECT_FALSE(def.DeleteTextBlock()) << "no block left";
+  EXPECT_TRUE(def.DeleteTextBlock()) << "a block that is not there is nothing to delete";
   EXPECT_EQ(TextOf(def), u"") << "a text that cannot be loaded";
 
   // Without its block the definition has no text, even when raw text 0 exists.
@@ -218,6 +220,35 @@ TEST_P(TextExpressionDef, TextBlocksAreMadeAndDeletedWithTheirOwnRawText) {
   EXPECT_EQ(TextOf(def), u"");
   testhost::RefuseRecordCall(testhost::RecordCall::kCreate, Tag("SOTX"));
   EXPECT_FALSE(def.SaveNewTextBlock(&text));
+}
+
+// A block another definition shows stays, as does a raw text another block names; each goes
+// once nothing names it.
+TEST_P(TextExpressionDef, TextBlocksAndRawTextsNamedElsewhereStay) {
+  const bool utf16 = GetParam().utf16;
+  FCTextExpressionDef def;
+  const FCString text("mf");
+  ASSERT_TRUE(def.SaveNewTextBlock(&text));
+  ASSERT_TRUE(def.SaveAs(1));
+  ASSERT_TRUE(def.SaveAs(4)) << "after a gap, a definition that shows the same block";
+  const uint16_t block = def.GetTextBlockNumber();
+  ASSERT_TRUE(def.LoadItem(1));
+  EXPECT_TRUE(def.DeleteTextBlock());
+  EXPECT_TRUE(testhost::GetRecord(Tag("SOTX"), {block}).has_value()) << "definition 4 shows it";
+  EXPECT_TRUE(def.DeleteReplacedTextBlock(block));
+  EXPECT_TRUE(testhost::GetRecord(Tag("SOTX"), {block}).has_value()) << "definitions 1 and 4 show it";
+
+  FCTextExpressionDef other;
+  ASSERT_TRUE(other.LoadItem(4));
+  ASSERT_TRUE(other.DeleteData());
+  FCTextBlock sharing;
+  ASSERT_TRUE(sharing.LoadItem(block));
+  ASSERT_TRUE(sharing.SaveNew()) << "another block of the same raw text";
+  ASSERT_TRUE(def.DeleteTextBlock());
+  EXPECT_FALSE(testhost::GetRecord(Tag("SOTX"), {block}).has_value());
+  EXPECT_EQ(testhost::GetRawText(kExpressionTextTag, sharing.GetRawTextNumber(), utf16), u"mf");
+  ASSERT_TRUE(sharing.DeepDelete());
+  EXPECT_TRUE(testhost::RecordKeys(kExpressionTextTag).empty());
 }
 
 TEST_P(TextExpressionDef, DeepDeleteTakesTheEnclosureAndLeavesTheText) {
@@ -251,6 +282,14 @@ TEST_P(TextExpressionDef, DeepDeleteTakesTheEnclosureAndLeavesTheText) {
   ASSERT_TRUE(loaded.DeepDelete());
   EXPECT_FALSE(testhost::GetRecord(kExpressionDefTag, {5}).has_value());
   EXPECT_FALSE(testhost::GetRecord(Tag("otDe"), {5}).has_value());
+
+  // A refused delete of the enclosure fails the delete.
+  ASSERT_TRUE(testhost::PutRecord(kExpressionDefTag, {5}, kept));
+  ASSERT_TRUE(testhost::PutRecord(Tag("otDe"), {5}, RecordBytes(12, 1)));
+  ASSERT_TRUE(loaded.LoadItem(5));
+  testhost::RefuseRecordCall(testhost::RecordCall::kDelete, Tag("otDe"));
+  EXPECT_FALSE(loaded.DeepDelete());
+  EXPECT_TRUE(testhost::GetRecord(Tag("otDe"), {5}).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TextExpressionDef, ::testing::ValuesIn(kExpressionLayouts),

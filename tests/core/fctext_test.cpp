@@ -144,12 +144,36 @@ TEST_F(TextBlock, DeepDeleteRemovesTheRawTextOfItsTypeThenTheBlock) {
   EXPECT_TRUE(testhost::GetRecord(Tag("txbl"), {6}).has_value());
   EXPECT_FALSE(testhost::GetRecord(Tag("SOTX"), {2}).has_value());
 
-  // The block goes even when its raw text cannot.
+  // A raw text that is not there is nothing to delete.
   ASSERT_TRUE(block.SaveAs(3));
   ASSERT_TRUE(loaded.LoadItem(3));
   EXPECT_TRUE(loaded.DeepDelete());
   EXPECT_FALSE(testhost::GetRecord(Tag("SOTX"), {3}).has_value());
   EXPECT_FALSE(loaded.DeepDelete()) << "the block is gone";
+}
+
+// A raw text another block of its type names stays for that block; a refused delete of the raw
+// text fails the whole delete and keeps the block.
+TEST_F(TextBlock, DeepDeleteKeepsARawTextNamedElsewhereAndAnswersForTheRawText) {
+  ASSERT_TRUE(testhost::PutRawText(Tag("txxp"), 6, u"f", true));
+  FCTextBlock block;
+  block.SetRawTextNumber(6);
+  block.SetTextType(FCTextBlock::kExpressionText);
+  for (const int64_t item : {2, 5}) ASSERT_TRUE(block.SaveAs(static_cast<uint16_t>(item)));
+  FCTextBlock other;
+  other.SetRawTextNumber(6);
+  ASSERT_TRUE(other.SaveAs(3)) << "a block of another type names its own raw text 6";
+  FCTextBlock loaded;
+  ASSERT_TRUE(loaded.LoadItem(2));
+  ASSERT_TRUE(loaded.DeepDelete());
+  EXPECT_FALSE(testhost::GetRecord(Tag("SOTX"), {2}).has_value());
+  EXPECT_TRUE(testhost::GetRecord(Tag("txxp"), {6}).has_value()) << "block 5 names it";
+
+  ASSERT_TRUE(loaded.LoadItem(5));
+  testhost::RefuseRecordCall(testhost::RecordCall::kDelete, Tag("txxp"));
+  EXPECT_FALSE(loaded.DeepDelete());
+  EXPECT_TRUE(testhost::GetRecord(Tag("SOTX"), {5}).has_value());
+  EXPECT_TRUE(testhost::GetRecord(Tag("txxp"), {6}).has_value());
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // damage a task could leave behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "documents.h"
@@ -14,6 +16,7 @@
 #include "testhost/check.h"
 #include "testhost/entries.h"
 #include "testhost/records.h"
+#include "testhost/testhost.h"
 
 namespace {
 
@@ -132,6 +135,27 @@ TEST_F(DocumentCheck, NamesEveryKindOfDamage) {
     c.damage();
     EXPECT_EQ(testhost::DocumentProblems(), c.problems) << c.what;
   }
+}
+
+// Below host 0x11000000 categories are 104 bytes with 8-bit names, and descriptions 8-bit: the
+// data category's definitions are no problem, another marked one is named by its description.
+TEST_F(DocumentCheck, ReadsAnOlderHostsCategoriesAndDescriptions) {
+  testhost::SetHostVersion(0x10000000);
+  const std::string name = "QV Plug-in Data";
+  testhost::RecordBytes category(104, 0);
+  category[0] = 2;
+  std::copy(name.begin(), name.end(), category.begin() + 2);
+  ASSERT_TRUE(testhost::PutRecord(testhost::Tag("SOMC"), {2}, category));
+  for (const auto& [item, categoryID, description] :
+       {std::make_tuple(1, 2, std::string("QV Quendle 2:A")), std::make_tuple(2, 0, std::string("Mine"))}) {
+    testhost::RecordBytes definition(34, 0);
+    definition[26] = static_cast<uint8_t>(categoryID);
+    definition.insert(definition.end(), description.begin(), description.end());
+    definition.resize(36 + description.size(), 0);
+    ASSERT_TRUE(testhost::PutRecord(testhost::Tag("SODT"), {item}, definition));
+  }
+  EXPECT_EQ(testhost::DocumentProblems(),
+            std::vector<std::string>{"record SODT 2, marked \"Mine\", is shown by no expression"});
 }
 
 }  // namespace

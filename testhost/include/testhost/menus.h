@@ -18,6 +18,14 @@ int ShownStaffSet();
 // it for the commands that show a staff set.
 std::string DescribeMenuCommand(int32_t command);
 
+// The three texts of a plug-in's menu record as the run prints them (--print-menu), one line:
+// the entry point, then `menu text "...", description "...", short name "..."`, each text up
+// to its first zero within its field. A field without a zero is quoted whole, followed by
+// "(no zero in its N bytes)" or "(no zero in its N units)". utf16: the record of
+// FinaleExtensionEnumerate_UTF16 (fields of 128 units), else FinaleExtensionEnumerate's (fields
+// of 64 bytes, each byte a character).
+std::string DescribeMenuRecord(const void* record, bool utf16);
+
 }  // namespace testhost
 
 #endif

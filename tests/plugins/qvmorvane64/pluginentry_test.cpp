@@ -95,9 +95,8 @@ TEST_F(PluginEntry, TheUTF16RecordAnswersIndexZeroOnly) {
   std::memset(record, 0x5A, sizeof record);
   ASSERT_EQ(PluginEnumerateUTF16(kLongPlugin, 0, record), 1);
   std::u16string menu(reinterpret_cast<const char16_t*>(record));
-  EXPECT_EQ(menu.size(), 64u);
-  EXPECT_EQ(menu[0], u'A');
-  EXPECT_EQ(record[130], 0x5A) << "units after the zero stay as they were";
+  EXPECT_EQ(menu, std::u16string(kLongText, kLongText + 63)) << "the 8-bit record's text, widened";
+  EXPECT_EQ(record[128], 0x5A) << "units after the zero stay as they were";
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(record + 512)), u"Short");
   EXPECT_EQ(std::memcmp(record + 768, "\0\0\0\0", 4), 0);
 }

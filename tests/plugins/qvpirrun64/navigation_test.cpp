@@ -275,8 +275,8 @@ TEST_F(Navigation, TheThinPanelByItsOption) {
   EXPECT_EQ(LoadThinWindowOption(), kThinPanelDialog);
 }
 
-// The description is 64 characters: the 8-bit field of 64 bytes ends in a zero after its first
-// 63; the UTF-16 field has room for all of it.
+// The description is 64 characters: both fields hold its first 63 and a zero, as the 8-bit
+// field of 64 bytes can.
 TEST_F(Navigation, TheMenuTextsEndWithinTheirFields) {
   unsigned char record8[3 * 64 + 4];
   std::memset(record8, 0x55, sizeof record8);
@@ -289,7 +289,8 @@ TEST_F(Navigation, TheMenuTextsEndWithinTheirFields) {
 
   char16_t record16[3 * 128 + 2];
   ASSERT_EQ(PluginEnumerateUTF16(kPirrunPlugin, 0, record16), 1);
-  EXPECT_EQ(std::u16string(record16 + 128), u"Navigator window to move to rehearsal figures, bar numbers, etc.");
+  EXPECT_EQ(std::u16string(record16 + 128),
+            std::u16string(u"Navigator window to move to rehearsal figures, bar numbers, etc.").substr(0, 63));
 }
 
 }  // namespace
