@@ -419,9 +419,9 @@ slur s1m2.1 s1m2.3
     EXPECT_EQ(cell.GetItemAt(0)->GetDuration(), measure == 1 ? 0 : 1024);
     EXPECT_TRUE(cell.DeleteZeroDurationEntries());
   }
-  // The measure keeps its has-smart-shapes flag, as deleting a shape leaves it.
+  // Measure 1 lost its last mark, and with it its has-smart-shapes flag.
   EXPECT_TRUE(DocumentIs(R"(
-measure 1 time 4/4 key C +12=0x2000
+measure 1 time 4/4 key C
 measure 2
 articulation 1 '>'
 staff 1
