@@ -431,6 +431,30 @@ slur s1m2.1 s1m2.3 #2
 )"));
 }
 
+// The slur's other end lies in another measure, outside the cell that releases its start: it
+// loses its shape-end flag all the same, through a frame of its own.
+TEST_F(NoteModifiers, TheOtherEndOfAReleasedShapeElsewhereLosesItsFlag) {
+  ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key C
+measure 2
+staff 1
+  m1: h C4  h D4
+  m2 L2: w E4
+slur s1m1.2 s1m2L2.1
+)"));
+  FCNoteEntryCell cell(1, 1);
+  ASSERT_TRUE(cell.Load());
+  EXPECT_TRUE(cell.GetItemAt(1)->Release());
+  EXPECT_TRUE(cell.DeleteZeroDurationEntries());
+  EXPECT_TRUE(DocumentIs(R"(
+measure 1 time 4/4 key C
+measure 2
+staff 1
+  m1: h C4
+  m2 L2: w E4 #3
+)"));
+}
+
 // An entry taking over from one that goes gets the articulations it lacks and the ends of its
 // slurs; the one that goes then leaves nothing behind.
 TEST_F(NoteModifiers, TakingOverMovesArticulationsAndSlurEnds) {
