@@ -519,6 +519,34 @@ bool HasDetailRecord(const DetailKind& kind, uint32_t number) {
   return FX_NextEData(kind.tag, key, nullptr, nullptr, version) != 0 && GetRecordLong(key, 0) == number;
 }
 
+// An entry at the other end of a smart shape that went.
+struct OtherEnd {
+  uint32_t number;
+  int16_t staff;
+  int16_t measure;
+};
+
+// Takes the shape-end flag off an entry that lost its last mark, loading its cell for it and
+// saving only its frame; an entry of a locked frame, or one not found there, is left as it is.
+// False when the host refused the save.
+bool ClearUnmarkedShapeEnd(const OtherEnd& end) {
+  FCNoteEntryCell cell(end.measure, end.staff);
+  cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
+  cell.SetLoadFlag(false);
+  if (end.number == 0 || !cell.Load()) return true;
+  for (int32_t i = 0; i < cell.GetCount(); ++i) {
+    FCNoteEntry* entry = cell.GetItemAt(i);
+    if (entry->GetEntryNumber() != end.number) continue;
+    const uint16_t flags = entry->GetEntryFlags2();
+    if (!(flags & FCSmartShapeEntryMark::kEntryFlag2) || entry->IsInLockedFrame()) return true;
+    FCSmartShapeEntryMarks left(entry);
+    if (left.LoadAll() > 0) return true;
+    entry->SetEntryFlags2(flags & ~FCSmartShapeEntryMark::kEntryFlag2);
+    return FX_SaveTGF(entry->GetFrame()) != 0;
+  }
+  return true;
+}
+
 bool OnPercussionStaff(const FCNoteEntry* entry) {
   FCCurrentStaffSpec spec;
   return spec.LoadForEntry(entry) && spec.IsPercussion();
@@ -588,25 +616,32 @@ bool FCNoteEntry::Release() {
   if (GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2) {
     FCSmartShapeEntryMarks marks(this);
     marks.LoadAll();
-    std::vector<uint32_t> otherEnds;
+    std::vector<OtherEnd> otherEnds;
     for (int32_t k = marks.GetCount() - 1; k >= 0; --k) {
       // A shape with both ends on this entry loads only for its first mark.
       std::unique_ptr<FCSmartShape> shape(marks.GetItemAt(k)->CreateSmartShape());
       if (!shape || !shape->IsEntryAttached()) continue;
       for (FCSmartShapeSegment* end : {shape->GetStartSegment(), shape->GetEndSegment()}) {
-        if (end->GetEntryNumber() != GetEntryNumber()) otherEnds.push_back(end->GetEntryNumber());
+        if (end->GetEntryNumber() == GetEntryNumber()) continue;
+        otherEnds.push_back({end->GetEntryNumber(), static_cast<int16_t>(end->GetStaff()),
+                             static_cast<int16_t>(end->GetMeasure())});
       }
       ok &= shape->DeleteWithMarks();
     }
-    // The other ends this entry is linked with stay shape ends only while marks are left on them.
+    // The other ends stay shape ends only while marks are left on them: those this entry is
+    // linked with change with its own frames, the others through frames of their own.
     for (int direction : {-1, 1}) {
       for (FCNoteEntry* other = direction < 0 ? mPrevious : mNext; other;
            other = direction < 0 ? other->GetPrevious() : other->GetNext()) {
-        if (std::find(otherEnds.begin(), otherEnds.end(), other->GetEntryNumber()) == otherEnds.end()) continue;
+        auto end = std::find_if(otherEnds.begin(), otherEnds.end(),
+                                [other](const OtherEnd& e) { return e.number == other->GetEntryNumber(); });
+        if (end == otherEnds.end()) continue;
+        otherEnds.erase(end);
         FCSmartShapeEntryMarks left(other);
         if (left.LoadAll() == 0) other->SetEntryFlags2(other->GetEntryFlags2() & ~FCSmartShapeEntryMark::kEntryFlag2);
       }
     }
+    for (const OtherEnd& end : otherEnds) ok &= ClearUnmarkedShapeEnd(end);
   }
   ok &= DeleteDetails();
   SetDuration(0);

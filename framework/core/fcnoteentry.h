@@ -85,8 +85,10 @@ class FCNoteEntry : public __FCCollection {
   void ClearUnusedNoteDetailsFlag();
   // Readies the entry for the zero-duration purge: its detail records and the entry-attached
   // smart shapes it anchors (with their marks and centre shapes) are deleted, which the host
-  // keeps when an entry goes, and its duration becomes 0. An entry of a locked frame is left
-  // whole, as the purge leaves it. False when the host refused a delete.
+  // keeps when an entry goes, and its duration becomes 0; the shapes' other ends left without
+  // marks lose their shape-end flag (an end outside this entry's layer through a frame save of
+  // its own, unless that frame is locked). An entry of a locked frame is left whole, as the
+  // purge leaves it. False when the host refused a delete or a save.
   bool Release();
   // Before the source entry goes (Release): the articulations this entry does not carry yet
   // are copied to it, and when both lie in one measure the ends of the entry-attached smart

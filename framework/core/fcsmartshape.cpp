@@ -131,6 +131,13 @@ bool FCSmartShape::SaveMeasureMark(uint16_t shape, uint16_t measure, bool centre
   return true;
 }
 
+bool FCSmartShape::ClearMeasureFlag(uint16_t measure) {
+  FCMeasure record;
+  if (!record.LoadItem(measure) || !record.GetHasSmartShapes()) return true;
+  record.SetHasSmartShapes(false);
+  return record.Save();
+}
+
 bool FCSmartShape::SaveNewWithMarks(FCNoteEntry* start, FCNoteEntry* end, std::set<int32_t>* flaggedMeasures) {
   if (start) GetStartSegment()->SetNoteEntry(start);
   if (end) GetEndSegment()->SetNoteEntry(end);
@@ -192,10 +199,18 @@ bool FCSmartShape::DeleteWithMarks() {
   bool deleted = true;
   FCSmartShapeMeasureMarks marks;
   for (int32_t m = GetStartSegment()->GetMeasure(); m <= GetEndSegment()->GetMeasure(); ++m) {
-    marks.LoadAllForItem(static_cast<uint16_t>(m));
+    int32_t left = marks.LoadAllForItem(static_cast<uint16_t>(m));
+    const int32_t held = left;
     for (int32_t i = marks.GetCount() - 1; i >= 0; --i) {
-      if (marks.GetItemAt(i)->GetShapeNumber() == shape && !marks.GetItemAt(i)->DeleteData()) deleted = false;
+      if (marks.GetItemAt(i)->GetShapeNumber() != shape) continue;
+      if (marks.GetItemAt(i)->DeleteData()) {
+        --left;
+      } else {
+        deleted = false;
+      }
     }
+    // A measure that lost its last mark no longer says it has smart shapes.
+    if (left == 0 && held > 0 && !ClearMeasureFlag(static_cast<uint16_t>(m))) deleted = false;
   }
   if (IsEntryAttached()) {
     if (!DeleteEntryMarks(GetStartSegment()->GetEntryNumber())) deleted = false;

@@ -110,7 +110,8 @@ class FCSmartShape : public __FCNoInciOther {
   bool SaveNewWithMarks(FCNoteEntry* start, FCNoteEntry* end, std::set<int32_t>* flaggedMeasures = nullptr);
   // The centre shapes the shape's measure marks name, into the shape's own list.
   void LoadCenterShapes();
-  // Deletes the marks, the centre shapes and the shape; false when any of them is not deleted.
+  // Deletes the marks, the centre shapes and the shape, and takes the has-smart-shapes flag off
+  // the measures left without marks; false when any of them is not deleted or saved.
   bool DeleteWithMarks();
 
   // The centre shapes LoadCenterShapes found.
@@ -133,6 +134,8 @@ class FCSmartShape : public __FCNoInciOther {
   bool SaveMeasureMark(uint16_t shape, uint16_t measure, bool centre, std::set<int32_t>* flaggedMeasures);
   // Deletes the entry's marks of this shape, last to first; false when one is not deleted.
   bool DeleteEntryMarks(uint32_t entry);
+  // Takes the has-smart-shapes flag off the measure; false when the host refused the save.
+  static bool ClearMeasureFlag(uint16_t measure);
 
   uint8_t mRecord[kSize] = {};
   __FCCollection mCenterShapes;

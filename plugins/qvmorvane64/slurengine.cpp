@@ -26,19 +26,20 @@ void ClearShapeEndFlagIfUnmarked(FCNoteEntry* entry) {
 }
 
 // Moves the shape's entry mark from one end entry to another, so that the shape, its marks and
-// its entries agree.
-void MoveEntryMark(uint16_t shape, FCNoteEntry* from, FCNoteEntry* to) {
-  FCSmartShapeEntryMark mark;
-  for (bool loaded = mark.LoadEntryInciFrom(from->GetEntryNumber(), 0); loaded; loaded = mark.LoadNext()) {
-    if (mark.GetShapeNumber() != shape) continue;
-    mark.DeleteData();
-    break;
-  }
-  ClearShapeEndFlagIfUnmarked(from);
+// its entries agree; false when the host refused the new mark or the old one's deletion.
+bool MoveEntryMark(uint16_t shape, FCNoteEntry* from, FCNoteEntry* to) {
   FCSmartShapeEntryMark moved;
   moved.SetShapeNumber(shape);
   moved.SetNoteEntry(to);
-  moved.SaveNew();
+  if (!moved.SaveNew()) return false;
+  FCSmartShapeEntryMark mark;
+  for (bool loaded = mark.LoadEntryInciFrom(from->GetEntryNumber(), 0); loaded; loaded = mark.LoadNext()) {
+    if (mark.GetShapeNumber() != shape) continue;
+    if (!mark.DeleteData()) return false;
+    break;
+  }
+  ClearShapeEndFlagIfUnmarked(from);
+  return true;
 }
 
 // An entry that ends a shape carries the shape-end flag: without it, no slur is attached there
@@ -73,7 +74,6 @@ bool IsEntrySlur(const FCSmartShape* shape) {
 bool AdjustSlursToRange(FCNoteEntry* first, FCNoteEntry* last, bool reattach, bool grace, bool* failed) {
   if (!first || !last) return false;
   bool changed = false;
-  bool reattached = false;
   const EntryRangeIndex range(first, last);
   if (std::none_of(range.Entries().begin(), range.Entries().end(), EndsAShape)) return false;
   for (int32_t m = first->GetMeasure(); m <= last->GetMeasure(); ++m) {
@@ -97,20 +97,19 @@ bool AdjustSlursToRange(FCNoteEntry* first, FCNoteEntry* last, bool reattach, bo
         } else if (failed) {
           *failed = true;
         }
-      } else if (e && e != first && reattach) {
-        MoveEntryMark(number, e, first);
-        shape.GetEndSegment()->SetNoteEntry(first);
+      } else if (reattach && ((e && e != first) || (s && s != first))) {
+        // The end inside the range moves to its first entry; a refused mark fails the run.
+        const bool end = e && e != first;
+        if (!MoveEntryMark(number, end ? e : s, first)) {
+          if (failed) *failed = true;
+          continue;
+        }
+        (end ? shape.GetEndSegment() : shape.GetStartSegment())->SetNoteEntry(first);
         if (!shape.Save() && failed) *failed = true;
-        changed = reattached = true;
-      } else if (s && s != first && reattach) {
-        MoveEntryMark(number, s, first);
-        shape.GetStartSegment()->SetNoteEntry(first);
-        if (!shape.Save() && failed) *failed = true;
-        changed = reattached = true;
+        changed = true;
       }
     }
   }
-  if (reattached) first->SetEntryFlags2(first->GetEntryFlags2() | tgf::kSmartShapeEnd);
   return changed;
 }
 

@@ -31,7 +31,7 @@ bool IsEntrySlur(const FCSmartShape* shape);
 // deleted with its marks when its start's grace-note state equals grace; with reattach on, a
 // slur that enters or leaves the range is moved onto first, its entry mark with it. True when
 // any slur changed.
-// A refused save or delete sets *failed.
+// A refused save, create or delete sets *failed.
 bool AdjustSlursToRange(FCNoteEntry* first, FCNoteEntry* last, bool reattach, bool grace, bool* failed = nullptr);
 
 // A slur (solid) or dashed curve from first to last, with its marks; false when such a shape

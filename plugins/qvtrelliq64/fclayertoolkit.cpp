@@ -99,6 +99,14 @@ bool DeleteAllEntries(FCNoteEntryLayer* layer) {
   return layer->DeleteZeroDurationEntries() && ok;
 }
 
+// The index of the layer's entry of that number; -1 when it holds none.
+int32_t IndexOfEntry(FCNoteEntryLayer* layer, uint32_t number) {
+  for (int32_t i = 0; i < layer->GetCount(); ++i) {
+    if (number != 0 && layer->GetItemAt(i)->GetEntryNumber() == number) return i;
+  }
+  return -1;
+}
+
 bool SameEntryCount(FCNoteEntryLayer* source, FCNoteEntryLayer* destination) {
   return source->GetCount() > 0 && source->GetCount() == destination->GetCount();
 }
@@ -232,7 +240,10 @@ bool FCLayerToolkit::CopyOrMoveStaff(const FCMusicRegion* region, bool move, int
   for (int32_t i = 0; i < sourceLayer.GetCount() && !detailed; ++i) detailed = sourceLayer.GetItemAt(i)->HasDetailFlags();
   ok &= CopyEntryDetails(&sourceLayer, copy);
   ok &= CopyEntrySmartShapes(&sourceLayer, copy);
-  if (move) ok &= DeleteAllEntries(&sourceLayer);
+  if (move) {
+    ok &= MoveCrossingSmartShapes(&sourceLayer, copy);
+    ok &= DeleteAllEntries(&sourceLayer);
+  }
   EntryMetricsRecalcFlag = true;
   // The details set their flags on the copies: one save takes them all.
   if (!SaveGatheredMods(copy, detailed)) ok = false;
@@ -448,12 +459,6 @@ bool FCLayerToolkit::CopyEntryDetails(FCNoteEntryLayer* source, FCNoteEntryLayer
 bool FCLayerToolkit::CopyEntrySmartShapes(FCNoteEntryLayer* source, FCNoteEntryLayer* destination) {
   if (!SameEntryCount(source, destination)) return true;
   bool ok = true;
-  auto indexOf = [source](uint32_t number) {
-    for (int32_t i = 0; i < source->GetCount(); ++i) {
-      if (number != 0 && source->GetItemAt(i)->GetEntryNumber() == number) return i;
-    }
-    return -1;
-  };
   for (int32_t i = 0; i < source->GetCount(); ++i) {
     // Only an entry flagged as a shape end has marks to look at.
     if (!(source->GetItemAt(i)->GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2)) continue;
@@ -462,8 +467,8 @@ bool FCLayerToolkit::CopyEntrySmartShapes(FCNoteEntryLayer* source, FCNoteEntryL
     for (int32_t k = 0; k < marks.GetCount(); ++k) {
       FCSmartShape* shape = marks.GetItemAt(k)->CreateSmartShape();
       if (!shape) continue;
-      const int32_t start = indexOf(shape->GetStartSegment()->GetEntryNumber());
-      const int32_t end = indexOf(shape->GetEndSegment()->GetEntryNumber());
+      const int32_t start = IndexOfEntry(source, shape->GetStartSegment()->GetEntryNumber());
+      const int32_t end = IndexOfEntry(source, shape->GetEndSegment()->GetEntryNumber());
       if (start == i && end >= 0) {
         FCNoteEntry* first = destination->GetItemAt(start);
         FCNoteEntry* last = destination->GetItemAt(end);
@@ -479,6 +484,37 @@ bool FCLayerToolkit::CopyEntrySmartShapes(FCNoteEntryLayer* source, FCNoteEntryL
     }
   }
   return ok;
+}
+
+bool FCLayerToolkit::MoveCrossingSmartShapes(FCNoteEntryLayer* source, FCNoteEntryLayer* destination) {
+  if (!SameEntryCount(source, destination)) return true;
+  for (int32_t i = 0; i < source->GetCount(); ++i) {
+    FCNoteEntry* from = source->GetItemAt(i);
+    if (!(from->GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2)) continue;
+    FCNoteEntry* to = destination->GetItemAt(i);
+    FCSmartShapeEntryMarks marks(from);
+    // From the last mark down, so that each deletion leaves the incidents still to come.
+    for (int32_t k = marks.LoadAll() - 1; k >= 0; --k) {
+      FCSmartShapeEntryMark* mark = marks.GetItemAt(k);
+      std::unique_ptr<FCSmartShape> shape(mark->CreateSmartShape());
+      if (!shape || !shape->IsEntryAttached()) continue;
+      FCSmartShapeSegment* start = shape->GetStartSegment();
+      FCSmartShapeSegment* end = shape->GetEndSegment();
+      // A shape with both ends in the source was copied; it goes with the source.
+      if (IndexOfEntry(source, start->GetEntryNumber()) >= 0 && IndexOfEntry(source, end->GetEntryNumber()) >= 0) {
+        continue;
+      }
+      FCSmartShapeSegment* moved = start->GetEntryNumber() == from->GetEntryNumber() ? start : end;
+      moved->SetNoteEntry(to);
+      moved->SetStaff(static_cast<uint16_t>(to->GetStaff()));
+      moved->SetMeasure(static_cast<uint16_t>(to->GetMeasure()));
+      FCSmartShapeEntryMark copy;
+      copy.SetShapeNumber(mark->GetShapeNumber());
+      copy.SetNoteEntry(to);
+      if (!copy.SaveNew() || !shape->Save() || !mark->DeleteData()) return false;
+    }
+  }
+  return true;
 }
 
 void FCLayerToolkit::GatherBeamAndStemMods(FCNoteEntryLayer* source, FCNoteEntryLayer* destination,

@@ -63,6 +63,11 @@ class FCLayerToolkit : public __FCBase {
   // destination's flags change in memory: the caller saves it.
   static bool CopyEntryDetails(FCNoteEntryLayer* source, FCNoteEntryLayer* destination);
   static bool CopyEntrySmartShapes(FCNoteEntryLayer* source, FCNoteEntryLayer* destination);
+  // For a move, when both layers hold the same number of entries: an entry-attached smart shape
+  // with one end in the source and the other outside it (another measure, layer or staff) moves
+  // that end, with its entry mark, to the destination entry at the same index, so that it
+  // follows the music rather than going with the emptied source.
+  static bool MoveCrossingSmartShapes(FCNoteEntryLayer* source, FCNoteEntryLayer* destination);
   // Copies of the source entries' stem and beam modifiers, each for the destination entry at the
   // same index; SaveGatheredMods saves them once the destination's stems are known. Only source
   // entries that carry every flag of sourceFlagsNeeded take part.

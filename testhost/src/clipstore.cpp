@@ -192,14 +192,18 @@ void RefreshMeasureFlags(int64_t measure) {
   if (*bytes != GetRecord(kMeasureTag, {measure})) PutRecord(kMeasureTag, {measure}, *bytes);
 }
 
-// Removes the entries' details, and the shapes attached to them with their marks.
-void RemoveEntryRecords(const std::set<int64_t>& entries) {
+// Removes the entries' details, and the shapes attached to them with their marks; the other
+// ends of those shapes, entries that stay, go into *otherEnds.
+void RemoveEntryRecords(const std::set<int64_t>& entries, std::set<int64_t>* otherEnds) {
   std::vector<ClipRecord> records = DocumentRecords();
   std::set<int64_t> shapes;
   for (const ClipRecord& r : records) {
     if (r.tag != kSmartShapeTag || !(GetRecordLong(r.bytes.data(), kShapeFlags) & kShapeOnEntries)) continue;
-    for (size_t segment : kSegments) {
-      if (entries.count(GetRecordLong(r.bytes.data(), segment + 4))) shapes.insert(r.key[0]);
+    const int64_t ends[] = {GetRecordLong(r.bytes.data(), kSegments[0] + 4), GetRecordLong(r.bytes.data(), kSegments[1] + 4)};
+    if (!entries.count(ends[0]) && !entries.count(ends[1])) continue;
+    shapes.insert(r.key[0]);
+    for (int64_t end : ends) {
+      if (!entries.count(end)) otherEnds->insert(end);
     }
   }
   // Highest incident first, so that closing up moves nothing still to be deleted.
@@ -227,7 +231,10 @@ void InsertClip(const Clip& clip, int16_t firstMeasure, const std::vector<int16_
       replaced.insert(GetRecordLong(e.data(), tgf::kEntryNumber));
     }
   }
-  RemoveEntryRecords(replaced);
+  // Entries that lose or gain marks say whether they still end a shape: the other ends of the
+  // shapes that go, and the clip's entries, whose copied flags speak of the shapes they ended.
+  std::set<int64_t> markOwners;
+  RemoveEntryRecords(replaced, &markOwners);
 
   std::map<int64_t, int64_t> numbers;
   for (const ClipCell& cell : clip.cells) {
@@ -288,6 +295,10 @@ void InsertClip(const Clip& clip, int16_t firstMeasure, const std::vector<int16_
     if (!held.count(id)) PutRecord(id.tag, id.key, mark);
   }
   for (int16_t m = 0; m < clip.measures; ++m) RefreshMeasureFlags(firstMeasure + m);
+  for (const auto& [old, entry] : numbers) markOwners.insert(entry);
+  for (int64_t entry : markOwners) {
+    SetEntryFlags2(static_cast<uint32_t>(entry), tgf::kSmartShapeEnd, !RecordKeys(kEntryMarkTag, entry).empty());
+  }
 }
 
 }  // namespace

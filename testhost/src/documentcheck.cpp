@@ -1,6 +1,6 @@
 // The integrity check of the current document (testhost/check.h): records that lost what they
-// belong to, entries whose flags and details disagree, cells that overfill their measure, and
-// records that nothing uses any longer.
+// belong to, entries and measures whose flags and records disagree, cells that overfill their
+// measure, and records that nothing uses any longer.
 #include "testhost/check.h"
 
 #include <algorithm>
@@ -21,21 +21,33 @@ using namespace documenttext;
 constexpr uint32_t kNoteDetailTags[] = {0x4502636E, 0x45024168, Tag("eddo"), Tag("ednC"),
                                         Tag("edac"), 0x45035473, 0x45035465};
 
-// The entry flags that announce detail records, and the records each announces.
+// The entry flags that announce detail records, and the records each announces; the flag lies
+// in the first flags word (32-bit) or, for the smart-shape marks, in the second (16-bit).
 struct DetailFlag {
   const char* name;
+  size_t word;
   uint32_t flag;
   std::vector<uint32_t> tags;
 };
 const DetailFlag kDetailFlags[] = {
-    {"articulation", kArticulations, {kArticulationTag}},
-    {"tuplet", kTupletStart, {kTupletTag}},
-    {"note detail", kNoteDetails, {0x4502636E, 0x45024168, Tag("ednC"), Tag("edAS")}},
-    {"stem and beam detail", kStemDetails,
+    {"articulation", kEntryFlags, kArticulations, {kArticulationTag}},
+    {"tuplet", kEntryFlags, kTupletStart, {kTupletTag}},
+    {"note detail", kEntryFlags, kNoteDetails, {0x4502636E, 0x45024168, Tag("ednC"), Tag("edAS")}},
+    {"stem and beam detail", kEntryFlags, kStemDetails,
      {Tag("edST"), Tag("edSt"), Tag("edSU"), Tag("edsl"), Tag("edub"), 0x45024248, 0x4502424C, 0x45026248, 0x4502624C}},
-    {"secondary beam break", kSecondaryBeamBreak, {Tag("edsB")}},
-    {"performance", kPerformanceDetails, {Tag("edac")}},
+    {"secondary beam break", kEntryFlags, kSecondaryBeamBreak, {Tag("edsB")}},
+    {"performance", kEntryFlags, kPerformanceDetails, {Tag("edac")}},
+    {"smart shape mark", kEntryFlags2, kSmartShapeEnd, {kEntryMarkTag}},
 };
+
+// The records that name a text block, and the word (by its byte offset) that does: text
+// expression definitions, the full names of staves (their records, the settings that change
+// them, staff styles), the names of staff groups, and measure texts.
+constexpr struct {
+  uint32_t tag;
+  size_t word;
+} kTextBlockNames[] = {{kTextDefTag, kTextDefBlock}, {kStaffTag, 30},      {Tag("SOSC"), 30},
+                       {Tag("SOSY"), 30},            {Tag("SDNG"), 4},     {Tag("dtmt"), 0}};
 
 // Where a measure's words lie in the 26-byte layout of older hosts and in the 30-byte one.
 struct MeasureWords {
@@ -91,6 +103,7 @@ class Check {
   std::vector<std::string> Run() {
     EntryDetails();
     EntryFlags();
+    MeasureFlags();
     SmartShapes();
     Expressions();
     Cells();
@@ -114,7 +127,8 @@ class Check {
 
   bool Has(uint32_t tag, const RecordKey& key) { return Of(tag).count(key) != 0; }
 
-  // Whether the entry has a record of the tag, at any incident.
+  // Whether the entry (or, for records kept by measure, the measure) has a record of the tag,
+  // at any incident.
   bool HasDetail(uint32_t tag, uint32_t entry) {
     const auto& records = Of(tag);
     auto it = records.lower_bound({entry, INT64_MIN});
@@ -162,12 +176,14 @@ class Check {
   // The flags that announce details and the details an entry has agree.
   void EntryFlags() {
     for (const auto& [number, entry] : mEntries) {
-      const uint32_t flags = GetRecordLong(entry.bytes->data(), kEntryFlags);
+      const uint8_t* record = entry.bytes->data();
       for (const DetailFlag& detail : kDetailFlags) {
         std::string held;
         for (uint32_t tag : detail.tags) {
           if (HasDetail(tag, number)) held += (held.empty() ? "" : ", ") + FormatTag(tag);
         }
+        const uint32_t flags =
+            detail.word == kEntryFlags ? GetRecordLong(record, kEntryFlags) : GetRecordWord(record, detail.word);
         const bool flagged = (flags & detail.flag) != 0;
         if (flagged && held.empty()) {
           Add(entry.place + " has the " + detail.name + " flag but no " + detail.name + " record");
@@ -179,6 +195,27 @@ class Check {
   }
 
   bool StaffExists(int64_t staff) { return Has(kStaffTag, {staff}); }
+
+  // Whether the owner (an entry or a measure) holds a mark of the shape.
+  bool Marks(uint32_t tag, int64_t owner, int64_t shape) {
+    const auto& marks = Of(tag);
+    for (auto it = marks.lower_bound({owner, INT64_MIN}); it != marks.end() && it->first[0] == owner; ++it) {
+      if (WordAt(it->second, 0) == shape) return true;
+    }
+    return false;
+  }
+
+  // A measure's flag that it has smart shapes and its marks agree.
+  void MeasureFlags() {
+    for (const auto& [key, bytes] : Of(kMeasureTag)) {
+      const MeasureWords& w = bytes.size() < kMeasureSize ? kOlderMeasure : kNewerMeasure;
+      const bool flagged = (WordAt(bytes, w.flagsA) & kHasSmartShapes) != 0;
+      const bool marked = HasDetail(kMeasureMarkTag, static_cast<uint32_t>(key[0]));
+      const std::string name = "measure " + std::to_string(key[0]);
+      if (flagged && !marked) Add(name + " has the smart shape flag but no smart shape mark (otMx)");
+      if (!flagged && marked) Add(name + " has smart shape marks (otMx) but not their flag");
+    }
+  }
   bool MeasureExists(int64_t measure) { return measure >= 1 && measure <= mLastMeasure; }
 
   // Smart shapes end where their ends say, and their marks and centre shapes belong to a shape
@@ -200,10 +237,20 @@ class Check {
         auto entry = mEntries.find(number);
         if (entry == mEntries.end()) {
           Add(name + " " + kEnds[k] + " on entry " + std::to_string(number) + ", which does not exist");
-        } else if (std::get<0>(entry->second.cell) != staff || std::get<1>(entry->second.cell) != measure) {
+          continue;
+        }
+        if (std::get<0>(entry->second.cell) != staff || std::get<1>(entry->second.cell) != measure) {
           Add(name + " " + kEnds[k] + " on " + entry->second.place + " but names staff " + std::to_string(staff) +
               ", measure " + std::to_string(measure));
         }
+        if (!Marks(kEntryMarkTag, number, key[0])) {
+          Add(name + " " + kEnds[k] + " on " + entry->second.place + ", which has no mark of it");
+        }
+      }
+      // A measure mark in every measure from the first to the last.
+      const int64_t first = Signed(bytes, kSegments[0] + 2), last = Signed(bytes, kSegments[1] + 2);
+      for (int64_t m = std::max<int64_t>(first, 1); m <= std::min(last, mLastMeasure); ++m) {
+        if (!Marks(kMeasureMarkTag, m, key[0])) Add(name + " has no mark in measure " + std::to_string(m));
       }
     }
     for (const auto& [key, bytes] : Of(kMeasureMarkTag)) {
@@ -304,9 +351,10 @@ class Check {
   }
 
   // Records that only other records point to, kept while nothing uses them: the parts of
-  // composite time signatures, the text blocks, characters and enclosures of text expressions,
-  // the shape data of shape expressions, and the definitions a plug-in marked as its own (by a
-  // description) that no expression shows, but for those of the data category.
+  // composite time signatures, text blocks (of expressions, names and measure texts), the
+  // characters and enclosures of text expressions, the shape data of shape expressions, and the
+  // definitions a plug-in marked as its own (by a description) that no expression shows, but for
+  // those of the data category.
   void Unused() {
     std::set<int64_t> tops, bottoms;
     for (const auto& [key, bytes] : Of(kMeasureTag)) {
@@ -329,15 +377,19 @@ class Check {
     UnusedItems(kCompositeBottomTag, bottoms, "no time signature uses");
 
     std::set<int64_t> blocks, enclosures, shown;
+    for (const auto& names : kTextBlockNames) {
+      for (const auto& [key, bytes] : Of(names.tag)) {
+        if (bytes.size() >= names.word + 2) blocks.insert(WordAt(bytes, names.word));
+      }
+    }
     for (const auto& [key, bytes] : Of(kTextDefTag)) {
-      blocks.insert(WordAt(bytes, kTextDefBlock));
       if (WordAt(bytes, kTextDefFlags) & kTextDefEnclosed) enclosures.insert(key[0]);
     }
     std::set<int64_t> raws;
     for (const auto& [key, bytes] : Of(kTextBlockTag)) {
       if (WordAt(bytes, kTextBlockRawType) == kExpressionRawType) raws.insert(WordAt(bytes, 0));
     }
-    UnusedItems(kTextBlockTag, blocks, "no text expression uses");
+    UnusedItems(kTextBlockTag, blocks, "nothing names");
     UnusedItems(kExpressionTextTag, raws, "no text block uses");
     UnusedItems(kEnclosureTag, enclosures, "no text expression uses");
     std::set<int64_t> shapes;

@@ -15,6 +15,7 @@
 #include "hostbinding.h"
 #include "hostfixture.h"
 #include "regions.h"
+#include "testhost/check.h"
 #include "testhost/clipboard.h"
 #include "testhost/records.h"
 
@@ -137,6 +138,37 @@ staff 2
   m2: w C4 #6
   m2 L2: h G3 #3  h r
 )"));
+}
+
+// The slur from measure 1 to 2 crosses the edge of a clip of measure 1, which is inserted over
+// measure 2: the slur goes with the entry it ended on, and neither its other end, the clip's
+// copy of that end nor the two measures keep a flag that says they hold smart shapes.
+TEST_F(Clipboard, FlagsOfSmartShapesFollowTheMarksLeft) {
+  ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key C
+measure 2
+
+staff 1
+  m1: w C4
+  m2: w E4
+
+slur s1m1.1 s1m2.1
+)"));
+  FCMusicRegion region;
+  SetRegionMeasures(&region, 1, 1, 1, 1);
+  ASSERT_TRUE(region.CopyMusic());
+  SetRegionMeasures(&region, 1, 1, 2, 2);
+  ASSERT_TRUE(region.InsertMusic());
+  Dispose(&region);
+  EXPECT_TRUE(DocumentIs(R"(
+measure 1 time 4/4 key C
+measure 2
+
+staff 1
+  m1: w C4
+  m2: w C4 #3
+)"));
+  EXPECT_EQ(testhost::DocumentProblems(), std::vector<std::string>());
 }
 
 TEST_F(Clipboard, EmptyRegionsAndRefusingHostsCopyNothing) {

@@ -419,15 +419,39 @@ slur s1m2.1 s1m2.3
     EXPECT_EQ(cell.GetItemAt(0)->GetDuration(), measure == 1 ? 0 : 1024);
     EXPECT_TRUE(cell.DeleteZeroDurationEntries());
   }
-  // The measure keeps its has-smart-shapes flag, as deleting a shape leaves it.
+  // Measure 1 lost its last mark, and with it its has-smart-shapes flag.
   EXPECT_TRUE(DocumentIs(R"(
-measure 1 time 4/4 key C +12=0x2000
+measure 1 time 4/4 key C
 measure 2
 articulation 1 '>'
 staff 1
   m1: q D4 #2  h E4
   m2 locked: q C4 art='>'  q D4  h E4
 slur s1m2.1 s1m2.3 #2
+)"));
+}
+
+// The slur's other end lies in another measure, outside the cell that releases its start: it
+// loses its shape-end flag all the same, through a frame of its own.
+TEST_F(NoteModifiers, TheOtherEndOfAReleasedShapeElsewhereLosesItsFlag) {
+  ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key C
+measure 2
+staff 1
+  m1: h C4  h D4
+  m2 L2: w E4
+slur s1m1.2 s1m2L2.1
+)"));
+  FCNoteEntryCell cell(1, 1);
+  ASSERT_TRUE(cell.Load());
+  EXPECT_TRUE(cell.GetItemAt(1)->Release());
+  EXPECT_TRUE(cell.DeleteZeroDurationEntries());
+  EXPECT_TRUE(DocumentIs(R"(
+measure 1 time 4/4 key C
+measure 2
+staff 1
+  m1: h C4
+  m2 L2: w E4 #3
 )"));
 }
 

@@ -146,12 +146,35 @@ TEST_F(SmartShape, DeletedWithAllItsMarksAndCentreShapes) {
   EXPECT_EQ(testhost::RecordKeys(kSmartShapeTag), (std::vector<RecordKey>{{2}}));
   EXPECT_EQ(loaded.GetCenterShapes()->GetCount(), 0);
 
+  // Measure 3 keeps the other shape's mark, and with it its flag; the others lost theirs.
+  auto flagged = [] {
+    std::vector<uint16_t> measures;
+    for (uint16_t m = 1; m <= 5; ++m) {
+      FCMeasure measure;
+      if (measure.LoadItem(m) && measure.GetHasSmartShapes()) measures.push_back(m);
+    }
+    return measures;
+  };
+  EXPECT_EQ(flagged(), std::vector<uint16_t>{3});
+
   FCSmartShape last;
   ASSERT_TRUE(last.LoadItem(2));
   ASSERT_TRUE(last.DeleteWithMarks());
-  // Only the measures are left (their smart-shape flag stays).
+  // Only the measures are left, none of them flagged.
   for (const auto& [id, bytes] : testhost::SnapshotRecords()) EXPECT_EQ(std::get<2>(id), Tag("SOMS"));
   EXPECT_EQ(testhost::RecordKeys(Tag("SOMS")).size(), 5u);
+  EXPECT_EQ(flagged(), std::vector<uint16_t>());
+}
+
+// A measure whose flag cannot be taken off fails the deletion; the marks are gone all the same.
+TEST_F(SmartShape, ARefusedMeasureSaveFailsTheDeletion) {
+  scorebuilder::PutMeasures(2);
+  FCSmartShape shape;
+  Span(&shape, 1, 2);
+  ASSERT_TRUE(shape.SaveNewWithMarks(nullptr, nullptr));
+  testhost::RefuseRecordCall(testhost::RecordCall::kSave, Tag("SOMS"));
+  EXPECT_FALSE(shape.DeleteWithMarks());
+  EXPECT_TRUE(testhost::RecordKeys(kMarkTag).empty());
 }
 
 TEST_F(SmartShape, MarksBehindAGapAreFoundAndDeleted) {

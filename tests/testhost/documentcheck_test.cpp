@@ -23,7 +23,8 @@ namespace {
 using DocumentCheck = HostTest;
 
 // Tuplets, an articulation, a tie over the barline, a slur, a hairpin over three measures with
-// its centre shape, expressions (one of a definition a plug-in marked), a composite meter.
+// its centre shape, expressions (one of a definition a plug-in marked), a composite meter, a
+// staff's and a group's name.
 constexpr char kSound[] = R"(measure 1 time 4/4 key C
 measure 2
 measure 3 time 3+2/8
@@ -32,7 +33,12 @@ articulation 1 '>'
 textexpression 1 "mf"
 textexpression 2 "1" description="QV Morvane: Number"
 
-staff 1
+group 1 s1-s2 name=4
+
+textblock 3 "Violin"
+textblock 4 "Strings"
+
+staff 1 +30=3
   m1: 3e:1q e C4 art='>'  e D4  e E4  q F4  h G4~
   m2: w G4
   m3: e C4  e D4  e E4  e F4  e G4
@@ -56,6 +62,25 @@ void ChangeFlags(int16_t staff, int16_t measure, size_t index, uint32_t on, uint
   SetRecordLong(e, tgf::kEntryFlags, (GetRecordLong(e, tgf::kEntryFlags) | on) & ~off);
   testhost::PutCellEntries(staff, measure, 0, entries);
 }
+
+void ChangeFlags2(int16_t staff, int16_t measure, size_t index, uint16_t on, uint16_t off) {
+  std::vector<testhost::EntryBytes> entries = testhost::CellEntries(staff, measure, 0);
+  uint8_t* e = entries.at(index).data();
+  SetRecordWord(e, tgf::kEntryFlags2, static_cast<uint16_t>((GetRecordWord(e, tgf::kEntryFlags2) | on) & ~off));
+  testhost::PutCellEntries(staff, measure, 0, entries);
+}
+
+// A word of a record: its bits on, then off.
+void ChangeWord(uint32_t tag, const testhost::RecordKey& key, size_t offset, uint16_t on, uint16_t off) {
+  testhost::RecordBytes bytes = *testhost::GetRecord(tag, key);
+  SetRecordWord(bytes.data(), offset, static_cast<uint16_t>((GetRecordWord(bytes.data(), offset) | on) & ~off));
+  testhost::PutRecord(tag, key, bytes);
+}
+
+constexpr uint32_t kMeasureTag = testhost::Tag("SOMS");
+constexpr uint32_t kMeasureMarkTag = testhost::Tag("otMx");
+constexpr size_t kMeasureFlagsA = 12;
+constexpr uint16_t kHasSmartShapes = 0x2000;
 
 // Key words past the tag's layout are ignored.
 void DeleteRecord(uint32_t tag, uint16_t first, uint16_t second = 0) {
@@ -110,7 +135,8 @@ TEST_F(DocumentCheck, NamesEveryKindOfDamage) {
          testhost::PutCellEntries(1, 2, 0, entries);
          DeleteRecord(testhost::Tag("SOMS"), 3);
        },
-       {"smart shape 2 ends in measure 3, which does not exist",
+       {"s1m2.2 has the smart shape mark flag but no smart shape mark record",
+        "smart shape 2 ends in measure 3, which does not exist",
         "s1m2 holds 8192 EDUs, more than its measure's 4096",
         "record otMx 3,0 lies past the last measure (2)",
         "the entries of s1m3 lie past the last measure (2)",
@@ -125,10 +151,31 @@ TEST_F(DocumentCheck, NamesEveryKindOfDamage) {
         "record otMx 3,0 marks smart shape 2, which does not exist",
         "record 0x44034378 2,1,0 is a centre shape of smart shape 2, which does not exist",
         "record SODY 1,0 shows text expression 1, which does not exist",
-        "record SOTX 1: no text expression uses it"}},
+        "record SOTX 1: nothing names it"}},
       {"the last number expression goes, its marked definition stays",
        [] { DeleteRecord(testhost::Tag("SODY"), 2, 0); },
        {"record SODT 2, marked \"QV Morvane: Number\", is shown by no expression"}},
+      {"the slur's end loses its entry mark and measure 2 its mark of the slur",
+       [] {
+         DeleteRecord(testhost::Tag("edEx"), static_cast<uint16_t>(EntryNumber(1, 2, 0)));
+         DeleteRecord(kMeasureMarkTag, 2, 0);
+       },
+       {"s1m2.1 has the smart shape mark flag but no smart shape mark record",
+        "smart shape 1 ends on s1m2.1, which has no mark of it", "smart shape 1 has no mark in measure 2"}},
+      {"smart shape flags without marks and marks without flags",
+       [] {
+         ChangeFlags2(1, 1, 1, tgf::kSmartShapeEnd, 0);
+         ChangeFlags2(1, 1, 0, 0, tgf::kSmartShapeEnd);
+         ChangeWord(kMeasureTag, {1}, kMeasureFlagsA, 0, kHasSmartShapes);
+         DeleteRecord(kMeasureMarkTag, 3, 0);
+       },
+       {"s1m1.1 has smart shape mark records (edEx) but not their flag",
+        "s1m1.2 has the smart shape mark flag but no smart shape mark record",
+        "measure 1 has smart shape marks (otMx) but not their flag",
+        "measure 3 has the smart shape flag but no smart shape mark (otMx)", "smart shape 2 has no mark in measure 3"}},
+      {"the staff's name goes, its text block stays",
+       [] { ChangeWord(testhost::Tag("SOIS"), {1}, 30, 0, 0xFFFF); },
+       {"record SOTX 3: nothing names it"}},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(DocumentLoads(kSound));

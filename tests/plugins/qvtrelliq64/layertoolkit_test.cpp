@@ -74,9 +74,9 @@ const char* const kDetailed =
 TEST_F(LayerToolkit, RemovedEntriesTakeTheirDetailsAndShapes) {
   ASSERT_TRUE(DocumentLoads(kDetailed));
   EXPECT_TRUE(FCLayerToolkit::RemoveLayers(Selection(), 1, false));
-  // The measure keeps its has-smart-shapes flag, as deleting a shape leaves it.
+  // The measure lost its last mark, and with it its has-smart-shapes flag.
   EXPECT_TRUE(DocumentIs(
-      "measure 1 time 4/4 key C +12=0x2000\nselect slots 1-1 m1-m1\n\npart 0 staves 1\n\narticulation 1 '>'\n\n"
+      "measure 1 time 4/4 key C\nselect slots 1-1 m1-m1\n\npart 0 staves 1\n\narticulation 1 '>'\n\n"
       "staff 1\n  m1 L2: w C4 #6 art='>'\n"));
 }
 
