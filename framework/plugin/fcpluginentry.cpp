@@ -28,13 +28,15 @@ void FillField8(char* field, const FCString& text) {
   field[fxentry::kMenuTextField - 1] = 0;
 }
 
-// The text, cut to maxUnits units, and a zero unit; the units after it stay as the host gave
-// them.
+// The text, cut to maxUnits units on a whole character, and a zero unit; the units after it
+// stay as the host gave them.
 void FillField16(unsigned char* field, const FCString& text, int32_t maxUnits) {
   const uint64_t limit = static_cast<uint64_t>(std::min<int32_t>(maxUnits, fxentry::kMenuUnitsField - 1));
-  const uint64_t units = std::min(text.GetLength(), limit);
+  FCString cut;
+  cut.SetString(&text);
+  const uint64_t units = cut.Truncate(limit);
   for (uint64_t i = 0; i <= units; ++i) {
-    const char16_t unit = i < units ? text.GetCharacterAt(static_cast<int64_t>(i)) : 0;
+    const char16_t unit = i < units ? cut.GetCharacterAt(static_cast<int64_t>(i)) : 0;
     std::memcpy(field + 2 * i, &unit, sizeof unit);
   }
 }

@@ -39,7 +39,7 @@ int32_t PluginEnumerate(const FCPluginDefinition& plugin, int16_t index, void* r
 int32_t PluginEnumerateUTF16(const FCPluginDefinition& plugin, int16_t index, void* record);
 // The same records from texts the plug-in reads at run time: the 8-bit record narrows each
 // unit to its low byte, and each text of the UTF-16 record is cut to maxUnits units (at most
-// the field less its zero).
+// the field less its zero), ending on a whole character.
 int32_t PluginEnumerateTexts(const FCString& menuText, const FCString& description, const FCString& shortName,
                              int16_t index, void* record);
 int32_t PluginEnumerateTextsUTF16(const FCString& menuText, const FCString& description, const FCString& shortName,
