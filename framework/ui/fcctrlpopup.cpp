@@ -1,10 +1,22 @@
 #include "fcctrlpopup.h"
 
 #include "hostbinding.h"
+#include "uitext.h"
 
 namespace {
 
 constexpr int16_t kValuePopup = 0;
+
+// Sends a message that carries a text: its 8-bit form to hosts below 0x11000000, else its
+// UTF-16 units.
+LRESULT SendText(HWND item, UINT message, WPARAM wParam, const FCString* text) {
+  if (gHostVersion < qvui::kUnicodeHostVersion) {
+    FCString narrow;
+    narrow.SetString(text);
+    return SendMessageA(item, message, wParam, reinterpret_cast<LPARAM>(narrow.GetCStr()));
+  }
+  return SendMessageW(item, message, wParam, reinterpret_cast<LPARAM>(qvui::Units(text)));
+}
 
 template <typename Control>
 void ReplayItems(Control* control, FCItemListCache& cache) {
@@ -65,9 +77,7 @@ void FCCtrlPopup::Clear() {
 
 void FCCtrlPopup::AddItem(FCString* text) {
   if (HWND item = GetItem()) {
-    FCString narrow;
-    narrow.SetString(text);
-    SendMessageA(item, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(narrow.GetCStr()));
+    SendText(item, CB_ADDSTRING, 0, text);
     return;
   }
   CacheItem(mCache, text);
@@ -112,7 +122,8 @@ void FCCtrlListBox::CacheLiveState() {
 }
 
 LRESULT FCCtrlListBox::Send(UINT message, WPARAM wParam, LPARAM lParam) {
-  return SendDlgItemMessageA(GetDialogHandle(), GetControlID(), message, wParam, lParam);
+  HWND item = GetItem();
+  return item ? SendMessageW(item, message, wParam, lParam) : 0;
 }
 
 void FCCtrlListBox::Clear() {
@@ -126,10 +137,8 @@ void FCCtrlListBox::Clear() {
 }
 
 void FCCtrlListBox::AddItem(FCString* text) {
-  if (IsLive()) {
-    FCString narrow;
-    narrow.SetString(text);
-    Send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(narrow.GetCStr()));
+  if (HWND item = GetItem()) {
+    SendText(item, LB_ADDSTRING, 0, text);
     return;
   }
   CacheItem(mCache, text);
@@ -162,10 +171,11 @@ void FCCtrlListBox::DeleteItem(int32_t index) {
 }
 
 void FCCtrlListBox::SetItemText(int32_t index, FCString* text) {
-  if (index < 0 || !text) return;
+  HWND item = GetItem();
+  if (index < 0 || !text || !item) return;
   const int32_t selected = GetSelectedItem();
   Send(LB_DELETESTRING, static_cast<WPARAM>(index), 0);
-  Send(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text->GetCStr()));
+  SendText(item, LB_INSERTSTRING, static_cast<WPARAM>(index), text);
   SetSelectedItem(selected);
 }
 

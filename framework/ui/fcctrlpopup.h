@@ -1,5 +1,5 @@
-// Drop-down lists (popups) and list boxes: 8-bit item texts and a selection, cached while no
-// dialog exists and replayed at every opening.
+// Drop-down lists (popups) and list boxes: UTF-16 item texts (8-bit below host 0x11000000) and
+// a selection, cached while no dialog exists and replayed at every opening.
 #ifndef QV_FCCTRLPOPUP_H
 #define QV_FCCTRLPOPUP_H
 

@@ -260,6 +260,32 @@ TEST_F(DialogTest, ListBoxItemsAreReplacedInPlace) {
   EXPECT_EQ(window.listBox->GetItemCount(), 3);
 }
 
+// Texts outside Latin-1 and outside the Basic Multilingual Plane reach the items whole, set
+// before the opening or while the dialog lives.
+TEST_F(DialogTest, ItemTextsAreUTF16) {
+  const std::u16string flute = u"\u0424\u043B\u0435\u0439\u0442\u0430";  // Флейта
+  const std::u16string lute = u"\u0141ute";
+  const std::u16string clef = u"\U0001D11E clef";
+  FCString first, second, third;
+  first.SetUTF16Text(flute.c_str());
+  second.SetUTF16Text(lute.c_str());
+  third.SetUTF16Text(clef.c_str());
+  window.popup->AddItem(&first);
+  window.listBox->AddItem(&first);
+  HWND dialog = Open();
+  window.popup->AddItem(&second);
+  window.listBox->AddItem(&second);
+  window.listBox->SetItemText(0, &third);
+  user::Picture(dialog, "unicode-items");
+  EXPECT_EQ(ItemTexts(dialog, kPopup), (std::vector<std::u16string>{flute, lute}));
+  EXPECT_EQ(ItemTexts(dialog, kListBox), (std::vector<std::u16string>{clef, lute}));
+  user::ChooseRow(dialog, kPopup, 1);
+  FCString chosen;
+  window.popup->GetText(&chosen);
+  EXPECT_EQ(std::u16string(chosen.GetBuffer()), lute);
+  user::Click(dialog, IDOK);
+}
+
 TEST_F(DialogTest, ModalDialogRunsInsideItsOwnLoop) {
   ModalWindow modal;
   FCString text("Clarinet");
