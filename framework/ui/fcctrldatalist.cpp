@@ -39,7 +39,10 @@ void FCCtrlDataList::ApplyCachedState() {
 
 void FCCtrlDataList::CacheLiveState() {
   FCControl::CacheLiveState();
+  if (!IsLive()) return;
+  // The rows keep their check states themselves; the selection is set again at the next opening.
   mSelectedRow = GetSelectedRow();
+  mSelectionSet = true;
 }
 
 FCDataListRow* FCCtrlDataList::OnRowCheckChanged(int32_t row, bool checked) {
