@@ -13,9 +13,8 @@
 namespace {
 
 // Bytes never written into a key or a value: a line end would start a line of its own (a key
-// that the user's text could choose), a zero would cut the line before its line end, and
-// Ctrl-Z ends the file for a reader in text mode, losing every line after it.
-constexpr unsigned char kUnwritableBytes[] = {0x00, 0x0A, 0x0D, 0x1A};
+// that the user's text could choose), and a zero would cut the line before its line end.
+constexpr unsigned char kUnwritableBytes[] = {0x00, 0x0A, 0x0D};
 
 // The 8-bit form of text without the unwritable bytes, appended to line.
 void AppendWritable(std::string* line, FCString* text) {
@@ -146,7 +145,9 @@ bool FCFileStream::FileMayExist() const {
   return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
 
-bool FCTextFileStream::OpenRead() { return Open("r"); }
+// Read as bytes: in text mode the C library ends the file at a Ctrl-Z byte, and a settings
+// file rewritten from such a read would lose every line after it.
+bool FCTextFileStream::OpenRead() { return Open("rb"); }
 
 bool FCTextFileStream::OpenWrite() { return OpenReplacement("w+"); }
 
@@ -159,6 +160,11 @@ FCString* FCTextFileStream::ReadLine() {
   while (c != EOF && c != '\r' && c != '\n') {
     line->AppendCharacter(static_cast<char16_t>(static_cast<unsigned char>(c)));
     c = std::fgetc(file);
+  }
+  // CR LF is one line end, as text mode would have read it.
+  if (c == '\r') {
+    const int next = std::fgetc(file);
+    if (next != '\n' && next != EOF) std::ungetc(next, file);
   }
   return line;
 }

@@ -65,12 +65,13 @@ class FCTextFileStream : public FCFileStream {
  public:
   using FCFileStream::FCFileStream;
 
+  // Opens the file to be read as bytes.
   bool OpenRead() override;
   // Writing goes to a replacement (see OpenReplacement), so an interrupted or failed write
   // never leaves a half-written file.
   bool OpenWrite() override;
-  // The next line without its line end (CR, LF or the end of the file), each byte one unit;
-  // null when no file is open or nothing is left. The caller owns it.
+  // The next line without its line end (CR LF, CR, LF or the end of the file), each byte one
+  // unit; null when no file is open or nothing is left. The caller owns it.
   virtual FCString* ReadLine();
 
   // Every remaining line, line ends trimmed; null when no file is open or reading failed.

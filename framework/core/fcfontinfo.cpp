@@ -58,9 +58,11 @@ void FCFontInfo::SetNameString(const FCString* name) {
   std::memset(mNameUTF16, 0, sizeof mNameUTF16);
   std::memset(mName, 0, sizeof mName);
   if (!name) return;
-  const uint64_t length = name->GetLength();
-  for (uint64_t i = 0; i < length && i < kNameUnits; ++i) {
-    const char16_t unit = name->GetCharacterAt(static_cast<int64_t>(i));
+  FCString cut;
+  cut.SetString(name);
+  const uint64_t length = cut.Truncate(kNameUnits);
+  for (uint64_t i = 0; i < length; ++i) {
+    const char16_t unit = cut.GetCharacterAt(static_cast<int64_t>(i));
     mNameUTF16[i] = unit;
     if (i < kNameBytes - 1) mName[i] = static_cast<char>(unit & 0xFF);
   }

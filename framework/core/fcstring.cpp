@@ -211,6 +211,7 @@ bool FCString::LoadFromStringTable(uint32_t id, HMODULE module) {
     return false;
   }
   SetUTF16Text(reinterpret_cast<const char16_t*>(text));
+  Truncate(kUnits - 1);
   return true;
 }
 
@@ -466,6 +467,16 @@ bool FCString::DeleteLeadingChars(uint64_t count) {
   mLength -= count;
   Terminate();
   return true;
+}
+
+uint64_t FCString::Truncate(uint64_t maxUnits) {
+  uint64_t length = std::min(mLength, maxUnits);
+  if (length > 0 && mBuffer[length - 1] >= 0xD800 && mBuffer[length - 1] <= 0xDBFF) --length;
+  if (length < mLength) {
+    mLength = length;
+    Terminate();
+  }
+  return mLength;
 }
 
 bool FCString::DeleteCharacters(uint64_t position, uint64_t count) {

@@ -129,6 +129,10 @@ class FCString : public __FCBase {
   // Removes count units from the position; false (nothing changed) for 0 or more than the
   // length. Fewer than count units after the position: the last count units go.
   bool DeleteCharacters(uint64_t position, uint64_t count);
+  // Cuts the text to at most maxUnits units, ending on a whole character: a high surrogate
+  // left at the end has lost its low half (to this cut, or to one made into a buffer before),
+  // and goes too. The length afterwards.
+  uint64_t Truncate(uint64_t maxUnits);
   // Inserts the 8-bit text (each byte the unit of its value) at the position; a position past
   // the end first pads the text with zero units.
   void InsertCStr(const char* text, uint64_t position);

@@ -1,7 +1,5 @@
 #include "fcundoblock.h"
 
-#include <algorithm>
-
 #include "fcmusicregion.h"
 #include "fcstring.h"
 #include "hostbinding.h"
@@ -29,15 +27,17 @@ void StoreEditBlockName(const FCString* name) {
 const FCString& GetStoredEditBlockName() { return StoredName(); }
 
 int32_t StartEditBlock(const FCString* name) {
-  const uint64_t length = name ? std::min(name->GetLength(), kEditBlockNameUnits) : 0;
+  FCString cut;
+  cut.SetString(name);
+  const uint64_t length = cut.Truncate(kEditBlockNameUnits);
   if (gHostVersion < 0x11000000) {
     char bytes[kEditBlockNameUnits + 1];
-    for (uint64_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(name->GetCharacterAt(i) & 0xFF);
+    for (uint64_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(cut.GetCharacterAt(i) & 0xFF);
     bytes[length] = 0;
     return FX_StartFinaleEdit(bytes);
   }
   char16_t units[kEditBlockNameUnits + 1];
-  for (uint64_t i = 0; i < length; ++i) units[i] = name->GetCharacterAt(i);
+  for (uint64_t i = 0; i < length; ++i) units[i] = cut.GetCharacterAt(i);
   units[length] = 0;
   ++gEditBlockNesting;
   return FX_StartFinaleEdit_UTF16(units);

@@ -163,15 +163,17 @@ void FCMeasureNumberRegion::GetText(size_t offset, FCString* out) const {
 }
 
 void FCMeasureNumberRegion::SetText(size_t offset, const FCString* text) {
-  const int64_t length = text ? static_cast<int64_t>(text->GetLength()) : 0;
+  FCString cut;
+  cut.SetString(text);
   if (mLayout.utf16Texts) {
-    const int64_t count = std::min<int64_t>(length, kTextCharacters);
-    for (int64_t i = 0; i < count; ++i) SetRecordWord(mRecord, offset + 2 * i, text->GetCharacterAt(i));
+    const auto count = static_cast<int64_t>(cut.Truncate(kTextCharacters));
+    for (int64_t i = 0; i < count; ++i) SetRecordWord(mRecord, offset + 2 * i, cut.GetCharacterAt(i));
     SetRecordWord(mRecord, offset + 2 * count, 0);
   } else {
     // The terminating zero stays inside the field.
-    const int64_t count = std::min<int64_t>(length, static_cast<int64_t>(mLayout.textBytes) - 1);
-    for (int64_t i = 0; i < count; ++i) mRecord[offset + i] = static_cast<uint8_t>(text->GetCharacterAt(i));
+    const int64_t count =
+        std::min<int64_t>(static_cast<int64_t>(cut.GetLength()), static_cast<int64_t>(mLayout.textBytes) - 1);
+    for (int64_t i = 0; i < count; ++i) mRecord[offset + i] = static_cast<uint8_t>(cut.GetCharacterAt(i));
     mRecord[offset + count] = 0;
   }
 }

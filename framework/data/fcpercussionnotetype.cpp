@@ -111,7 +111,7 @@ int32_t FCPercussionNoteTypes::LoadFromFile() {
   if (path.IsEmpty() || !path.SplitPath(&folder, &fileName)) return 0;
   // The folder keeps its UTF-16 text, so folders with any characters work.
   FCTextFileStream stream(&folder, &fileName);
-  if (!stream.Open("r")) return 0;
+  if (!stream.OpenRead()) return 0;
   std::unique_ptr<FCStrings> lines(stream.ReadAllLines());
   stream.CloseFile();
   // A read error leaves a part of the file unread: nothing is listed from it.

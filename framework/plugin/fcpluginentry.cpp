@@ -1,6 +1,5 @@
 #include "fcpluginentry.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "fcbytes.h"
@@ -28,12 +27,14 @@ void FillField8(char* field, const FCString& text) {
   field[fxentry::kMenuTextField - 1] = 0;
 }
 
-// The text, cut as the 8-bit field cuts it, and a zero unit; the units after it stay as the
-// host gave them.
+// The text, cut on a whole character to the units the 8-bit field holds, and a zero unit; the
+// units after it stay as the host gave them.
 void FillField16(unsigned char* field, const FCString& text) {
-  const uint64_t units = std::min<uint64_t>(text.GetLength(), fxentry::kMenuTextField - 1);
+  FCString cut;
+  cut.SetString(&text);
+  const uint64_t units = cut.Truncate(fxentry::kMenuTextField - 1);
   for (uint64_t i = 0; i <= units; ++i) {
-    const char16_t unit = i < units ? text.GetCharacterAt(static_cast<int64_t>(i)) : 0;
+    const char16_t unit = i < units ? cut.GetCharacterAt(static_cast<int64_t>(i)) : 0;
     std::memcpy(field + 2 * i, &unit, sizeof unit);
   }
 }

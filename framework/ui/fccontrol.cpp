@@ -161,6 +161,7 @@ void FCControl::GetText(FCString* text) {
     FX_GetDlgString_UTF16(GetDialogHandle(), mID, buffer);
     buffer[kDlgStringSize - 1] = 0;
     text->SetUTF16(buffer, 0x19000000);
+    text->Truncate(kDlgStringSize - 1);
   }
 }
 

@@ -13,7 +13,10 @@ void FCCtrlCheckbox::ApplyCachedState() {
 
 void FCCtrlCheckbox::CacheLiveState() {
   FCControl::CacheLiveState();
+  if (!IsLive()) return;
+  // The state read back is set again at the next opening.
   mCheck = static_cast<int16_t>(GetCheck());
+  mCheckSet = true;
 }
 
 void FCCtrlCheckbox::SetCheck(int32_t state) {

@@ -39,8 +39,9 @@ void FCCtrlDataList::ApplyCachedState() {
 
 void FCCtrlDataList::CacheLiveState() {
   FCControl::CacheLiveState();
+  if (!IsLive()) return;
+  // The rows keep their check states themselves; the selection is set again at the next opening.
   mSelectedRow = GetSelectedRow();
-  // The dialog opened again selects it.
   mSelectionSet = true;
 }
 

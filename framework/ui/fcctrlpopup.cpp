@@ -1,10 +1,65 @@
 #include "fcctrlpopup.h"
 
+#include <string>
+
 #include "hostbinding.h"
+#include "uitext.h"
 
 namespace {
 
 constexpr int16_t kValuePopup = 0;
+
+// The messages that read the items of a combo box or a list box.
+struct ItemReading {
+  UINT count;
+  UINT textLength;
+  UINT text;
+};
+constexpr ItemReading kComboItems = {CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT};
+constexpr ItemReading kListItems = {LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT};
+
+// Sends a message that carries a text: its 8-bit form to hosts below 0x11000000, else its
+// UTF-16 units.
+LRESULT SendText(HWND item, UINT message, WPARAM wParam, const FCString* text) {
+  if (gHostVersion < qvui::kUnicodeHostVersion) {
+    FCString narrow;
+    narrow.SetString(text);
+    return SendMessageA(item, message, wParam, reinterpret_cast<LPARAM>(narrow.GetCStr()));
+  }
+  return SendMessageW(item, message, wParam, reinterpret_cast<LPARAM>(qvui::Units(text)));
+}
+
+// The text of the live item at index, in the form SendText gave it.
+void ReadItemText(HWND item, const ItemReading& reading, WPARAM index, FCString* text) {
+  text->SetCStr("");
+  if (gHostVersion < qvui::kUnicodeHostVersion) {
+    const LRESULT length = SendMessageA(item, reading.textLength, index, 0);
+    if (length <= 0) return;
+    std::string bytes(static_cast<size_t>(length) + 1, '\0');
+    SendMessageA(item, reading.text, index, reinterpret_cast<LPARAM>(bytes.data()));
+    text->SetCStr(bytes.c_str());
+    return;
+  }
+  const LRESULT length = SendMessageW(item, reading.textLength, index, 0);
+  if (length <= 0) return;
+  std::u16string units(static_cast<size_t>(length) + 1, u'\0');
+  SendMessageW(item, reading.text, index, reinterpret_cast<LPARAM>(units.data()));
+  text->SetUTF16(units.c_str(), 0x19000000);
+}
+
+// The live items and the selection become the cache, which the next opening shows again.
+void CacheLiveItems(HWND item, const ItemReading& reading, int32_t selection, FCItemListCache& cache) {
+  cache.items.ClearAll();
+  const auto count = static_cast<int32_t>(SendMessageW(item, reading.count, 0, 0));
+  for (int32_t i = 0; i < count; ++i) {
+    auto* text = new FCString;
+    ReadItemText(item, reading, static_cast<WPARAM>(i), text);
+    cache.items.Add(text);
+  }
+  cache.itemsChanged = true;
+  cache.selection = selection;
+  cache.selectionSet = true;
+}
 
 template <typename Control>
 void ReplayItems(Control* control, FCItemListCache& cache) {
@@ -52,7 +107,7 @@ void FCCtrlPopup::ApplyCachedState() {
 
 void FCCtrlPopup::CacheLiveState() {
   FCControl::CacheLiveState();
-  mCache.selection = GetSelectedItem();
+  if (HWND item = GetItem()) CacheLiveItems(item, kComboItems, GetSelectedItem(), mCache);
 }
 
 void FCCtrlPopup::Clear() {
@@ -65,9 +120,7 @@ void FCCtrlPopup::Clear() {
 
 void FCCtrlPopup::AddItem(FCString* text) {
   if (HWND item = GetItem()) {
-    FCString narrow;
-    narrow.SetString(text);
-    SendMessageA(item, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(narrow.GetCStr()));
+    SendText(item, CB_ADDSTRING, 0, text);
     return;
   }
   CacheItem(mCache, text);
@@ -108,11 +161,12 @@ void FCCtrlListBox::ApplyCachedState() {
 
 void FCCtrlListBox::CacheLiveState() {
   FCControl::CacheLiveState();
-  mCache.selection = GetSelectedItem();
+  if (HWND item = GetItem()) CacheLiveItems(item, kListItems, GetSelectedItem(), mCache);
 }
 
 LRESULT FCCtrlListBox::Send(UINT message, WPARAM wParam, LPARAM lParam) {
-  return SendDlgItemMessageA(GetDialogHandle(), GetControlID(), message, wParam, lParam);
+  HWND item = GetItem();
+  return item ? SendMessageW(item, message, wParam, lParam) : 0;
 }
 
 void FCCtrlListBox::Clear() {
@@ -126,10 +180,8 @@ void FCCtrlListBox::Clear() {
 }
 
 void FCCtrlListBox::AddItem(FCString* text) {
-  if (IsLive()) {
-    FCString narrow;
-    narrow.SetString(text);
-    Send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(narrow.GetCStr()));
+  if (HWND item = GetItem()) {
+    SendText(item, LB_ADDSTRING, 0, text);
     return;
   }
   CacheItem(mCache, text);
@@ -162,10 +214,16 @@ void FCCtrlListBox::DeleteItem(int32_t index) {
 }
 
 void FCCtrlListBox::SetItemText(int32_t index, FCString* text) {
-  if (index < 0 || !text) return;
+  if (index < 0 || index >= GetItemCount() || !text) return;
+  HWND item = GetItem();
+  if (!item) {
+    mCache.items.GetItemAt(index)->SetString(text);
+    mCache.itemsChanged = true;
+    return;
+  }
   const int32_t selected = GetSelectedItem();
   Send(LB_DELETESTRING, static_cast<WPARAM>(index), 0);
-  Send(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text->GetCStr()));
+  SendText(item, LB_INSERTSTRING, static_cast<WPARAM>(index), text);
   SetSelectedItem(selected);
 }
 

@@ -1,5 +1,6 @@
-// Drop-down lists (popups) and list boxes: 8-bit item texts and a selection, cached while no
-// dialog exists and replayed at every opening.
+// Drop-down lists (popups) and list boxes: UTF-16 item texts (8-bit below host 0x11000000) and
+// a selection, cached while no dialog exists, read back at closing and replayed at every
+// opening.
 #ifndef QV_FCCTRLPOPUP_H
 #define QV_FCCTRLPOPUP_H
 
@@ -54,7 +55,8 @@ class FCCtrlListBox : public FCControl {
   void SetSelectedItem(int32_t index);
   // Removes one item; nothing for an index outside the list.
   void DeleteItem(int32_t index);
-  // Replaces the text of one item and keeps the selection.
+  // Replaces the text of one item and keeps the selection; nothing for an index outside the
+  // list.
   void SetItemText(int32_t index, FCString* text);
 
  private:

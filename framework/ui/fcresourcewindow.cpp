@@ -34,10 +34,11 @@ void AnswerDisplayText(NMLVDISPINFOW* info) {
     info->item.pszText = qvui::Wide(gUnknownText);
     return;
   }
-  // A longer text is cut to fit the buffer.
-  size_t units = static_cast<size_t>(cell->GetLength());
-  if (units > kDisplayUnits - 1) units = kDisplayUnits - 1;
-  if (units) std::memcpy(gDisplayText, cell->GetBuffer(), units * sizeof(char16_t));
+  // A longer text is cut to fit the buffer, on a whole character.
+  FCString shown;
+  shown.SetString(cell);
+  const auto units = static_cast<size_t>(shown.Truncate(kDisplayUnits - 1));
+  if (units) std::memcpy(gDisplayText, shown.GetBuffer(), units * sizeof(char16_t));
   gDisplayText[units] = 0;
   info->item.pszText = qvui::Wide(gDisplayText);
 }

@@ -128,6 +128,7 @@ void __FCUserWindow::GetTitle(FCString* title) {
     char16_t buffer[kTitleUnits] = {};
     GetWindowTextW(mDialog, qvui::Wide(buffer), kTitleUnits);
     title->SetUTF16(buffer, 0x19000000);
+    title->Truncate(kTitleUnits - 1);
   }
 }
 

@@ -29,6 +29,7 @@ constexpr int32_t kFolderUnits = 260;
 void ClearPairsAndSets() {
   VellomSettings.pairs.ClearAll();
   VellomSettings.savedSets.ClearAll();
+  VellomSettings.savedSetsFromFile = false;
 }
 
 // A key of a current pair: one of the four keys followed by digits only (in any letter case).
@@ -119,6 +120,7 @@ FCTextFileStream* OpenPitchListFile() {
 
 void LoadPitchLists() {
   VellomSettings.savedSets.ClearAll();
+  VellomSettings.savedSetsFromFile = false;
   FCTextFileStream* stream = OpenPitchListFile();
   if (!stream->OpenRead()) {
     delete stream;
@@ -127,6 +129,7 @@ void LoadPitchLists() {
   FCStrings* lines = stream->ReadAllLines();
   stream->CloseFile();
   delete stream;
+  VellomSettings.savedSetsFromFile = lines != nullptr;
   FCSettingsPairs* pairs = lines ? lines->CreateSettingsPairs() : nullptr;
   delete lines;
   for (int32_t n = 1;; ++n) {
@@ -144,7 +147,8 @@ bool HostHasSettingsFolder() { return gHostVersion >= kSettingsFolderHost; }
 
 bool SavePitchLists() {
   FCTextFileStream* stream = OpenPitchListFile();
-  bool written = stream->OpenWrite();
+  // Sets that were not read from the file would drop every set of it that could not be read.
+  bool written = (VellomSettings.savedSetsFromFile || !stream->FileMayExist()) && stream->OpenWrite();
   if (written) {
     for (int32_t i = 0; i < VellomSettings.savedSets.GetCount(); ++i) {
       VellomSettings.savedSets.GetItemAt(i)->WriteToStream(stream, i + 1);
@@ -152,5 +156,7 @@ bool SavePitchLists() {
     written = stream->CloseFile();
   }
   delete stream;
+  // The file now holds the saved sets.
+  if (written) VellomSettings.savedSetsFromFile = true;
   return written;
 }

@@ -18,6 +18,9 @@ struct VellomSettingsRecord {
   // The rows of the pitch list, their check states as in-use flags.
   FCVellomNodes pairs;
   FCVellomLists savedSets;
+  // The saved sets are those of the pitch list file, read whole: only then may saving replace
+  // a file that is there.
+  bool savedSetsFromFile = false;
 };
 
 extern VellomSettingsRecord VellomSettings;
@@ -44,7 +47,8 @@ void LoadPitchLists();
 // sets live in memory only.
 bool HostHasSettingsFolder();
 // Rewrites the pitch list file from the saved sets; false, with the file left as it was, when
-// it cannot be written (no settings folder, a read-only or held file).
+// it cannot be written (no settings folder, a read-only or held file) or when it is there but
+// the saved sets were not read whole from it.
 bool SavePitchLists();
 
 #endif

@@ -182,13 +182,16 @@ void PrintListRows(HWND list) {
   }
 }
 
-// Each item of a list box on a line of its own, with its text.
-void PrintListBoxItems(HWND list) {
-  const auto count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+// Each item of a list box or a drop-down list on a line of its own, with its text.
+void PrintItems(HWND list, bool comboBox) {
+  const UINT countMessage = comboBox ? CB_GETCOUNT : LB_GETCOUNT;
+  const UINT lengthMessage = comboBox ? CB_GETLBTEXTLEN : LB_GETTEXTLEN;
+  const UINT textMessage = comboBox ? CB_GETLBTEXT : LB_GETTEXT;
+  const auto count = static_cast<int>(SendMessageW(list, countMessage, 0, 0));
   for (int row = 0; row < count; ++row) {
-    const auto length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+    const auto length = SendMessageW(list, lengthMessage, static_cast<WPARAM>(row), 0);
     std::wstring text(length > 0 ? static_cast<size_t>(length) + 1 : 1, L'\0');
-    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
+    SendMessageW(list, textMessage, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
     std::printf("    item %d \"%s\"\n", row, Narrow(text.c_str()).c_str());
   }
 }
@@ -233,7 +236,7 @@ void PrintWindow(HWND dialog) {
                 IsWindowVisible(item) ? "shown" : "hidden", IsWindowEnabled(item) ? "enabled" : "disabled", rect.left,
                 rect.top, rect.right - rect.left, rect.bottom - rect.top, Narrow(text).c_str(), state.c_str());
     if (kind == "SysListView32") PrintListRows(item);
-    if (kind == "ListBox") PrintListBoxItems(item);
+    if (kind == "ListBox" || kind == "ComboBox") PrintItems(item, kind == "ComboBox");
   }
 }
 

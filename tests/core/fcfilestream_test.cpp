@@ -33,8 +33,9 @@ std::unique_ptr<FCTextFileStream> Stream(const std::vector<uint8_t>& record) {
 
 using TextFileStream = HostTest;
 
+// Bytes are read as they are: CR LF ends one line, a Ctrl-Z is a character like any other.
 TEST_F(TextFileStream, ReadsLinesUntilTheEnd) {
-  folder::Write(kStreamPrefs, "ab\r\n\ncd");
+  folder::Write(kStreamPrefs, "ab\r\n\ncd\x1A" "ef\rgh\r\r\nij");
   auto stream = Stream(PathRecord(testhost::SettingsFolder()));
   ASSERT_TRUE(stream->OpenRead());
   EXPECT_FALSE(stream->OpenRead()) << "a stream is opened once";
@@ -43,7 +44,7 @@ TEST_F(TextFileStream, ReadsLinesUntilTheEnd) {
     lines.push_back(line->GetCStr());
     delete line;
   }
-  EXPECT_EQ(lines, (std::vector<std::string>{"ab", "", "cd"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"ab", "", "cd\x1A" "ef", "gh", "", "ij"}));
   EXPECT_EQ(stream->ReadLine(), nullptr);
 }
 

@@ -55,6 +55,7 @@ TEST_F(SettingsFile, LinesBecomePairs) {
       {"lone CRs end lines", "A=1\rB=2\r", {{"A", "1"}, {"B", "2"}}},
       {"empty lines, tabs, an empty value", "\n\n\tx\t=\t1\t\nE=\n", {{"x", "1"}, {"E", ""}}},
       {"bytes above 127 are characters", "K=\xE9\xFF\n", {{"K", "\xE9\xFF"}}},
+      {"a Ctrl-Z is a character, not the end", "A=x\x1Ay\r\nB=2\r\n", {{"A", "x\x1Ay"}, {"B", "2"}}},
       {"an empty file", "", {}},
   };
   for (const Case& c : cases) {
@@ -270,6 +271,8 @@ TEST_F(SettingsFile, OnePairAtATime) {
       {"a new key goes last", "OTHERKEY=1\n", "QVPIRRUN_MODE", "5", "OTHERKEY=1\r\nQVPIRRUN_MODE=5\r\n"},
       {"no file yet", nullptr, "QVPIRRUN_MODE", "5", "QVPIRRUN_MODE=5\r\n"},
       {"lines without \"=\" are dropped", "junk\nA=1\n", "B", "2", "A=1\r\nB=2\r\n"},
+      {"a Ctrl-Z in another plug-in's value", "OTHER_A=1\r\nOTHER_NOTE=x\x1Ay\r\nOTHER_B=2\r\nQVOSTR_TASK=1003\r\n",
+       "QVOSTR_TASK", "1004", "OTHER_A=1\r\nOTHER_NOTE=x\x1Ay\r\nOTHER_B=2\r\nQVOSTR_TASK=1004\r\n"},
   };
   for (const auto& c : cases) {
     testhost::Reset();
@@ -334,7 +337,7 @@ TEST_F(SettingsFile, TextFromTheScoreCannotAddLinesOrHideLaterKeys) {
       {"QVM_CR_LF", u"x\r\nA=evil\rB=evil", "xA=evilB=evil"},
       {"QVM_NARROWS_TO_LF", u"p\u010Aq", "pq"},     // U+010A keeps the low byte 0x0A
       {"QVM_NARROWS_TO_ZERO", u"r\u0100s", "rs"},   // a zero would cut the line end off
-      {"QVM_NARROWS_TO_EOF", u"t\u011Au", "tu"},    // Ctrl-Z ends a file read in text mode
+      {"QVM_NARROWS_TO_CTRL_Z", u"t\u011Au", "t\x1Au"},  // the file is read as bytes
   };
   for (const Case& c : cases) {
     const UnitsText value(c.value);

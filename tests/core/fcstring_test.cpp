@@ -229,6 +229,36 @@ TEST(FCString, Floats) {
   EXPECT_FLOAT_EQ(FCString("abc").GetFloat(), 0.0f);
 }
 
+// U+1D11E is the surrogate pair D834 DD1E.
+TEST(FCString, TruncatingEndsOnAWholeCharacter) {
+  const std::u16string clef = u"\U0001D11E";
+  const std::u16string a23(23, u'a');
+  struct Case {
+    std::u16string text;
+    uint64_t maxUnits;
+    std::u16string expected;
+  } cases[] = {
+      {u"", 4, u""},
+      {u"abc", 4, u"abc"},
+      {u"abcdef", 4, u"abcd"},
+      {u"abc", 0, u""},
+      {a23 + clef, 24, a23},                  // the pair would be split: its high half goes
+      {u"a" + clef + u"b", 24, u"a" + clef + u"b"},
+      {u"a" + clef + u"b", 3, u"a" + clef},  // the pair fits whole
+      {u"a" + clef + u"b", 2, u"a"},
+      {clef + clef, 3, clef},
+      {clef, 1, u""},
+      {u"ab\xD834", 24, u"ab"},               // a high half that lost its low half before
+      {u"ab\xDD1E", 24, u"ab\xDD1E"},         // a lone low half is no cut: it stays
+  };
+  for (const Case& c : cases) {
+    FCString s;
+    s.SetUTF16Text(c.text.c_str());
+    EXPECT_EQ(s.Truncate(c.maxUnits), c.expected.size()) << c.maxUnits;
+    EXPECT_EQ(std::u16string(s.GetBuffer() ? s.GetBuffer() : u""), c.expected) << c.maxUnits;
+  }
+}
+
 TEST(FCString, ReadingPastTheEndGivesZero) {
   FCString s("ab");
   EXPECT_EQ(s.GetCharacterAt(2), 0);

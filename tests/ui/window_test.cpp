@@ -197,7 +197,9 @@ class NotifyTest : public WindowTest {
     FCString name("Flute");
     row->AddCopy(&name);
     std::u16string longText(600, u'x');
-    longText[510] = u'y';
+    longText[509] = u'y';
+    longText[510] = 0xD834;  // U+1D11E across the end of the buffer
+    longText[511] = 0xDD1E;
     FCString wide;
     wide.SetUTF16(longText.c_str(), 0x19000000);
     row->AddCopy(&wide);
@@ -217,12 +219,12 @@ TEST_F(NotifyTest, DisplayTextComesFromTheRow) {
   wide.item.iSubItem = 0;
   EXPECT_EQ(Notify(&wide.hdr, LVN_GETDISPINFOW), 0);
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(wide.item.pszText)), u"Flute");
-  // A text longer than the shared buffer is cut to 511 units.
+  // A text longer than the shared buffer is cut to 511 units at most, on a whole character.
   wide.item.iSubItem = 1;
   Notify(&wide.hdr, LVN_GETDISPINFOW);
   const std::u16string shown(reinterpret_cast<const char16_t*>(wide.item.pszText));
-  EXPECT_EQ(shown.size(), 511u);
-  EXPECT_EQ(shown[510], u'y');
+  EXPECT_EQ(shown.size(), 510u);
+  EXPECT_EQ(shown[509], u'y');
   for (int subItem : {2, -1}) {
     wide.item.iSubItem = subItem;
     Notify(&wide.hdr, LVN_GETDISPINFOW);

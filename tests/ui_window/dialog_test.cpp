@@ -251,12 +251,82 @@ TEST_F(DialogTest, ListBoxItemsAreReplacedInPlace) {
   wchar_t buffer[8] = {};
   SendDlgItemMessageW(dialog, kListBox, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(buffer));
   EXPECT_EQ(std::wstring(buffer), L"B");
-  // Items added while the dialog is open are not kept for the next opening.
+  // Items added while the dialog is open are kept for the next opening.
   FCString extra("d");
   window.listBox->AddItem(&extra);
   EXPECT_EQ(window.listBox->GetItemCount(), 4);
   user::Click(dialog, IDOK);
-  EXPECT_EQ(window.listBox->GetItemCount(), 3);
+  EXPECT_EQ(window.listBox->GetItemCount(), 4);
+  // Without a dialog the cached item takes the text.
+  FCString again("b");
+  window.listBox->SetItemText(1, &again);
+  dialog = Open();
+  EXPECT_EQ(ItemTexts(dialog, kListBox), (std::vector<std::u16string>{u"a", u"b", u"c", u"d"}));
+  EXPECT_EQ(window.listBox->GetSelectedItem(), 1);
+  user::Click(dialog, IDOK);
+}
+
+// Texts outside Latin-1 and outside the Basic Multilingual Plane reach the items whole, set
+// before the opening or while the dialog lives, and come back whole at the next opening.
+TEST_F(DialogTest, ItemTextsAreUTF16) {
+  const std::u16string flute = u"\u0424\u043B\u0435\u0439\u0442\u0430";  // Флейта
+  const std::u16string lute = u"\u0141ute";
+  const std::u16string clef = u"\U0001D11E clef";
+  FCString first, second, third;
+  first.SetUTF16Text(flute.c_str());
+  second.SetUTF16Text(lute.c_str());
+  third.SetUTF16Text(clef.c_str());
+  window.popup->AddItem(&first);
+  window.listBox->AddItem(&first);
+  HWND dialog = Open();
+  window.popup->AddItem(&second);
+  window.listBox->AddItem(&second);
+  window.listBox->SetItemText(0, &third);
+  user::Picture(dialog, "unicode-items");
+  EXPECT_EQ(ItemTexts(dialog, kPopup), (std::vector<std::u16string>{flute, lute}));
+  EXPECT_EQ(ItemTexts(dialog, kListBox), (std::vector<std::u16string>{clef, lute}));
+  user::ChooseRow(dialog, kPopup, 1);
+  FCString chosen;
+  window.popup->GetText(&chosen);
+  EXPECT_EQ(std::u16string(chosen.GetBuffer()), lute);
+  user::Click(dialog, IDOK);
+
+  dialog = Open();
+  EXPECT_EQ(ItemTexts(dialog, kPopup), (std::vector<std::u16string>{flute, lute}));
+  EXPECT_EQ(ItemTexts(dialog, kListBox), (std::vector<std::u16string>{clef, lute}));
+  EXPECT_EQ(SendDlgItemMessageW(dialog, kPopup, CB_GETCURSEL, 0, 0), 1);
+  user::Click(dialog, IDOK);
+}
+
+// What the user left in the window is there when it opens again, though nothing was set
+// before the first opening: the check, the rows' checks and every selection.
+TEST_F(DialogTest, AReopenedWindowKeepsWhatTheUserLeft) {
+  for (const char* item : {"Piano", "Forte"}) {
+    FCString entry(item);
+    window.popup->AddItem(&entry);
+    window.listBox->AddItem(&entry);
+  }
+  window.dataList->SetCheckBoxes(true);
+  FCString column("Name");
+  window.dataList->AddColumn(&column, 80);
+  window.dataList->AddRow(MakeRow("Flute", "C4-C7", false));
+  HWND dialog = Open();
+  window.dataList->AddRow(MakeRow("Oboe", "Bb3-A6", false));
+  user::Click(dialog, kLoud);
+  user::ChooseRow(dialog, kPopup, 1);
+  user::ChooseRow(dialog, kListBox, 1);
+  user::CheckListRow(dialog, kDataList, 1, true);
+  user::SelectListRow(dialog, kDataList, 1);
+  user::Click(dialog, IDOK);
+
+  dialog = Open();
+  EXPECT_EQ(IsDlgButtonChecked(dialog, kLoud), BST_CHECKED);
+  EXPECT_EQ(SendDlgItemMessageW(dialog, kPopup, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(SendDlgItemMessageW(dialog, kListBox, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(ListView_GetCheckState(GetDlgItem(dialog, kDataList), 1), TRUE);
+  EXPECT_EQ(SendDlgItemMessageW(dialog, kDataList, LVM_GETSELECTIONMARK, 0, 0), 1);
+  EXPECT_TRUE(ListView_GetItemState(GetDlgItem(dialog, kDataList), 1, LVIS_SELECTED) & LVIS_SELECTED);
+  user::Click(dialog, IDOK);
 }
 
 TEST_F(DialogTest, ModalDialogRunsInsideItsOwnLoop) {

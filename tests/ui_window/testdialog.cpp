@@ -111,6 +111,21 @@ std::u16string ItemText(HWND dialog, int id) {
   return reinterpret_cast<const char16_t*>(buffer);
 }
 
+std::vector<std::u16string> ItemTexts(HWND dialog, int id) {
+  HWND item = GetDlgItem(dialog, id);
+  wchar_t className[32] = {};
+  GetClassNameW(item, className, 32);
+  const bool comboBox = std::wstring(className) == L"ComboBox";
+  const auto count = SendMessageW(item, comboBox ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+  std::vector<std::u16string> texts;
+  for (LRESULT i = 0; i < count; ++i) {
+    wchar_t buffer[256] = {};
+    SendMessageW(item, comboBox ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+    texts.emplace_back(reinterpret_cast<const char16_t*>(buffer));
+  }
+  return texts;
+}
+
 std::u16string CellText(HWND dialog, int id, int row, int column) {
   wchar_t buffer[1024] = {};
   LVITEMW item{};

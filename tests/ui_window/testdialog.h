@@ -102,6 +102,8 @@ std::vector<std::string> NoEdits(std::vector<std::string> events);
 
 // Text of a dialog item as the user sees it.
 std::u16string ItemText(HWND dialog, int id);
+// The items of a drop-down list or a list box as the user sees them.
+std::vector<std::u16string> ItemTexts(HWND dialog, int id);
 // Text of a list view cell as the list view shows it.
 std::u16string CellText(HWND dialog, int id, int row, int column);
 // Text of the tree view's selected item; empty when none.

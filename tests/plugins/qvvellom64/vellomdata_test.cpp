@@ -139,6 +139,34 @@ TEST_F(VellomData, PitchListFileWrittenSetBySet) {
   EXPECT_FALSE(VellomSettings.savedSets.GetItemAt(0)->GetItemAt(1)->GetInUse());
 }
 
+// A Ctrl-Z byte is a character of a name; a file that is there but could not be read is never
+// replaced by the sets in memory, while one read whole, or none, is.
+TEST_F(VellomData, PitchListFileReadWholeOrKept) {
+  const std::string file =
+      "QVVELLOM_LIST_NAME_1=Str\x1Aings\r\nQVVELLOM_LIST_FROM_1_1=A#\r\nQVVELLOM_LIST_TO_1_1=Bb\r\n"
+      "QVVELLOM_LIST_UPDIRECTION_1_1=1\r\nQVVELLOM_LIST_INUSE_1_1=1\r\nQVVELLOM_LIST_NAME_2=Winds\r\n"
+      "QVVELLOM_LIST_FROM_2_1=C\r\nQVVELLOM_LIST_TO_2_1=D\r\nQVVELLOM_LIST_UPDIRECTION_2_1=0\r\n"
+      "QVVELLOM_LIST_INUSE_2_1=0\r\n";
+  settingsfolder::Write(u"qvvellom.txt", file);
+  LoadPitchLists();
+  ASSERT_EQ(VellomSettings.savedSets.GetCount(), 2);
+  EXPECT_STREQ(VellomSettings.savedSets.GetItemAt(0)->GetName()->GetCStr(), "Str\x1Aings");
+  EXPECT_TRUE(SavePitchLists());
+  EXPECT_EQ(settingsfolder::Read(u"qvvellom.txt"), file);
+
+  ASSERT_TRUE(testhost::HoldSettingsFile(u"qvvellom.txt", testhost::FileHold::kExclusive));
+  LoadPitchLists();
+  testhost::HoldSettingsFile(u"qvvellom.txt", testhost::FileHold::kNone);
+  EXPECT_EQ(VellomSettings.savedSets.GetCount(), 0);
+  const FCString name("Brass"), a("A");
+  auto* set = new FCVellomList;
+  set->SetName(&name);
+  set->Add(new FCVellomNode(&a, &a, kDirectionUp));
+  VellomSettings.savedSets.Add(set);
+  EXPECT_FALSE(SavePitchLists());
+  EXPECT_EQ(settingsfolder::Read(u"qvvellom.txt"), file);
+}
+
 // Without a settings folder the pitch list file is never opened: not beside the program, nor
 // at the root of the drive.
 TEST_F(VellomData, NoFolderNoPitchListFile) {
