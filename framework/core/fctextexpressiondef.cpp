@@ -107,6 +107,8 @@ bool FCTextExpressionDef::GetAutoRehearsalText(FCString* out, int32_t measure) c
   if (!FX_AutoRehearsalInsert_UTF16(definition, at, text)) return false;
   text[kRehearsalTextUnits - 1] = 0;
   out->SetUTF16Text(text);
+  // A mark that filled the buffer may have lost the low half of its last character.
+  out->Truncate(kRehearsalTextUnits - 1);
   return true;
 }
 
