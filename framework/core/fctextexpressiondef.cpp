@@ -208,12 +208,17 @@ void FCTextExpressionDef::GetDescription(FCString* out) const {
 }
 
 bool FCTextExpressionDef::DeepSaveAs(uint16_t item) {
+  // A refused part fails the whole copy before the definition is saved: a definition without
+  // a text block of its own would share the original's, and one whose enclosure flag names no
+  // enclosure would show none.
   FCString* text = CreateTextString();
-  SaveNewTextBlock(text);
+  const bool blockSaved = SaveNewTextBlock(text);
   delete text;
+  if (!blockSaved) return false;
   if (FCEnclosure* enclosure = CreateEnclosure()) {
-    enclosure->SaveAs(item);
+    const bool enclosureSaved = enclosure->SaveAs(item);
     delete enclosure;
+    if (!enclosureSaved) return false;
   }
   return SaveAs(item);
 }
