@@ -185,6 +185,25 @@ TEST_F(VellomData, NoFolderNoPitchListFile) {
   EXPECT_EQ(VellomSettings.savedSets.GetCount(), 0);
 }
 
+// A folder that does not end within the host's field is no folder: cut at its last unit it
+// would name another folder (here the test's own, whose pitch list file is not read or replaced).
+TEST_F(VellomData, AFolderCutByItsFieldIsNoFolder) {
+  const std::string file =
+      "QVVELLOM_LIST_NAME_1=Strings\r\nQVVELLOM_LIST_FROM_1_1=A#\r\nQVVELLOM_LIST_TO_1_1=Bb\r\n"
+      "QVVELLOM_LIST_UPDIRECTION_1_1=1\r\nQVVELLOM_LIST_INUSE_1_1=1\r\n";
+  settingsfolder::Write(u"qvvellom.txt", file);
+  testhost::SetSettingsFolderKind(testhost::SettingsFolderKind::kUnterminated);
+  LoadPitchLists();
+  EXPECT_EQ(VellomSettings.savedSets.GetCount(), 0);
+  const FCString name("Brass"), a("A");
+  auto* set = new FCVellomList;
+  set->SetName(&name);
+  set->Add(new FCVellomNode(&a, &a, kDirectionUp));
+  VellomSettings.savedSets.Add(set);
+  EXPECT_FALSE(SavePitchLists());
+  EXPECT_EQ(settingsfolder::Read(u"qvvellom.txt"), file);
+}
+
 // The same pairs in another order and with other check states are identical; another
 // direction or letter case is not.
 TEST_F(VellomData, IdenticalSavedSets) {
