@@ -52,6 +52,8 @@ void FCFontInfo::GetNameString(FCString* out) const {
   if (!out || gHostVersion < 0x19000000) return;
   out->SetCStr("");
   for (int i = 0; i < kNameUnits && mNameUTF16[i]; ++i) out->AppendCharacter(mNameUTF16[i]);
+  // A name that filled the buffer may have lost the low half of its last character.
+  out->Truncate(kNameUnits);
 }
 
 void FCFontInfo::SetNameString(const FCString* name) {

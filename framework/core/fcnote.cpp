@@ -115,6 +115,20 @@ int32_t TranspositionSteps(FCCurrentStaffSpec* spec) {
   return (low & 0x80) ? static_cast<int8_t>(low) : low + 1;
 }
 
+// The key a note is named in, with the key's offset: the key itself, or C major for a key of
+// another kind, which the host reads as C major (no signature, displacement 0 at C4).
+void SetNamingKey(FCKeySignature* named, const FCKeySignature* key) {
+  named->CopyDataFrom(const_cast<FCKeySignature*>(key));
+  if (!named->IsStandardKey()) named->SetKeyCode(0);
+}
+
+// The letter (0 A to 6 G) from which the note's displacement counts in the key.
+int32_t NamingTonic(const FCKeySignature* key) {
+  FCKeySignature named;
+  SetNamingKey(&named, key);
+  return named.CalcTonicLetter();
+}
+
 // The octave number after the letter and its accidentals: an optional sign and decimal digits,
 // none read as 0; false when it lies outside the octaves a name may give.
 bool ReadOctave(const char* text, int32_t* octave) {
@@ -152,7 +166,9 @@ int16_t FCNote::CalcStaffPosition() {
     return static_cast<int16_t>(clef + GetDisplacement());
   }
   FCCell cell(mEntry->GetMeasure(), mEntry->GetStaff());
-  const int32_t tonic = cell.GetKeySignature()->CalcTonicStep();
+  FCKeySignature key;
+  SetNamingKey(&key, cell.GetKeySignature());
+  const int32_t tonic = key.CalcTonicStep();
   const int32_t transposition = loaded ? TranspositionSteps(&spec) : 0;
   return static_cast<int16_t>(tonic + transposition + clef + GetDisplacement());
 }
@@ -197,20 +213,6 @@ int32_t DisplacementOf(const NoteName& name, int32_t tonic, int32_t base) {
 // The raise/lower that gives the name's accidentals against the key's signature on its letter.
 int32_t AlterationAgainst(const NoteName& name, const FCKeySignature* key) {
   return name.accidentals - key->CalcAlterationOnStep(name.letter);
-}
-
-// The key a note is named in, with the key's offset: the key itself, or C major for a key of
-// another kind, which the host reads as C major (no signature, displacement 0 at C4).
-void SetNamingKey(FCKeySignature* named, const FCKeySignature* key) {
-  named->CopyDataFrom(const_cast<FCKeySignature*>(key));
-  if (!named->IsStandardKey()) named->SetKeyCode(0);
-}
-
-// The letter (0 A to 6 G) from which the note's displacement counts in the key.
-int32_t NamingTonic(const FCKeySignature* key) {
-  FCKeySignature named;
-  SetNamingKey(&named, key);
-  return named.CalcTonicLetter();
 }
 
 }  // namespace

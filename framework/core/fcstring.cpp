@@ -550,6 +550,8 @@ bool FCString::SetToHostPath14() {
                            : gHostVersion >= 0x11000000 ? 0x11000000
                                                         : 0x0E000000;
   if (FX_GetFinalePath(kNoteTypeFileKind, path, version) == 0 || gHostVersion < 0x19000000) return false;
+  // A path without its zero inside the host's field may be cut off and name another file.
+  if (path[kPathUnits - 1] != 0) return false;
   SetUTF16Text(path);
   return true;
 }

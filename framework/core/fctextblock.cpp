@@ -71,6 +71,8 @@ FCString* FCTextBlock::CreateDisplayNameStringOf(uint16_t block, uint16_t ownerS
       name[kAutoNameUnits - 1] = 0;
       auto* text = new FCString;
       text->SetUTF16Text(name);
+      // A name cut to the buffer may have lost the low half of its last character.
+      text->Truncate(kAutoNameUnits - 1);
       return text;
     }
   }

@@ -107,6 +107,8 @@ bool FCTextExpressionDef::GetAutoRehearsalText(FCString* out, int32_t measure) c
   if (!FX_AutoRehearsalInsert_UTF16(definition, at, text)) return false;
   text[kRehearsalTextUnits - 1] = 0;
   out->SetUTF16Text(text);
+  // A mark that filled the buffer may have lost the low half of its last character.
+  out->Truncate(kRehearsalTextUnits - 1);
   return true;
 }
 
@@ -206,12 +208,17 @@ void FCTextExpressionDef::GetDescription(FCString* out) const {
 }
 
 bool FCTextExpressionDef::DeepSaveAs(uint16_t item) {
+  // A refused part fails the whole copy before the definition is saved: a definition without
+  // a text block of its own would share the original's, and one whose enclosure flag names no
+  // enclosure would show none.
   FCString* text = CreateTextString();
-  SaveNewTextBlock(text);
+  const bool blockSaved = SaveNewTextBlock(text);
   delete text;
+  if (!blockSaved) return false;
   if (FCEnclosure* enclosure = CreateEnclosure()) {
-    enclosure->SaveAs(item);
+    const bool enclosureSaved = enclosure->SaveAs(item);
     delete enclosure;
+    if (!enclosureSaved) return false;
   }
   return SaveAs(item);
 }

@@ -24,7 +24,6 @@ constexpr const char* kCurrentPairKeys[] = {"QVVELLOM_LIST_FROM_", "QVVELLOM_LIS
 constexpr const char* kPitchListFile = "qvvellom.txt";
 constexpr uint32_t kSettingsFolderHost = 0x19000000;
 constexpr int16_t kSettingsFolderKind = 15;
-constexpr int32_t kFolderUnits = 260;
 
 void ClearPairsAndSets() {
   VellomSettings.pairs.ClearAll();
@@ -102,20 +101,17 @@ void SaveSettings(const __FCUserWindow* window) {
 }
 
 FCTextFileStream* OpenPitchListFile() {
-  char16_t folder[kFolderUnits] = {};
+  uint8_t record[FCFileStream::kHostFolderRecordSize] = {};
   const uint32_t version = gHostVersion >= 0x19000000   ? 0x19000000
                            : gHostVersion >= 0x11000000 ? 0x11000000
                                                         : 0x0E000000;
-  FCString folderText;
-  if (FX_GetFinalePath(kSettingsFolderKind, folder, version) && gHostVersion >= kSettingsFolderHost) {
-    folder[kFolderUnits - 1] = 0;
-    folderText.SetUTF16(folder, kSettingsFolderHost);
-  }
+  const bool found = FX_GetFinalePath(kSettingsFolderKind, record, version) != 0;
   const FCString fileName(kPitchListFile);
-  // The folder's UTF-16 text as the host gave it: narrowed to 8 bits, a folder name outside
-  // Latin-1 would name another folder. An empty folder text leaves the stream without a
-  // folder: it cannot be opened, so nothing is read from or written to the file name alone.
-  return new FCTextFileStream(&folderText, &fileName);
+  // The host's folder record as the settings files read it: the UTF-16 folder up to its zero,
+  // and no folder when the record holds no zero (a cut-off folder could name another one).
+  // Without a folder the stream cannot be opened, so nothing is read from or written to the
+  // file name alone.
+  return new FCTextFileStream(found && gHostVersion >= kSettingsFolderHost ? record : nullptr, &fileName);
 }
 
 void LoadPitchLists() {

@@ -573,10 +573,8 @@ bool FCZintorAnalyzer::CheckKeyChange(FCNotePitch* note, FCAnalyzedEntry* entry,
   if (!before) return false;
   if (found.Entry && found.Entry->GetMeasure() > j) return false;
   const int32_t step = LetterOf(note) - u'A';
-  if (before->HasFlatOnStep(step) == current->HasFlatOnStep(step) &&
-      before->HasSharpOnStep(step) == current->HasSharpOnStep(step)) {
-    return false;
-  }
+  // Past seven the order starts again: a letter can keep its sharp and still change.
+  if (before->CalcAlterationOnStep(step) == current->CalcAlterationOnStep(step)) return false;
   AddFinding(FindingKind::kKeyChange, note, entry, nullptr, nullptr);
   return true;
 }

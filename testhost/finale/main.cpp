@@ -150,7 +150,7 @@ int Usage() {
                        "           [--refuse <call>[=<tag or count>]]... [--open-document <file>]...\n"
                        "           [--view page|scroll] [--view-percent <n>] [--view-page <n>] [--view-measure <n>]\n"
                        "           [--settings-file <name>=<file>]... [--write-settings-file <name>=<file>]...\n"
-                       "           [--settings-folder empty|none] [--print-beeps] [--print-menu]\n"
+                       "           [--settings-folder empty|none|unterminated] [--print-beeps] [--print-menu]\n"
                        "         actions: --task <name or folder/name> --choose <id>=<row> --check <id>=<0|1>\n"
                        "           --type <id>=<text> --click <id> --apply --close --answer <yes|no|ok|cancel>\n"
                        "           --resize <width>x<height> --invoke --print-window --picture <name>\n"

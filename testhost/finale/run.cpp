@@ -618,11 +618,14 @@ bool PrepareRun(const RunArguments& run, std::string* error) {
       return *error = "cannot put " + file.substr(equals + 1) + " into the settings folder", false;
     }
   }
-  if (run.settingsFolder == "empty" || run.settingsFolder == "none") {
-    testhost::SetSettingsFolderKind(run.settingsFolder == "empty" ? testhost::SettingsFolderKind::kEmpty
-                                                                  : testhost::SettingsFolderKind::kNone);
+  const std::map<std::string, testhost::SettingsFolderKind> folderKinds = {
+      {"empty", testhost::SettingsFolderKind::kEmpty},
+      {"none", testhost::SettingsFolderKind::kNone},
+      {"unterminated", testhost::SettingsFolderKind::kUnterminated}};
+  if (const auto kind = folderKinds.find(run.settingsFolder); kind != folderKinds.end()) {
+    testhost::SetSettingsFolderKind(kind->second);
   } else if (!run.settingsFolder.empty()) {
-    return *error = "--settings-folder: empty or none, not " + run.settingsFolder, false;
+    return *error = "--settings-folder: empty, none or unterminated, not " + run.settingsFolder, false;
   }
   if (!run.noteTypes.empty()) {
     std::string bytes;

@@ -83,19 +83,22 @@ bool HoldSettingsFile(const std::u16string& fileName, FileHold hold) {
   return true;
 }
 
-int16_t FillFinalePath(int32_t kind, void* record) {
-  SettingsFolderState& folder = Folder();
-  if (kind != kSettingsPathKind || !record || folder.kind == SettingsFolderKind::kNone) return 0;
-  const std::u16string text = folder.kind == SettingsFolderKind::kEmpty ? u"" : SettingsFolder();
-  return WritePathRecord(text, record) ? 1 : 0;
+namespace {
+
+// A path longer than the record: the folder, then "\." until the text holds 259 units or 260
+// (so that its first 259 units name the folder itself), then a folder below it.
+std::u16string PathBeyondTheRecord() {
+  std::u16string text = SettingsFolder();
+  while (text.size() < kRecordUnits - 1) text += u"\\.";
+  return text + u"\\beyond";
 }
 
-bool WritePathRecord(const std::u16string& text, void* record) {
-  if (text.size() >= kRecordUnits) return false;
-  // UTF-16 from host 0x19000000, 8-bit text (the low byte of each unit) below.
+// UTF-16 from host 0x19000000, 8-bit text (the low byte of each unit) below: units of the
+// text, then its zero while there is room.
+void WriteUnits(const std::u16string& text, void* record) {
   const bool wide = State().hostVersion >= 0x19000000;
   auto* bytes = static_cast<uint8_t*>(record);
-  for (size_t i = 0; i <= text.size(); ++i) {
+  for (size_t i = 0; i <= text.size() && i < kRecordUnits; ++i) {
     const char16_t unit = i < text.size() ? text[i] : 0;
     if (wide) {
       bytes[2 * i] = static_cast<uint8_t>(unit & 0xFF);
@@ -104,6 +107,24 @@ bool WritePathRecord(const std::u16string& text, void* record) {
       bytes[i] = static_cast<uint8_t>(unit & 0xFF);
     }
   }
+}
+
+}  // namespace
+
+int16_t FillFinalePath(int32_t kind, void* record) {
+  SettingsFolderState& folder = Folder();
+  if (kind != kSettingsPathKind || !record || folder.kind == SettingsFolderKind::kNone) return 0;
+  if (folder.kind == SettingsFolderKind::kUnterminated) {
+    WriteUnits(PathBeyondTheRecord(), record);
+    return 1;
+  }
+  const std::u16string text = folder.kind == SettingsFolderKind::kEmpty ? u"" : SettingsFolder();
+  return WritePathRecord(text, record) ? 1 : 0;
+}
+
+bool WritePathRecord(const std::u16string& text, void* record) {
+  if (text.size() >= kRecordUnits) return false;
+  WriteUnits(text, record);
   return true;
 }
 

@@ -128,6 +128,33 @@ TEST_P(TextExpressionDef, SavedDeepWithTextDescriptionEnclosureAndCategory) {
   EXPECT_EQ(BytesOf(frame.get()), (RecordBytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
+// A refused text, text block or enclosure fails the copy, and no definition takes the number.
+TEST_P(TextExpressionDef, ADeepSaveAnswersForEveryRecordItSaves) {
+  const struct {
+    testhost::RecordCall call;
+    uint32_t tag;
+  } refusals[] = {
+      {testhost::RecordCall::kCreate, kExpressionTextTag},
+      {testhost::RecordCall::kCreate, Tag("SOTX")},
+      {testhost::RecordCall::kSave, Tag("otDe")},
+  };
+  for (const auto& refusal : refusals) {
+    testhost::Reset();
+    gHostVersion = GetParam().host;
+    FCTextExpressionDef def;
+    const FCString text("mf");
+    ASSERT_TRUE(def.SaveNewTextBlock(&text));
+    def.SetFlags(FCTextExpressionDef::kHasEnclosure);
+    ASSERT_TRUE(def.SaveAs(2));
+    ASSERT_TRUE(testhost::PutRecord(Tag("otDe"), {2}, RecordBytes(12, 1)));
+    testhost::RefuseRecordCall(refusal.call, refusal.tag);
+    FCTextExpressionDef loaded;
+    ASSERT_TRUE(loaded.LoadItem(2));
+    EXPECT_FALSE(loaded.DeepSaveAs(7)) << std::hex << refusal.tag;
+    EXPECT_FALSE(testhost::GetRecord(kExpressionDefTag, {7}).has_value()) << std::hex << refusal.tag;
+  }
+}
+
 TEST_P(TextExpressionDef, DescriptionSizesTheRecord) {
   const ExpressionLayout& l = GetParam();
   FCTextExpressionDef def;

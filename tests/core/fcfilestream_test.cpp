@@ -10,6 +10,7 @@
 #include "fccollection.h"
 #include "fcfilestream.h"
 #include "fcsettings.h"
+#include "hostbinding.h"
 #include "hostfixture.h"
 #include "settingsfolder.h"
 
@@ -77,6 +78,18 @@ TEST_F(TextFileStream, AnUnterminatedHostFolderIsNoFolder) {
   EXPECT_FALSE(stream->OpenRead());
   FCString path;
   EXPECT_FALSE(stream->BuildPath(&path));
+
+  // The host's own such folder: its record holds no zero, and its first 259 units name the
+  // settings folder.
+  testhost::SetSettingsFolderKind(testhost::SettingsFolderKind::kUnterminated);
+  std::vector<uint8_t> record(FCFileStream::kHostFolderRecordSize, 0);
+  ASSERT_NE(FX_GetFinalePath(15, record.data(), 0x19000000), 0);
+  std::u16string given;
+  for (size_t i = 0; i < record.size() / 2; ++i) given += static_cast<char16_t>(GetRecordWord(record.data(), 2 * i));
+  EXPECT_EQ(given.find(u'\0'), std::u16string::npos);
+  EXPECT_FALSE(Stream(record)->OpenRead());
+  given.back() = 0;
+  EXPECT_TRUE(Stream(PathRecord(given))->OpenRead()) << "cut at its last unit";
 }
 
 TEST_F(TextFileStream, PairsAreWrittenAsLines) {

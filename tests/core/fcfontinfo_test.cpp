@@ -82,6 +82,10 @@ TEST_F(FontInfo, AFullUtf16NameIsReadNoFurtherThanItsBuffer) {
   FCFontInfo font;
   font.SetNameByFontID(4);
   EXPECT_EQ(NameString(font), longName.substr(0, 512));
+  // Cut through its last character there, the name ends before it.
+  testhost::SetFont(5, std::u16string(511, u'x') + u"\U0001D11E");
+  font.SetNameByFontID(5);
+  EXPECT_EQ(NameString(font), std::u16string(511, u'x'));
 }
 
 TEST_F(FontInfo, NameToIdIsAnExactMatch) {

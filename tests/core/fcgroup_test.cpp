@@ -201,6 +201,18 @@ TEST_F(Groups, NamesAsTheHostShowsThem) {
   }
 }
 
+// The host fills the 1000-unit buffer with the first 999 units of a longer name, splitting its
+// last character: the name ends on the whole character before it.
+TEST_F(Groups, ANameTheHostCutsEndsOnAWholeCharacter) {
+  const std::string name = std::string(998, 'a') + "\\uD834\\uDD1E";
+  ASSERT_TRUE(DocumentLoads("measure 1 time 4/4 key C\npart 0 staves 1\nstaff 1 +30=1\ntextblock 1 \"" + name + "\"\n"));
+  FCStaff staff;
+  ASSERT_TRUE(staff.LoadItem(1));
+  std::unique_ptr<FCString> shown(staff.CreateDisplayNameString());
+  EXPECT_EQ(shown->GetLength(), 998u);
+  EXPECT_EQ(shown->GetCharacterAt(997), u'a');
+}
+
 TEST_F(Groups, AHostThatWritesANameButAnswers0IsNotBelieved) {
   testhost::ForceResult("FX_AutoNumberedName_UTF16", 0);
   EXPECT_EQ(StaffName(1), "Horn");

@@ -3,6 +3,7 @@
 // text of automatic rehearsal marks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -506,6 +507,27 @@ expression m3 at 0 "A"
   text.SetCStr("unchanged");
   EXPECT_FALSE(mark.GetAutoRehearsalText(&text, 3));
   EXPECT_STREQ(text.GetCStr(), "unchanged");
+}
+
+// A host whose mark fills every unit it is given, its last one the high half of a pair.
+int16_t CutMark(int16_t, int16_t, int16_t, char16_t* text, int16_t units, uint32_t) {
+  std::fill(text, text + units - 1, u'A');
+  text[units - 1] = 0xD834;
+  return 1;
+}
+void* HostThatCutsMarks(const char* name) {
+  return std::string(name) == "FX_AutoRehearsalInsert_UTF16" ? reinterpret_cast<void*>(&CutMark)
+                                                              : testhost::Lookup(name);
+}
+
+TEST_F(AutoRehearsalText, AMarkCutToTheBufferEndsOnAWholeCharacter) {
+  FXBindingResetForTests(&HostThatCutsMarks);
+  FCTextExpressionDef mark;
+  FCString text;
+  ASSERT_TRUE(mark.GetAutoRehearsalText(&text, 1));
+  EXPECT_EQ(text.GetLength(), static_cast<uint64_t>(kRehearsalTextUnits - 2));
+  EXPECT_EQ(text.GetCharacterAt(static_cast<int64_t>(text.GetLength()) - 1), u'A');
+  FXBindingResetForTests(&testhost::Lookup);
 }
 
 }  // namespace

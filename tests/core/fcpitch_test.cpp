@@ -55,9 +55,9 @@ TEST(KeySignatures, TonicStepsAndAlteredLetters) {
   }
 }
 
-// Measures 1-5 in C, G, seven sharps, seven flats and A minor; staves 2-6 transpose; staff 7
-// is a percussion staff with a layout, staff 8 one without a percussion record. Clef 1 sits
-// 6 steps lower, clef 2 5 steps higher.
+// Measures 1-7 in C, G, seven sharps, seven flats, A minor, F and a key of another kind; staves
+// 2-6 transpose; staff 7 is a percussion staff with a layout, staff 8 one without a percussion
+// record. Clef 1 sits 6 steps lower, clef 2 5 steps higher.
 constexpr char kStaves[] = R"(
 measure 1 time 4/4 key C
 measure 2 key G
@@ -65,6 +65,7 @@ measure 3 key 0x0007
 measure 4 key 0x00F9
 measure 5 key Am
 measure 6 key F
+measure 7 key 0x4000
 
 staff 1
   m1: q @0  q @3 clef=1  h @-2 clef=2
@@ -73,6 +74,7 @@ staff 1
   m4: w @1
   m5: w @1
   m6: w @1
+  m7: w @1
 staff 2 +20=0x2003
   m1: w @0
 staff 3 +20=0x20FE
@@ -143,6 +145,7 @@ TEST_F(Pitch, StaffPositionAddsClefKeyAndTransposition) {
       {1, 3, 1, 0, 1},       // seven sharps: C sharp major
       {1, 4, 1, 0, 1},       // seven flats: C flat major
       {1, 5, 1, 0, 6},       // A minor: tonic step 5
+      {1, 7, 1, 0, 1},       // a key of another kind counts from C
       {2, 1, 1, 0, 4},       // transposition by its low byte + 1
       {3, 1, 1, 0, -2},      // its low byte, negative
       {4, 1, 1, 0, 3},       // bits 6-11

@@ -97,6 +97,7 @@ TEST_F(SettingsFile, WithoutASettingsFolderNothingIsReadOrWritten) {
       {"host below 0x19000000", 0x18000000, testhost::SettingsFolderKind::kTemporary},
       {"the host reports an empty folder", 0x19000000, testhost::SettingsFolderKind::kEmpty},
       {"the host reports no folder", 0x19000000, testhost::SettingsFolderKind::kNone},
+      {"the host's folder does not end within its field", 0x19000000, testhost::SettingsFolderKind::kUnterminated},
   };
   for (const Case& c : cases) {
     testhost::Reset();

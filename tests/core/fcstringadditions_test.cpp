@@ -2,6 +2,7 @@
 // caller's choice and integers in number lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -184,6 +185,23 @@ TEST_F(HostPath14, AnswersTheNoteTypePathFromNewHostsOnly) {
   testhost::SetPercussionFilesMissing(true);
   EXPECT_FALSE(path.SetToHostPath14());
   EXPECT_EQ(Text(path), testhost::NoteTypeFilePath()) << "unchanged";
+}
+
+// A host whose note-type path fills its 260-unit field without a zero: a path cut off there.
+int16_t FullFieldPath(int32_t, void* path, uint32_t) {
+  std::fill_n(static_cast<char16_t*>(path), 260, u'a');
+  return 1;
+}
+void* HostWithAFullPathField(const char* name) {
+  return std::string(name) == "FX_GetFinalePath" ? reinterpret_cast<void*>(&FullFieldPath) : testhost::Lookup(name);
+}
+
+TEST_F(HostPath14, APathThatFillsTheFieldIsNoPath) {
+  FXBindingResetForTests(&HostWithAFullPathField);
+  FCString path("unchanged");
+  EXPECT_FALSE(path.SetToHostPath14());
+  EXPECT_STREQ(path.GetCStr(), "unchanged");
+  FXBindingResetForTests(&testhost::Lookup);
 }
 
 using StreamInFolder = HostTest;

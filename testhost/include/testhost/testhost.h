@@ -53,8 +53,10 @@ int CancelledEditBlocks();
 void SetRefuseEditBlocks(bool refuse);
 
 // The settings folder, answered for path kind 15 of FX_GetFinalePath: a fresh temporary
-// folder for each test (the default), the empty text, or no folder at all (the call fails).
-enum class SettingsFolderKind { kTemporary, kEmpty, kNone };
+// folder for each test (the default), the empty text, no folder at all (the call fails), or a
+// path longer than the field, of which the host writes the first 260 units and no zero (the
+// first 259 name the temporary folder itself: see docs/testhost.md).
+enum class SettingsFolderKind { kTemporary, kEmpty, kNone, kUnterminated };
 void SetSettingsFolderKind(SettingsFolderKind kind);
 // The last part of the temporary folder's name (at first "settings"); set it before the
 // folder is first made.

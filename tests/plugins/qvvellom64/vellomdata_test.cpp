@@ -26,6 +26,15 @@ std::string VellomFolderLines(const char16_t* name) {
   return lines;
 }
 
+// A saved set of one pair, A to A upwards, after those in memory.
+void AddSavedSet(const char* name) {
+  const FCString text(name), a("A");
+  auto* set = new FCVellomList;
+  set->SetName(&text);
+  set->Add(new FCVellomNode(&a, &a, kDirectionUp));
+  VellomSettings.savedSets.Add(set);
+}
+
 TEST(PitchSyntax, AcceptsLettersWithOneKindOfAccidental) {
   const struct {
     const char* typed;
@@ -158,11 +167,7 @@ TEST_F(VellomData, PitchListFileReadWholeOrKept) {
   LoadPitchLists();
   testhost::HoldSettingsFile(u"qvvellom.txt", testhost::FileHold::kNone);
   EXPECT_EQ(VellomSettings.savedSets.GetCount(), 0);
-  const FCString name("Brass"), a("A");
-  auto* set = new FCVellomList;
-  set->SetName(&name);
-  set->Add(new FCVellomNode(&a, &a, kDirectionUp));
-  VellomSettings.savedSets.Add(set);
+  AddSavedSet("Brass");
   EXPECT_FALSE(SavePitchLists());
   EXPECT_EQ(settingsfolder::Read(u"qvvellom.txt"), file);
 }
@@ -173,16 +178,27 @@ TEST_F(VellomData, NoFolderNoPitchListFile) {
   const auto root = std::filesystem::path("/qvvellom.txt");
   const bool wasThere = std::filesystem::exists(root);
   testhost::SetSettingsFolderKind(testhost::SettingsFolderKind::kEmpty);
-  const FCString name("Set"), a("A");
-  auto* set = new FCVellomList;
-  set->SetName(&name);
-  set->Add(new FCVellomNode(&a, &a, kDirectionUp));
-  VellomSettings.savedSets.Add(set);
+  AddSavedSet("Set");
   SavePitchLists();
   EXPECT_FALSE(std::filesystem::exists("qvvellom.txt"));
   EXPECT_EQ(std::filesystem::exists(root), wasThere);
   LoadPitchLists();
   EXPECT_EQ(VellomSettings.savedSets.GetCount(), 0);
+}
+
+// A folder that does not end within the host's field is no folder: cut at its last unit it
+// would name another folder (here the test's own, whose pitch list file is not read or replaced).
+TEST_F(VellomData, AFolderCutByItsFieldIsNoFolder) {
+  const std::string file =
+      "QVVELLOM_LIST_NAME_1=Strings\r\nQVVELLOM_LIST_FROM_1_1=A#\r\nQVVELLOM_LIST_TO_1_1=Bb\r\n"
+      "QVVELLOM_LIST_UPDIRECTION_1_1=1\r\nQVVELLOM_LIST_INUSE_1_1=1\r\n";
+  settingsfolder::Write(u"qvvellom.txt", file);
+  testhost::SetSettingsFolderKind(testhost::SettingsFolderKind::kUnterminated);
+  LoadPitchLists();
+  EXPECT_EQ(VellomSettings.savedSets.GetCount(), 0);
+  AddSavedSet("Brass");
+  EXPECT_FALSE(SavePitchLists());
+  EXPECT_EQ(settingsfolder::Read(u"qvvellom.txt"), file);
 }
 
 // The same pairs in another order and with other check states are identical; another
