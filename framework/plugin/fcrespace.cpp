@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // Respaces the span's measures over every staff of the part in view.
 void RespaceInView(const FCMusicRegion& span) {
   FCMusicRegion region;

@@ -23,7 +23,6 @@
 
 namespace {
 
-
 // Beat units a rebarred measure may get, in the order they are tried.
 constexpr int32_t kRebarUnits[] = {1024, 1536, 512, 768, 256, 384, 128, 192, 64, 96};
 
