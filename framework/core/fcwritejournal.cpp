@@ -24,10 +24,15 @@ constexpr size_t kJournalKeySize = __FCBaseData::kKeySize;
 constexpr uint32_t kLayoutTags[] = {MakeEDataTag('S', 'O', 'P', 'S'), MakeEDataTag('S', 'O', 'S', 'S'),
                                     MakeEDataTag('S', 'O', 'I', 'u'), MakeEDataTag('d', 't', 'L', 'P')};
 constexpr uint32_t kLayoutVersion = 0x19000000;
+// The records every linked part sees through the score's, keeping some words for itself (a
+// measure's width and spaces, an expression's visibility): a write in one part changes what the
+// others see, and a part that wrote one keeps its own words from then on.
+constexpr uint32_t kLinkedTags[] = {MakeEDataTag('S', 'O', 'M', 'S'), MakeEDataTag('S', 'O', 'D', 'Y')};
 // A frame hold carries a pointer to its layer words at this offset.
 constexpr size_t kHoldLayerPointer = 6;
 
 bool IsLayoutTag(uint32_t tag) { return std::find(std::begin(kLayoutTags), std::end(kLayoutTags), tag) != std::end(kLayoutTags); }
+bool IsLinkedTag(uint32_t tag) { return std::find(std::begin(kLinkedTags), std::end(kLinkedTags), tag) != std::end(kLinkedTags); }
 
 // One cell as a frame is loaded: the part in view, then FX_LoadTGF's context, slot, measure and
 // layer.
@@ -42,6 +47,8 @@ struct Shared {
   std::map<uint32_t, CellRef> entryCells;
   std::set<CellRef> notedCells;
   std::set<int16_t> layoutNoted;
+  // The document's parts, the score first; read at the first write of a linked record.
+  std::vector<int16_t> parts;
 };
 
 Shared& TheShared() {
@@ -221,6 +228,7 @@ FCWriteJournal::~FCWriteJournal() {
     shared.entryCells.clear();
     shared.notedCells.clear();
     shared.layoutNoted.clear();
+    shared.parts.clear();
   }
   shared.innermost = mOuter;
 }
@@ -238,7 +246,29 @@ void FCWriteJournal::Add(std::unique_ptr<Note> note) {
   mNotes.push_back(std::move(note));
 }
 
+void FCWriteJournal::NoteOtherParts(uint32_t tag, const uint8_t* key, uint32_t version) {
+  if (!IsLinkedTag(tag)) return;
+  Shared& shared = TheShared();
+  if (shared.parts.empty()) {
+    int16_t part = 0;
+    do {
+      shared.parts.push_back(part);
+      part = static_cast<int16_t>(FX_GetNextPartID(part));
+    } while (part > 0 && std::find(shared.parts.begin(), shared.parts.end(), part) == shared.parts.end());
+  }
+  const int16_t inView = shared.part;
+  for (const int16_t part : shared.parts) {
+    if (part == inView) continue;
+    SwitchPart(part);
+    auto note = std::make_unique<Note>();
+    note->record = LoadImage(tag, key, version);
+    Add(std::move(note));
+  }
+  SwitchPart(inView);
+}
+
 void FCWriteJournal::NoteRecordAsIs(uint32_t tag, const uint8_t* key, uint32_t version) {
+  NoteOtherParts(tag, key, version);
   auto note = std::make_unique<Note>();
   note->record = LoadImage(tag, key, version);
   Add(std::move(note));
@@ -253,6 +283,7 @@ void FCWriteJournal::BeforeRecordSave(uint32_t tag, const void* key, uint32_t ve
 void FCWriteJournal::BeforeRecordDelete(uint32_t tag, const void* key, uint32_t version) {
   mPending = mNotes.size();
   Pause pause;
+  NoteOtherParts(tag, static_cast<const uint8_t*>(key), version);
   auto note = std::make_unique<Note>();
   note->kind = Note::Kind::kDeleted;
   note->record = LoadImage(tag, key, version);

@@ -65,7 +65,10 @@ class FCWriteJournal {
   void Add(std::unique_ptr<Note> note);
   // Notes a cell as it is now, once per journal.
   void NoteCell(int16_t part, int16_t context, int16_t slot, int16_t measure, int16_t layer);
+  // Notes a record as it is now and, for a record the linked parts see through the score's, as
+  // each other part sees it, noted first so that it is put back after the part in view.
   void NoteRecordAsIs(uint32_t tag, const uint8_t* key, uint32_t version);
+  void NoteOtherParts(uint32_t tag, const uint8_t* key, uint32_t version);
   bool PutBackNote(Note* note);
 
   FCWriteJournal* mOuter = nullptr;

@@ -11,6 +11,7 @@
 #include "documents.h"
 #include "fcbytes.h"
 #include "fcentryframe.h"
+#include "fcmeasure.h"
 #include "fcmusicregion.h"
 #include "fcprefs.h"
 #include "fcshapedef.h"
@@ -181,6 +182,28 @@ TEST_F(WriteJournal, EveryKindOfWriteIsPutBackByteForByte) {
     EXPECT_TRUE(testhost::SnapshotRecords() == records);
     EXPECT_EQ(testhost::CurrentPart(), 0);
   }
+}
+
+// A measure's width set in the score reaches the linked part, which then sets its own: put back,
+// the part sees the score's width again, not the one it saw when it wrote.
+TEST_F(WriteJournal, AMeasureWrittenInTheScoreAndThenInALinkedPartIsPutBackInBoth) {
+  ASSERT_TRUE(DocumentLoads(kJournalDocument));
+  const std::string before = testhost::WriteDocument();
+  auto setWidth = [](int16_t part, uint16_t width) {
+    FX_SetCurrentPartID(part);
+    FCMeasure measure;
+    ASSERT_TRUE(measure.LoadItem(2));
+    measure.SetWidth(width);
+    EXPECT_TRUE(measure.Save());
+  };
+  {
+    FCWriteJournal journal;
+    setWidth(0, 480);
+    setWidth(1, 360);
+    FX_SetCurrentPartID(0);
+    EXPECT_TRUE(journal.PutBack());
+  }
+  EXPECT_TRUE(DocumentIs(before));
 }
 
 // The host refuses a write that would put one back: that one stays changed and the journal says
