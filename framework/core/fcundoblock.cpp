@@ -2,6 +2,7 @@
 
 #include "fcmusicregion.h"
 #include "fcstring.h"
+#include "fcwritejournal.h"
 #include "hostbinding.h"
 
 namespace {
@@ -53,16 +54,28 @@ bool RunBlock(__FCUndoBlockHandler* handler, const FCString* name, bool keepOnSu
   selection.SetCurrentSelection();
   FCUndoBlock block;
   handler->SetUndoBlock(&block);
-  if (StartEditBlock(name) == 0) handler->SetUndoBlock(nullptr);
+  handler->SetRunOutcome(false, false);
+  const bool opened = StartEditBlock(name) != 0;
+  if (!opened) handler->SetUndoBlock(nullptr);
+  // Without a block nothing but the run itself can take its writes back. Inside the run of a
+  // journal they are noted with a block too: that run may still have to put them back.
+  FCWriteJournal journal(!opened || FCWriteJournal::Active() != nullptr);
   block.SetRunning(true);
   const bool done = handler->Execute();
   block.SetRunning(false);
+  bool leftChanges = false;
   if (done && keepOnSuccess) {
     FX_EndFinaleEdit();
   } else {
     FX_CancelFinaleEdit();
+    if (opened) {
+      journal.Forget();
+    } else {
+      leftChanges = !journal.PutBack();
+    }
     selection.SetAsHostSelection();
   }
+  handler->SetRunOutcome(leftChanges, handler->NeededEditBlock() || journal.HasWithheld());
   handler->SetUndoBlock(nullptr);
   return done;
 }

@@ -39,12 +39,37 @@ class __FCUndoBlockHandler : public __FCBase {
   FCUndoBlock* GetUndoBlock() const { return mUndoBlock; }
   void SetUndoBlock(FCUndoBlock* block) { mUndoBlock = block; }
 
+  // After a run that was undone (a failure, or any check): true when the host refused to put
+  // back some of what the run changed without an edit block, so that the document is not as it
+  // was. False after a run the host's edit block undid.
+  bool LeftChanges() const { return mLeftChanges; }
+  // After a run without an edit block: true when it stopped at a change that only an edit block
+  // could take back (a measure delete, a clip insert, a menu command other than respacing),
+  // which was not made.
+  bool NeededEditBlock() const { return mNeededEditBlock; }
+  // For Execute of a task that makes such a change: true when the host opened no edit block,
+  // so that the run stops before it changes anything; NeededEditBlock then says so.
+  bool LacksEditBlock() {
+    if (mUndoBlock) return false;
+    mNeededEditBlock = true;
+    return true;
+  }
+  // What the runner found; RunInEditBlock sets both before and after Execute.
+  void SetRunOutcome(bool leftChanges, bool neededEditBlock) {
+    mLeftChanges = leftChanges;
+    mNeededEditBlock = neededEditBlock;
+  }
+
  private:
   FCUndoBlock* mUndoBlock = nullptr;
+  bool mLeftChanges = false;
+  bool mNeededEditBlock = false;
 };
 
 // Runs the handler inside an edit block of the given name: Execute, then the block is ended
-// on success or cancelled on failure. Returns what Execute returned.
+// on success or cancelled on failure. When the host opens no block, an FCWriteJournal notes the
+// run's writes and a failure puts them back (the handler's LeftChanges tells whether it could).
+// Returns what Execute returned.
 bool RunInEditBlock(__FCUndoBlockHandler* handler, const FCString* name);
 // The same for a check: the block is cancelled whatever Execute returns, so that nothing the
 // run did stays behind.

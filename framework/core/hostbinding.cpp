@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fcentryframe.h"
+#include "fcwritejournal.h"
 #include "fxabi.h"
 #include "preftranslation.h"
 
@@ -76,7 +77,9 @@ void FXBindingResetForTests(FXHostResolver resolver) {
 
 void* FX_LoadTGF(int16_t context, int16_t slot, int16_t measure, int16_t layer, int16_t flag) {
   QV_BIND(FX_LoadTGF);
-  return f ? f(context, slot, measure, layer, flag, kVersionWord) : nullptr;
+  void* frame = f ? f(context, slot, measure, layer, flag, kVersionWord) : nullptr;
+  if (FCWriteJournal* journal = FCWriteJournal::Active()) journal->AfterFrameLoad(frame);
+  return frame;
 }
 
 void* FX_LoadTGF(int16_t slot, int16_t measure, int16_t layer, int16_t flag) {
@@ -98,7 +101,14 @@ int32_t FX_DeleteEXENTRY(void* frame, int16_t index, int16_t count) {
 int32_t FX_SaveTGF(void* frame) {
   NormalizeTGF(frame);
   QV_BIND(FX_SaveTGF);
-  return f ? f(frame, kVersionWord) : 0;
+  FCWriteJournal* journal = frame ? FCWriteJournal::Active() : nullptr;
+  if (journal) journal->BeforeFrameSave(frame);
+  const int32_t saved = f ? f(frame, kVersionWord) : 0;
+  if (journal) {
+    if (saved) journal->AfterFrameSave(frame);
+    journal->Settle(saved != 0);
+  }
+  return saved;
 }
 
 void FX_FreeTGF(void* frame) {
@@ -131,17 +141,32 @@ int32_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_
   QV_BIND(FX_SaveEData);
   int32_t translated;
   if (TranslatePrefsSave(tag, key, data, size, version, &translated)) return translated;
-  return f ? f(tag, key, data, size, version) : 0;
+  FCWriteJournal* journal = key ? FCWriteJournal::Active() : nullptr;
+  if (journal) journal->BeforeRecordSave(tag, key, version);
+  const int32_t saved = f ? f(tag, key, data, size, version) : 0;
+  if (journal) journal->Settle(saved != 0);
+  return saved;
 }
 
 int32_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
   QV_BIND(FX_CreateEData);
-  return f ? f(tag, key, data, size, version) : 0;
+  FCWriteJournal* journal = key ? FCWriteJournal::Active() : nullptr;
+  if (journal) journal->BeforeRecordCreate();
+  const int32_t created = f ? f(tag, key, data, size, version) : 0;
+  if (journal) {
+    if (created) journal->AfterRecordCreate(tag, key, version);
+    journal->Settle(created != 0);
+  }
+  return created;
 }
 
 int32_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version) {
   QV_BIND(FX_DeleteEData);
-  return f ? f(tag, key, version) : 0;
+  FCWriteJournal* journal = key ? FCWriteJournal::Active() : nullptr;
+  if (journal) journal->BeforeRecordDelete(tag, key, version);
+  const int32_t deleted = f ? f(tag, key, version) : 0;
+  if (journal) journal->Settle(deleted != 0);
+  return deleted;
 }
 
 int32_t FX_NextEData(uint32_t tag, void* key, void* data, uint32_t* size, uint32_t version) {
@@ -231,7 +256,11 @@ void FX_SetDlgItemUser(HWND dialog, int32_t id, int16_t zero, double value) {
 
 void FX_UpdateLayout(int16_t a, int16_t b) {
   QV_BIND(FX_UpdateLayout);
-  if (f) f(a, b, kVersionWord);
+  if (!f) return;
+  FCWriteJournal* journal = FCWriteJournal::Active();
+  if (journal) journal->BeforeLayoutUpdate();
+  f(a, b, kVersionWord);
+  if (journal) journal->Settle(true);
 }
 
 int32_t FX_GetMeasureDuration(int16_t staff, int16_t measure) {
@@ -342,10 +371,15 @@ void FX_CancelFinaleEdit() {
   if (f) f(kVersionWord);
 }
 
-void FX_ExecuteMenuItem(int32_t command) {
+bool FX_ExecuteMenuItem(int32_t command) {
   QV_BIND(FX_ExecuteMenuItem);
-  if (f) f(command, kVersionWord);
+  if (!f) return false;
+  FCWriteJournal* journal = FCWriteJournal::Active();
+  if (journal && !journal->BeforeMenuCommand(command)) return false;
+  f(command, kVersionWord);
+  if (journal) journal->Settle(true);
   gCurrentDocumentKept = false;
+  return true;
 }
 
 int32_t FX_AnalyzeChord(void* region, void* chord, void* work) {
@@ -371,6 +405,7 @@ int32_t FX_GetCurrentPartID() {
 void FX_SetCurrentPartID(int16_t part) {
   QV_BIND(FX_SetCurrentPartID);
   if (f) f(part, kVersionWord);
+  if (FCWriteJournal* journal = FCWriteJournal::Active()) journal->AfterPartSwitch();
 }
 
 int32_t FX_GetNextPartID(int16_t part) {
@@ -407,6 +442,11 @@ uint32_t FX_CopyCutMusic(void* block) {
 
 int32_t FX_InsertMergeMusic(uint32_t token, void* block) {
   QV_BIND(FX_InsertMergeMusic);
+  // What an insert replaces reaches far beyond its cells: without an edit block it is not made.
+  if (FCWriteJournal* journal = FCWriteJournal::Active()) {
+    journal->Withhold();
+    return 0;
+  }
   return f ? f(token, block, 1, kVersionWord) : 0;
 }
 
@@ -427,7 +467,12 @@ void FX_FreeMeasureMetrics(void* metrics) {
 
 int32_t FX_RebeamRegion(void* region) {
   QV_BIND(FX_RebeamRegion);
-  return f ? f(region, 0, kVersionWord) : 0;
+  if (!f) return 0;
+  FCWriteJournal* journal = region ? FCWriteJournal::Active() : nullptr;
+  if (journal) journal->BeforeRebeam(region);
+  const int32_t result = f(region, 0, kVersionWord);
+  if (journal) journal->Settle(true);
+  return result;
 }
 
 int32_t FX_GetTGFDuration(void* frame) {
@@ -435,9 +480,16 @@ int32_t FX_GetTGFDuration(void* frame) {
   return f ? static_cast<int32_t>(f(frame, kVersionWord)) : 0;
 }
 
-void FX_DeleteMeasures(int16_t first, int16_t count) {
+bool FX_DeleteMeasures(int16_t first, int16_t count) {
   QV_BIND(FX_DeleteMeasures);
-  if (f) f(first, count, 1, kVersionWord);
+  if (!f) return false;
+  // The host has no function that makes measures again: without an edit block none is deleted.
+  if (FCWriteJournal* journal = FCWriteJournal::Active()) {
+    journal->Withhold();
+    return false;
+  }
+  f(first, count, 1, kVersionWord);
+  return true;
 }
 
 void FX_ScrollTo(int16_t measure, int16_t staff) {
@@ -463,6 +515,7 @@ int32_t FX_SetDlgFocus(HWND dialog, int32_t id) {
 void FX_SetCurrentPartInView(int16_t part) {
   QV_BIND(FX_SetCurrentPartInView);
   if (f) f(part, kVersionWord);
+  if (FCWriteJournal* journal = FCWriteJournal::Active()) journal->AfterPartSwitch();
 }
 
 const char* FX_GetPartName(int16_t part) {

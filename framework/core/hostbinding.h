@@ -86,7 +86,11 @@ int32_t FX_StartFinaleEdit(const char* name);
 int32_t FX_StartFinaleEdit_UTF16(const char16_t* name);
 int32_t FX_EndFinaleEdit();
 void FX_CancelFinaleEdit();
-void FX_ExecuteMenuItem(int32_t command);
+// False when the host lacks the function, or the command was withheld because no edit block
+// of the host could undo it (FCWriteJournal).
+bool FX_ExecuteMenuItem(int32_t command);
+// The host's menu command that respaces the selected measures of the part in view.
+constexpr int32_t kRespaceMenuCommand = 12106;
 int32_t FX_AnalyzeChord(void* region, void* chord, void* work);
 int32_t FX_GetMaxLayers();
 HWND FX_GetCurrentWindow();
@@ -102,7 +106,8 @@ void FX_FreeEntryMetrics(void* metrics);
 void FX_MidiNoteToString(int16_t key, char* name, int32_t size);
 // The music clipboard: the music of the region in the 28-byte block into a clip file, whose
 // token is returned (0 on failure); the clip file's music inserted at the block's region
-// (nonzero on success); the clip file disposed (nonzero when it was).
+// (nonzero on success; 0 too when withheld because no edit block of the host could undo it,
+// FCWriteJournal); the clip file disposed (nonzero when it was).
 uint32_t FX_CopyCutMusic(void* block);
 int32_t FX_InsertMergeMusic(uint32_t token, void* block);
 int32_t FX_DisposeFinClipFileToken(uint32_t token);
@@ -115,8 +120,9 @@ void FX_FreeMeasureMetrics(void* metrics);
 int32_t FX_RebeamRegion(void* region);
 // The duration in EDUs of the frame's entries; 0xFFFFFFFF (-1) for none.
 int32_t FX_GetTGFDuration(void* frame);
-// Deletes count measures from first on.
-void FX_DeleteMeasures(int16_t first, int16_t count);
+// Deletes count measures from first on; false when the host lacks the function, or the delete
+// was withheld because no edit block of the host could undo it (FCWriteJournal).
+bool FX_DeleteMeasures(int16_t first, int16_t count);
 // The host scrolls the current document's view so that the measure of the staff is shown.
 void FX_ScrollTo(int16_t measure, int16_t staff);
 // Fills the host's record of its current window (fcwindowinfo.h); nonzero on success.

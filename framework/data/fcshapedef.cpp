@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fcbytes.h"
+#include "fcwritejournal.h"
 #include "hostbinding.h"
 
 namespace {
@@ -143,6 +144,16 @@ bool FCShapeDef::IsProtected() {
 }
 
 bool FCShapeDef::DeleteData() { return !IsProtected() && __FCNoInciOther::DeleteData(); }
+
+bool FCShapeDef::SaveNew() {
+  if (!__FCNoInciOther::SaveNew()) return false;
+  if (GetEDataTag() == kTag) {
+    uint8_t key[kKeySize] = {};
+    SetRecordWord(key, 0, GetItemNo());
+    FCWriteJournal::NoteHostCreated(kStorageTag, key, GetEDataVersion());
+  }
+  return true;
+}
 
 bool FCShapeDef::LoadItem(uint16_t item) {
   bool empty = true;

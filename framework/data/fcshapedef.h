@@ -88,6 +88,8 @@ class FCShapeDef : public __FCNoInciOther {
   bool DeleteData() override;
   // Reads the companion first: it decides the form, and so the record, that is loaded.
   bool LoadItem(uint16_t item) override;
+  // The host makes the companion with the shape.
+  bool SaveNew() override;
 
   // Whether the item has a companion record; emptyForm tells whether it holds nothing but its
   // words 1 and 2.

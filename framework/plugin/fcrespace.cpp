@@ -5,12 +5,12 @@
 #include "fccollection.h"
 #include "fcmusicregion.h"
 #include "fcpart.h"
+#include "fcstring.h"
+#include "fcui.h"
+#include "fcundoblock.h"
 #include "hostbinding.h"
 
 namespace {
-
-// The host's menu command that respaces the selected measures of the part in view.
-constexpr int32_t kRespaceCommand = 12106;
 
 // Respaces the span's measures over every staff of the part in view.
 void RespaceInView(const FCMusicRegion& span) {
@@ -19,7 +19,7 @@ void RespaceInView(const FCMusicRegion& span) {
   region.SetStartMeasure(span.GetStartMeasure());
   region.SetEndMeasure(span.GetEndMeasure());
   region.SetAsHostSelection();
-  FX_ExecuteMenuItem(kRespaceCommand);
+  FX_ExecuteMenuItem(kRespaceMenuCommand);
 }
 
 // True when a staff the list marks has a slot inside the whole-document region of the view.
@@ -78,4 +78,18 @@ void RespacePartsWithStaves(const FCNumbers* staves) { RespaceEachPart(staves, t
 
 void WarningBeep() {
   if (!MessageBeep(MB_ICONEXCLAMATION)) MessageBeep(0xFFFFFFFF);
+}
+
+bool ReportRunWithoutEditBlock(FCUI* ui, const __FCUndoBlockHandler& handler, const char* caption) {
+  if (!ui || (!handler.NeededEditBlock() && !handler.LeftChanges())) return false;
+  FCString message(handler.NeededEditBlock()
+                       ? "The task was not carried out: the host opened no edit block, and without one a change it "
+                         "makes could not be undone."
+                       : "The task failed, and the host had opened no edit block to undo it.");
+  message.AppendCStr(handler.LeftChanges() ? " What it had changed could not all be put back: the document is not as "
+                                             "it was."
+                                           : " The document is as it was.");
+  FCString title(caption);
+  ui->ShowError(&message, &title);
+  return true;
 }

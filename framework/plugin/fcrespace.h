@@ -1,5 +1,6 @@
 // Steps a task window takes around a run: respacing the music of every linked part after a
-// change, and the warning beep of a run that did nothing.
+// change, the warning beep of a run that did nothing, and what the user is told of a run the
+// host opened no edit block for.
 #ifndef QV_FCRESPACE_H
 #define QV_FCRESPACE_H
 
@@ -26,5 +27,12 @@ void RespacePartsWithStaves(const FCNumbers* staves);
 
 // The exclamation beep, or the simple beep when that cannot sound.
 void WarningBeep();
+
+class FCUI;
+class __FCUndoBlockHandler;
+// After a failed run without an edit block: tells the user under the caption that the task did
+// not run for want of one (the handler's NeededEditBlock), or that what it changed could not
+// all be put back (LeftChanges); nothing otherwise. True when it told.
+bool ReportRunWithoutEditBlock(FCUI* ui, const __FCUndoBlockHandler& handler, const char* caption);
 
 #endif

@@ -297,6 +297,7 @@ void FCCadrilloWindow::Apply() {
         RedrawSelectedRegion();
       } else {
         WarningBeep();
+        ReportRunWithoutEditBlock(mUI, *handler, task->name);
       }
     }
   }
@@ -310,6 +311,9 @@ bool FCCadrilloWindow::ConfirmMeterConversion(const FCTaskRow& task) {
   name.SetCStr(task.name);
   StoreEditBlockName(&name);
   RunCheckInEditBlock(&handler, &name);
+  // A check the document could not be given back from, or that could not run for want of an
+  // edit block, stops the task.
+  if (ReportRunWithoutEditBlock(mUI, handler, task.name)) return false;
   const int32_t tried = handler.GetMeasuresTried();
   const int32_t passed = handler.GetMeasuresPassed();
   if (passed >= tried) return true;

@@ -353,6 +353,8 @@ bool FCMeasureGroupsBlockHandler::Execute() {
   FCFrameLoadHold frameLoadHold;
   FCMusicRegion selection;
   selection.SetCurrentSelection();
+  // A merge deletes measures, which only the host's edit block can give back.
+  if ((GetTaskID() == kMerge || GetTaskID() == kRepeatedMerge) && LacksEditBlock()) return false;
   bool done = false;
   switch (GetTaskID()) {
     case kMerge:

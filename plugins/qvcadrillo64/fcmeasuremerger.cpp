@@ -301,8 +301,7 @@ bool FCMeasureMerger::Merge(FCMusicRegion* region) {
                      MergeBeatCharts(region) && (mStaffDurations.clear(), MergeTimeSignatures(region)) &&
                      MergeCellTimeSignatures(region);
   if (!moved) return false;
-  if (last > first) FX_DeleteMeasures(static_cast<int16_t>(first + 1), static_cast<int16_t>(last - first));
-  return true;
+  return last == first || FX_DeleteMeasures(static_cast<int16_t>(first + 1), static_cast<int16_t>(last - first));
 }
 
 bool FCMeasureMerger::CanMoveEntries(FCMusicRegion* region) {

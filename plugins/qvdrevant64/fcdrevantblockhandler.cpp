@@ -20,29 +20,13 @@ constexpr const char* kRestEntriesCaption = "Multi-measure Rest Error";
 constexpr const char* kRefusedCaption = "Error - Can't Copy";
 constexpr char kRefusedMessage[] = "The layout could not be copied: a change to the current part was refused.";
 constexpr char kKeepsLayout[] = "\n\nThe current part keeps its layout.";
+constexpr char kLeftChanges[] =
+    "\n\nThe host had opened no edit block, and what the copy changed could not all be put back: the document "
+    "is not as it was.";
 // The measure flag that the host keeps apart for each part, with the measure's width and the
 // spaces at its start and end.
 constexpr uint16_t kPartLayoutFlag = 0x0800;
 constexpr int32_t kFullStaffSize = 100;
-
-// The pieces of a part's layout in the order the copy replaces them, named as the user is told
-// of them.
-enum LayoutPiece : int32_t { kPagesPiece, kRestsPiece, kMeasuresPiece, kSystemsPiece, kLocksPiece, kPieceCount };
-constexpr const char* kPieceNames[kPieceCount] = {"the pages", "the multimeasure rests", "the measure layout",
-                                                  "the staff systems with their staff lists", "the system locks"};
-
-// How far the copy got with each piece, over every pass.
-struct CopyProgress {
-  LayoutPiece piece = kPagesPiece;
-  bool changed[kPieceCount] = {};
-  bool copied[kPieceCount] = {};
-
-  // Notes a write of the current piece; answers ok.
-  bool Write(bool ok) {
-    if (ok) changed[piece] = true;
-    return ok;
-  }
-};
 
 // The source part's layout, read while the source is in view.
 struct SourceLayout {
@@ -63,17 +47,17 @@ void AppendStaffCount(FCString* text, int32_t count) {
 }
 
 // Deletes the records from the index on, the last first; false at the first the host refuses.
-bool DeleteFrom(__FCCollectionData* records, int32_t first, CopyProgress* progress) {
+bool DeleteFrom(__FCCollectionData* records, int32_t first) {
   for (int32_t i = records->GetCount() - 1; i >= first; --i) {
-    if (!progress->Write(static_cast<__FCBaseData*>(records->GetItemAt(i))->DeleteData())) return false;
+    if (!static_cast<__FCBaseData*>(records->GetItemAt(i))->DeleteData()) return false;
   }
   return true;
 }
 
 // Saves every record in order; false at the first the host refuses.
-bool SaveEach(const __FCCollectionData& records, CopyProgress* progress) {
+bool SaveEach(const __FCCollectionData& records) {
   for (int32_t i = 0; i < records.GetCount(); ++i) {
-    if (!progress->Write(static_cast<__FCBaseData*>(records.GetItemAt(i))->Save())) return false;
+    if (!static_cast<__FCBaseData*>(records.GetItemAt(i))->Save()) return false;
   }
   return true;
 }
@@ -114,11 +98,11 @@ uint16_t DestinationStaff(uint16_t staff, const FCSystemStaves& sourceStaves, co
 }
 
 // Deletes the system's staff list and the staff sizes it sets, the last staff first.
-bool DeleteStaffList(const FCSystemStaves& list, CopyProgress* progress) {
+bool DeleteStaffList(const FCSystemStaves& list) {
   for (int32_t i = list.GetCount() - 1; i >= 0; --i) {
     FCSystemStaff* staff = list.GetItemAt(i);
-    if (staff->GetStaffPercent() != kFullStaffSize && !progress->Write(staff->DeleteStaffPercent())) return false;
-    if (!progress->Write(staff->DeleteData())) return false;
+    if (staff->GetStaffPercent() != kFullStaffSize && !staff->DeleteStaffPercent()) return false;
+    if (!staff->DeleteData()) return false;
   }
   return true;
 }
@@ -131,7 +115,7 @@ bool SameStaff(FCSystemStaff* a, FCSystemStaff* b) {
 // The system of the part in view gets the source system's staff list, each staff taken to the
 // staff of the same slot; a list that is already so is left alone.
 bool CopyStaffList(uint16_t system, const FCSystemStaves& source, const FCSystemStaves& sourceStaves,
-                   const FCSystemStaves& destinationStaves, CopyProgress* progress) {
+                   const FCSystemStaves& destinationStaves) {
   FCSystemStaves wanted;
   for (int32_t i = 0; i < source.GetCount(); ++i) {
     auto* staff = new FCSystemStaff;
@@ -144,65 +128,53 @@ bool CopyStaffList(uint16_t system, const FCSystemStaves& source, const FCSystem
   bool same = current.GetCount() == wanted.GetCount();
   for (int32_t i = 0; same && i < wanted.GetCount(); ++i) same = SameStaff(current.GetItemAt(i), wanted.GetItemAt(i));
   if (same) return true;
-  if (!DeleteStaffList(current, progress)) return false;
+  if (!DeleteStaffList(current)) return false;
   for (int32_t i = 0; i < wanted.GetCount(); ++i) {
-    if (!progress->Write(wanted.GetItemAt(i)->SaveNewInci(system))) return false;
+    if (!wanted.GetItemAt(i)->SaveNewInci(system)) return false;
   }
   return true;
 }
 
 // The part in view gets the source's layout, piece by piece; false at the first change the
-// host refuses. Run again it finishes what a refusal left, changing nothing it had done.
-bool CopyPass(const SourceLayout& layout, const FCSystemStaves& destinationStaves, bool copyRests,
-              CopyProgress* progress) {
-  progress->piece = kPagesPiece;
+// host refuses.
+bool CopyLayout(const SourceLayout& layout, const FCSystemStaves& destinationStaves, bool copyRests) {
   FCPages destinationPages;
   destinationPages.LoadAll();
-  if (!DeleteFrom(&destinationPages, layout.pages.GetCount(), progress) || !SaveEach(layout.pages, progress)) {
-    return false;
-  }
-  progress->copied[kPagesPiece] = true;
+  if (!DeleteFrom(&destinationPages, layout.pages.GetCount()) || !SaveEach(layout.pages)) return false;
 
   if (copyRests) {
-    progress->piece = kRestsPiece;
     FCMultiMeasureRests destinationRests;
     destinationRests.LoadAll();
     for (int32_t i = 0; i < destinationRests.GetCount(); ++i) {
-      if (!progress->Write(destinationRests.GetItemAt(i)->DeleteData())) return false;
+      if (!destinationRests.GetItemAt(i)->DeleteData()) return false;
     }
-    if (!SaveEach(layout.rests, progress)) return false;
-    progress->copied[kRestsPiece] = true;
+    if (!SaveEach(layout.rests)) return false;
   }
 
-  progress->piece = kMeasuresPiece;
   for (int32_t i = 0; i < layout.measures.GetCount(); ++i) {
     FCMeasure* measure = layout.measures.GetItemAt(i);
-    if (measure->GetItemNo() != 0 && !progress->Write(CopyMeasureLayout(measure))) return false;
+    if (measure->GetItemNo() != 0 && !CopyMeasureLayout(measure)) return false;
   }
-  progress->copied[kMeasuresPiece] = true;
 
   // Systems beyond the source's go with their staff lists; the others take the source's.
-  progress->piece = kSystemsPiece;
   FCStaffSystems destinationSystems;
   destinationSystems.LoadAll();
   for (int32_t i = destinationSystems.GetCount() - 1; i >= layout.systems.GetCount(); --i) {
     FCStaffSystem* system = destinationSystems.GetItemAt(i);
     FCSystemStaves list;
     list.LoadAllForItem(system->GetItemNo());
-    if (!DeleteStaffList(list, progress) || !progress->Write(system->DeleteData())) return false;
+    if (!DeleteStaffList(list) || !system->DeleteData()) return false;
   }
-  if (!SaveEach(layout.systems, progress)) return false;
+  if (!SaveEach(layout.systems)) return false;
   for (int32_t i = 0; i < layout.systems.GetCount(); ++i) {
     const auto* list = static_cast<const FCSystemStaves*>(layout.systemStaves.GetItemAt(i));
-    if (!CopyStaffList(layout.systems.GetItemAt(i)->GetItemNo(), *list, layout.staves, destinationStaves, progress)) {
+    if (!CopyStaffList(layout.systems.GetItemAt(i)->GetItemNo(), *list, layout.staves, destinationStaves)) {
       return false;
     }
   }
-  progress->copied[kSystemsPiece] = true;
 
   // A lock where no source system starts would break the part's systems where the source's
   // do not break.
-  progress->piece = kLocksPiece;
   FCFreezeSystems destinationLocks;
   destinationLocks.LoadAll();
   for (int32_t i = destinationLocks.GetCount() - 1; i >= 0; --i) {
@@ -211,33 +183,9 @@ bool CopyPass(const SourceLayout& layout, const FCSystemStaves& destinationStave
     for (int32_t k = 0; !kept && k < layout.freezes.GetCount(); ++k) {
       kept = layout.freezes.GetItemAt(k)->GetItemNo() == lock->GetItemNo();
     }
-    if (!kept && !progress->Write(lock->DeleteData())) return false;
+    if (!kept && !lock->DeleteData()) return false;
   }
-  if (!SaveEach(layout.freezes, progress)) return false;
-  progress->copied[kLocksPiece] = true;
-  return true;
-}
-
-// A line "<label><piece>, <piece>." of the pieces in the state asked for (copied, else changed
-// or not), after the lines before it; nothing when no piece is in that state.
-void AppendPieces(FCString* text, const FCString& label, const CopyProgress& progress, bool copyRests, bool copied,
-                  bool changed, bool* firstLine) {
-  bool any = false;
-  for (int32_t piece = 0; piece < kPieceCount; ++piece) {
-    if (piece == kRestsPiece && !copyRests) continue;
-    if (progress.copied[piece] != copied || (!copied && progress.changed[piece] != changed)) continue;
-    if (any) {
-      text->AppendCStr(", ");
-    } else {
-      if (!*firstLine) text->AppendCStr("\n");
-      text->AppendString(&label);
-    }
-    text->AppendCStr(kPieceNames[piece]);
-    any = true;
-  }
-  if (!any) return;
-  text->AppendCStr(".");
-  *firstLine = false;
+  return SaveEach(layout.freezes);
 }
 
 }  // namespace
@@ -247,9 +195,17 @@ FCDrevantBlockHandler::FCDrevantBlockHandler(FCPart* source, bool copyMultimeasu
 
 void FCDrevantBlockHandler::Refuse(const char* caption) { mCaption.SetCStr(caption); }
 
+FCString* FCDrevantBlockHandler::GetMessage() {
+  if (mWriteRefused) {
+    mMessage.SetCStr(kRefusedMessage);
+    mMessage.AppendCStr(LeftChanges() ? kLeftChanges : kKeepsLayout);
+  }
+  return &mMessage;
+}
+
 bool FCDrevantBlockHandler::Execute() {
   if (!mSource) return false;
-  const bool withoutEditBlock = GetUndoBlock() == nullptr;
+  mWriteRefused = false;
   // What the source part lays out, read with the source in view.
   SourceLayout layout;
   mSource->SwitchTo();
@@ -297,29 +253,11 @@ bool FCDrevantBlockHandler::Execute() {
     return false;
   }
 
-  // From here on the part in view changes. A change the host refuses stops the copy, and the
-  // edit block that is then cancelled gives the part its layout back. Without an edit block a
-  // second pass finishes the copy when the host takes its changes this time; what it cannot
-  // finish the user is told.
-  CopyProgress progress;
-  if (CopyPass(layout, destinationStaves, mCopyMultimeasureRests, &progress)) return true;
-  if (withoutEditBlock && CopyPass(layout, destinationStaves, mCopyMultimeasureRests, &progress)) return true;
-  mMessage.SetCStr(kRefusedMessage);
+  // From here on the part in view changes: a change the host refuses stops the copy, and the
+  // run is undone.
+  if (CopyLayout(layout, destinationStaves, mCopyMultimeasureRests)) return true;
+  mWriteRefused = true;
   Refuse(kRefusedCaption);
-  bool changed = false;
-  for (const bool piece : progress.changed) changed = changed || piece;
-  if (!withoutEditBlock || !changed) {
-    mMessage.AppendCStr(kKeepsLayout);
-    return false;
-  }
-  mMessage.AppendCStr(" The host had opened no edit block to undo the copy.\n\n");
-  FCString copiedLabel("Copied from '");
-  copiedLabel.AppendString(&name);
-  copiedLabel.AppendCStr("': ");
-  bool firstLine = true;
-  AppendPieces(&mMessage, copiedLabel, progress, mCopyMultimeasureRests, true, true, &firstLine);
-  AppendPieces(&mMessage, FCString("Partly copied: "), progress, mCopyMultimeasureRests, false, true, &firstLine);
-  AppendPieces(&mMessage, FCString("As they were: "), progress, mCopyMultimeasureRests, false, false, &firstLine);
   return false;
 }
 

@@ -16,11 +16,12 @@ class FCDrevantBlockHandler : public __FCUndoBlockHandler {
   FCDrevantBlockHandler(FCPart* source, bool copyMultimeasureRests);
 
   // True when the layout was copied; false when the copy was refused (with the message and
-  // caption to show) or a change the host refused stopped it. Without an edit block a refused
-  // change is followed by a second pass, and the message then says what was copied.
+  // caption to show) or a change the host refused stopped it.
   bool Execute() override;
 
-  FCString* GetMessage() { return &mMessage; }
+  // After a run that failed: what the user is told; for a refused change, whether the run was
+  // undone.
+  FCString* GetMessage();
   FCString* GetCaption() { return &mCaption; }
 
  private:
@@ -30,6 +31,7 @@ class FCDrevantBlockHandler : public __FCUndoBlockHandler {
   FCString mMessage;
   FCString mCaption;
   bool mCopyMultimeasureRests;
+  bool mWriteRefused = false;
 };
 
 }  // namespace drevant

@@ -78,7 +78,11 @@ int32_t FozzickInvoke(HWND hostWindow, const void* region) {
   const FCString name("QV Fozzick");
   if (RunInEditBlock(&run, &name)) return 1;
   if (changes.IsRefused()) {
-    ui.ShowErrorC("The instrument change expressions could not be stored, so the document was left as it was.", "QV Fozzick");
+    ui.ShowErrorC(run.LeftChanges() ? "The instrument change expressions could not be stored, and without an edit "
+                                      "block what was stored before could not all be put back."
+                                    : "The instrument change expressions could not be stored, so the document was "
+                                      "left as it was.",
+                  "QV Fozzick");
     return 0;
   }
   ui.ShowNoChanges(

@@ -19,6 +19,7 @@ namespace {
 enum KelvoreCommandKind : int32_t { kKelvoreCommandOK = 1, kKelvoreCommandClose = 2 };
 
 constexpr char kKelvoreCaption[] = "QV Kelvore";
+constexpr char kKelvoreRefused[] = "The note spacing could not be applied: the document did not accept a change.";
 
 }  // namespace
 
@@ -124,8 +125,10 @@ void FCKelvoreWindow::Apply(bool asDefault) {
   }
   WarningBeep();
   if (!handler.WasRefused() || !mUI) return;
-  FCString message;
-  handler.GetRefusalMessage(&message);
+  FCString message(kKelvoreRefused);
+  message.AppendCStr(handler.LeftChanges() ? "\nThe host had opened no edit block, and what the run changed could not "
+                                             "all be put back: the document is not as it was."
+                                           : "\nThe document is as it was.");
   FCString caption(kKelvoreCaption);
   mUI->ShowError(&message, &caption);
 }

@@ -185,13 +185,8 @@ void FCLubdaneWindow::Apply() {
   StoreEditBlockName(&name);
   if (RunInEditBlock(&handler, &name)) {
     RedrawSelectedRegion();
-    return;
+  } else {
+    WarningBeep();
+    ReportRunWithoutEditBlock(mUI, handler, name.GetCStr());
   }
-  WarningBeep();
-  if (handler.GetLeftChanges().GetLength() == 0) return;
-  FCString message;
-  message.SetString(&handler.GetLeftChanges());
-  FCString caption;
-  caption.LoadFromStringTable(lubdane::kLeftChangesCaption);
-  mUI->ShowError(&message, &caption);
 }

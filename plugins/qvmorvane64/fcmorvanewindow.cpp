@@ -312,6 +312,7 @@ void FCMorvaneWindow::Apply() {
       if (mUI) mUI->RedrawDocument();
     } else {
       WarningBeep();
+      ReportRunWithoutEditBlock(mUI, *handler, task->name);
     }
   }
   delete handler;

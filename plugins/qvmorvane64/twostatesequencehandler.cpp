@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int32_t kRespaceCommand = 12106;
-
 // Beat units a rebarred measure may get, in the order they are tried.
 constexpr int32_t kRebarUnits[] = {1024, 1536, 512, 768, 256, 384, 128, 192, 64, 96};
 
@@ -233,7 +231,7 @@ bool FCTwoStateSequenceHandler::Run(FCMusicRegion* region, bool checking, FCStri
     }
   }
   if (checking) return true;
-  if (changed && GetSettingBool(MorvaneSetting::RespaceIfNecessary)) FX_ExecuteMenuItem(kRespaceCommand);
+  if (changed && GetSettingBool(MorvaneSetting::RespaceIfNecessary)) FX_ExecuteMenuItem(kRespaceMenuCommand);
   return changed;
 }
 

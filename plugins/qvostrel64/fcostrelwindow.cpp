@@ -220,6 +220,7 @@ void FCOstrelWindow::Apply() {
     } else if (task->category != kDiagnosticsCategory) {
       // The diagnostics tasks have told the user in their own boxes.
       WarningBeep();
+      ReportRunWithoutEditBlock(mUI, *handler, task->name);
     }
   }
   delete handler;

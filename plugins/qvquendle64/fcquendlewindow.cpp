@@ -273,6 +273,7 @@ bool FCQuendleWindow::RunOperation(int32_t operation, int32_t set, const FCStrin
   mOperationRunning = true;
   const bool done = RunInEditBlock(&handler, &blockName);
   mOperationRunning = false;
+  if (!done) ReportRunWithoutEditBlock(mUI, handler, kQuendleEditBlock);
   return done;
 }
 

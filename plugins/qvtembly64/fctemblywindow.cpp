@@ -296,5 +296,6 @@ void FCTemblyWindow::Apply() {
     RedrawSelectedRegion();
   } else {
     WarningBeep();
+    ReportRunWithoutEditBlock(mUI, handler, "QV Tembly");
   }
 }

@@ -353,7 +353,7 @@ bool FCMergeStavesHandler::MergeCell(int16_t measure, FCNoteEntryLayers* sources
     for (int32_t k = 0; k < layer->GetCount(); ++k) released &= layer->GetItemAt(k)->Release();
     if (!released || !layer->DeleteZeroDurationEntries()) mRefused = true;
   }
-  if (mode == kTiedNotes) FX_ExecuteMenuItem(kTieMergeMenuCommand);
+  if (mode == kTiedNotes && !FX_ExecuteMenuItem(kTieMergeMenuCommand)) mRefused = true;
   return !mRefused;
 }
 

@@ -237,6 +237,8 @@ bool FCStavesBlockHandler::Execute() {
   region.SetCurrentSelection();
   switch (mTaskID) {
     case kMerge: {
+      // Tied notes are merged by a host command that only the host's edit block can take back.
+      if (GetSettingInt(TrelliqSetting::StavesMergeMode) == kTiedNotesMode && LacksEditBlock()) return false;
       FCMergeStavesHandler merge;
       if (!merge.Merge()) {
         ShowFailure(mUI, merge.GetMessageText(), merge.GetCaption());
@@ -289,6 +291,8 @@ bool FCStavesBlockHandler::Execute() {
         ShowFailure(mUI, &message, &caption);
         return false;
       }
+      // The swap inserts clips, which only the host's edit block can take back.
+      if (LacksEditBlock()) return false;
       FCStavesSwapper swapper;
       return swapper.Swap();
     }

@@ -445,6 +445,7 @@ void FCTrelliqWindow::Apply() {
       RedrawSelectedRegion();
     } else {
       WarningBeep();
+      ReportRunWithoutEditBlock(mUI, *handler, task.name);
     }
   }
   delete handler;

@@ -176,5 +176,6 @@ void RunVellomChange(FCVellomNodes* pairs, bool sounding, bool respace, FCUI* ui
     RedrawSelectedRegion();
   } else {
     WarningBeep();
+    ReportRunWithoutEditBlock(ui, handler, "Vellom");
   }
 }

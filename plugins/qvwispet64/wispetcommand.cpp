@@ -2,6 +2,7 @@
 
 #include "fcmusicregion.h"
 #include "fcpluginentry.h"
+#include "fcrespace.h"
 #include "fcstring.h"
 #include "fcui.h"
 #include "fcundoblock.h"
@@ -41,5 +42,7 @@ int32_t WispetInvoke(HWND hostWindow, const void* region) {
   FCWispetSlasher slasher(&ui, &musicRegion);
   FCWispetRun run(&slasher);
   const FCString name(kWispetCommand.menuText);
-  return RunInEditBlock(&run, &name) ? 1 : 0;
+  if (RunInEditBlock(&run, &name)) return 1;
+  ReportRunWithoutEditBlock(&ui, run, "QV Wispet");
+  return 0;
 }

@@ -7,6 +7,7 @@
 #include "fcstring.h"
 #include "fctextexpressiondef.h"
 #include "fcui.h"
+#include "fcwritejournal.h"
 
 namespace {
 
@@ -33,20 +34,6 @@ bool SaveFlagged(Definitions* definitions, const std::vector<uint8_t>& flags, in
     }
   }
   return true;
-}
-
-// Gives the flagged definitions before index `end` their old category word again and saves
-// them; false when one cannot be saved.
-template <typename Definitions>
-bool RestoreFlagged(Definitions* definitions, const std::vector<uint8_t>& flags, const std::vector<uint16_t>& words,
-                    int32_t end) {
-  bool restored = true;
-  for (int32_t i = 0; i < end; ++i) {
-    if (!flags[static_cast<size_t>(i)]) continue;
-    definitions->GetItemAt(i)->SetCategoryWord(words[static_cast<size_t>(i)]);
-    restored = definitions->GetItemAt(i)->Save() && restored;
-  }
-  return restored;
 }
 
 }  // namespace
@@ -87,37 +74,20 @@ void FCYarrindSorter::RepointDefinitions(int16_t from, int16_t to) {
   for (int32_t i = 0; i < mTextDefs->GetCount(); ++i) {
     FCTextExpressionDef* def = mTextDefs->GetItemAt(i);
     if (mTextRepointed[i] || !Repointed(def->GetCategoryWord(), from, to, &word)) continue;
-    mTextWords[i] = def->GetCategoryWord();
     def->SetCategoryWord(word);
     mTextRepointed[i] = 1;
   }
   for (int32_t i = 0; i < mShapeDefs->GetCount(); ++i) {
     FCShapeExpressionDef* def = mShapeDefs->GetItemAt(i);
     if (mShapeRepointed[i] || !Repointed(def->GetCategoryWord(), from, to, &word)) continue;
-    mShapeWords[i] = def->GetCategoryWord();
     def->SetCategoryWord(word);
     mShapeRepointed[i] = 1;
   }
 }
 
-bool FCYarrindSorter::RestoreCategories(FCCategoryDefs* sorted, int32_t count) {
-  bool restored = true;
-  for (int32_t i = 0; i < count; ++i) {
-    FCCategoryDef* category = mUnsorted->GetItemAt(i);
-    if (!IsCustom(category)) continue;
-    // The sorted list still holds every category's old content.
-    for (int32_t j = 0; j < sorted->GetCount(); ++j) {
-      FCCategoryDef* old = sorted->GetItemAt(j);
-      if (old->GetID() != category->GetID()) continue;
-      category->CopyDataFrom(old);
-      restored = category->Save() && restored;
-      break;
-    }
-  }
-  return restored;
-}
-
 bool FCYarrindSorter::Run() {
+  // The command has no edit block: a save that cannot be made puts back every one made before it.
+  FCWriteJournal journal;
   FCCategoryDefs sorted;
   FCCategoryDefs unsorted;
   sorted.LoadAll();
@@ -133,28 +103,21 @@ bool FCYarrindSorter::Run() {
   mUnsorted = &unsorted;
   mTextRepointed.assign(static_cast<size_t>(textDefs.GetCount()), 0);
   mShapeRepointed.assign(static_cast<size_t>(shapeDefs.GetCount()), 0);
-  mTextWords.assign(mTextRepointed.size(), 0);
-  mShapeWords.assign(mShapeRepointed.size(), 0);
 
-  // The categories are saved before any definition is re-pointed: there is no edit block to
-  // undo definitions that would name a category whose content never arrived.
+  // The categories are saved before any definition is re-pointed.
   const int32_t saved = sorted.ForEachIndex(this);
   bool complete = saved == sorted.GetCount();
   if (complete) {
     for (int32_t i = 0; i < sorted.GetCount(); ++i) {
       if (FCCategoryDef* category = unsorted.GetItemAt(i)) RepointDefinitions(sorted.GetItemAt(i)->GetID(), category->GetID());
     }
-    // Only a re-pointed definition changes. When one cannot be saved, the definitions and the
-    // categories saved before it get their old content back: no expression shows another
-    // category than before.
+    // Only a re-pointed definition changes.
     int32_t failedText = textDefs.GetCount();
     int32_t failedShape = 0;
     const bool textSaved = SaveFlagged(&textDefs, mTextRepointed, &failedText);
     complete = textSaved && SaveFlagged(&shapeDefs, mShapeRepointed, &failedShape);
     if (!complete) {
-      const bool restored = RestoreFlagged(&textDefs, mTextRepointed, mTextWords, failedText) &&
-                            RestoreFlagged(&shapeDefs, mShapeRepointed, mShapeWords, failedShape) &&
-                            RestoreCategories(&sorted, sorted.GetCount());
+      const bool restored = journal.PutBack();
       FCString message("The expression definition ");
       message.AppendInteger(textSaved ? shapeDefs.GetItemAt(failedShape)->GetItemNo()
                                       : textDefs.GetItemAt(failedText)->GetItemNo());
@@ -167,7 +130,7 @@ bool FCYarrindSorter::Run() {
   } else {
     FCString message("Category ");
     message.AppendInteger(unsorted.GetItemAt(saved)->GetID());
-    message.AppendCStr(RestoreCategories(&sorted, saved)
+    message.AppendCStr(journal.PutBack()
                            ? " could not be saved. The categories were left in their old order and no expression "
                              "was changed."
                            : " could not be saved, and the categories saved before it could not all be put back. No "

@@ -33,16 +33,13 @@ class FCYarrindSorter : public FCIteratorHandler {
   // saved when that content is custom; false when the save failed.
   bool RemapCategory(FCCategoryDef* sorted, FCCategoryDef* unsorted);
   // Sorts and saves the categories, then re-points and saves the definitions that name a moved
-  // category. When a category or a definition cannot be saved, what was saved before it gets
-  // its old content back, the user is told and the result is false.
+  // category. When a category or a definition cannot be saved, what was saved before it is put
+  // back (FCWriteJournal), the user is told and the result is false.
   bool Run();
 
  private:
   // Every definition not re-pointed yet that names category from names category to instead.
   void RepointDefinitions(int16_t from, int16_t to);
-  // Saves the old content of the first count unsorted categories that took a custom content;
-  // false when one of them cannot be saved.
-  bool RestoreCategories(FCCategoryDefs* sorted, int32_t count);
 
   FCUI* mUI;
   // The run's lists, not owned; set while Run runs.
@@ -52,9 +49,6 @@ class FCYarrindSorter : public FCIteratorHandler {
   // One flag per definition: re-pointed already, so never looked at again.
   std::vector<uint8_t> mTextRepointed;
   std::vector<uint8_t> mShapeRepointed;
-  // The category word each re-pointed definition had.
-  std::vector<uint16_t> mTextWords;
-  std::vector<uint16_t> mShapeWords;
 };
 
 #endif

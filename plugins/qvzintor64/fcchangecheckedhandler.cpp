@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kRespaceCommand = 12106;
 // Below this zoom the view shows the finding's whole system first.
 constexpr uint16_t kWholeSystemPercent = 151;
 
@@ -138,7 +137,7 @@ void FCChangeCheckedHandler::RespaceCellsOfPart(FCSystemStaves* staves) {
     region.SetStartMeasurePos(0);
     region.SetEndMeasurePos(FCMusicRegion::kEndOfMeasure);
     region.SetAsHostSelection();
-    FX_ExecuteMenuItem(kRespaceCommand);
+    FX_ExecuteMenuItem(kRespaceMenuCommand);
     // Each measure once per part.
     const int32_t measure = cell->GetMeasure();
     while (i < mChangedCells.GetCount() && mChangedCells.GetItemAt(i)->GetMeasure() == measure) ++i;

@@ -445,9 +445,13 @@ void FCMainWindow::ChangeChecked() {
     RemoveAppliedFindings();
     RedrawSelectedRegion();
   } else if (handler.SaveFailed()) {
-    mUI->ShowErrorC("The host did not save the changed notes. Nothing was changed.", "Change Checked");
+    mUI->ShowErrorC(handler.LeftChanges() ? "The host did not save the changed notes, and without an edit block "
+                                            "the notes saved before could not all be put back."
+                                          : "The host did not save the changed notes. Nothing was changed.",
+                    "Change Checked");
   } else {
     WarningBeep();
+    ReportRunWithoutEditBlock(mUI, handler, "Change Checked");
   }
   UpdateControlStates();
 }

@@ -298,7 +298,8 @@ bool ParseTag(const std::string& text, uint32_t* tag) {
 // with 0 and changes nothing. "save" alone refuses frame saves as well, "frames" only those,
 // "insert" the insertion of entries into frames, "clipboard" every clip copy and insert,
 // "clip-copy=N" the clip copies after the first N, "autoname" every automatic name,
-// "edit-block" the start of every edit block.
+// "place=N" the N-th write of the run (testhost::IsWriteCall), "edit-block" both starts of an
+// edit block.
 bool Refuse(const std::string& text, std::string* error) {
   constexpr std::pair<const char*, testhost::RecordCall> kRecordCalls[] = {
       {"load", testhost::RecordCall::kLoad},     {"save", testhost::RecordCall::kSave},
@@ -312,6 +313,14 @@ bool Refuse(const std::string& text, std::string* error) {
   if (!oneTag && call == "clipboard") return testhost::SetRefuseClipboard(true), true;
   if (!oneTag && call == "autoname") return testhost::SetRefuseAutoNumberedNames(true), true;
   if (!oneTag && call == "edit-block") return testhost::SetRefuseEditBlocks(true), true;
+  if (call == "place") {
+    const std::string place = oneTag ? text.substr(equals + 1) : "";
+    if (place.empty() || place.find_first_not_of("0123456789") != std::string::npos || place.size() > 6 ||
+        std::stoi(place) < 1) {
+      return *error = "--refuse: place=<the write's place, from 1>, not " + text, false;
+    }
+    return testhost::RefuseWriteAt(std::stoi(place)), true;
+  }
   if (call == "clip-copy") {
     // "clip-copy=N": the first N copies go through, every later one is refused.
     const std::string count = oneTag ? text.substr(equals + 1) : "0";
@@ -332,7 +341,8 @@ bool Refuse(const std::string& text, std::string* error) {
     }
     return true;
   }
-  return *error = "--refuse: load, save, create, delete or next[=<tag>], frames, insert, clipboard, clip-copy[=<count>], autoname or edit-block, not " + text,
+  return *error = "--refuse: load, save, create, delete or next[=<tag>], frames, insert, clipboard, clip-copy[=<count>], "
+                  "autoname, place=<n> or edit-block, not " + text,
          false;
 }
 
@@ -780,6 +790,14 @@ void RunOnce(const RunArguments& run, RunOutcome* outcome) {
   FreeLibrary(module);
 
   for (const std::string& dialogFailure : *dialogFailures) failures.push_back(dialogFailure);
+  for (const user::ShownBox& box : user::TakeShownBoxes()) outcome->boxes.push_back(RunOutcome::Box{box.text, box.notice});
+  for (const testhost::Call& call : testhost::Calls()) {
+    if (!testhost::IsWriteCall(call.function)) continue;
+    const bool record = call.function.find("EData") != std::string::npos && !call.args.empty();
+    outcome->writes.push_back(RunOutcome::Write{call.function, record ? static_cast<uint32_t>(call.args[0]) : 0});
+  }
+  outcome->openedEditBlock = !testhost::CallsOf("FX_StartFinaleEdit").empty() ||
+                             !testhost::CallsOf("FX_StartFinaleEdit_UTF16").empty();
   outcome->scriptErrors = user::TakeScriptErrors();
   for (const std::string& scriptError : outcome->scriptErrors) failures.push_back(scriptError);
   if (user::PendingSteps() > 0) failures.push_back("a message box that was to be answered never came");

@@ -82,6 +82,20 @@ struct RunOutcome {
   bool windowActed = false;               // an action reached the plug-in's modeless window
   CallCounter counter;                    // every call of the plug-in
   CallCounter applyCounter;               // the calls while --apply ran
+  // The run's writes (testhost::IsWriteCall) in the order made, each with its record tag (0
+  // for a frame save, an entry insert and a clip call): the places --refuse place=N counts.
+  struct Write {
+    std::string function;
+    uint32_t tag;
+  };
+  std::vector<Write> writes;
+  bool openedEditBlock = false;  // the plug-in asked for an edit block (refused or not)
+  // Every message box shown, in order: its text, and whether it was a notice (OK alone).
+  struct Box {
+    std::string text;
+    bool notice;
+  };
+  std::vector<Box> boxes;
 };
 
 // Runs the plug-in over the document once, from a fresh host; writes the files --write and

@@ -22,6 +22,7 @@ TH_EXPORT void* FX_LoadTGF(int16_t context, int16_t slot, int16_t measure, int16
 
 TH_EXPORT int16_t FX_InsertEXENTRY(void* frame, int16_t index, int16_t count, uint32_t version) {
   LogCall("FX_InsertEXENTRY", version, frame, index, count);
+  if (testhost::RefusedByPlace()) return Answer<int16_t>("FX_InsertEXENTRY", 0);
   return Answer<int16_t>("FX_InsertEXENTRY", testhost::InsertFrameEntries(frame, index, count));
 }
 
@@ -32,6 +33,7 @@ TH_EXPORT int16_t FX_DeleteEXENTRY(void* frame, int16_t index, int16_t count, ui
 
 TH_EXPORT int16_t FX_SaveTGF(void* frame, uint32_t version) {
   LogCall("FX_SaveTGF", version, frame);
+  if (testhost::RefusedByPlace()) return Answer<int16_t>("FX_SaveTGF", 0);
   return Answer<int16_t>("FX_SaveTGF", testhost::SaveFrame(frame));
 }
 
@@ -53,6 +55,7 @@ TH_EXPORT int16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* si
 
 TH_EXPORT int16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
   LogCall("FX_SaveEData", version, tag, key, data, size);
+  if (testhost::RefusedByPlace()) return Answer<int16_t>("FX_SaveEData", 0);
   const int16_t saved = testhost::IsFrameHoldTag(tag) ? testhost::SaveFrameHold(tag, key, data, size)
                         : testhost::IsOlderArticulationDefCall(tag, version)
                             ? testhost::SaveOlderArticulationDef(tag, key, data, size)
@@ -62,6 +65,7 @@ TH_EXPORT int16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t siz
 
 TH_EXPORT int16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
   LogCall("FX_CreateEData", version, tag, key, data, size);
+  if (testhost::RefusedByPlace()) return Answer<int16_t>("FX_CreateEData", 0);
   const int16_t created = testhost::IsFrameHoldTag(tag) ? testhost::CreateFrameHold(tag, key, data, size)
                           : tag == testhost::kShapeTag   ? testhost::CreateShapeDef(key, data, size)
                           : testhost::IsOlderArticulationDefCall(tag, version)
@@ -72,6 +76,7 @@ TH_EXPORT int16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t s
 
 TH_EXPORT int16_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version) {
   LogCall("FX_DeleteEData", version, tag, key);
+  if (testhost::RefusedByPlace()) return Answer<int16_t>("FX_DeleteEData", 0);
   return Answer<int16_t>("FX_DeleteEData", testhost::DeleteRecord(tag, key));
 }
 

@@ -37,6 +37,8 @@ struct HostState {
   int endedEditBlocks = 0;
   int cancelledEditBlocks = 0;
   bool refuseEditBlocks = false;
+  int writes = 0;        // the writes made so far (IsWriteCall), counted from 1
+  int refusedWrite = 0;  // the write that answers 0 (RefuseWriteAt); 0: none
   std::vector<int32_t> menuCommands;
   int shownStaffSet = 0;
 };
@@ -73,6 +75,10 @@ R Answer(const char* function, R plain) {
     return static_cast<R>(value);
   }
 }
+
+// Counts one write (a call IsWriteCall names, made by its exported function before anything
+// else): true when it is the one RefuseWriteAt names, which then answers 0 and changes nothing.
+bool RefusedByPlace();
 
 // UTF-16 text to UTF-8, for names kept in the log and texts in error messages.
 std::string Utf8(const char16_t* text);

@@ -143,4 +143,14 @@ int EndedEditBlocks() { return State().endedEditBlocks; }
 int CancelledEditBlocks() { return State().cancelledEditBlocks; }
 void SetRefuseEditBlocks(bool refuse) { State().refuseEditBlocks = refuse; }
 
+bool IsWriteCall(const std::string& function) {
+  static const char* const kWrites[] = {"FX_SaveEData",     "FX_CreateEData",  "FX_DeleteEData",     "FX_SaveTGF",
+                                        "FX_InsertEXENTRY", "FX_CopyCutMusic", "FX_InsertMergeMusic"};
+  return std::find(std::begin(kWrites), std::end(kWrites), function) != std::end(kWrites);
+}
+
+void RefuseWriteAt(int place) { State().refusedWrite = place; }
+
+bool RefusedByPlace() { return ++State().writes == State().refusedWrite; }
+
 }  // namespace testhost

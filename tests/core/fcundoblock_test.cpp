@@ -131,11 +131,13 @@ TEST_F(EditBlocks, AnActionRunsInOneBlockThatIsEndedOnSuccessAndCancelledOnFailu
         << what << ": passed to the host even when it refused the block";
     EXPECT_EQ(testhost::Selection()->startMeasure, c.result ? 3 : 1)
         << what << ": a failed run puts the selection back, with or without a block";
-    if (c.result || c.refuse) {
+    if (c.result) {
       EXPECT_NE(testhost::SnapshotRecords(), before) << what << ": the changes stay";
     } else {
-      EXPECT_EQ(testhost::SnapshotRecords(), before) << what << ": undone byte for byte";
-      EXPECT_EQ(testhost::CancelledEditBlocks(), 1);
+      EXPECT_EQ(testhost::SnapshotRecords(), before)
+          << what << ": undone byte for byte, by the host's block or without one by the run's journal";
+      EXPECT_EQ(testhost::CancelledEditBlocks(), c.refuse ? 0 : 1);
+      EXPECT_FALSE(changer.LeftChanges()) << what;
     }
   }
 }

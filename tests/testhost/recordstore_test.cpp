@@ -200,6 +200,28 @@ TEST_F(RecordStore, RefusedCallsAndAKeyLeftAsGiven) {
   EXPECT_EQ(FX_CreateEData(Tag("SOMS"), fresh.bytes, Data(other), 1, 0x19000000), 1) << "creates are kept";
 }
 
+// FINALE.EXE run --refuse place=N: the N-th write alone answers 0 and changes nothing, whatever
+// its kind; a load is no write, and a write is counted whatever it answers.
+TEST_F(RecordStore, TheWriteAtAPlaceAloneIsRefused) {
+  const uint32_t tag = Tag("SODY");
+  testhost::PutRecord(tag, {1, 0}, kBytes);
+  testhost::RefuseWriteAt(3);
+  Key key = Key().Word(0, 1);
+  Key missing = Key().Word(0, 9);
+  const RecordBytes other = {7};
+  uint8_t data[8] = {};
+  uint32_t size = sizeof data;
+  EXPECT_EQ(FX_LoadEData(tag, key.bytes, data, &size, 0x19000000), 1) << "a load is no write";
+  EXPECT_EQ(FX_DeleteEData(tag, missing.bytes, 0x19000000), 0) << "write 1 fails of itself";
+  EXPECT_EQ(FX_SaveEData(tag, key.bytes, Data(other), 1, 0x19000000), 1) << "write 2";
+  EXPECT_EQ(FX_DeleteEData(tag, key.bytes, 0x19000000), 0) << "write 3 is refused";
+  EXPECT_EQ(testhost::GetRecord(tag, {1, 0}), other);
+  EXPECT_EQ(FX_DeleteEData(tag, key.bytes, 0x19000000), 1) << "write 4 goes through";
+  EXPECT_FALSE(testhost::GetRecord(tag, {1, 0}));
+  EXPECT_TRUE(testhost::IsWriteCall("FX_SaveTGF"));
+  EXPECT_FALSE(testhost::IsWriteCall("FX_LoadEData"));
+}
+
 // Cancelling a block puts back what changed since it opened; ending it hands its changes to
 // the block around it.
 TEST_F(RecordStore, EditBlocksNestAndCancelPutsRecordsBack) {

@@ -70,6 +70,15 @@ int PendingSteps();
 // Boxes and dialogs that came without a step, or were left open by their step (each one was
 // ended by the driver); cleared by the next call.
 std::vector<std::string> TakeScriptErrors();
+// A message box as it came: its text, and whether it was a notice (no choice but OK: neither a
+// Cancel button nor Yes and No).
+struct ShownBox {
+  std::string text;
+  bool notice;
+};
+// Every message box that came since the last call, answered or not, in order; cleared by the
+// call.
+std::vector<ShownBox> TakeShownBoxes();
 
 // Saves a PNG picture of the window when the environment names a picture folder
 // (QV_PICTURE_DIR, set by `./run screenshot`); does nothing otherwise.

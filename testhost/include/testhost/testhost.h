@@ -52,6 +52,15 @@ int CancelledEditBlocks();
 // When true the host refuses to open an edit block (the start functions answer 0).
 void SetRefuseEditBlocks(bool refuse);
 
+// The writes of a run: record saves, creates and deletes, frame saves, entry inserts, clip
+// copies and inserts (FX_SaveEData, FX_CreateEData, FX_DeleteEData, FX_SaveTGF,
+// FX_InsertEXENTRY, FX_CopyCutMusic, FX_InsertMergeMusic), every call of them counted in the
+// order made since Reset, whatever it answers.
+bool IsWriteCall(const std::string& function);
+// The write at that place (from 1) answers 0 and changes nothing; every other write goes
+// through. 0: none is refused.
+void RefuseWriteAt(int place);
+
 // The settings folder, answered for path kind 15 of FX_GetFinalePath: a fresh temporary
 // folder for each test (the default), the empty text, no folder at all (the call fails), or a
 // path longer than the field, of which the host writes the first 260 units and no zero (the

@@ -26,6 +26,7 @@ struct Script {
   std::deque<Step> steps;
   std::deque<HWND> appeared;
   std::vector<std::string> errors;
+  std::vector<ShownBox> shown;
 };
 
 Script& TheScript() {
@@ -75,6 +76,7 @@ void Press(HWND box, int button) {
 void AnswerBox(HWND box) {
   Script& script = TheScript();
   const MessageBoxSeen seen = Describe(box);
+  script.shown.push_back(ShownBox{Utf8(seen.text.c_str()), !GetDlgItem(box, IDCANCEL) && !seen.hasYesNo});
   if (script.steps.empty() || !script.steps.front().box) {
     script.errors.push_back("unexpected message box: " + Utf8(seen.text.c_str()));
     Press(box, GetDlgItem(box, IDCANCEL) ? IDCANCEL : seen.hasYesNo ? IDNO : IDOK);
@@ -185,6 +187,7 @@ void ResetScript() {
   script.steps.clear();
   script.appeared.clear();
   script.errors.clear();
+  script.shown.clear();
 }
 
 bool Click(HWND dialog, int id) {
@@ -331,6 +334,12 @@ std::vector<std::string> TakeScriptErrors() {
   std::vector<std::string> errors;
   errors.swap(TheScript().errors);
   return errors;
+}
+
+std::vector<ShownBox> TakeShownBoxes() {
+  std::vector<ShownBox> shown;
+  shown.swap(TheScript().shown);
+  return shown;
 }
 
 void Picture(HWND window, const std::string& name) {

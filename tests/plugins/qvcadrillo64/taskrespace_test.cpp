@@ -9,6 +9,7 @@
 #include "cadrillosettings.h"
 #include "documents.h"
 #include "fccadrillowindow.h"
+#include "fcundoblock.h"
 #include "fcui.h"
 #include "hostfixture.h"
 #include "testhost/score.h"
@@ -87,6 +88,9 @@ TEST_F(TaskRespace, EachTaskRespacesThePartsAndMeasuresOfItsRow) {
       window.CreateWindowControls();
       std::unique_ptr<FCMeterTaskBlockHandler> handler(window.CreateTaskHandler(row.task));
       ASSERT_TRUE(handler) << what;
+      // As inside the window's edit block.
+      FCUndoBlock block;
+      handler->SetUndoBlock(&block);
       testhost::ClearCalls();
       EXPECT_TRUE(handler->Execute()) << what << ": the task changes its measures";
 

@@ -15,7 +15,7 @@
 #include "hostfixture.h"
 #include "testhost/records.h"
 #include "testhost/score.h"
-#include "writerefusal.h"
+#include "writeplaces.h"
 
 namespace {
 
@@ -206,10 +206,9 @@ TEST_F(PartLayout, ARefusedChangeMidwayFailsTheCopy) {
   }
 }
 
-// Each change of the copy refused alone: with an edit block the cancelled block leaves the
-// document as it was; without one a second pass finishes the copy, so that the part ends as
-// after a copy the host took every change of.
-TEST_F(PartLayout, ARefusedChangeAnywhereLeavesTheCopyWholeOrUndone) {
+// Each change of the copy refused alone, with an edit block or without one: the copy fails and
+// the document is as it was, and the user is told so.
+TEST_F(PartLayout, ARefusedChangeAnywhereLeavesTheDocumentAsItWas) {
   const struct {
     std::string document;
     int16_t source;
@@ -218,9 +217,7 @@ TEST_F(PartLayout, ARefusedChangeAnywhereLeavesTheCopyWholeOrUndone) {
   for (const auto& copy : copies) {
     testhost::Reset();
     ASSERT_TRUE(DocumentLoads(copy.document));
-    RefuseWrite(0);
     ASSERT_TRUE(Copy(copy.source, copy.rests)) << message;
-    const std::string plain = testhost::WriteDocument();
     const int writes = WritesMade();
     for (int refused = 1; refused <= writes; ++refused) {
       for (const bool block : {true, false}) {
@@ -229,37 +226,29 @@ TEST_F(PartLayout, ARefusedChangeAnywhereLeavesTheCopyWholeOrUndone) {
         testhost::Reset();
         ASSERT_TRUE(DocumentLoads(copy.document));
         testhost::SetRefuseEditBlocks(!block);
-        RefuseWrite(refused);
-        EXPECT_EQ(Copy(copy.source, copy.rests), !block);
-        EXPECT_TRUE(DocumentIs(block ? copy.document : plain));
+        testhost::RefuseWriteAt(refused);
+        EXPECT_FALSE(Copy(copy.source, copy.rests));
+        EXPECT_TRUE(DocumentIs(copy.document));
+        EXPECT_EQ(message, "The layout could not be copied: a change to the current part was refused.\n\nThe current "
+                           "part keeps its layout.");
       }
     }
   }
 }
 
-// Without an edit block a change the host goes on refusing leaves the part as the copy left it,
-// and the user is told what of it was copied.
-TEST_F(PartLayout, WithoutAnEditBlockTheUserIsToldWhatWasCopied) {
-  const std::string larger = ReadDrevantCaseDocument("copy-into-larger-part");
-  const struct {
-    testhost::RecordCall call;
-    uint32_t tag;
-    const char* told;
-  } refusals[] = {
-      {testhost::RecordCall::kSave, testhost::Tag("SOSS"),
-       " The host had opened no edit block to undo the copy.\n\nCopied from 'Oboe': the pages, the measure "
-       "layout.\nPartly copied: the staff systems with their staff lists.\nAs they were: the system locks."},
-      {testhost::RecordCall::kDelete, testhost::Tag("SOPS"), "\n\nThe current part keeps its layout."},
-  };
-  for (const auto& r : refusals) {
-    testhost::Reset();
-    ASSERT_TRUE(DocumentLoads(larger));
-    testhost::SetRefuseEditBlocks(true);
-    testhost::RefuseRecordCall(r.call, r.tag);
-    EXPECT_FALSE(Copy(2, false));
-    EXPECT_EQ(caption, "Error - Can't Copy");
-    EXPECT_EQ(message, std::string("The layout could not be copied: a change to the current part was refused.") + r.told);
-  }
+// Without an edit block a host that refuses to put the copy back too leaves the part changed,
+// and the user is told so.
+TEST_F(PartLayout, WithoutAnEditBlockTheUserIsToldWhenTheCopyStays) {
+  ASSERT_TRUE(DocumentLoads(ReadDrevantCaseDocument("copy-into-larger-part")));
+  testhost::SetRefuseEditBlocks(true);
+  // The page beyond the source's goes, and the saves of pages, the copy's own and those that would
+  // give that page back, are refused.
+  testhost::RefuseRecordCall(testhost::RecordCall::kSave, testhost::Tag("SOPS"));
+  EXPECT_FALSE(Copy(2, false));
+  EXPECT_EQ(caption, "Error - Can't Copy");
+  EXPECT_EQ(message, "The layout could not be copied: a change to the current part was refused.\n\nThe host had "
+                     "opened no edit block, and what the copy changed could not all be put back: the document is not "
+                     "as it was.");
 }
 
 }  // namespace

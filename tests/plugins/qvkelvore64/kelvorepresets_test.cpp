@@ -23,7 +23,7 @@
 #include "testhost/menus.h"
 #include "testhost/records.h"
 #include "testhost/score.h"
-#include "writerefusal.h"
+#include "writeplaces.h"
 
 namespace {
 
@@ -321,7 +321,7 @@ TEST_F(KelvorePresets, ScalingClearsTheWordAfterTheReferenceDuration) {
   }
 }
 
-// Runs without an edit block, which nothing undoes, over the rows and buttons given.
+// Runs without an edit block over the rows and buttons given.
 struct KelvoreUnblockedRun {
   const char* name;
   int32_t row;
@@ -336,78 +336,53 @@ const KelvoreUnblockedRun kKelvoreUnblockedRuns[] = {
     {"scaling as default", 7, true, false},
 };
 
-// Without an edit block a refused write, wherever it comes, makes the run put the document's
-// spacing back itself (a second time after the respace): the document ends as it was, and the
-// user is told so, or as a run the host took every write of leaves it.
-TEST_F(KelvorePresets, WithoutAnEditBlockARefusedWriteIsPutRight) {
+// Without an edit block a refused write, wherever it comes, fails the run, and what it changed
+// is put back: the document ends as it was, or as a run the host took every write of leaves it.
+TEST_F(KelvorePresets, WithoutAnEditBlockARefusedWriteIsPutBack) {
   const std::string before = WithOwnAllotments(kKelvoreBefore);
   for (const KelvoreUnblockedRun& run : kKelvoreUnblockedRuns) {
     SCOPED_TRACE(run.name);
-    auto runOnce = [&](int refused, FCString* message) {
+    auto runOnce = [&](int refused) {
       testhost::Reset();
+      FXBindingResetForTests(&testhost::Lookup);
       EXPECT_TRUE(DocumentLoads(before));
       testhost::SetRefuseEditBlocks(true);
-      RefuseWrite(refused);
+      testhost::RefuseWriteAt(refused);
       FCKelvoreBlockHandler handler(window.GetTaskInfos()->GetItemAt(run.row), &ui, run.fixedBarlines,
                                     run.asDefault);
       const FCString name("Kelvore");
       const bool done = RunInEditBlock(&handler, &name);
-      handler.GetRefusalMessage(message);
+      EXPECT_FALSE(handler.LeftChanges());
       return done;
     };
-    FCString message;
-    ASSERT_TRUE(runOnce(0, &message));
+    ASSERT_TRUE(runOnce(0));
     const std::string plain = testhost::WriteDocument();
     const int writes = WritesMade();
     ASSERT_GT(writes, 0);
     for (int refused = 1; refused <= writes; ++refused) {
       SCOPED_TRACE("refused write " + std::to_string(refused) + " of " + std::to_string(writes));
-      if (runOnce(refused, &message)) {
-        EXPECT_TRUE(DocumentIs(plain));
-      } else {
-        EXPECT_TRUE(DocumentIs(before));
-        EXPECT_EQ(std::string(message.GetCStr()),
-                  "The note spacing could not be applied: the document did not accept a change. The host had "
-                  "opened no edit block to undo the run.\nThe document is as it was.");
-      }
+      EXPECT_TRUE(DocumentIs(runOnce(refused) ? plain : before));
     }
   }
 }
 
-// When the host goes on refusing, the user is told exactly what stays changed.
-TEST_F(KelvorePresets, WithoutAnEditBlockTheUserIsToldWhatStaysChanged) {
-  const struct {
-    int32_t row;
-    bool asDefault;
-    bool fixedBarlines;
-    testhost::RecordCall call;
-    uint32_t tag;
-    const char* left;
-  } cases[] = {
-      // The table's allotments are saved; the document's longest cannot make room for them,
-      // nor can they make room for the document's own again.
-      {0, false, false, testhost::RecordCall::kDelete, testhost::Tag("otDA"), "the allotments"},
-      {0, true, false, testhost::RecordCall::kDelete, testhost::Tag("otDA"), "the allotments"},
-      {1, false, true, testhost::RecordCall::kSave, testhost::Tag("SOMS"),
-       "the selected music, respaced by the preset; the widths of measures 2, 3"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.left);
-    ASSERT_TRUE(DocumentLoads(WithOwnAllotments(kKelvoreBefore)));
-    testhost::SetRefuseEditBlocks(true);
-    testhost::RefuseRecordCall(c.call, c.tag);
-    FCKelvoreBlockHandler handler(window.GetTaskInfos()->GetItemAt(c.row), &ui, c.fixedBarlines, c.asDefault);
-    const FCString name("Kelvore");
-    EXPECT_FALSE(RunInEditBlock(&handler, &name));
-    FCString message;
-    handler.GetRefusalMessage(&message);
-    EXPECT_EQ(std::string(message.GetCStr()),
-              std::string("The note spacing could not be applied: the document did not accept a change. The host "
-                          "had opened no edit block to undo the run.\nWhat stays changed: ") +
-                  c.left + ".");
-    testhost::Reset();
-    FXBindingResetForTests(&testhost::Lookup);
-  }
+#ifndef _WIN32
+// When the host refuses to put back too, the user is told that the document is not as it was.
+TEST_F(KelvorePresets, WithoutAnEditBlockTheUserIsToldWhenTheDocumentStaysChanged) {
+  ASSERT_TRUE(DocumentLoads(WithOwnAllotments(kKelvoreBefore)));
+  testhost::SetRefuseEditBlocks(true);
+  // The table's allotments are saved; the document's longest cannot make room for them, nor can
+  // the saved ones go again.
+  testhost::RefuseRecordCall(testhost::RecordCall::kDelete, testhost::Tag("otDA"));
+  Choose(0);
+  qvplatform::ClearMessageBoxes();
+  window.Apply(false);
+  ASSERT_EQ(qvplatform::MessageBoxes().size(), 1u);
+  EXPECT_EQ(qvplatform::MessageBoxes()[0].text,
+            u"The note spacing could not be applied: the document did not accept a change.\nThe host had opened no "
+            u"edit block, and what the run changed could not all be put back: the document is not as it was.");
+  qvplatform::ClearMessageBoxes();
 }
+#endif
 
 }  // namespace

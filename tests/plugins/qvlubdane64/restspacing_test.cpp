@@ -3,8 +3,6 @@
 // (mode 2), over the selection or every linked part, and what a refused write leaves.
 #include <gtest/gtest.h>
 
-#include <windows.h>
-
 #include <string>
 #include <vector>
 
@@ -19,11 +17,10 @@
 #include "hostbinding.h"
 #include "hostfixture.h"
 #include "lubdanesettings.h"
-#include "startup.h"
 #include "testhost/menus.h"
 #include "testhost/records.h"
 #include "testhost/score.h"
-#include "writerefusal.h"
+#include "writeplaces.h"
 
 namespace {
 
@@ -422,7 +419,7 @@ mmrest m2-m3 width=300
 }
 
 // Each write of a run refused alone: with an edit block the cancelled block, without one the
-// run itself, putting back every record it changed, leaves the document as it was.
+// run's journal, putting back every write it made, leaves the document as it was.
 TEST_F(RestSpacing, ARefusedWriteAnywhereLeavesTheDocumentAsItWas) {
   const struct {
     const char* name;
@@ -439,7 +436,6 @@ TEST_F(RestSpacing, ARefusedWriteAnywhereLeavesTheDocumentAsItWas) {
     const std::string document = std::string(run.document) + kRestSpacingPrefs;
     testhost::Reset();
     ASSERT_TRUE(DocumentLoads(document));
-    RefuseWrite(0);
     ASSERT_TRUE(Run(run.mode, run.scope)) << run.name;
     const int writes = WritesMade();
     for (int refused = 1; refused <= writes; ++refused) {
@@ -449,49 +445,12 @@ TEST_F(RestSpacing, ARefusedWriteAnywhereLeavesTheDocumentAsItWas) {
         testhost::Reset();
         ASSERT_TRUE(DocumentLoads(document));
         testhost::SetRefuseEditBlocks(!block);
-        RefuseWrite(refused);
+        testhost::RefuseWriteAt(refused);
         EXPECT_FALSE(Run(run.mode, run.scope));
         EXPECT_TRUE(DocumentIs(document));
       }
     }
   }
-}
-
-// A host that goes on refusing while the run puts its changes back: the user is told what stays
-// changed.
-TEST_F(RestSpacing, WithoutAnEditBlockWhatCannotBePutBackIsTold) {
-#ifndef _WIN32
-  GTEST_SKIP() << "the native build links no resources";
-#endif
-  // The test program carries the plug-in's string table.
-  FCSetLibraryModule(GetModuleHandleA(nullptr));
-  const std::string document = std::string(R"(measure 1 time 2/4 key C +0=300
-measure 2 time 4/4 +0=300
-select slots 1-1 m1-m2
-
-part 0 staves 1
-
-staff 1
-
-system 1 m1-m2 staves 1
-)") + kRestSpacingPrefs;
-  ASSERT_TRUE(DocumentLoads(document));
-  RefuseWrite(0);
-  ASSERT_TRUE(Run(lubdane::kModeNewValues));
-  const int writes = WritesMade();
-  // Measure 2's width is refused, and so is every write after it.
-  ASSERT_TRUE(DocumentLoads(document));
-  testhost::SetRefuseEditBlocks(true);
-  RefuseWrite(writes, true);
-  gLubdaneOptions.spacingMode = lubdane::kModeNewValues;
-  FCLubdaneBlockHandler handler(nullptr);
-  const FCString name("Lubdane");
-  EXPECT_FALSE(RunInEditBlock(&handler, &name));
-  FCString told;
-  told.SetString(&handler.GetLeftChanges());
-  EXPECT_EQ(std::string(told.GetCStr()),
-            "The spacing stopped at a change the document did not accept. The host had opened no edit block to undo "
-            "the run, and these stay changed: the multi-measure rest options, measure 1.");
 }
 
 }  // namespace
