@@ -91,6 +91,23 @@ bool __FCBaseData::Save() {
 
 bool __FCBaseData::Reload() { return mLoadedSize != 0 && Load(); }
 
+__FCBaseData::KeptRecord __FCBaseData::KeepLoadedRecord() {
+  if (mLoadedSize == 0 || !mData) return std::nullopt;
+  const auto* record = static_cast<const uint8_t*>(mData);
+  return KeptRecord(std::in_place, record, record + mLoadedSize);
+}
+
+bool __FCBaseData::LoadKeptRecord(const KeptRecord& kept) {
+  if (!mData) mData = GetDataPtr();
+  if (!kept || !mData) {
+    mLoadedSize = 0;
+    return false;
+  }
+  std::memcpy(mData, kept->data(), kept->size());
+  mLoadedSize = kept->size();
+  return true;
+}
+
 bool __FCBaseData::DeleteData() { return FX_DeleteEData(GetEDataTag(), mKey, GetEDataVersion()) != 0; }
 
 bool __FCBaseData::StepToNextKey() {
