@@ -151,6 +151,10 @@ class __FCInciOther : public __FCOther {
   bool LoadItemInciFrom(uint16_t item, int16_t incident);
   // The item's next incident after the loaded one; false past the last one a key can name.
   bool LoadNextInci();
+  // LoadItemInciFrom the item's incident, else from incident 0 of each later item up to
+  // lastItem in turn; the host's next record after a missing one tells which items hold none,
+  // so those cost nothing. False when no item up to lastItem has a record there or after.
+  bool LoadItemInciFromUpTo(uint16_t item, int16_t incident, uint16_t lastItem);
 
   uint16_t GetItemNo() const;
   int16_t GetIncident() const;
