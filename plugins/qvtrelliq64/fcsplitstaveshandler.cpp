@@ -9,6 +9,7 @@
 #include "fcarticulationdef.h"
 #include "fcbrowserregion.h"
 #include "fcbytes.h"
+#include "fccell.h"
 #include "fcentryframe.h"
 #include "fcframeloadhold.h"
 #include "fclayertoolkit.h"
@@ -20,6 +21,7 @@
 #include "fcsmartshape.h"
 #include "fcsmartshapemark.h"
 #include "fcsplitnoteentryprocessinghandler.h"
+#include "fcstaff.h"
 #include "fcui.h"
 #include "hostbinding.h"
 #include "stafftools.h"
@@ -238,6 +240,9 @@ bool FCSplitStavesHandler::Split(FCMusicRegion* region) {
   }
   const int32_t count = (mKeepOriginal ? 0 : 1) + e;
   const int32_t p = mDownward ? (mKeepOriginal ? s + 1 : s) : s - e;
+  // The music is in place: no staff's settings, key or time signature changes from here on.
+  FCStaffSpecHold specs;
+  FCCellSignatureHold signatures;
   for (int32_t t = 0; t < count; ++t) {
     NarrowToSlot(region, static_cast<int16_t>(p + t));
     int32_t first = 0;
