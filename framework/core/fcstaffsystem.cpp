@@ -73,12 +73,15 @@ bool FCSystemStaff::LoadItemInci(uint16_t system, int16_t incident) {
 }
 
 bool FCSystemStaff::SavePercent() {
-  if (mPercent == kFullSize) {
-    DeleteStaffPercent();
-    return true;
-  }
   uint8_t key[kKeySize] = {};
   PercentKey(key);
+  if (mPercent == kFullSize) {
+    // A staff of full size has no size record: one that is there goes, and a refused delete
+    // fails the save.
+    uint32_t size = 0;
+    if (GetItemNo() == 0 || FX_LoadEData(kPercentTag, key, nullptr, &size, GetEDataVersion()) == 0) return true;
+    return FX_DeleteEData(kPercentTag, key, GetEDataVersion()) != 0;
+  }
   uint8_t percent[kPercentSize] = {};
   SetRecordWord(percent, 0, static_cast<uint16_t>(mPercent));
   return FX_SaveEData(kPercentTag, key, percent, kPercentSize, GetEDataVersion()) != 0;

@@ -63,7 +63,8 @@ class FCSystemStaff : public __FCInciOther {
   uint32_t GetDataSize() override { return kRecordSize; }
   // The record, and the percent when the other belongs to a system (else 100).
   void CopyDataFrom(__FCBaseData* other) override;
-  // Saves the record, then the percent: a 'dtLP' record, removed again at 100.
+  // Saves the record, then the percent: a 'dtLP' record, removed again at 100; false when the
+  // host refused either.
   bool Save() override;
   // Loads the record and the staff's percent in the system (100 without a 'dtLP' record).
   bool LoadItemInci(uint16_t system, int16_t incident) override;

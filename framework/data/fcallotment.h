@@ -14,8 +14,6 @@ class FCAllotment : public __FCNoInciOther {
  public:
   static constexpr uint32_t kTag = 0x6F744441;  // 'otDA'
   static constexpr uint32_t kRecordSize = 12;
-  // The longest duration a walk over the allotments looks at.
-  static constexpr uint16_t kLastDuration = 8193;
 
   // All zero; counts as loaded, ready to be saved under a duration.
   FCAllotment() {
@@ -32,12 +30,16 @@ class FCAllotment : public __FCNoInciOther {
   void CopyDataFrom(__FCBaseData* other) override {
     if (IsSameClass(other)) CopyRecordInto(mRecord, kRecordSize, other);
   }
-  // Duration 0, else the shortest after it up to kLastDuration.
+  // Duration 0, else the shortest after it.
   bool LoadFirst() override;
-  // The next longer duration up to kLastDuration; on failure the key stays.
+  // The next longer duration, whatever its length; on failure the key stays.
   bool LoadNext() override;
 
   uint16_t GetDuration() const { return GetItemNo(); }
+  // The duration the allotment is saved under.
+  void SetDuration(uint16_t duration);
+  // Same duration and the same record, byte for byte.
+  bool IsSameAllotment(const FCAllotment* other) const;
   // In EVPUs.
   int16_t GetWidth() const { return static_cast<int16_t>(GetRecordWord(mRecord, 0)); }
   void SetWidth(int16_t width) { SetRecordWord(mRecord, 0, static_cast<uint16_t>(width)); }
@@ -52,6 +54,8 @@ class FCAllotments : public __FCCollectionNoInciOther {
   const char* ClassName() const override { return "FCAllotment"; }
   __FCBaseData* NewElement() override { return new FCAllotment; }
   FCAllotment* GetItemAt(int32_t index) const { return static_cast<FCAllotment*>(__FCCollection::GetItemAt(index)); }
+  // The allotment of the duration; null when there is none.
+  FCAllotment* FindDuration(uint16_t duration) const;
 };
 
 #endif

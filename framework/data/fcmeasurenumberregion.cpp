@@ -119,6 +119,10 @@ void FCMeasureNumberRegion::SetEndMeasureWord(int16_t measure) {
   SetWord(mLayout.endMeasure, static_cast<uint16_t>(measure));
 }
 
+void FCMeasureNumberRegion::SetEndMeasure(int32_t last) {
+  SetEndMeasureWord(static_cast<int16_t>(std::clamp<int32_t>(last + 1, INT16_MIN, INT16_MAX)));
+}
+
 bool FCMeasureNumberRegion::IsMeasureIncluded(int32_t measure) const {
   const auto m = static_cast<int16_t>(measure);
   return GetStartMeasure() <= m && m <= GetEndMeasure();

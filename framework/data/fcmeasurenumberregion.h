@@ -39,6 +39,8 @@ class FCMeasureNumberRegion : public __FCNoInciOther {
   static constexpr int kFontCount = 3;
   // Prefix and suffix keep at most this many characters.
   static constexpr int kTextCharacters = 24;
+  // The latest last measure a region can have: the end measure word, one past it, is signed.
+  static constexpr int32_t kLatestLastMeasure = INT16_MAX - 1;
 
   // The layout of the host version at construction; every byte 0.
   FCMeasureNumberRegion();
@@ -71,6 +73,9 @@ class FCMeasureNumberRegion : public __FCNoInciOther {
   // The stored end measure, one past the region's last measure.
   int16_t GetEndMeasureWord() const;
   void SetEndMeasureWord(int16_t measure);
+  // Stores last + 1 as the end measure, held within the word: a later last measure is
+  // kLatestLastMeasure, so that no end wraps round to before the region's start.
+  void SetEndMeasure(int32_t last);
   // first measure <= measure <= last measure, compared as 16-bit signed values.
   bool IsMeasureIncluded(int32_t measure) const;
 

@@ -1,5 +1,6 @@
 #include "fckelvoreblockhandler.h"
 
+#include <cstring>
 #include <iterator>
 
 #include "fcbytes.h"
@@ -12,6 +13,7 @@ namespace {
 // The host's menu command that respaces the selected music.
 constexpr int32_t kKelvoreRespaceCommand = 12106;
 constexpr int16_t kQuarterNote = 1024;
+constexpr char kKelvoreRefused[] = "The note spacing could not be applied: the document did not accept a change.";
 
 // A preset that spaces by scaling: the ratio between successive durations and the quarter
 // note's width in EVPUs.
@@ -41,22 +43,30 @@ constexpr KelvoreTable kKelvoreTables[] = {
 
 }  // namespace
 
-bool DeleteAllAllotments() {
-  FCAllotments allotments;
-  allotments.LoadAll();
-  for (int32_t i = 0; i < allotments.GetCount(); ++i) {
-    if (!allotments.GetItemAt(i)->DeleteData()) return false;
+bool ReplaceAllotments(const FCAllotments& wanted) {
+  FCAllotments held;
+  held.LoadAll();
+  for (int32_t i = 0; i < wanted.GetCount(); ++i) {
+    FCAllotment* allotment = wanted.GetItemAt(i);
+    if (allotment->IsSameAllotment(held.FindDuration(allotment->GetDuration()))) continue;
+    if (!allotment->Save()) return false;
+  }
+  for (int32_t i = 0; i < held.GetCount(); ++i) {
+    FCAllotment* allotment = held.GetItemAt(i);
+    if (!wanted.FindDuration(allotment->GetDuration()) && !allotment->DeleteData()) return false;
   }
   return true;
 }
 
 bool InstallAllotmentTable(const kelvore::AllotmentRow* rows, size_t count) {
-  if (!DeleteAllAllotments()) return false;
+  FCAllotments table;
   for (size_t i = 0; i < count; ++i) {
-    FCAllotment allotment;
-    allotment.SetWidth(static_cast<int16_t>(rows[i].width));
-    if (!allotment.SaveAs(static_cast<uint16_t>(rows[i].duration))) return false;
+    auto* allotment = new FCAllotment;
+    allotment->SetDuration(static_cast<uint16_t>(rows[i].duration));
+    allotment->SetWidth(static_cast<int16_t>(rows[i].width));
+    table.Add(allotment);
   }
+  if (!ReplaceAllotments(table)) return false;
   FCMusicSpacingPrefs prefs;
   if (!prefs.LoadPrefs(1)) return false;
   prefs.SetSpacingMethod(FCMusicSpacingPrefs::kUseAllotments);
@@ -95,37 +105,98 @@ bool FCKelvoreBlockHandler::InstallTask() {
 bool FCKelvoreBlockHandler::Execute() {
   FCMusicRegion region;
   region.SetCurrentSelection();
-  if (!mAsDefault) {
+  mWithoutEditBlock = GetUndoBlock() == nullptr;
+  // Without an edit block nothing undoes a failed run, so the default keeps a backup too.
+  if (!mAsDefault || mWithoutEditBlock) {
     mBackupAllotments.LoadAll();
     if (!Check(mBackupPrefs.LoadPrefs(1))) return false;
-    if (mFixedBarlines) {
-      for (int32_t m = region.GetStartMeasure(); m <= region.GetEndMeasure(); ++m) {
-        auto* measure = new FCMeasure;
-        if (measure->LoadItem(static_cast<uint16_t>(m))) {
-          mBackupMeasures.Add(measure);
-        } else {
-          delete measure;
-        }
+    mBackedUp = true;
+  }
+  if (!mAsDefault && mFixedBarlines) {
+    for (int32_t m = region.GetStartMeasure(); m <= region.GetEndMeasure(); ++m) {
+      auto* measure = new FCMeasure;
+      if (measure->LoadItem(static_cast<uint16_t>(m))) {
+        mBackupMeasures.Add(measure);
+      } else {
+        delete measure;
       }
     }
   }
-  if (!InstallTask()) return false;
+  if (!InstallTask()) {
+    if (mRefused && mWithoutEditBlock) RestoreBackup();
+    return false;
+  }
   if (mAsDefault) return true;
   FX_ExecuteMenuItem(kKelvoreRespaceCommand);
-  return RestoreBackup();
+  mRespaced = true;
+  if (RestoreBackup()) return true;
+  // Without an edit block the respace stays whatever happens: a second try that the host takes
+  // leaves the document as a run without refusals does.
+  return mWithoutEditBlock && RestoreBackup();
 }
 
 bool FCKelvoreBlockHandler::RestoreBackup() {
-  // Every answer is read: a refused save here would leave the preset's spacing in the document.
-  if (!Check(DeleteAllAllotments()) || !Check(mBackupAllotments.SaveAll()) || !Check(mBackupPrefs.Save())) {
-    return false;
-  }
+  // Every piece is tried, so that a refused write leaves as little as it can of the preset.
+  bool restored = Check(ReplaceAllotments(mBackupAllotments));
+  restored = Check(mBackupPrefs.Save()) && restored;
   for (int32_t i = 0; i < mBackupMeasures.GetCount(); ++i) {
     auto* copy = static_cast<FCMeasure*>(mBackupMeasures.GetItemAt(i));
     FCMeasure measure;
-    if (!Check(measure.LoadItem(copy->GetItemNo()))) return false;
+    if (!Check(measure.LoadItem(copy->GetItemNo()))) {
+      restored = false;
+      continue;
+    }
     measure.SetWidth(copy->GetWidth());
-    if (!Check(measure.Save())) return false;
+    restored = Check(measure.Save()) && restored;
+  }
+  return restored;
+}
+
+bool FCKelvoreBlockHandler::AllotmentsAsBackedUp() {
+  FCAllotments allotments;
+  if (allotments.LoadAll() != mBackupAllotments.GetCount()) return false;
+  for (int32_t i = 0; i < allotments.GetCount(); ++i) {
+    if (!allotments.GetItemAt(i)->IsSameAllotment(mBackupAllotments.GetItemAt(i))) return false;
   }
   return true;
+}
+
+void FCKelvoreBlockHandler::GetRefusalMessage(FCString* message) {
+  message->SetCStr(kKelvoreRefused);
+  // The cancelled edit block took back whatever the run did; a run that failed before its
+  // backup changed nothing.
+  if (!mWithoutEditBlock || !mBackedUp) {
+    message->AppendCStr("\nThe document is as it was.");
+    return;
+  }
+  message->AppendCStr(" The host had opened no edit block to undo the run.\n");
+  // What differs from the document before the run, looked up afresh.
+  FCString left;
+  auto note = [&left](const FCString& what) {
+    left.AppendCStr(left.GetLength() == 0 ? "What stays changed: " : "; ");
+    left.AppendString(&what);
+  };
+  if (mRespaced) note(FCString("the selected music, respaced by the preset"));
+  if (!AllotmentsAsBackedUp()) note(FCString("the allotments"));
+  FCMusicSpacingPrefs prefs;
+  if (!prefs.LoadPrefs(1) ||
+      std::memcmp(prefs.GetDataPtr(), mBackupPrefs.GetDataPtr(), mBackupPrefs.GetDataSize()) != 0) {
+    note(FCString("the music spacing preferences"));
+  }
+  FCString widths("the widths of measures ");
+  const uint64_t widthsStart = widths.GetLength();
+  for (int32_t i = 0; i < mBackupMeasures.GetCount(); ++i) {
+    auto* copy = static_cast<FCMeasure*>(mBackupMeasures.GetItemAt(i));
+    FCMeasure measure;
+    if (measure.LoadItem(copy->GetItemNo()) && measure.GetWidth() == copy->GetWidth()) continue;
+    if (widths.GetLength() > widthsStart) widths.AppendCStr(", ");
+    widths.AppendInteger(copy->GetItemNo());
+  }
+  if (widths.GetLength() > widthsStart) note(widths);
+  if (left.GetLength() == 0) {
+    message->AppendCStr("The document is as it was.");
+    return;
+  }
+  left.AppendCStr(".");
+  message->AppendString(&left);
 }

@@ -1,7 +1,8 @@
 // FCKelvoreBlockHandler: installs one spacing preset inside the window's edit block, either for
 // good (the document's default) or only while the host respaces the selected music, after which
-// the document's own allotments and spacing preferences are put back. The first write the host
-// refuses fails the run, so that the edit block is cancelled and the document stays as it was.
+// the document's own allotments and spacing preferences are put back. A write the host refuses
+// fails the run, so that the edit block is cancelled and the document stays as it was; without
+// an edit block the run puts back what it changed itself and can tell what it could not.
 #ifndef QV_FCKELVOREBLOCKHANDLER_H
 #define QV_FCKELVOREBLOCKHANDLER_H
 
@@ -13,10 +14,13 @@
 #include "fcundoblock.h"
 #include "kelvoretasks.h"
 
+class FCString;
 class FCUI;
 
-// Deletes every allotment of the document; false when the host refused a delete.
-bool DeleteAllAllotments();
+// Makes the document's allotments exactly the wanted ones: each one the document does not hold
+// byte for byte is saved, then every other one deleted, so that a refused write takes as few of
+// the document's own as it can. False at the first write the host refuses.
+bool ReplaceAllotments(const FCAllotments& wanted);
 // Replaces the document's allotments by the rows and switches the music spacing preferences to
 // spacing by allotments; false at the first write the host refuses.
 bool InstallAllotmentTable(const kelvore::AllotmentRow* rows, size_t count);
@@ -32,7 +36,9 @@ class FCKelvoreBlockHandler : public __FCUndoBlockHandler {
 
   // As default: installs the preset. Otherwise installs it, respaces the selection and puts the
   // document's spacing back (and, with fixed barlines, the selected measures' widths). False for
-  // a preset id it does not know and when the host refused a write.
+  // a preset id it does not know and when the host refused a write. Without an edit block a
+  // refused write is followed by putting the document's spacing back, and a refusal while it
+  // is put back after the respace by a second try.
   bool Execute() override;
   // The preset's allotments or scaling rule by its id; true, installing nothing, for a preset
   // that is not built in.
@@ -40,11 +46,17 @@ class FCKelvoreBlockHandler : public __FCUndoBlockHandler {
 
   // True when the run failed because the host refused a write.
   bool WasRefused() const { return mRefused; }
+  // After a refused run: what the user is told, which for a run without an edit block names
+  // what stays changed.
+  void GetRefusalMessage(FCString* message);
 
  private:
   bool Check(bool ok);
-  // Puts the backed-up allotments, spacing preferences and measure widths back.
+  // Puts the backed-up allotments, spacing preferences and measure widths back, trying every
+  // write; false when the host refused one.
   bool RestoreBackup();
+  // Whether the document's allotments are the backed-up ones, byte for byte.
+  bool AllotmentsAsBackedUp();
 
   FCKelvoreTaskInfo* mTask;
   FCUI* mUI;
@@ -54,6 +66,9 @@ class FCKelvoreBlockHandler : public __FCUndoBlockHandler {
   bool mFixedBarlines;
   bool mAsDefault;
   bool mRefused = false;
+  bool mWithoutEditBlock = false;
+  bool mBackedUp = false;
+  bool mRespaced = false;
 };
 
 #endif

@@ -19,9 +19,6 @@ namespace {
 enum KelvoreCommandKind : int32_t { kKelvoreCommandOK = 1, kKelvoreCommandClose = 2 };
 
 constexpr char kKelvoreCaption[] = "QV Kelvore";
-constexpr char kKelvoreRefusedMessage[] =
-    "The note spacing could not be applied: the document did not accept a change.\n"
-    "The document is as it was.";
 
 }  // namespace
 
@@ -126,5 +123,9 @@ void FCKelvoreWindow::Apply(bool asDefault) {
     return;
   }
   WarningBeep();
-  if (handler.WasRefused() && mUI) mUI->ShowErrorC(kKelvoreRefusedMessage, kKelvoreCaption);
+  if (!handler.WasRefused() || !mUI) return;
+  FCString message;
+  handler.GetRefusalMessage(&message);
+  FCString caption(kKelvoreCaption);
+  mUI->ShowError(&message, &caption);
 }

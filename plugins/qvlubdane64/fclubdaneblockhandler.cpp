@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "fccell.h"
@@ -17,6 +18,7 @@
 #include "fcstaffsystem.h"
 #include "hostbinding.h"
 #include "lubdanesettings.h"
+#include "lubdanestrings.h"
 
 namespace {
 
@@ -53,15 +55,27 @@ LubdaneMeasureSpan MeasuresWithin(const FCMusicRegion& region, const FCMusicRegi
 }  // namespace
 
 bool FCLubdaneBlockHandler::Execute() {
+  const bool withoutEditBlock = GetUndoBlock() == nullptr;
   FCPartProcessor processor(mUI);
+  processor.SetWithoutEditBlock(withoutEditBlock);
+  FCParts parts;
   if (gLubdaneOptions.scope == lubdane::kScopeRegion) {
     processor.Iterate(nullptr);
   } else {
-    FCParts parts;
     parts.LoadAll();
     parts.ForEachSwitchingPart(&processor);
   }
-  return processor.GetChanged() && !processor.HasFailed();
+  if (!processor.HasFailed()) {
+    processor.LayOutChangedParts();
+    return processor.GetChanged();
+  }
+  // Nothing undoes a run without an edit block: it puts back what it changed, trying twice,
+  // and the user is told of what still stays changed.
+  if (withoutEditBlock && !processor.PutBack() && !processor.PutBack()) {
+    mLeftChanges.LoadFromStringTable(lubdane::kLeftChangesMessage);
+    processor.AppendNotPutBack(&mLeftChanges);
+  }
+  return false;
 }
 
 FCPartProcessor::FCPartProcessor(FCUI* ui) : mOwner(ui) {
@@ -74,11 +88,87 @@ bool FCPartProcessor::Check(bool ok) {
   return ok;
 }
 
+void FCPartProcessor::Remember(__FCBaseData* record, uint32_t nameString) {
+  if (!mWithoutEditBlock || !record) return;
+  const auto part = static_cast<int16_t>(FX_GetCurrentPartID());
+  for (const Remembered& kept : mRemembered) {
+    if (kept.part == part && kept.record->GetEDataTag() == record->GetEDataTag() &&
+        std::memcmp(kept.record->GetKey(), record->GetKey(), __FCBaseData::kKeySize) == 0) {
+      return;
+    }
+  }
+  if (__FCBaseData* copy = record->Clone()) {
+    mRemembered.push_back({part, std::unique_ptr<__FCBaseData>(copy), nameString, false});
+  }
+}
+
+bool FCPartProcessor::TurnOffAutoUpdate() {
+  if (mWithoutEditBlock) {
+    FCMultiMeasureRestPrefs prefs;
+    if (prefs.LoadPrefs(1) && prefs.GetAutoUpdate()) Remember(&prefs, lubdane::kRestOptionsName);
+  }
+  return Check(TurnOffMultiMeasureRestAutoUpdate());
+}
+
+void FCPartProcessor::LayOutChangedParts() {
+  for (FCPart* part : mToLayOut) {
+    if (part) part->SwitchTo();
+    FX_UpdateLayout(1, 0);
+    if (part) part->SwitchBack();
+  }
+}
+
+bool FCPartProcessor::PutBack() {
+  const auto inView = static_cast<int16_t>(FX_GetCurrentPartID());
+  int16_t current = inView;
+  bool all = true;
+  for (auto it = mRemembered.rbegin(); it != mRemembered.rend(); ++it) {
+    if (it->putBack) continue;
+    if (it->part != current) {
+      current = it->part;
+      FX_SetCurrentPartID(current);
+    }
+    // A record the host never took a change of is as it was already.
+    const std::unique_ptr<__FCBaseData> now(it->record->Clone());
+    const uint64_t size = it->record->GetLoadedSize();
+    it->putBack = (now && now->Reload() && now->GetLoadedSize() == size &&
+                   std::memcmp(now->GetDataPtr(), it->record->GetDataPtr(), size) == 0) ||
+                  it->record->Save();
+    all = all && it->putBack;
+  }
+  if (current != inView) FX_SetCurrentPartID(inView);
+  return all;
+}
+
+void FCPartProcessor::AppendNotPutBack(FCString* text) const {
+  bool first = true;
+  for (const Remembered& kept : mRemembered) {
+    if (kept.putBack) continue;
+    FCString format;
+    format.LoadFromStringTable(kept.nameString);
+    FCString name;
+    name.FormatC(format.GetCStr(), static_cast<int>(GetRecordWord(kept.record->GetKey(), 0)));
+    if (kept.part != 0 && kept.nameString != lubdane::kRestOptionsName) {
+      FCString ofPart;
+      format.LoadFromStringTable(lubdane::kOfPartFormat);
+      ofPart.FormatC(format.GetCStr(), static_cast<int>(kept.part));
+      name.AppendString(&ofPart);
+    }
+    text->AppendCStr(first ? " " : ", ");
+    text->AppendString(&name);
+    first = false;
+  }
+  text->AppendCStr(".");
+}
+
 float FCPartProcessor::SpacingRatio() const { return static_cast<float>(mSpacingPrefs.GetScalingRatio()); }
 
 int32_t FCPartProcessor::LimitWidth(int32_t width) const {
-  if (width > mSpacingPrefs.GetMaxMeasureWidth()) width = mSpacingPrefs.GetMaxMeasureWidth();
-  if (width < mSpacingPrefs.GetMinMeasureWidth()) width = mSpacingPrefs.GetMinMeasureWidth();
+  // A limit of 0 or less is none, as the host's own note spacing reads it.
+  const int32_t maximum = mSpacingPrefs.GetMaxMeasureWidth();
+  const int32_t minimum = mSpacingPrefs.GetMinMeasureWidth();
+  if (maximum > 0 && width > maximum) width = maximum;
+  if (minimum > 0 && width < minimum) width = minimum;
   return width;
 }
 
@@ -102,7 +192,8 @@ bool FCPartProcessor::Iterate(__FCBase* item) {
     if (!FCMusicRegion::SetFromStaffSystem(system, &systemRegion)) continue;
     ProcessSystem(system, systemRegion, part ? systemRegion : selection);
   }
-  if (gLubdaneOptions.spacingMode == lubdane::kModeNewValues && mChanged && !mFailed) FX_UpdateLayout(1, 0);
+  // Laid out once every part is done, so that a refused write later on finds no layout to undo.
+  if (gLubdaneOptions.spacingMode == lubdane::kModeNewValues && mChanged && !mFailed) mToLayOut.push_back(part);
   return !mFailed;
 }
 
@@ -142,9 +233,10 @@ void FCPartProcessor::RespaceSingleRestMeasure(int16_t measure, int16_t staff) {
   const float exponent = Log2(static_cast<float>(duration) / static_cast<float>(reference));
   const auto width = static_cast<int32_t>(static_cast<float>(gLubdaneOptions.defaultSingleWidth) *
                                           std::pow(factor, exponent));
-  if (!Check(TurnOffMultiMeasureRestAutoUpdate())) return;
+  if (!TurnOffAutoUpdate()) return;
   FCMeasure record;
   if (!record.LoadItem(static_cast<uint16_t>(measure))) return;
+  Remember(&record, lubdane::kMeasureName);
   record.SetWidth(static_cast<uint16_t>(LimitWidth(width)));
   if (Check(record.Save())) mChanged = true;
 }
@@ -161,7 +253,8 @@ void FCPartProcessor::RespaceMultiMeasureRest(FCMultiMeasureRest* rest, const FC
   }
   if (x <= 0 || factor <= 0) return;
   const auto width = static_cast<int32_t>(std::pow(factor, Log2(x)) * static_cast<float>(mRestPrefs.GetWidth()));
-  if (!Check(TurnOffMultiMeasureRestAutoUpdate())) return;
+  if (!TurnOffAutoUpdate()) return;
+  Remember(rest, lubdane::kRestName);
   rest->SetWidth(static_cast<int16_t>(LimitWidth(width)));
   if (Check(rest->Save())) mChanged = true;
 }
@@ -185,11 +278,13 @@ void FCPartProcessor::Redistribute(FCRestDistributeCollection* collection) {
     weights[i] = std::pow(mFactor, Log2(static_cast<float>(durations[i]) / static_cast<float>(shortest)));
     weightSum += weights[i];
   }
-  if (!Check(TurnOffMultiMeasureRestAutoUpdate())) return;
+  if (!TurnOffAutoUpdate()) return;
   int32_t stored = 0;
   for (int32_t i = 0; i < count; ++i) {
     const int32_t width =
         i + 1 < count ? static_cast<int32_t>(weights[i] * static_cast<float>(total) / weightSum) : total - stored;
+    auto* item = static_cast<__FCBaseData*>(collection->GetItemAt(i));
+    Remember(item, dynamic_cast<FCMultiMeasureRest*>(item) ? lubdane::kRestName : lubdane::kMeasureName);
     collection->SetItemWidth(i, width);
     if (!Check(collection->SaveItem(i))) return;
     stored += width;
@@ -264,6 +359,7 @@ void FCPartProcessor::AdjustMultiMeasureRestClefGaps(FCStaffSystem* system, cons
       if (have < need) adjustment = ((-3000000 * need) / width) / scale;
     }
     if (adjustment == restPrefs.GetDefaultAdjustment() || adjustment == rest->GetAdjustment()) continue;
+    Remember(rest, lubdane::kRestName);
     rest->SetAdjustment(static_cast<int16_t>(adjustment));
     if (Check(rest->Save())) mChanged = true;
   }
@@ -294,6 +390,11 @@ void FCPartProcessor::RedistributeNonRestMeasures(const FCMusicRegion& systemReg
   if (music.GetCount() <= 1) return;
   int64_t total = 0;
   for (int32_t i = 0; i < music.GetCount(); ++i) total += music.GetItemWidth(i);
+  // The host's spacing changes widths too: every measure and rest of the span is remembered
+  // before it.
+  for (int32_t i = 0; i < music.GetCount(); ++i) Remember(music.GetMeasureAt(i), lubdane::kMeasureName);
+  for (int32_t i = 0; i < emptyMeasures.GetCount(); ++i) Remember(emptyMeasures.GetMeasureAt(i), lubdane::kMeasureName);
+  for (int32_t i = 0; i < rests.GetCount(); ++i) Remember(rests.GetRestAt(i), lubdane::kRestName);
   // The host's note spacing over this system's measures alone, so that the systems done
   // before keep the widths they were given; then the user's selection again.
   FCMusicRegion selection;

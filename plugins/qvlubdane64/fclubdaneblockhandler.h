@@ -5,14 +5,18 @@
 #define QV_FCLUBDANEBLOCKHANDLER_H
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "fccollection.h"
 #include "fcprefs.h"
+#include "fcstring.h"
 #include "fcundoblock.h"
 
 class FCMultiMeasureRest;
 class FCMultiMeasureRestDistributeCollection;
 class FCMusicRegion;
+class FCPart;
 class FCRestDistributeCollection;
 class FCStaffSystem;
 class FCUI;
@@ -22,11 +26,17 @@ class FCLubdaneBlockHandler : public __FCUndoBlockHandler {
   explicit FCLubdaneBlockHandler(FCUI* ui) : mUI(ui) {}
   const char* ClassName() const override { return "FCLubdaneBlockHandler"; }
 
-  // True when a width was stored and the host took every write.
+  // True when a width was stored and the host took every write. Without an edit block a
+  // refused write puts back every record the run changed.
   bool Execute() override;
+
+  // After a run without an edit block whose changes could not all be put back: what stays
+  // changed; empty otherwise.
+  const FCString& GetLeftChanges() const { return mLeftChanges; }
 
  private:
   FCUI* mUI;
+  FCString mLeftChanges;
 };
 
 // Works on the part in view (Iterate with a part, as the parts walk switches them in) or on
@@ -53,10 +63,37 @@ class FCPartProcessor : public FCIteratorHandler {
   bool HasFailed() const { return mFailed; }
   FCUI* GetOwner() const { return mOwner; }
 
+  // Without an edit block nothing undoes the run: every record is remembered before its first
+  // change, so that a refused write can put it back.
+  void SetWithoutEditBlock(bool without) { mWithoutEditBlock = without; }
+  // The host lays out anew the parts whose widths the run set (mode 1), once every part is done.
+  void LayOutChangedParts();
+  // Puts every remembered record that differs from what it was back, the last changed first,
+  // each with its part in view; false when the host refused one.
+  bool PutBack();
+  // Appends "measure 3", "multimeasure rest 5 of part 2", ... for each record not put back.
+  void AppendNotPutBack(FCString* text) const;
+
  private:
+  // A record as it was before the run's first change to it, the part it was changed in and the
+  // string that names it to the user.
+  struct Remembered {
+    int16_t part;
+    std::unique_ptr<__FCBaseData> record;
+    uint32_t nameString;
+    bool putBack;
+  };
+
+  // Remembers the record as it is now, when the run has no edit block and has not yet
+  // remembered it; nameString names it (a measure, a rest or the preferences).
+  void Remember(__FCBaseData* record, uint32_t nameString);
+  // Turns the document's automatic update of multimeasure rests off, remembering the
+  // preferences first; false after a refused write.
+  bool TurnOffAutoUpdate();
   // The spacing ratio of the preferences.
   float SpacingRatio() const;
-  // Within the document's limits, the minimum winning when they cross.
+  // Within the document's limits, the minimum winning when they cross; a limit of 0 or less
+  // does not apply.
   int32_t LimitWidth(int32_t width) const;
   // Notes a refused write; answers ok.
   bool Check(bool ok);
@@ -65,8 +102,12 @@ class FCPartProcessor : public FCIteratorHandler {
   FCMultiMeasureRestPrefs mRestPrefs;
   bool mChanged = false;
   bool mFailed = false;
+  bool mWithoutEditBlock = false;
   float mFactor = 1.0f;
   FCUI* mOwner;
+  std::vector<Remembered> mRemembered;
+  // The parts to lay out anew (null: the part in view, working on the selection).
+  std::vector<FCPart*> mToLayOut;
 };
 
 // Whether no staff of the region holds an entry in the measure, in any layer, hidden or not.

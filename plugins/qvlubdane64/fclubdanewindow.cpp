@@ -185,7 +185,13 @@ void FCLubdaneWindow::Apply() {
   StoreEditBlockName(&name);
   if (RunInEditBlock(&handler, &name)) {
     RedrawSelectedRegion();
-  } else {
-    WarningBeep();
+    return;
   }
+  WarningBeep();
+  if (handler.GetLeftChanges().GetLength() == 0) return;
+  FCString message;
+  message.SetString(&handler.GetLeftChanges());
+  FCString caption;
+  caption.LoadFromStringTable(lubdane::kLeftChangesCaption);
+  mUI->ShowError(&message, &caption);
 }

@@ -21,9 +21,17 @@ constexpr uint32_t kMeasuresFormat = 165;
 constexpr uint32_t kModeNeedsRegionMessage = 201;
 constexpr uint32_t kSelectRegionMessage = 202;
 constexpr uint32_t kAutoUpdateQuestion = 203;
+// A run without an edit block whose changes could not all be put back: the message, then the
+// names of what stays changed (formats of a measure number, a part id).
+constexpr uint32_t kLeftChangesMessage = 204;
+constexpr uint32_t kMeasureName = 205;
+constexpr uint32_t kRestName = 206;
+constexpr uint32_t kRestOptionsName = 207;
+constexpr uint32_t kOfPartFormat = 208;
 constexpr uint32_t kModeNeedsRegionCaption = 301;
 constexpr uint32_t kSelectRegionCaption = 302;
 constexpr uint32_t kAutoUpdateCaption = 303;
+constexpr uint32_t kLeftChangesCaption = 304;
 
 }  // namespace lubdane
 

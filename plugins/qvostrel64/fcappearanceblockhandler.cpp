@@ -78,8 +78,10 @@ bool FCAppearanceBlockHandler::Execute() {
   const bool reachesEnd = SelectionReachesDocumentEnd(&selection);
   bool changed = false;
   // Scope rows name the blocks a font task leaves alone: the score block first, then the parts.
+  // The 88-byte layout's single font serves every scope, and is changed once.
   const auto scoped = [this](FCMeasureNumberRegion* region, TaskSetting scope,
                              bool (FCAppearanceBlockHandler::*apply)(FCMeasureNumberRegion*, bool)) {
+    if (!region->HasViewBlocks()) return (this->*apply)(region, false);
     bool any = false;
     const int32_t value = GetTaskSetting(scope);
     if (value != kScopeParts) any = (this->*apply)(region, false) || any;

@@ -28,12 +28,12 @@ int32_t SlotStaff(const FCMusicRegion* selection, int32_t slot) {
   return FX_SlotToInst(static_cast<int16_t>(slot), selection->GetStartContext());
 }
 
-// The hand-placed numbers of one staff's selected measures, one collection a measure.
+// The hand-placed numbers of one staff's measures first to last, one collection a measure.
 using StaffNumbers = std::vector<std::unique_ptr<FCSeparateMeasureNumbers>>;
 
-StaffNumbers LoadStaffNumbers(const FCMusicRegion* selection, int32_t staff) {
+StaffNumbers LoadStaffNumbers(int32_t first, int32_t last, int32_t staff) {
   StaffNumbers cells;
-  for (int32_t m = selection->GetStartMeasure(); m <= selection->GetEndMeasure(); ++m) {
+  for (int32_t m = first; m <= last; ++m) {
     FCCell cell(m, staff);
     cells.push_back(std::make_unique<FCSeparateMeasureNumbers>());
     cells.back()->LoadAllInCell(&cell);
@@ -48,29 +48,38 @@ bool HasNumberOf(const FCSeparateMeasureNumbers& cell, uint16_t region) {
   return false;
 }
 
-// Each of the cells' numbers of the region takes the best vertical offset of them; false when
-// a save is refused. found reports whether the region has any there.
-bool AlignRegion(const StaffNumbers& cells, uint16_t region, bool toTop, bool* found) {
-  int16_t best = toTop ? kLowestStart : kHighestStart;
-  *found = false;
-  for (const auto& cell : cells) {
-    for (int32_t i = 0; i < cell->GetCount(); ++i) {
-      const FCSeparateMeasureNumber* number = cell->GetItemAt(i);
-      if (number->GetRegionNumber() != region) continue;
-      *found = true;
-      best = toTop ? std::max(best, number->GetVerticalOffset()) : std::min(best, number->GetVerticalOffset());
-    }
-  }
-  if (!*found) return true;
-  for (const auto& cell : cells) {
-    for (int32_t i = 0; i < cell->GetCount(); ++i) {
-      FCSeparateMeasureNumber* number = cell->GetItemAt(i);
-      if (number->GetRegionNumber() != region) continue;
-      number->SetVerticalOffset(best);
-      if (!number->Save()) return false;
+// Visits the region's numbers among the cells (of the measures from firstMeasure on) in the
+// measures the region holds: one left in a measure its region no longer holds shows nothing.
+// false from the visitor stops the walk and is the result.
+template <typename Visit>
+bool ForEachNumberOf(const StaffNumbers& cells, int32_t firstMeasure, const FCMeasureNumberRegion& region,
+                     Visit visit) {
+  for (size_t k = 0; k < cells.size(); ++k) {
+    if (!region.IsMeasureIncluded(firstMeasure + static_cast<int32_t>(k))) continue;
+    for (int32_t i = 0; i < cells[k]->GetCount(); ++i) {
+      FCSeparateMeasureNumber* number = cells[k]->GetItemAt(i);
+      if (number->GetRegionNumber() == region.GetRegionNumber() && !visit(number)) return false;
     }
   }
   return true;
+}
+
+// Each of the region's numbers among the cells takes the best vertical offset of them; false
+// when a save is refused. found reports whether the region has any there.
+bool AlignRegion(const StaffNumbers& cells, int32_t firstMeasure, const FCMeasureNumberRegion& region, bool toTop,
+                 bool* found) {
+  int16_t best = toTop ? kLowestStart : kHighestStart;
+  *found = false;
+  ForEachNumberOf(cells, firstMeasure, region, [&](const FCSeparateMeasureNumber* number) {
+    *found = true;
+    best = toTop ? std::max(best, number->GetVerticalOffset()) : std::min(best, number->GetVerticalOffset());
+    return true;
+  });
+  if (!*found) return true;
+  return ForEachNumberOf(cells, firstMeasure, region, [best](FCSeparateMeasureNumber* number) {
+    number->SetVerticalOffset(best);
+    return number->Save();
+  });
 }
 
 // Visits every cell of the selection, staff slot by staff slot and measure by measure, with its
@@ -139,11 +148,12 @@ bool FCManualEditsBlockHandler::AlignManualEdits(FCMusicRegion* selection, bool 
   if (regions.LoadAll() == 0) return false;
   bool changed = false;
   // Each staff's cells are read once for all regions; regions and staves are aligned apart.
+  const int32_t first = selection->GetStartMeasure();
   for (int32_t slot = selection->GetStartSlot(); slot <= selection->GetEndSlot(); ++slot) {
-    const StaffNumbers cells = LoadStaffNumbers(selection, SlotStaff(selection, slot));
+    const StaffNumbers cells = LoadStaffNumbers(first, selection->GetEndMeasure(), SlotStaff(selection, slot));
     for (int32_t r = 0; r < regions.GetCount(); ++r) {
       bool found = false;
-      if (!AlignRegion(cells, regions.GetItemAt(r)->GetRegionNumber(), toTop, &found)) return false;
+      if (!AlignRegion(cells, first, *regions.GetItemAt(r), toTop, &found)) return false;
       changed = changed || found;
     }
   }
@@ -169,6 +179,11 @@ bool FCPositionsBlockHandler::AlignAllNumbers(FCMusicRegion* selection, bool toT
     const uint16_t regionNumber = region->GetRegionNumber();
     const bool parts = partInView && region->HasViewBlocks() &&
                        (region->GetRegionFlags() & FCMeasureNumberRegion::kPartsUseScoreView) == 0;
+    // A region's numbers are only in the measures it holds: the selected measures outside it
+    // are neither looked at nor given one.
+    const int32_t first = std::max<int32_t>(selection->GetStartMeasure(), region->GetStartMeasure());
+    const int32_t last = std::min<int32_t>(selection->GetEndMeasure(), region->GetEndMeasure());
+    if (first > last) continue;
     for (int32_t slot = selection->GetStartSlot(); slot <= selection->GetEndSlot(); ++slot) {
       const int32_t staffId = SlotStaff(selection, slot);
       FCStaff staff;
@@ -177,14 +192,14 @@ bool FCPositionsBlockHandler::AlignAllNumbers(FCMusicRegion* selection, bool toT
                              (slot == selection->GetStartSlot() && region->GetTopStaffFlag(parts)) ||
                              (slot == selection->GetEndSlot() && region->GetBottomStaffFlag(parts));
       if (!takesPart) continue;
-      const StaffNumbers cells = LoadStaffNumbers(selection, staffId);
+      const StaffNumbers cells = LoadStaffNumbers(first, last, staffId);
       if (std::none_of(cells.begin(), cells.end(), [regionNumber](const auto& cell) {
             return HasNumberOf(*cell, regionNumber);
           })) {
         continue;
       }
-      for (int32_t m = selection->GetStartMeasure(); m <= selection->GetEndMeasure(); ++m) {
-        if (HasNumberOf(*cells[static_cast<size_t>(m - selection->GetStartMeasure())], regionNumber)) continue;
+      for (int32_t m = first; m <= last; ++m) {
+        if (HasNumberOf(*cells[static_cast<size_t>(m - first)], regionNumber)) continue;
         FCCell cell(m, staffId);
         FCSeparateMeasureNumber number;
         number.SetCell(&cell);

@@ -20,8 +20,8 @@ class FCManualEditsBlockHandler : public FCOstrelTaskBlockHandler {
   bool RemovePositioning(FCMusicRegion* selection);
   // Deletes every hand-placed number of the selected cells.
   bool ResetDefaults(FCMusicRegion* selection);
-  // Per region and staff: every hand-placed number takes the highest (toTop) or lowest
-  // vertical offset among them, never below -10000 or above 10000.
+  // Per region and staff: every hand-placed number in the measures the region holds takes the
+  // highest (toTop) or lowest vertical offset among them, never below -10000 or above 10000.
   bool AlignManualEdits(FCMusicRegion* selection, bool toTop);
 };
 
@@ -31,6 +31,8 @@ class FCPositionsBlockHandler : public FCManualEditsBlockHandler {
 
   bool Execute() override;
 
+  // Per region and staff that holds a hand-placed number of it in the selected measures the
+  // region holds: gives each of those measures one, marks the measure, then aligns them all.
   bool AlignAllNumbers(FCMusicRegion* selection, bool toTop);
 };
 

@@ -41,20 +41,28 @@ int32_t ContinuationNumber(const FCMeasureNumberRegion* region, int16_t selectio
   return region->GetNumberOffset() + 1 + (selectionEnd - region->GetStartMeasure() + 1);
 }
 
-// One more than the largest region number (compared as signed values, from 0).
-uint16_t NextRegionNumber(const FCMeasureNumberRegions& regions) {
-  int16_t largest = 0;
-  for (int32_t i = 0; i < regions.GetCount(); ++i) {
-    largest = std::max(largest, static_cast<int16_t>(regions.GetItemAt(i)->GetRegionNumber()));
+// A new region takes a region number that neither a region nor a number placed by hand
+// carries: a deleted region leaves its numbers placed by hand, which would otherwise move, show
+// or hide the new region's numbers.
+template <typename Collection>
+int16_t LargestRegionNumber(const Collection& items, int16_t largest) {
+  for (int32_t i = 0; i < items.GetCount(); ++i) {
+    largest = std::max(largest, static_cast<int16_t>(items.GetItemAt(i)->GetRegionNumber()));
   }
-  return static_cast<uint16_t>(largest + 1);
+  return largest;
 }
 
-bool HasRegionNumber(const FCMeasureNumberRegions& regions, uint16_t number) {
-  for (int32_t i = 0; i < regions.GetCount(); ++i) {
-    if (regions.GetItemAt(i)->GetRegionNumber() == number) return true;
+template <typename Collection>
+bool HasRegionNumber(const Collection& items, uint16_t number) {
+  for (int32_t i = 0; i < items.GetCount(); ++i) {
+    if (items.GetItemAt(i)->GetRegionNumber() == number) return true;
   }
   return false;
+}
+
+// One more than the largest region number in use (compared as signed values, from 0).
+uint16_t NextRegionNumber(const FCMeasureNumberRegions& regions, const FCSeparateMeasureNumbers& numbers) {
+  return static_cast<uint16_t>(LargestRegionNumber(numbers, LargestRegionNumber(regions, 0)) + 1);
 }
 
 // The whole document's last measure; 0 without measures.
@@ -126,18 +134,20 @@ bool RelinkSeparateMeasureNumbers(FCSeparateMeasureNumbers* numbers, FCMusicRegi
   return true;
 }
 
-bool CreateDefaultRegion(FCMusicRegion* selection, const FCMeasureNumberRegions& regions) {
+bool CreateDefaultRegion(FCMusicRegion* selection, const FCMeasureNumberRegions& regions,
+                         const FCSeparateMeasureNumbers& numbers) {
   FCFontInfo font;
   FCFontPrefs prefs;
   if (prefs.LoadPrefs(kMeasureNumberFontPrefs)) prefs.GetFontInfo(&font);
 
   FCMeasureNumberRegion region;
   // Hand-placed numbers find their region by this number: it must be the new region's alone.
-  region.SetRegionNumber(HasRegionNumber(regions, 1) ? NextRegionNumber(regions) : 1);
+  const bool oneInUse = HasRegionNumber(regions, 1) || HasRegionNumber(numbers, 1);
+  region.SetRegionNumber(oneInUse ? NextRegionNumber(regions, numbers) : 1);
   region.SetStartMeasure(selection->GetStartMeasure());
-  int16_t last = selection->GetEndMeasure();
-  if (last == DocumentEndMeasure()) last = std::max(last, kOpenEndLastMeasure);
-  region.SetEndMeasureWord(static_cast<int16_t>(last + 1));
+  int32_t last = selection->GetEndMeasure();
+  if (last == DocumentEndMeasure()) last = std::max<int32_t>(last, kOpenEndLastMeasure);
+  region.SetEndMeasure(last);
   region.SetNumberOffset(static_cast<int16_t>(GetTaskSetting(TaskSetting::CreateStartNumber) - 1));
   region.SetNumberingStyle(0);
   if (region.HasViewBlocks()) {
@@ -233,19 +243,19 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
     const FCMeasureNumberRegion* region = regions.GetItemAt(i);
     overlapped = region->GetStartMeasure() <= to && region->GetEndMeasure() >= from;
   }
-  if (!overlapped) return CreateDefaultRegion(selection, regions);
+  DocumentNumbers numbers;
+  if (!overlapped) return CreateDefaultRegion(selection, regions, *numbers.Get());
 
   FCMusicRegion inside;
   FCMusicRegion after;
   ScoreArea(&inside, from, to);
   ScoreArea(&after, static_cast<int16_t>(to + 1), DocumentEndMeasure());
-  DocumentNumbers numbers;
   const auto startOffset = static_cast<int16_t>(GetTaskSetting(TaskSetting::CreateStartNumber) - 1);
   // A selection up to the document's end leaves no measure after it: the part of a region
   // beyond the document stays with the selection's piece, which keeps numbering measures added
   // later, rather than becoming a region that starts past the last measure.
   const bool reachesEnd = SelectionReachesDocumentEnd(selection);
-  uint16_t newNumber = NextRegionNumber(regions);
+  uint16_t newNumber = NextRegionNumber(regions, *numbers.Get());
   bool split = false;
   // The pieces a split makes never hold the selection and reach beyond it, so one walk over
   // the regions as loaded finds every region to split, in list order.
@@ -254,30 +264,37 @@ bool FCRegionsBlockHandler::CreateRegion(FCMusicRegion* selection) {
     FCMeasureNumberRegion* region = regions.GetItemAt(i);
     const int16_t first = region->GetStartMeasure();
     const int32_t stored = region->GetEndMeasure();
+    // The last measure of the part after the selection, a region of its own when it lies past
+    // the selection.
     const int32_t last = reachesEnd && stored > to ? to : stored;
-    const auto pieceEnd = static_cast<int16_t>((reachesEnd ? stored : to) + 1);
-    if (first > from || to > last || (first == from && last == to)) continue;
+    const int32_t pieceLast = reachesEnd ? stored : to;
+    if (first > from || to > stored || (first == from && stored == to)) continue;
     const uint16_t oldNumber = region->GetRegionNumber();
     const int32_t continuation = ContinuationNumber(region, to);
+    // The part after the selection goes on with the region's numbers; when its number offset
+    // word cannot hold them, the task fails.
+    if (last > to && continuation - 1 > INT16_MAX) return false;
     if (first < from) {
       // The record keeps the measures before the selection; the selection's piece is new.
-      region->SetEndMeasureWord(from);
+      region->SetEndMeasure(from - 1);
       if (!region->Save()) return false;
       region->SetRegionNumber(newNumber);
       region->SetNumberOffset(startOffset);
       region->SetStartMeasure(from);
-      region->SetEndMeasureWord(pieceEnd);
+      region->SetEndMeasure(pieceLast);
       if (!region->SaveNew() || !Relink(&numbers, &inside, oldNumber, newNumber)) return false;
       ++newNumber;
-    }
-    if (last > to) {
-      region->SetEndMeasureWord(static_cast<int16_t>(to + 1));
+    } else {
+      // The region starts with the selection and becomes its piece.
+      region->SetEndMeasure(pieceLast);
       region->SetNumberOffset(startOffset);
       if (!region->Save()) return false;
+    }
+    if (last > to) {
       region->SetRegionNumber(newNumber);
       region->SetNumberOffset(static_cast<int16_t>(continuation - 1));
       region->SetStartMeasure(static_cast<int16_t>(to + 1));
-      region->SetEndMeasureWord(static_cast<int16_t>(last + 1));
+      region->SetEndMeasure(last);
       if (!region->SaveNew() || !Relink(&numbers, &after, oldNumber, newNumber)) return false;
       ++newNumber;
     }
@@ -371,7 +388,7 @@ bool FCRegionsBlockHandler::CoverHoles(FCMusicRegion* selection) {
     if (holder >= 0) {
       current = holder;
     } else if (current >= 0) {
-      regions.GetItemAt(current)->SetEndMeasureWord(static_cast<int16_t>(m + 1));
+      regions.GetItemAt(current)->SetEndMeasure(m);
       grown[static_cast<size_t>(current)] = true;
       ++covered;
     } else {
@@ -430,9 +447,13 @@ bool FCRegionsBlockHandler::OffsetLocation(FCMusicRegion* selection) {
     if (!region->IsCoveredBySelection(selection, reachesEnd)) continue;
     const int32_t first = region->GetStartMeasure() + offset;
     const int32_t last = region->GetEndMeasure() + offset;
-    if (first < 1 || first == region->GetStartMeasure()) continue;
+    // A start outside the measures a region can hold is refused; an end past them is held at
+    // the latest, as a region running on past the document often ends far beyond it.
+    if (first < 1 || first > FCMeasureNumberRegion::kLatestLastMeasure || first == region->GetStartMeasure()) {
+      continue;
+    }
     region->SetStartMeasure(static_cast<int16_t>(first));
-    region->SetEndMeasureWord(static_cast<int16_t>(last + 1));
+    region->SetEndMeasure(last);
     if (!region->Save()) return false;
     changed = true;
   }
@@ -452,7 +473,16 @@ bool FCRegionsBlockHandler::SelectAdjacentRegion(FCMusicRegion* selection, bool 
     if (region->GetStartMeasure() != selection->GetStartMeasure()) continue;
     if ((last <= documentEnd && last == selection->GetEndMeasure()) || (last > documentEnd && reachesEnd)) match = i;
   }
-  const int32_t target = match < 0 ? 0 : (match + (next ? 1 : count - 1)) % count;
+  // A region that holds no measure of the document (moved past its end, or the document's
+  // tail deleted) cannot be selected: the browse goes on past it in its direction.
+  const auto selectable = [&regions, documentEnd](int32_t i) {
+    const FCMeasureNumberRegion* region = regions.GetItemAt(i);
+    return region->GetStartMeasure() <= std::min<int32_t>(region->GetEndMeasure(), documentEnd);
+  };
+  const int32_t step = match >= 0 && !next ? count - 1 : 1;
+  int32_t target = match < 0 ? 0 : (match + step) % count;
+  for (int32_t tried = 1; tried < count && !selectable(target); ++tried) target = (target + step) % count;
+  if (!selectable(target)) return false;
   const FCMeasureNumberRegion* region = regions.GetItemAt(target);
   selection->SetStartMeasure(region->GetStartMeasure());
   selection->SetStartMeasurePos(0);

@@ -48,9 +48,11 @@ class FCRegionsBlockHandler : public FCOstrelTaskBlockHandler {
   bool SelectAdjacentRegion(FCMusicRegion* selection, bool next);
 };
 
-// A region with the plug-in's defaults over the selection, under a region number that none of
-// regions has (1 when it is free); false when the host refuses to create it.
-bool CreateDefaultRegion(FCMusicRegion* selection, const FCMeasureNumberRegions& regions);
+// A region with the plug-in's defaults over the selection, under a region number that neither
+// regions nor numbers (the document's hand-placed numbers) carry, 1 when it is free; false when
+// the host refuses to create it.
+bool CreateDefaultRegion(FCMusicRegion* selection, const FCMeasureNumberRegions& regions,
+                         const FCSeparateMeasureNumbers& numbers);
 
 // Every hand-placed measure number of the document, in the host's order.
 void LoadDocumentMeasureNumbers(FCSeparateMeasureNumbers* numbers);

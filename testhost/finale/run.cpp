@@ -294,7 +294,8 @@ bool ParseTag(const std::string& text, uint32_t* tag) {
 // "<call>" or "<call>=<tag>": the host answers that record call (for one tag, or for every tag)
 // with 0 and changes nothing. "save" alone refuses frame saves as well, "frames" only those,
 // "insert" the insertion of entries into frames, "clipboard" every clip copy and insert,
-// "clip-copy=N" the clip copies after the first N, "autoname" every automatic name.
+// "clip-copy=N" the clip copies after the first N, "autoname" every automatic name,
+// "edit-block" the start of every edit block.
 bool Refuse(const std::string& text, std::string* error) {
   constexpr std::pair<const char*, testhost::RecordCall> kRecordCalls[] = {
       {"load", testhost::RecordCall::kLoad},     {"save", testhost::RecordCall::kSave},
@@ -307,6 +308,7 @@ bool Refuse(const std::string& text, std::string* error) {
   if (!oneTag && call == "insert") return testhost::SetRefuseEntryInserts(true), true;
   if (!oneTag && call == "clipboard") return testhost::SetRefuseClipboard(true), true;
   if (!oneTag && call == "autoname") return testhost::SetRefuseAutoNumberedNames(true), true;
+  if (!oneTag && call == "edit-block") return testhost::SetRefuseEditBlocks(true), true;
   if (call == "clip-copy") {
     // "clip-copy=N": the first N copies go through, every later one is refused.
     const std::string count = oneTag ? text.substr(equals + 1) : "0";
@@ -327,7 +329,7 @@ bool Refuse(const std::string& text, std::string* error) {
     }
     return true;
   }
-  return *error = "--refuse: load, save, create, delete or next[=<tag>], frames, insert, clipboard, clip-copy[=<count>] or autoname, not " + text,
+  return *error = "--refuse: load, save, create, delete or next[=<tag>], frames, insert, clipboard, clip-copy[=<count>], autoname or edit-block, not " + text,
          false;
 }
 

@@ -461,10 +461,16 @@ TEST_F(Systems, SavingThePercentWritesOrRemovesItsRecord) {
   EXPECT_FALSE(testhost::GetRecord(Tag("dtLP"), {2, 3, 0}));
   EXPECT_TRUE(staff.Save()) << "no size record to delete, still saved";
 
+  const RecordBytes eighty{80, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  testhost::PutRecord(Tag("dtLP"), {2, 3, 0}, eighty);
+  testhost::RefuseRecordCall(RecordCall::kDelete, Tag("dtLP"));
+  EXPECT_FALSE(staff.Save()) << "the size record could not go";
+  EXPECT_EQ(testhost::GetRecord(Tag("dtLP"), {2, 3, 0}), eighty);
+
   testhost::RefuseRecordCall(RecordCall::kSave, Tag("SOIu"));
   staff.SetStaffPercent(70);
   EXPECT_FALSE(staff.Save());
-  EXPECT_FALSE(testhost::GetRecord(Tag("dtLP"), {2, 3, 0})) << "the record failed first";
+  EXPECT_EQ(testhost::GetRecord(Tag("dtLP"), {2, 3, 0}), eighty) << "the record failed first";
 }
 
 TEST_F(Systems, SaveAllForItemMakesNewIncidentsWithTheirPercents) {

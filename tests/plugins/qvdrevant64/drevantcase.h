@@ -1,5 +1,6 @@
-// The document of the copy's run cases, which the test programs read too: three linked parts
-// whose layouts differ.
+// The documents of the copy's run cases, which the test programs read too: "copy", three linked
+// parts whose layouts differ, and "copy-into-larger-part", a part whose layout has more of
+// everything than the source's.
 #ifndef QV_TESTS_DREVANT_DREVANTCASE_H
 #define QV_TESTS_DREVANT_DREVANTCASE_H
 
@@ -9,8 +10,8 @@
 
 #include "sourcepaths.h"
 
-inline std::string ReadDrevantCaseDocument() {
-  std::ifstream in(std::string(PluginCasesFolder()) + "/copy/before.txt", std::ios::binary);
+inline std::string ReadDrevantCaseDocument(const char* name = "copy") {
+  std::ifstream in(std::string(PluginCasesFolder()) + "/" + name + "/before.txt", std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

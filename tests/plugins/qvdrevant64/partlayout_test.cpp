@@ -15,6 +15,7 @@
 #include "hostfixture.h"
 #include "testhost/records.h"
 #include "testhost/score.h"
+#include "writerefusal.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST_F(PartLayout, TheCopyGivesThePartInViewTheSourcesLayout) {
     std::string after = Edited(before, {
         {"measure 2 part 1 +0=300\n", "measure 2 part 1 +0=300\nmeasure 2 part 2 +0=300\n"},
         {"system 1 part 2 m1-m6 staves 1 2\nsystem 2 part 2 m7-m8 staves 1 2\n",
-         "system 1 part 2 m1-m2 staves 1 2\nsystem 2 part 2 m3-m4 staves 1 2\nsystem 3 part 2 m5-m8\n"},
+         "system 1 part 2 m1-m2 staves 1 2\nsystem 2 part 2 m3-m4 staves 1 2\nsystem 3 part 2 m5-m8 staves 1 2\n"},
         {"page 1 part 2 system 1\n", "page 1 part 2 system 1\npage 2 part 2 system 3\n"},
         {"freeze m5-m8 part 1\n",
          "freeze m5-m8 part 1\nfreeze m1-m2 part 2\nfreeze m3-m4 part 2\nfreeze m5-m8 part 2\n"},
@@ -138,6 +139,25 @@ TEST_F(PartLayout, TheCopyGivesThePartInViewTheSourcesLayout) {
     if (rests) after = Edited(after, {{"mmrest m2-m3 part 2 width=300\n", "mmrest m5-m8 part 2 width=300\n"}});
     EXPECT_TRUE(DocumentIs(after)) << (rests ? "with" : "without") << " the rests";
   }
+}
+
+// Copied into a part with more pages, systems and locks than the source, the part in view ends
+// with the source's layout and nothing of its own: its systems beyond the source's go with their
+// staff lists, its locks where no source system starts go, each system shows the source's
+// staves at the same slots with their sizes, and measure 3 takes its spaces and flag.
+TEST_F(PartLayout, TheCopyLeavesNothingOfTheOldLayout) {
+  const std::string larger = ReadDrevantCaseDocument("copy-into-larger-part");
+  ASSERT_TRUE(DocumentLoads(larger));
+  ASSERT_TRUE(Copy(2, false)) << message;
+  EXPECT_TRUE(DocumentIs(Edited(larger, {
+      {"measure 3 part 2 +20=0x800 +26=12 +28=24\n",
+       "measure 3 part 1 +20=0x800 +26=12 +28=24\nmeasure 3 part 2 +20=0x800 +26=12 +28=24\n"},
+      {"system 1 part 1 m1-m2 staves 1\nsystem 2 part 1 m3-m4 staves 1\nsystem 3 part 1 m5-m8 staves 1\n",
+       "system 1 part 1 m1-m6 staves 1\nsystem 2 part 1 m7-m8 staves 1\n"},
+      {"page 2 part 1 system 3\n", ""},
+      {"freeze m1-m2 part 1\nfreeze m3-m4 part 1\nfreeze m5-m8 part 1\n", "freeze m1-m6 part 1\nfreeze m7-m8 part 1\n"},
+      {"record dtLP 2,2,0 part 2", "record dtLP 2,1,0 part 1 = 80 0 0 0 0\nrecord dtLP 2,2,0 part 2"},
+  })));
 }
 
 // Each refusal leaves the document as it was, byte for byte, and says why.
@@ -150,12 +170,14 @@ TEST_F(PartLayout, RefusalsChangeNothing) {
             "staves are identical in the source and destination parts.");
   EXPECT_TRUE(testhost::SnapshotRecords() == records);
 
-  ASSERT_TRUE(DocumentLoads(Edited(before, {{"  m1: w C4\n", "  m1: w C4\n  m7 L3: w r\n"}})));
+  // A rest in a hidden layer of the last measure Flute's rest covers.
+  ASSERT_TRUE(DocumentLoads(
+      Edited(before, {{"view part 2\n", "view part 2\nlayers 4 hidden 3\n"}, {"  m1: w C4\n", "  m1: w C4\n  m8 L3: w r\n"}})));
   const testhost::RecordSnapshot withEntry = testhost::SnapshotRecords();
   EXPECT_FALSE(Copy(1, true));
   EXPECT_EQ(caption, "Multi-measure Rest Error");
   EXPECT_EQ(message,
-            "The current part has note/rest entries in measure #7, where a multi-measure rest needs to be placed.\n\n"
+            "The current part has note/rest entries in measure #8, where a multi-measure rest needs to be placed.\n\n"
             "Clear the measures that cover multi-measure rests before you copy the layout.");
   EXPECT_TRUE(testhost::SnapshotRecords() == withEntry);
   EXPECT_TRUE(Copy(1, false)) << "without rests the entries do not matter";
@@ -181,6 +203,62 @@ TEST_F(PartLayout, ARefusedChangeMidwayFailsTheCopy) {
     EXPECT_FALSE(Copy(1, true)) << std::hex << r.tag;
     EXPECT_EQ(caption, "Error - Can't Copy") << std::hex << r.tag;
     EXPECT_TRUE(testhost::SnapshotRecords() == records) << std::hex << r.tag;
+  }
+}
+
+// Each change of the copy refused alone: with an edit block the cancelled block leaves the
+// document as it was; without one a second pass finishes the copy, so that the part ends as
+// after a copy the host took every change of.
+TEST_F(PartLayout, ARefusedChangeAnywhereLeavesTheCopyWholeOrUndone) {
+  const struct {
+    std::string document;
+    int16_t source;
+    bool rests;
+  } copies[] = {{before, 1, true}, {ReadDrevantCaseDocument("copy-into-larger-part"), 2, false}};
+  for (const auto& copy : copies) {
+    testhost::Reset();
+    ASSERT_TRUE(DocumentLoads(copy.document));
+    RefuseWrite(0);
+    ASSERT_TRUE(Copy(copy.source, copy.rests)) << message;
+    const std::string plain = testhost::WriteDocument();
+    const int writes = WritesMade();
+    for (int refused = 1; refused <= writes; ++refused) {
+      for (const bool block : {true, false}) {
+        SCOPED_TRACE("source " + std::to_string(copy.source) + ", refused change " + std::to_string(refused) +
+                     (block ? "" : " without an edit block"));
+        testhost::Reset();
+        ASSERT_TRUE(DocumentLoads(copy.document));
+        testhost::SetRefuseEditBlocks(!block);
+        RefuseWrite(refused);
+        EXPECT_EQ(Copy(copy.source, copy.rests), !block);
+        EXPECT_TRUE(DocumentIs(block ? copy.document : plain));
+      }
+    }
+  }
+}
+
+// Without an edit block a change the host goes on refusing leaves the part as the copy left it,
+// and the user is told what of it was copied.
+TEST_F(PartLayout, WithoutAnEditBlockTheUserIsToldWhatWasCopied) {
+  const std::string larger = ReadDrevantCaseDocument("copy-into-larger-part");
+  const struct {
+    testhost::RecordCall call;
+    uint32_t tag;
+    const char* told;
+  } refusals[] = {
+      {testhost::RecordCall::kSave, testhost::Tag("SOSS"),
+       " The host had opened no edit block to undo the copy.\n\nCopied from 'Oboe': the pages, the measure "
+       "layout.\nPartly copied: the staff systems with their staff lists.\nAs they were: the system locks."},
+      {testhost::RecordCall::kDelete, testhost::Tag("SOPS"), "\n\nThe current part keeps its layout."},
+  };
+  for (const auto& r : refusals) {
+    testhost::Reset();
+    ASSERT_TRUE(DocumentLoads(larger));
+    testhost::SetRefuseEditBlocks(true);
+    testhost::RefuseRecordCall(r.call, r.tag);
+    EXPECT_FALSE(Copy(2, false));
+    EXPECT_EQ(caption, "Error - Can't Copy");
+    EXPECT_EQ(message, std::string("The layout could not be copied: a change to the current part was refused.") + r.told);
   }
 }
 

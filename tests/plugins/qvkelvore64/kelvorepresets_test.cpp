@@ -9,6 +9,7 @@
 #include "beeps.h"
 #include "documents.h"
 #include "fcallotment.h"
+#include "fcbytes.h"
 #include "fcctrlcheckbox.h"
 #include "fcctrlpopup.h"
 #include "fckelvoreblockhandler.h"
@@ -22,6 +23,7 @@
 #include "testhost/menus.h"
 #include "testhost/records.h"
 #include "testhost/score.h"
+#include "writerefusal.h"
 
 namespace {
 
@@ -196,6 +198,15 @@ TEST_F(KelvorePresets, TheListRowLastClosedOnIsKeptUntilInit) {
   EXPECT_EQ(LastTaskRow, kFirstTaskRow);
 }
 
+// The document's allotments with words besides the width, and one longer than any the presets
+// name.
+std::string WithOwnAllotments(std::string document) {
+  const std::string from = "allotment 1024 width=60\nallotment 2048 width=90\n";
+  document.replace(document.find(from), from.size(),
+                   "allotment 1024 width=60 +2=5 +10=9\nallotment 2048 width=90\nallotment 12288 width=500 +4=7\n");
+  return document;
+}
+
 // A refused write anywhere fails the run: the edit block is cancelled and the document, its
 // allotments among it, stays byte for byte.
 struct KelvoreRefusal {
@@ -208,18 +219,19 @@ struct KelvoreRefusal {
 };
 
 const KelvoreRefusal kKelvoreRefusals[] = {
-    // Scaling saves no allotment until the backup goes back.
-    {"backup allotments after scaling", 5, false, false, testhost::RecordCall::kSave, testhost::Tag("otDA")},
     {"table allotments", 0, false, false, testhost::RecordCall::kSave, testhost::Tag("otDA")},
+    // The table's allotments go again when the document's own come back.
+    {"table allotment put back", 0, false, false, testhost::RecordCall::kDelete, testhost::Tag("otDA")},
     {"allotment delete", 3, true, false, testhost::RecordCall::kDelete, testhost::Tag("otDA")},
     {"spacing preferences", 7, true, false, testhost::RecordCall::kSave, testhost::Tag("ot94")},
     {"measure widths put back", 1, false, true, testhost::RecordCall::kSave, testhost::Tag("SOMS")},
 };
 
 TEST_F(KelvorePresets, ARefusedWriteLeavesTheDocumentAsItWas) {
+  const std::string before = WithOwnAllotments(kKelvoreBefore);
   for (const KelvoreRefusal& refusal : kKelvoreRefusals) {
     SCOPED_TRACE(refusal.name);
-    ASSERT_TRUE(DocumentLoads(kKelvoreBefore));
+    ASSERT_TRUE(DocumentLoads(before));
     testhost::RefuseRecordCall(refusal.call, refusal.tag);
     FCKelvoreBlockHandler handler(window.GetTaskInfos()->GetItemAt(refusal.row), &ui, refusal.fixedBarlines,
                                   refusal.asDefault);
@@ -227,7 +239,7 @@ TEST_F(KelvorePresets, ARefusedWriteLeavesTheDocumentAsItWas) {
     EXPECT_FALSE(RunInEditBlock(&handler, &name));
     EXPECT_TRUE(handler.WasRefused());
     EXPECT_EQ(testhost::CancelledEditBlocks(), 1);
-    EXPECT_TRUE(DocumentIs(kKelvoreBefore));
+    EXPECT_TRUE(DocumentIs(before));
     testhost::Reset();
     FXBindingResetForTests(&testhost::Lookup);
   }
@@ -236,7 +248,7 @@ TEST_F(KelvorePresets, ARefusedWriteLeavesTheDocumentAsItWas) {
 #ifndef _WIN32
 TEST_F(KelvorePresets, TheWindowTellsOfARefusedWrite) {
   testhost::RefuseRecordCall(testhost::RecordCall::kSave, testhost::Tag("otDA"));
-  Choose(5);
+  Choose(0);
   const int beeps = BeepCount();
   window.Apply(false);
   EXPECT_TRUE(ShowedOnly(u"QV Kelvore"));
@@ -259,21 +271,143 @@ TEST_F(KelvorePresets, UnknownPresetsInstallNothing) {
   EXPECT_EQ(std::string(listText.GetUTF8()), "\xE2\x9C\x8E" "Own") << "a pencil before a preset of the user's";
 }
 
-// Duration 0 first, then every duration up to 8193; longer ones are no allotments the walk
-// reads.
-TEST_F(KelvorePresets, TheAllotmentWalkRunsFromDurationZeroTo8193) {
-  ASSERT_TRUE(DocumentLoads("measure 1\nallotment 96 width=10\nallotment 8193 width=20\nallotment 9000 width=30\n"));
+// Duration 0 first, then every longer one, however long.
+TEST_F(KelvorePresets, TheAllotmentWalkReadsEveryDuration) {
+  ASSERT_TRUE(DocumentLoads("measure 1\nallotment 96 width=10\nallotment 8193 width=20\nallotment 12288 width=30\n"
+                            "allotment 65533 width=40\n"));
   FCAllotments allotments;
-  EXPECT_EQ(allotments.LoadAll(), 2);
+  EXPECT_EQ(allotments.LoadAll(), 4);
   FCAllotment zero;
   zero.SetWidth(72);
   ASSERT_TRUE(zero.SaveAs(0));
-  ASSERT_EQ(allotments.LoadAll(), 3);
+  ASSERT_EQ(allotments.LoadAll(), 5);
   EXPECT_EQ(allotments.GetItemAt(0)->GetDuration(), 0);
   EXPECT_EQ(allotments.GetItemAt(0)->GetWidth(), 72);
-  EXPECT_EQ(allotments.GetItemAt(2)->GetDuration(), 8193);
-  EXPECT_TRUE(DocumentIs("measure 1\nallotment 0 width=72\nallotment 96 width=10\nallotment 8193 width=20\n"
-                         "allotment 9000 width=30\n"));
+  EXPECT_EQ(allotments.GetItemAt(3)->GetDuration(), 12288);
+  EXPECT_EQ(allotments.GetItemAt(4)->GetDuration(), 65533);
+  EXPECT_EQ(allotments.GetItemAt(4)->GetWidth(), 40);
+}
+
+// An allotment preset replaces every allotment of the document, and Apply Spacing puts every one
+// back with all its words.
+TEST_F(KelvorePresets, PresetsReplaceAndRestoreEveryAllotment) {
+  const std::string before = WithOwnAllotments(kKelvoreBefore);
+  ASSERT_TRUE(DocumentLoads(before));
+  Choose(0);
+  window.Apply(true);
+  FCAllotments allotments;
+  ASSERT_EQ(allotments.LoadAll(), 21);
+  EXPECT_EQ(allotments.GetItemAt(20)->GetDuration(), 4096);
+  EXPECT_EQ(GetRecordWord(static_cast<uint8_t*>(allotments.GetItemAt(14)->GetDataPtr()), 2), 0);
+
+  ASSERT_TRUE(DocumentLoads(before));
+  window.Apply(false);
+  EXPECT_EQ(testhost::EndedEditBlocks(), 2);
+  EXPECT_TRUE(DocumentIs(WithOwnAllotments(KelvoreDocument(239, 384))));
+}
+
+// A scaling preset clears the word after the reference duration; an allotment preset leaves it.
+TEST_F(KelvorePresets, ScalingClearsTheWordAfterTheReferenceDuration) {
+  std::string before = kKelvoreBefore;
+  const std::string from = "maxwidth=1440\n";
+  before.replace(before.find(from), from.size(), "maxwidth=1440 +16=5\n");
+  for (const auto& [row, word] : {std::pair{5, 0}, std::pair{0, 5}}) {
+    ASSERT_TRUE(DocumentLoads(before));
+    Choose(row);
+    window.Apply(true);
+    FCMusicSpacingPrefs prefs;
+    ASSERT_TRUE(prefs.LoadPrefs(1));
+    EXPECT_EQ(GetRecordWord(static_cast<uint8_t*>(prefs.GetDataPtr()), 16), word) << "row " << row;
+  }
+}
+
+// Runs without an edit block, which nothing undoes, over the rows and buttons given.
+struct KelvoreUnblockedRun {
+  const char* name;
+  int32_t row;
+  bool asDefault;
+  bool fixedBarlines;
+};
+
+const KelvoreUnblockedRun kKelvoreUnblockedRuns[] = {
+    {"table applied", 0, false, false},
+    {"scaling applied, fixed barlines", 5, false, true},
+    {"table as default", 3, true, false},
+    {"scaling as default", 7, true, false},
+};
+
+// Without an edit block a refused write, wherever it comes, makes the run put the document's
+// spacing back itself (a second time after the respace): the document ends as it was, and the
+// user is told so, or as a run the host took every write of leaves it.
+TEST_F(KelvorePresets, WithoutAnEditBlockARefusedWriteIsPutRight) {
+  const std::string before = WithOwnAllotments(kKelvoreBefore);
+  for (const KelvoreUnblockedRun& run : kKelvoreUnblockedRuns) {
+    SCOPED_TRACE(run.name);
+    auto runOnce = [&](int refused, FCString* message) {
+      testhost::Reset();
+      EXPECT_TRUE(DocumentLoads(before));
+      testhost::SetRefuseEditBlocks(true);
+      RefuseWrite(refused);
+      FCKelvoreBlockHandler handler(window.GetTaskInfos()->GetItemAt(run.row), &ui, run.fixedBarlines,
+                                    run.asDefault);
+      const FCString name("Kelvore");
+      const bool done = RunInEditBlock(&handler, &name);
+      handler.GetRefusalMessage(message);
+      return done;
+    };
+    FCString message;
+    ASSERT_TRUE(runOnce(0, &message));
+    const std::string plain = testhost::WriteDocument();
+    const int writes = WritesMade();
+    ASSERT_GT(writes, 0);
+    for (int refused = 1; refused <= writes; ++refused) {
+      SCOPED_TRACE("refused write " + std::to_string(refused) + " of " + std::to_string(writes));
+      if (runOnce(refused, &message)) {
+        EXPECT_TRUE(DocumentIs(plain));
+      } else {
+        EXPECT_TRUE(DocumentIs(before));
+        EXPECT_EQ(std::string(message.GetCStr()),
+                  "The note spacing could not be applied: the document did not accept a change. The host had "
+                  "opened no edit block to undo the run.\nThe document is as it was.");
+      }
+    }
+  }
+}
+
+// When the host goes on refusing, the user is told exactly what stays changed.
+TEST_F(KelvorePresets, WithoutAnEditBlockTheUserIsToldWhatStaysChanged) {
+  const struct {
+    int32_t row;
+    bool asDefault;
+    bool fixedBarlines;
+    testhost::RecordCall call;
+    uint32_t tag;
+    const char* left;
+  } cases[] = {
+      // The table's allotments are saved; the document's longest cannot make room for them,
+      // nor can they make room for the document's own again.
+      {0, false, false, testhost::RecordCall::kDelete, testhost::Tag("otDA"), "the allotments"},
+      {0, true, false, testhost::RecordCall::kDelete, testhost::Tag("otDA"), "the allotments"},
+      {1, false, true, testhost::RecordCall::kSave, testhost::Tag("SOMS"),
+       "the selected music, respaced by the preset; the widths of measures 2, 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left);
+    ASSERT_TRUE(DocumentLoads(WithOwnAllotments(kKelvoreBefore)));
+    testhost::SetRefuseEditBlocks(true);
+    testhost::RefuseRecordCall(c.call, c.tag);
+    FCKelvoreBlockHandler handler(window.GetTaskInfos()->GetItemAt(c.row), &ui, c.fixedBarlines, c.asDefault);
+    const FCString name("Kelvore");
+    EXPECT_FALSE(RunInEditBlock(&handler, &name));
+    FCString message;
+    handler.GetRefusalMessage(&message);
+    EXPECT_EQ(std::string(message.GetCStr()),
+              std::string("The note spacing could not be applied: the document did not accept a change. The host "
+                          "had opened no edit block to undo the run.\nWhat stays changed: ") +
+                  c.left + ".");
+    testhost::Reset();
+    FXBindingResetForTests(&testhost::Lookup);
+  }
 }
 
 }  // namespace

@@ -81,11 +81,11 @@ class RegionsBenchmark : public HostTest {
   }
 };
 
-// A region in the middle splits in three: the old record and the selection's new one saved
-// twice between them, the part after created, and the number in the selection relinked.
+// A region in the middle splits in three: the old record saved, the selection's piece and the
+// part after created, and the number in the selection relinked.
 void Create(RegionsBenchmark* test, int32_t regions, const char* what) {
   const int32_t middle = regions / 2 * 10;
-  test->Measure(kTaskCreate, what, regions, middle + 2, middle + 4, 2 * int64_t{regions}, 5);
+  test->Measure(kTaskCreate, what, regions, middle + 2, middle + 4, 2 * int64_t{regions}, 4);
 }
 
 // Every tenth region grows over its hole; no number placed by hand is read.
