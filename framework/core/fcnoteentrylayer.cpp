@@ -506,6 +506,13 @@ FCNoteEntryLayer* FCNoteEntryLayer::CreateCopyAt(int16_t layer, int16_t staff, i
   return copy;
 }
 
+FCNoteEntryLayer* FCNoteEntryLayer::CreateMeasureLayer(int16_t measure) const {
+  auto* layer = new FCNoteEntryLayer(mLayer, *this);
+  layer->mVisibleOnly = mVisibleOnly;
+  layer->mFirstMeasure = layer->mLastMeasure = measure < mFirstMeasure || measure > mLastMeasure ? 0 : measure;
+  return layer;
+}
+
 bool FCNoteEntryLayer::ClearRestOnlyMeasures() {
   // Checked first, so that a refusal leaves no duration changed in the frames either.
   for (int32_t i = 0; i < GetCount(); ++i) {

@@ -93,6 +93,9 @@ class FCNoteEntryLayer : public __FCNoteEntryCollection {
   // A new layer over the same place, copied as CopyToLocation does; the caller owns it, also
   // when the copy failed (it then holds no frames).
   FCNoteEntryLayer* CreateCopyAt(int16_t layer, int16_t staff, int16_t firstMeasure);
+  // A new layer, not loaded, of the same layer and staff over one of this layer's measures (the
+  // host is not asked again where the document ends); the caller owns it.
+  FCNoteEntryLayer* CreateMeasureLayer(int16_t measure) const;
   // Removes the entries of every measure that holds rests only; false, removing nothing, when
   // no measure does or an entry is unnumbered, and false when the host refused a save.
   bool ClearRestOnlyMeasures();

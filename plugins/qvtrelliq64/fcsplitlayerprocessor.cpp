@@ -202,15 +202,15 @@ bool FCSplitLayerProcessor::FinishTarget(FCNoteEntryLayer* target) {
   if (!target->SaveAndFreeFrames()) return false;
   // Measure by measure, as the formatter numbers the rests it adds over a whole layer.
   for (const int16_t m : simplified) {
-    FCNoteEntryLayer measure(target->GetLayerIndex(), target->GetStaff(), m, m);
-    if (!measure.Load()) {
+    const std::unique_ptr<FCNoteEntryLayer> measure(target->CreateMeasureLayer(m));
+    if (!measure->Load()) {
       mFailed = true;
       continue;
     }
-    formatter.Simplify(&measure, mRegion);
+    formatter.Simplify(measure.get(), mRegion);
     mFailed |= formatter.Failed();
-    if (mCenterRests) PositionRests(&measure);
-    mFailed |= !measure.SaveChangedFrames();
+    if (mCenterRests) PositionRests(measure.get());
+    mFailed |= !measure->SaveChangedFrames();
   }
   return true;
 }

@@ -74,6 +74,14 @@ TEST_F(NoteEntryLayers, CoverTheirMeasuresUpToTheDocumentsEnd) {
   EXPECT_EQ(Numbers(layer), (std::vector<uint32_t>{1, 2, 3, 4, 6, 7, 8}));
   ExpectConsistent(layer);
   EXPECT_EQ(layer.GetItemAt(4)->GetMeasure(), 2);
+  // A layer over one of its measures takes the measure from it, without the host.
+  testhost::ClearCalls();
+  std::unique_ptr<FCNoteEntryLayer> second(layer.CreateMeasureLayer(2));
+  EXPECT_TRUE(testhost::Calls().empty());
+  ASSERT_TRUE(second->Load());
+  EXPECT_EQ(Numbers(*second), (std::vector<uint32_t>{6, 7}));
+  std::unique_ptr<FCNoteEntryLayer> outside(layer.CreateMeasureLayer(4));
+  EXPECT_FALSE(outside->Load());
 
   ASSERT_TRUE(DocumentLoads(""));
   FCNoteEntryLayer empty(0, 1, 0, -1);
