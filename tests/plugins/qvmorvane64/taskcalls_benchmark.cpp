@@ -246,13 +246,13 @@ TEST_F(TaskCallsBenchmark, DISABLED_Break) {
            [](int32_t measures) { return BenchmarkScore(measures, kBenchStaves, BenchmarkMusic::kChords); },
            nullptr,
            [](int32_t measures) {
-             // The walk's frames, each changed; the staff settings at each chord read once (a
-             // load, which also notes the document); the entries inserted for each chord
-             // broken and the tuplets made.
+             // The walk's frames, each changed; the staff settings at each chord read once (one
+             // load: the run holds the document); the entries inserted for each chord broken
+             // and the tuplets made.
              Floor floor = CellWalk(measures);
              floor.saved = Cells(measures);
              const ChordCount count = CountChords(measures);
-             floor.reads = 2 * count.chords;
+             floor.reads = count.chords;
              floor.written = count.chords - count.tied + static_cast<int64_t>(HeldRecords(tgf::kTupletTag));
              return floor;
            }});
