@@ -91,6 +91,23 @@ bool __FCBaseData::Save() {
 
 bool __FCBaseData::Reload() { return mLoadedSize != 0 && Load(); }
 
+__FCBaseData::KeptRecord __FCBaseData::KeepLoadedRecord() {
+  if (mLoadedSize == 0 || !mData) return std::nullopt;
+  const auto* record = static_cast<const uint8_t*>(mData);
+  return KeptRecord(std::in_place, record, record + mLoadedSize);
+}
+
+bool __FCBaseData::LoadKeptRecord(const KeptRecord& kept) {
+  if (!mData) mData = GetDataPtr();
+  if (!kept || !mData) {
+    mLoadedSize = 0;
+    return false;
+  }
+  std::memcpy(mData, kept->data(), kept->size());
+  mLoadedSize = kept->size();
+  return true;
+}
+
 bool __FCBaseData::DeleteData() { return FX_DeleteEData(GetEDataTag(), mKey, GetEDataVersion()) != 0; }
 
 bool __FCBaseData::StepToNextKey() {
@@ -213,6 +230,32 @@ bool __FCInciOther::SaveNewInci(uint16_t item) {
 bool __FCInciOther::LoadItemInciFrom(uint16_t item, int16_t incident) {
   if (LoadItemInci(item, incident)) return true;
   return FindNextIncident(GetKey(), kIncidentOffset, &incident) && LoadItemInci(item, incident);
+}
+
+bool __FCInciOther::LoadItemInciFromUpTo(uint16_t item, int16_t incident, uint16_t lastItem) {
+  for (uint32_t at = item; at <= lastItem;) {
+    if (LoadItemInci(static_cast<uint16_t>(at), incident)) return true;
+    uint8_t next[kKeySize];
+    std::memcpy(next, GetKey(), kKeySize);
+    if (FX_NextEData(GetEDataTag(), next, nullptr, nullptr, GetEDataVersion()) == 0) return false;
+    const uint16_t nextItem = GetRecordWord(next, 0);
+    const auto nextIncident = static_cast<int16_t>(GetRecordWord(next, kIncidentOffset));
+    if (nextItem == at && nextIncident > incident) {
+      // A gap in the item's incidents: the one after it, and that item ends when it does not load.
+      if (LoadItemInci(static_cast<uint16_t>(at), nextIncident)) return true;
+      ++at;
+      incident = 0;
+    } else if (nextItem > at) {
+      // Nothing before the next record: its item is the next with records (from incident 0 on).
+      at = nextItem;
+      incident = nextIncident > 0 ? nextIncident : 0;
+    } else {
+      // A host that does not move on: the item ends here.
+      ++at;
+      incident = 0;
+    }
+  }
+  return false;
 }
 
 bool __FCInciOther::LoadNextInci() {

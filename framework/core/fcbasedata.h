@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "fcbase.h"
 
@@ -52,6 +54,8 @@ class __FCBaseData : public __FCBase {
   __FCBaseData* Clone();
 
   bool IsLoaded() const { return mLoadedSize != 0; }
+  // A load as a hold keeps it: the loaded bytes, none when nothing loaded.
+  using KeptRecord = std::optional<std::vector<uint8_t>>;
   uint32_t GetCustomTag() const { return mCustomTag; }
   void SetCustomTag(uint32_t tag) { mCustomTag = tag; }
   int16_t GetDocumentID() const { return mDocumentID; }
@@ -87,6 +91,10 @@ class __FCBaseData : public __FCBase {
   bool StepToNextKey();
   // Loads the incident, or the next one that exists.
   bool LoadIncidentFrom(size_t incidentOffset, int16_t incident);
+  // What a hold keeps of a load (KeptRecord) to give for the same record later.
+  KeptRecord KeepLoadedRecord();
+  // The record as the kept load left it (the rest of the buffer as it is); its result.
+  bool LoadKeptRecord(const KeptRecord& kept);
 
  private:
   // Load's work: the buffer made or reused, and the record of the key read into it.
@@ -145,6 +153,10 @@ class __FCInciOther : public __FCOther {
   bool LoadItemInciFrom(uint16_t item, int16_t incident);
   // The item's next incident after the loaded one; false past the last one a key can name.
   bool LoadNextInci();
+  // LoadItemInciFrom the item's incident, else from incident 0 of each later item up to
+  // lastItem in turn; the host's next record after a missing one tells which items hold none,
+  // so those cost nothing. False when no item up to lastItem has a record there or after.
+  bool LoadItemInciFromUpTo(uint16_t item, int16_t incident, uint16_t lastItem);
 
   uint16_t GetItemNo() const;
   int16_t GetIncident() const;

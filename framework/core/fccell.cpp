@@ -21,9 +21,31 @@ constexpr uint16_t kIndependentTimes = 0x4000;
 
 bool NewLayout() { return gHostVersion >= kNewLayoutHost; }
 
-// The key code of each cell read while an FCCellKeyHold is alive; none where no key loaded.
-int gCellKeyHolds = 0;
+// What is read while an FCCellSignatureHold is alive: the key code and the time signature of
+// each cell, and each measure's own (none where nothing could be read).
+struct MeasureSignatures {
+  uint16_t key = 0;
+  FCTimeSignature time;
+};
+int gCellSignatureHolds = 0;
 std::map<std::pair<int32_t, int32_t>, std::optional<uint16_t>> gHeldCellKeys;
+std::map<std::pair<int32_t, int32_t>, std::optional<FCTimeSignature>> gHeldCellTimes;
+std::map<int32_t, std::optional<MeasureSignatures>> gHeldMeasures;
+
+// The measure's signatures, read once while a hold is alive; null when it does not load.
+MeasureSignatures* HeldMeasure(int32_t number) {
+  auto held = gHeldMeasures.find(number);
+  if (held == gHeldMeasures.end()) {
+    held = gHeldMeasures.emplace(number, std::nullopt).first;
+    FCMeasure measure;
+    if (measure.LoadItem(static_cast<uint16_t>(number))) {
+      MeasureSignatures& signatures = held->second.emplace();
+      signatures.key = measure.GetKeySignature()->GetKeyCode();
+      signatures.time.CopyDataFrom(measure.GetTimeSignature());
+    }
+  }
+  return held->second ? &*held->second : nullptr;
+}
 
 }  // namespace
 
@@ -55,7 +77,7 @@ FCKeySignature* FCCell::GetKeySignature() {
 
 bool FCCell::LoadKeySignature(FCKeySignature* key) {
   const std::pair<int32_t, int32_t> cell(mMeasure, mStaff);
-  if (gCellKeyHolds > 0) {
+  if (gCellSignatureHolds > 0) {
     const auto held = gHeldCellKeys.find(cell);
     if (held != gHeldCellKeys.end()) {
       if (held->second) key->SetKeyCode(*held->second);
@@ -63,20 +85,33 @@ bool FCCell::LoadKeySignature(FCKeySignature* key) {
     }
   }
   const bool loaded = ((StaffFlags() & kIndependentKeys) && LoadIndependentKey(key)) || LoadMeasureKey(key);
-  if (gCellKeyHolds > 0) gHeldCellKeys[cell] = loaded ? std::optional<uint16_t>(key->GetKeyCode()) : std::nullopt;
+  if (gCellSignatureHolds > 0) gHeldCellKeys[cell] = loaded ? std::optional<uint16_t>(key->GetKeyCode()) : std::nullopt;
   return loaded;
 }
 
-FCCellKeyHold::FCCellKeyHold() { ++gCellKeyHolds; }
+FCCellSignatureHold::FCCellSignatureHold() { ++gCellSignatureHolds; }
 
-FCCellKeyHold::~FCCellKeyHold() {
-  if (--gCellKeyHolds == 0) gHeldCellKeys.clear();
+FCCellSignatureHold::~FCCellSignatureHold() {
+  if (--gCellSignatureHolds > 0) return;
+  gHeldCellKeys.clear();
+  gHeldCellTimes.clear();
+  gHeldMeasures.clear();
 }
 
 void FCCell::FillTimeSignature(FCTimeSignature* signature) {
-  if (!((StaffFlags() & kIndependentTimes) && LoadIndependentTimeSignature(signature))) {
-    LoadMeasureTimeSignature(signature);
+  const std::pair<int32_t, int32_t> cell(mMeasure, mStaff);
+  if (gCellSignatureHolds > 0) {
+    const auto held = gHeldCellTimes.find(cell);
+    if (held != gHeldCellTimes.end()) {
+      if (held->second) signature->CopyDataFrom(&*held->second);
+      return;
+    }
   }
+  const bool loaded = ((StaffFlags() & kIndependentTimes) && LoadIndependentTimeSignature(signature)) ||
+                      LoadMeasureTimeSignature(signature);
+  if (gCellSignatureHolds == 0) return;
+  std::optional<FCTimeSignature>& held = gHeldCellTimes[cell];
+  if (loaded) held.emplace().CopyDataFrom(signature);
 }
 
 FCTimeSignature* FCCell::GetTimeSignature() {
@@ -119,8 +154,14 @@ bool FCCell::LoadIndependentKey(FCKeySignature* key) {
 }
 
 bool FCCell::LoadMeasureKey(FCKeySignature* key) {
+  if (mMeasure == 0) return false;
+  if (gCellSignatureHolds > 0) {
+    MeasureSignatures* held = HeldMeasure(mMeasure);
+    if (held) key->SetKeyCode(held->key);
+    return held != nullptr;
+  }
   FCMeasure measure;
-  if (mMeasure == 0 || !measure.LoadItem(static_cast<uint16_t>(mMeasure))) return false;
+  if (!measure.LoadItem(static_cast<uint16_t>(mMeasure))) return false;
   key->SetKeyCode(measure.GetKeySignature()->GetKeyCode());
   return true;
 }
@@ -138,8 +179,14 @@ bool FCCell::LoadIndependentTimeSignature(FCTimeSignature* signature) {
 }
 
 bool FCCell::LoadMeasureTimeSignature(FCTimeSignature* signature) {
+  if (!signature || mMeasure == 0) return false;
+  if (gCellSignatureHolds > 0) {
+    MeasureSignatures* held = HeldMeasure(mMeasure);
+    if (held) signature->CopyDataFrom(&held->time);
+    return held != nullptr;
+  }
   FCMeasure measure;
-  if (!signature || mMeasure == 0 || !measure.LoadItem(static_cast<uint16_t>(mMeasure))) return false;
+  if (!measure.LoadItem(static_cast<uint16_t>(mMeasure))) return false;
   signature->CopyDataFrom(measure.GetTimeSignature());
   return true;
 }

@@ -65,17 +65,17 @@ class FCCell : public __FCBase {
   FCTimeSignature* mCachedTimeSig = nullptr;
 };
 
-// A list of cells, which it owns.
-// While one is alive, each cell's key signature is read from the host once: a task that
-// compares the pitches of two cells note by note, and changes no key while it does, holds one.
-class FCCellKeyHold {
+// While one is alive, each cell's key and time signature are read from the host once: a task
+// that reads them note by note or rest by rest, and changes neither while it does, holds one.
+class FCCellSignatureHold {
  public:
-  FCCellKeyHold();
-  ~FCCellKeyHold();
-  FCCellKeyHold(const FCCellKeyHold&) = delete;
-  FCCellKeyHold& operator=(const FCCellKeyHold&) = delete;
+  FCCellSignatureHold();
+  ~FCCellSignatureHold();
+  FCCellSignatureHold(const FCCellSignatureHold&) = delete;
+  FCCellSignatureHold& operator=(const FCCellSignatureHold&) = delete;
 };
 
+// A list of cells, which it owns.
 class FCCells : public __FCCollection {
  public:
   const char* ClassName() const override { return "FCCells"; }

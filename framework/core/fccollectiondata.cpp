@@ -64,6 +64,26 @@ int32_t __FCCollectionInciOther::AppendAllForItem(uint16_t item) {
   return GetCount();
 }
 
+int32_t __FCCollectionInciOther::AppendAllForItems(uint16_t first, uint16_t last) {
+  __FCInciOther* element = NewInciElement();
+  if (!element) return GetCount();
+  FCCurrentDocumentHold document;
+  uint32_t item = first;
+  int16_t incident = 0;
+  while (item <= last && element->LoadItemInciFromUpTo(static_cast<uint16_t>(item), incident, last)) {
+    AppendClone(element);
+    item = element->GetItemNo();
+    incident = static_cast<int16_t>(element->GetIncident() + 1);
+    // Past the last incident a key can name, the item ends.
+    if (static_cast<uint16_t>(element->GetIncident()) >= kLastIncident) {
+      ++item;
+      incident = 0;
+    }
+  }
+  delete element;
+  return GetCount();
+}
+
 bool __FCCollectionInciOther::DeleteAllForItem(uint16_t item) {
   __FCInciOther* element = NewInciElement();
   if (!element) return true;

@@ -48,6 +48,9 @@ class __FCCollectionInciOther : public __FCCollectionData {
 
   // Appends a copy of every incident of the item without clearing; the count.
   int32_t AppendAllForItem(uint16_t item);
+  // AppendAllForItem for each item from first to last, in order; items without records cost
+  // no call of their own.
+  int32_t AppendAllForItems(uint16_t first, uint16_t last);
 
  protected:
   __FCInciOther* NewInciElement() { return static_cast<__FCInciOther*>(NewTaggedElement()); }

@@ -23,6 +23,21 @@ int32_t IndexOfNumber(const void* frame, uint32_t number) {
 
 bool HasNewEntry(const void* frame) { return IndexOfNumber(frame, 0) >= 0; }
 
+// What a save of the frame writes: the cell its header names, its entry records and tuplet
+// groups; nothing for no frame.
+std::vector<uint8_t> FrameContents(const void* frame) {
+  if (!frame) return {};
+  const auto* header = static_cast<const uint8_t*>(frame);
+  std::vector<uint8_t> contents(header, header + kLock);
+  const int32_t entries = EntryCount(frame);
+  if (entries > 0) contents.insert(contents.end(), EntryAt(frame, 0), EntryAt(frame, 0) + entries * kEntrySize);
+  const int32_t groups = TupletCount(frame);
+  if (groups > 0) {
+    contents.insert(contents.end(), TupletAt(frame, 0), TupletAt(frame, 0) + groups * kTupletGroupSize);
+  }
+  return contents;
+}
+
 // The layers a cell's layer mode names outright; 1 to 4 and masks are worked out.
 enum class LayerPick { kShown, kAll, kHidden, kNone };
 struct LayerModeRow {
@@ -180,15 +195,23 @@ bool FCNoteEntryLayer::Load() {
   // A hidden layer loads no frames when only visible layers are asked for.
   const bool skipped = mVisibleOnly && !FCFrameLoadHold::IsLayerShown(mLayer);
   const int16_t slot = skipped ? 0 : SlotOf(mStaff);
+  mHostRecords.assign(static_cast<size_t>(mFrameCount), {});
   for (int32_t i = 0; i < mFrameCount && !skipped; ++i) {
     mFrames[i] = LoadFrame(slot, static_cast<int16_t>(mFirstMeasure + i), mLayer, mLoadFlag);
     if (mLoadFlag && !mFrames[i]) {
       FreeFrames();
       return false;
     }
+    NoteHostRecords(i);
   }
   RebuildEntries();
   return true;
+}
+
+void FCNoteEntryLayer::NoteHostRecords(int32_t index) {
+  if (index < 0 || index >= mFrameCount) return;
+  if (mHostRecords.size() != static_cast<size_t>(mFrameCount)) mHostRecords.resize(static_cast<size_t>(mFrameCount));
+  mHostRecords[static_cast<size_t>(index)] = FrameContents(mFrames[index]);
 }
 
 void FCNoteEntryLayer::RebuildEntries() {
@@ -207,20 +230,42 @@ void FCNoteEntryLayer::FreeFrames() {
   delete[] mFrames;
   mFrames = nullptr;
   mFrameCount = 0;
+  mHostRecords.clear();
 }
 
 bool FCNoteEntryLayer::Save() { return mFrames && SaveFrames(); }
 
-bool FCNoteEntryLayer::SaveFrames() {
+bool FCNoteEntryLayer::SaveFrames() { return SaveFramesWhere(false); }
+
+bool FCNoteEntryLayer::SaveChangedFrames() { return SaveFramesWhere(true); }
+
+bool FCNoteEntryLayer::SaveFramesWhere(bool changedOnly) {
   bool result = true;
   for (int32_t i = 0; i < mFrameCount; ++i) {
     void* frame = mFrames[i];
     if (!frame || IsLocked(frame)) continue;
+    if (changedOnly && static_cast<size_t>(i) < mHostRecords.size() && mHostRecords[static_cast<size_t>(i)] == FrameContents(frame)) {
+      continue;
+    }
     const bool hasNew = HasNewEntry(frame);
-    if (FX_SaveTGF(frame) == 0) result = false;
+    if (FX_SaveTGF(frame) == 0) {
+      result = false;
+    } else {
+      NoteHostRecords(i);
+    }
     if (!hasNew) continue;
     if (!ReloadFrame(frame)) result = false;
   }
+  return result;
+}
+
+bool FCNoteEntryLayer::SaveAndFreeFrames() {
+  if (!mFrames) return false;
+  bool result = true;
+  for (int32_t i = 0; i < mFrameCount; ++i) {
+    if (mFrames[i] && !IsLocked(mFrames[i]) && FX_SaveTGF(mFrames[i]) == 0) result = false;
+  }
+  FreeFrames();
   return result;
 }
 
@@ -242,7 +287,9 @@ void* FCNoteEntryLayer::ReloadFrame(void* old) {
   }
   // The layer never keeps a frame it gave back.
   for (int32_t i = 0; i < mFrameCount; ++i) {
-    if (mFrames[i] == old) mFrames[i] = fresh;
+    if (mFrames[i] != old) continue;
+    mFrames[i] = fresh;
+    NoteHostRecords(i);
   }
   FX_FreeTGF(old);
   return fresh;
@@ -266,7 +313,14 @@ bool FCNoteEntryLayer::DeleteZeroDurationEntries() {
   bool saved = true;
   if (erases.GetCount() > 0) {
     for (int32_t i = 0; i < erases.GetCount(); ++i) {
-      saved &= static_cast<_FCNoteEntryErase*>(erases.GetItemAt(i))->Execute();
+      auto* erase = static_cast<_FCNoteEntryErase*>(erases.GetItemAt(i));
+      if (!erase->Execute()) {
+        saved = false;
+        continue;
+      }
+      for (int32_t f = 0; f < mFrameCount; ++f) {
+        if (mFrames[f] == erase->GetFrame()) NoteHostRecords(f);
+      }
     }
     RebuildEntries();
   }
@@ -405,6 +459,7 @@ bool FCNoteEntryLayer::CopyToLocation(int16_t layer, int16_t staff, int16_t firs
   const int32_t count = mLastMeasure - mFirstMeasure + 1;
   mFrames = new void*[count]();
   mFrameCount = count;
+  mHostRecords.reserve(static_cast<size_t>(count));
   const bool hidden = mVisibleOnly && !FCFrameLoadHold::IsLayerShown(mLayer);
   const int16_t targetSlot = SlotOf(staff);
   const int16_t sourceSlot = SlotOf(mStaff);
@@ -412,6 +467,7 @@ bool FCNoteEntryLayer::CopyToLocation(int16_t layer, int16_t staff, int16_t firs
     void* target = LoadFrame(targetSlot, static_cast<int16_t>(firstMeasure + i), layer, false);
     void* source = LoadFrame(sourceSlot, static_cast<int16_t>(mFirstMeasure + i), mLayer, false);
     bool copied = false;
+    mHostRecords.push_back(FrameContents(target));
     if (target && source) {
       CopyFrameEntries(source, target);
       copied = EntryCount(target) == EntryCount(source);
@@ -448,6 +504,13 @@ FCNoteEntryLayer* FCNoteEntryLayer::CreateCopyAt(int16_t layer, int16_t staff, i
   auto* copy = new FCNoteEntryLayer(mLayer, mStaff, mFirstMeasure, mLastMeasure);
   copy->CopyToLocation(layer, staff, firstMeasure);
   return copy;
+}
+
+FCNoteEntryLayer* FCNoteEntryLayer::CreateMeasureLayer(int16_t measure) const {
+  auto* layer = new FCNoteEntryLayer(mLayer, *this);
+  layer->mVisibleOnly = mVisibleOnly;
+  layer->mFirstMeasure = layer->mLastMeasure = measure < mFirstMeasure || measure > mLastMeasure ? 0 : measure;
+  return layer;
 }
 
 bool FCNoteEntryLayer::ClearRestOnlyMeasures() {

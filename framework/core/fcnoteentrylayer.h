@@ -6,6 +6,7 @@
 #define QV_FCNOTEENTRYLAYER_H
 
 #include <cstdint>
+#include <vector>
 
 #include "fccollection.h"
 #include "fcframeloadhold.h"
@@ -49,6 +50,13 @@ class FCNoteEntryLayer : public __FCNoteEntryCollection {
   // reloaded so that those entries learn their numbers. False when any save or reload failed;
   // true for a layer without frames.
   bool SaveFrames();
+  // SaveFrames of the frames whose header or records differ from what the host last gave or
+  // took (the others would write what it holds).
+  bool SaveChangedFrames();
+  // Saves every unlocked frame, going on past a failed save, and frees every frame: the new
+  // entries get their numbers without the frames being read again. For a layer whose work is
+  // done; false when the layer never loaded or a save failed.
+  bool SaveAndFreeFrames();
   void FreeFrames();
   void RebuildEntries();
   // A fresh frame for the same cell, in old's place in the layer, with the entries of old
@@ -85,6 +93,9 @@ class FCNoteEntryLayer : public __FCNoteEntryCollection {
   // A new layer over the same place, copied as CopyToLocation does; the caller owns it, also
   // when the copy failed (it then holds no frames).
   FCNoteEntryLayer* CreateCopyAt(int16_t layer, int16_t staff, int16_t firstMeasure);
+  // A new layer, not loaded, of the same layer and staff over one of this layer's measures (the
+  // host is not asked again where the document ends); the caller owns it.
+  FCNoteEntryLayer* CreateMeasureLayer(int16_t measure) const;
   // Removes the entries of every measure that holds rests only; false, removing nothing, when
   // no measure does or an entry is unnumbered, and false when the host refused a save.
   bool ClearRestOnlyMeasures();
@@ -116,6 +127,9 @@ class FCNoteEntryLayer : public __FCNoteEntryCollection {
       : mLayer(layer), mStaff(range.mStaff), mFirstMeasure(range.mFirstMeasure), mLastMeasure(range.mLastMeasure) {}
   // Gives the frame's records, in order, to the entries of the frame from the first one on.
   void RepointFrame(void* frame);
+  bool SaveFramesWhere(bool changedOnly);
+  // The frame at the index is as the host has it now.
+  void NoteHostRecords(int32_t index);
 
   int16_t mLayer;
   int16_t mStaff;
@@ -125,6 +139,8 @@ class FCNoteEntryLayer : public __FCNoteEntryCollection {
   bool mVisibleOnly = true;
   int32_t mFrameCount = 0;
   void** mFrames = nullptr;
+  // Each frame's cell and records as the host last gave or took them.
+  std::vector<std::vector<uint8_t>> mHostRecords;
 };
 
 // One pending deletion of a layer's zero-duration entries.
@@ -137,6 +153,7 @@ class _FCNoteEntryErase : public __FCBase {
   // frame; nothing when the record is gone already or the frame is locked. False when the host
   // refused the save.
   bool Execute();
+  void* GetFrame() const { return mFrame; }
 
  private:
   FCNoteEntry* mEntry;

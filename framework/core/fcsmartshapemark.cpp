@@ -71,8 +71,8 @@ FCSmartShape* FCSmartShapeEntryMark::CreateSmartShape() { return LoadShape(GetSh
 int32_t FCSmartShapeMeasureMarks::LoadAllInsideRegion(FCMusicRegion* region) {
   ClearAll();
   if (!region) return 0;
-  for (int32_t m = region->GetStartMeasure(); m >= 1 && m <= region->GetEndMeasure(); ++m) {
-    AppendAllForItem(static_cast<uint16_t>(m));
+  if (region->GetStartMeasure() >= 1 && region->GetStartMeasure() <= region->GetEndMeasure()) {
+    AppendAllForItems(static_cast<uint16_t>(region->GetStartMeasure()), static_cast<uint16_t>(region->GetEndMeasure()));
   }
   RemoveDuplicateShapes();
   for (int32_t i = GetCount() - 1; i >= 0; --i) {

@@ -1,7 +1,13 @@
 #include "fcstaff.h"
 
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "fcbytes.h"
 #include "fcnoteentry.h"
+#include "fcstaffstyleassign.h"
 #include "fcstring.h"
 #include "fctextblock.h"
 #include "hostbinding.h"
@@ -99,11 +105,64 @@ FCString* __FCStaffBase::CreateFullNameString() {
 
 uint32_t FCCurrentStaffSpec::GetEDataTag() { return MakeEDataTag('S', 'O', 'S', 'C'); }
 
+namespace {
+
+// A point of a staff: measure, then position in it.
+using StaffPoint = std::pair<int32_t, int32_t>;
+
+// What the host answered while an FCStaffSpecHold is alive: where each staff's styles start
+// and end, and the settings of each stretch between those points (nothing: they did not load).
+int gStaffSpecHolds = 0;
+std::map<uint16_t, std::vector<StaffPoint>> gStyleBounds;
+std::map<std::pair<uint16_t, size_t>, __FCBaseData::KeptRecord> gHeldSpecs;
+
+// The points of the staff where its settings may change: each style's start, and the point
+// after its end (the next measure's start for a style that ends with its measure); an
+// assignment without end changes them only where it starts.
+const std::vector<StaffPoint>& StyleBounds(uint16_t staff) {
+  const auto found = gStyleBounds.find(staff);
+  if (found != gStyleBounds.end()) return found->second;
+  std::vector<StaffPoint> bounds;
+  FCStaffStyleAssigns assignments;
+  assignments.LoadAllForItem(staff);
+  for (int32_t i = 0; i < assignments.GetCount(); ++i) {
+    const FCStaffStyleAssign* style = assignments.GetItemAt(i);
+    bounds.emplace_back(style->GetStartMeasure(), style->GetStartMeasurePos());
+    if (style->GetEndMeasure() < 0) continue;
+    if (style->GetEndMeasurePos() == FCStaffStyleAssign::kEndOfMeasure) {
+      bounds.emplace_back(style->GetEndMeasure() + 1, 0);
+    } else {
+      bounds.emplace_back(style->GetEndMeasure(), style->GetEndMeasurePos() + 1);
+    }
+  }
+  std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  return gStyleBounds.emplace(staff, std::move(bounds)).first->second;
+}
+
+}  // namespace
+
+FCStaffSpecHold::FCStaffSpecHold() { ++gStaffSpecHolds; }
+
+FCStaffSpecHold::~FCStaffSpecHold() {
+  if (--gStaffSpecHolds > 0) return;
+  gStyleBounds.clear();
+  gHeldSpecs.clear();
+}
+
 bool FCCurrentStaffSpec::LoadAt(uint16_t staff, uint16_t measure, int32_t position) {
   SetRecordWord(GetKey(), 0, staff);
   SetRecordWord(GetKey(), 2, measure);
   SetRecordLong(GetKey(), 4, static_cast<uint32_t>(position));
-  return Load();
+  if (gStaffSpecHolds == 0) return Load();
+  const std::vector<StaffPoint>& bounds = StyleBounds(staff);
+  const auto stretch = static_cast<size_t>(
+      std::upper_bound(bounds.begin(), bounds.end(), StaffPoint(measure, position)) - bounds.begin());
+  const auto held = gHeldSpecs.find({staff, stretch});
+  if (held != gHeldSpecs.end()) return LoadKeptRecord(held->second);
+  const bool loaded = Load();
+  gHeldSpecs.emplace(std::make_pair(staff, stretch), KeepLoadedRecord());
+  return loaded;
 }
 
 bool FCCurrentStaffSpec::LoadForEntry(const FCNoteEntry* entry) {

@@ -115,6 +115,18 @@ class FCCurrentStaffSpec : public FCStaff {
   bool LoadForEntry(const FCNoteEntry* entry);
 };
 
+// While one is alive, LoadAt asks the host once for each stretch of a staff between the points
+// where its staff styles start and end (its style assignments, read once, tell where) and
+// gives that answer for every point of the stretch: a task that changes no staff, staff style
+// or style assignment holds one over its run.
+class FCStaffSpecHold {
+ public:
+  FCStaffSpecHold();
+  ~FCStaffSpecHold();
+  FCStaffSpecHold(const FCStaffSpecHold&) = delete;
+  FCStaffSpecHold& operator=(const FCStaffSpecHold&) = delete;
+};
+
 class FCStaves : public __FCCollectionNoInciOther {
  public:
   const char* ClassName() const override { return "FCStaves"; }

@@ -17,7 +17,7 @@ class __FCGlobals : public __FCBaseData {
   bool LoadNext() override;
 
   // Key = index, then Load.
-  bool LoadIndex(uint16_t index);
+  virtual bool LoadIndex(uint16_t index);
   uint16_t GetIndex() const;
 };
 
@@ -36,6 +36,8 @@ class FCClefDef : public __FCGlobals {
   uint32_t GetEDataVersion() override;
   uint32_t GetDataSize() override;
   void CopyDataFrom(__FCBaseData* other) override;
+  // Under an FCClefDefHold, the definition as the host gave it the first time.
+  bool LoadIndex(uint16_t index) override;
 
   // Added to a note's displacement to give its staff position under this clef.
   int16_t GetClefPosition();
@@ -43,6 +45,16 @@ class FCClefDef : public __FCGlobals {
  private:
   uint8_t mRecord[kSize] = {};
   uint8_t mOldRecord[kOldSize] = {};
+};
+
+// While one is alive, each clef definition is read from the host once: a task that changes
+// none and reads them note by note holds one over its run.
+class FCClefDefHold {
+ public:
+  FCClefDefHold();
+  ~FCClefDefHold();
+  FCClefDefHold(const FCClefDefHold&) = delete;
+  FCClefDefHold& operator=(const FCClefDefHold&) = delete;
 };
 
 #endif

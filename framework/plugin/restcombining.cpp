@@ -86,13 +86,16 @@ bool EntryHasArticulations(FCNoteEntry* entry) {
   return articulations.LoadAll() > 0;
 }
 
-bool CombineRestsInBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region,
-                        FCTimeSignature* signature) {
-  if (!layer || !rest || !region || rest->IsInFrameGroup()) return false;
+namespace {
+
+// The rests after the rest that join it in its beat (to the end of the measure from the last
+// beat): as many as make the longest notatable run; 0 when none.
+int32_t RestsToJoinInBeat(FCNoteEntry* rest, FCMusicRegion* region, FCTimeSignature* signature) {
+  if (rest->IsInFrameGroup()) return 0;
   FCCell cell(rest->GetMeasure(), rest->GetStaff());
   FCBeamBeatInfo beats;
   beats.FillFromTimeSignature(signature ? signature : cell.GetTimeSignature());
-  if (beats.GetCount() == 0) return false;
+  if (beats.GetCount() == 0) return 0;
   const int32_t beat = beats.FindBeatIndex(rest->GetMeasurePos());
   const bool lastBeat = beat == beats.GetCount() - 1;
   int32_t following = 0;
@@ -101,19 +104,20 @@ bool CombineRestsInBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegio
     ++following;
   }
   for (int32_t k = following + 1; k >= 2; --k) {
-    if (IsNotatableDuration(rest, k)) return Absorb(layer, rest, k - 1);
+    if (IsNotatableDuration(rest, k)) return k - 1;
   }
-  return false;
+  return 0;
 }
 
-bool CombineRestsToValue(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region, int32_t unit,
-                         int32_t start, int32_t value, FCTimeSignature* signature) {
-  if (!layer || !rest || !region) return false;
+// The rests after the rest, which starts at start in a plain measure of four units, that make
+// one rest of exactly value EDUs with it; 0 when they do not.
+int32_t RestsToJoinToValue(FCNoteEntry* rest, FCMusicRegion* region, int32_t unit, int32_t start, int32_t value,
+                           FCTimeSignature* signature) {
   FCCell cell(rest->GetMeasure(), rest->GetStaff());
   if (!signature) signature = cell.GetTimeSignature();
-  if (signature->GetCompositeTop() || signature->GetCompositeBottom()) return false;
-  if (rest->GetMeasurePos() != start || rest->GetDuration() == value) return false;
-  if (4 * unit != signature->GetBeats() * signature->GetBeatDuration()) return false;
+  if (signature->GetCompositeTop() || signature->GetCompositeBottom()) return 0;
+  if (rest->GetMeasurePos() != start || rest->GetDuration() == value) return 0;
+  if (4 * unit != signature->GetBeats() * signature->GetBeatDuration()) return 0;
   int32_t total = rest->GetDuration();
   int32_t following = 0;
   for (FCNoteEntry* entry = rest->GetNext(); entry && total < value && CanJoin(rest, entry, region);
@@ -121,22 +125,63 @@ bool CombineRestsToValue(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegi
     total += entry->GetDuration();
     ++following;
   }
-  return total == value && following > 0 && Absorb(layer, rest, following);
+  return total == value ? following : 0;
 }
 
-bool SplitRestAtBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, bool* refused, FCTimeSignature* signature) {
-  if (!layer || !rest || rest->IsInFrameGroup()) return false;
+// The rests after the rest that make a whole measure of four quarters with it or, with
+// halfMeasures, the first or second half of a measure of four beats; 0 when none do.
+int32_t RestsToJoinToMeasure(FCNoteEntry* rest, FCMusicRegion* region, bool halfMeasures) {
+  if (rest->IsInFrameGroup()) return 0;
+  const int32_t whole = RestsToJoinToValue(rest, region, kQuarter, 0, kWhole, nullptr);
+  if (whole > 0 || !halfMeasures) return whole;
+  FCCell cell(rest->GetMeasure(), rest->GetStaff());
+  FCTimeSignature* signature = cell.GetTimeSignature();
+  if (signature->GetCompositeTop() || signature->GetCompositeBottom() || signature->GetBeats() != kBeatsOfHalves) {
+    return 0;
+  }
+  const int32_t unit = signature->GetBeatDuration();
+  const int32_t first = RestsToJoinToValue(rest, region, unit, 0, 2 * unit, nullptr);
+  return first > 0 ? first : RestsToJoinToValue(rest, region, unit, 2 * unit, 2 * unit, nullptr);
+}
+
+// The first beat start inside the rest, where it is cut; 0 when it lies within one beat.
+int32_t SplitPointOf(FCNoteEntry* rest, FCTimeSignature* signature) {
+  if (rest->IsInFrameGroup()) return 0;
   FCCell cell(rest->GetMeasure(), rest->GetStaff());
   FCBeamBeatInfo beats;
   beats.FillFromTimeSignature(signature ? signature : cell.GetTimeSignature());
   const int32_t position = rest->GetMeasurePos();
   const int32_t duration = rest->GetDuration();
-  if (duration <= 0) return false;
+  if (duration <= 0) return 0;
   const int32_t first = beats.FindBeatIndex(position);
-  if (first < 0 || first == beats.FindBeatIndex(position + duration - 1)) return false;
+  if (first < 0 || first == beats.FindBeatIndex(position + duration - 1)) return 0;
   const int32_t split = beats.GetItemAt(first + 1)->GetStart();
   // Beat starts out of order (a malformed composite signature) give no split inside the rest.
-  if (split <= position || split >= position + duration) return false;
+  return split > position && split < position + duration ? split : 0;
+}
+
+}  // namespace
+
+bool CombineRestsInBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region,
+                        FCTimeSignature* signature) {
+  if (!layer || !rest || !region) return false;
+  const int32_t count = RestsToJoinInBeat(rest, region, signature);
+  return count > 0 && Absorb(layer, rest, count);
+}
+
+bool CombineRestsToValue(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region, int32_t unit,
+                         int32_t start, int32_t value, FCTimeSignature* signature) {
+  if (!layer || !rest || !region) return false;
+  const int32_t count = RestsToJoinToValue(rest, region, unit, start, value, signature);
+  return count > 0 && Absorb(layer, rest, count);
+}
+
+bool SplitRestAtBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, bool* refused, FCTimeSignature* signature) {
+  if (!layer || !rest) return false;
+  const int32_t split = SplitPointOf(rest, signature);
+  if (split == 0) return false;
+  const int32_t position = rest->GetMeasurePos();
+  const int32_t duration = rest->GetDuration();
   FCNoteEntry* added = layer->InsertEntriesAfter(rest, 1, false);
   if (!added) {
     if (refused) *refused = true;
@@ -151,17 +196,19 @@ bool SplitRestAtBeat(FCNoteEntryLayer* layer, FCNoteEntry* rest, bool* refused, 
 }
 
 bool CombineRestsToMeasure(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRegion* region, bool halfMeasures) {
-  if (!layer || !rest || !region || rest->IsInFrameGroup()) return false;
-  if (CombineRestsToValue(layer, rest, region, kQuarter, 0, kWhole)) return true;
-  if (!halfMeasures) return false;
-  FCCell cell(rest->GetMeasure(), rest->GetStaff());
-  FCTimeSignature* signature = cell.GetTimeSignature();
-  if (signature->GetCompositeTop() || signature->GetCompositeBottom() || signature->GetBeats() != kBeatsOfHalves) {
-    return false;
-  }
-  const int32_t unit = signature->GetBeatDuration();
-  return CombineRestsToValue(layer, rest, region, unit, 0, 2 * unit) ||
-         CombineRestsToValue(layer, rest, region, unit, 2 * unit, 2 * unit);
+  if (!layer || !rest || !region) return false;
+  // Every way of joining removes the same kind of entries: when the first way found cannot
+  // remove them, none could.
+  const int32_t count = RestsToJoinToMeasure(rest, region, halfMeasures);
+  return count > 0 && Absorb(layer, rest, count);
+}
+
+// After a pass that changed the layer: the frames it changed go to the host, and before another
+// pass the layer is read again as the host gives it now (with the tuplet groups of tuplets
+// copied to its entries since it was read). False when the host refused.
+bool WritePass(FCNoteEntryLayer* layer, bool readAgain) {
+  if (layer->GetFrameCount() == 0 || !layer->SaveChangedFrames()) return false;
+  return !readAgain || layer->Load();
 }
 
 bool SimplifyRests(FCNoteEntryLayer* layer, FCMusicRegion* region, bool halfMeasures, bool* failed) {
@@ -169,17 +216,33 @@ bool SimplifyRests(FCNoteEntryLayer* layer, FCMusicRegion* region, bool halfMeas
   bool refused = false;
   bool changed = false;
   if (Pass(layer, region, [&](FCNoteEntry* rest) { return SplitRestAtBeat(layer, rest, &refused); })) {
-    refused |= !layer->Save() || !layer->Load();
+    refused |= !WritePass(layer, true);
     changed = true;
   }
   if (Pass(layer, region, [&](FCNoteEntry* rest) { return CombineRestsInBeat(layer, rest, region); })) {
-    refused |= !layer->Save() || !layer->Load();
+    refused |= !WritePass(layer, true);
     changed = true;
   }
   if (Pass(layer, region, [&](FCNoteEntry* rest) { return CombineRestsToMeasure(layer, rest, region, halfMeasures); })) {
-    refused |= !layer->Save();
+    refused |= !WritePass(layer, false);
     changed = true;
   }
   if (failed && refused) *failed = true;
   return changed;
+}
+
+bool WouldSimplifyRests(FCNoteEntryLayer* layer, FCMusicRegion* region, bool halfMeasures, int32_t measure) {
+  if (!layer || !region) return false;
+  // A pass that changes nothing leaves the next one the same rests; each pass's first change
+  // is one of these.
+  const auto anyRest = [&](auto changes) {
+    for (int32_t i = 0; i < layer->GetCount(); ++i) {
+      FCNoteEntry* entry = layer->GetItemAt(i);
+      if (entry->GetMeasure() == measure && TakesPart(entry, region) && changes(entry)) return true;
+    }
+    return false;
+  };
+  return anyRest([](FCNoteEntry* rest) { return SplitPointOf(rest, nullptr) != 0; }) ||
+         anyRest([&](FCNoteEntry* rest) { return RestsToJoinInBeat(rest, region, nullptr) > 0; }) ||
+         anyRest([&](FCNoteEntry* rest) { return RestsToJoinToMeasure(rest, region, halfMeasures) > 0; });
 }

@@ -46,9 +46,14 @@ bool CombineRestsToMeasure(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRe
 // The three passes over the layer's rests inside the region that are no grace notes and
 // carry no articulations: split at the beats, joined within each beat, joined into measures
 // (or halves). Each pass walks the layer by index, so that rests it inserts are visited too,
-// and the layer is saved (and, before the next pass, loaded again) after a pass that changed
-// it. True when any pass changed the layer; failed (when given) is set when the host refused
-// a save, a reload or an insertion.
+// and the frames a pass changed are saved (and, before the next pass, the layer loaded again)
+// after it. True when any pass changed the layer; failed (when given) is set when the host
+// refused a save, a reload or an insertion.
 bool SimplifyRests(FCNoteEntryLayer* layer, FCMusicRegion* region, bool halfMeasures, bool* failed = nullptr);
+
+// Whether SimplifyRests would change any rest of the measure in the layer, found without
+// changing anything: a caller that has not had the layer's new entries numbered yet asks it
+// to learn which measures need that.
+bool WouldSimplifyRests(FCNoteEntryLayer* layer, FCMusicRegion* region, bool halfMeasures, int32_t measure);
 
 #endif

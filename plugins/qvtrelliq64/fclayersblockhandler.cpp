@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "fcbytes.h"
+#include "fccell.h"
+#include "fcclefdef.h"
 #include "fcctrlcheckbox.h"
 #include "fcctrldatalist.h"
 #include "fcctrlpopup.h"
@@ -15,6 +17,7 @@
 #include "fcnoteentrylayer.h"
 #include "fcsplitlayerprocessor.h"
 #include "fcsplitvoicesprocessor.h"
+#include "fcstaff.h"
 #include "fcstring.h"
 #include "fctaskcontrolinfo.h"
 #include "fctaskwindow.h"
@@ -292,8 +295,12 @@ bool FCLayersBlockHandler::Merge(FCMusicRegion* region) {
 }
 
 bool FCLayersBlockHandler::Execute() {
-  // No layers task changes the host's layers, what it shows or its staves' slots.
+  // No layers task changes the host's layers, what it shows or its staves' slots, nor a staff's
+  // settings, a clef definition, a key or a time signature.
   FCFrameLoadHold hold;
+  FCStaffSpecHold specs;
+  FCClefDefHold clefs;
+  FCCellSignatureHold signatures;
   FCMusicRegion region;
   region.SetCurrentSelection();
   switch (mTaskID) {

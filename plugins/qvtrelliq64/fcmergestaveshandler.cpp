@@ -141,7 +141,7 @@ bool FCMergeStavesHandler::Merge() {
     // the tied merge's own clean-up).
     std::unique_ptr<FCNoteEntryLayers> destinations;
     // The cells' keys are read once a measure; a paste may bring the source's key along.
-    std::optional<FCCellKeyHold> keys(std::in_place);
+    std::optional<FCCellSignatureHold> keys(std::in_place);
     for (int32_t slot = destinationSlot + step; slot > 0 && slot >= mRegion.GetStartSlot() && slot <= mRegion.GetEndSlot();
          slot += step) {
       const int16_t source = FCFrameLoadHold::StaffOfSlot(static_cast<int16_t>(slot), mRegion.GetStartContext());
@@ -309,7 +309,7 @@ bool FCMergeStavesHandler::MergeCell(int16_t measure, int16_t source, int16_t de
 
 bool FCMergeStavesHandler::MergeCell(int16_t measure, FCNoteEntryLayers* sources, FCNoteEntryLayers* destinations) {
   // Notes of the two cells are compared note by note; no key changes while they are.
-  FCCellKeyHold keys;
+  FCCellSignatureHold keys;
   const int32_t mode = GetSettingInt(TrelliqSetting::StavesMergeMode);
   const bool layer1Only = GetSettingBool(TrelliqSetting::StavesMergeLayer1Source);
   const bool removeSource = GetSettingBool(TrelliqSetting::StavesMergeRemoveSource);

@@ -10,6 +10,10 @@ bool FCRestFormatter::Simplify(FCNoteEntryLayer* layer, FCMusicRegion* region) {
   return SimplifyRests(layer, region, mHalfMeasureRests, &mFailed);
 }
 
+bool FCRestFormatter::WouldSimplify(FCNoteEntryLayer* layer, FCMusicRegion* region, int32_t measure) const {
+  return WouldSimplifyRests(layer, region, mHalfMeasureRests, measure);
+}
+
 bool FCRestFormatter::SimplifyRegion(FCMusicRegion* region) {
   bool changed = false;
   for (int32_t slot = region->GetStartSlot(); slot <= region->GetEndSlot(); ++slot) {

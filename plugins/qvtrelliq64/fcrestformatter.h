@@ -4,6 +4,8 @@
 #ifndef QV_FCRESTFORMATTER_H
 #define QV_FCRESTFORMATTER_H
 
+#include <cstdint>
+
 #include "fcbase.h"
 
 class FCMusicRegion;
@@ -21,6 +23,9 @@ class FCRestFormatter : public __FCBase {
   // The three passes (split at beats, join within beats, join to the measure or its halves)
   // over the layer's rests inside the region; true when any changed the layer.
   bool Simplify(FCNoteEntryLayer* layer, FCMusicRegion* region);
+  // Whether Simplify would change the layer's rests in the measure, found without changing
+  // anything.
+  bool WouldSimplify(FCNoteEntryLayer* layer, FCMusicRegion* region, int32_t measure) const;
   // Simplify on every shown layer of every staff of the region; true when any changed.
   bool SimplifyRegion(FCMusicRegion* region);
   // Cuts the rest at the first beat start inside it; the part after the beat is a new rest

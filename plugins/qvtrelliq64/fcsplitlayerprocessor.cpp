@@ -1,5 +1,6 @@
 #include "fcsplitlayerprocessor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -24,6 +25,9 @@ namespace {
 
 constexpr int32_t kFewestLayers = 2;
 constexpr int32_t kMostLayers = 4;
+// The details of a source entry that its notes take along: note and entry modifiers,
+// articulations, tuplets (and, in the second flags word, entry-attached shapes).
+constexpr uint32_t kCarriedDetails = tgf::kNoteDetails | tgf::kArticulations | tgf::kTupletStart;
 // Rests made in place of entries outside the selection.
 constexpr uint32_t kOutsideRest = 0x8000;
 // The rest is placed by the host.
@@ -146,8 +150,21 @@ void FCSplitLayerProcessor::SplitStaff(int16_t staff) {
     }
   }
   mSource = &source;
+  // Where the source's entries carry details that follow their notes (or a target is hidden,
+  // and read again as nothing, or a layer did not load), the targets learn their entries'
+  // numbers at their first save and are finished once every target has its notes.
+  const bool detailed = !allLoaded || HasDetailsToCarry(&source) ||
+                        std::any_of(targets.begin(), targets.end(), [](const std::unique_ptr<FCNoteEntryLayer>& t) {
+                          return !FCFrameLoadHold::IsLayerShown(t->GetLayerIndex());
+                        });
   for (auto& owned : targets) {
     FCNoteEntryLayer* target = owned.get();
+    if (!detailed) {
+      if (FinishTarget(target)) continue;
+      mFailed = true;
+      mSource = nullptr;
+      return;
+    }
     if (!target->Save()) {
       // The task fails; its edit block takes back what this staff got so far.
       mFailed = true;
@@ -162,17 +179,56 @@ void FCSplitLayerProcessor::SplitStaff(int16_t staff) {
     }
   }
   if (mCenterRests) {
-    for (auto& target : targets) PositionRests(target.get());
+    if (detailed) {
+      for (auto& target : targets) PositionRests(target.get());
+    }
     PositionRests(&source);
   }
-  for (auto& target : targets) mFailed |= !target->Save();
+  if (detailed) {
+    for (auto& target : targets) mFailed |= !target->Save();
+  }
   mFailed |= !source.Save();
   mSource = nullptr;
 }
 
+bool FCSplitLayerProcessor::FinishTarget(FCNoteEntryLayer* target) {
+  FillSplitLayer(target);
+  if (mCenterRests) PositionRests(target);
+  FCRestFormatter formatter(true);
+  std::vector<int16_t> simplified;
+  for (int16_t m = target->GetFirstMeasure(); mSimplifyRests && m <= target->GetLastMeasure(); ++m) {
+    if (formatter.WouldSimplify(target, mRegion, m)) simplified.push_back(m);
+  }
+  if (!target->SaveAndFreeFrames()) return false;
+  // Measure by measure, as the formatter numbers the rests it adds over a whole layer.
+  for (const int16_t m : simplified) {
+    const std::unique_ptr<FCNoteEntryLayer> measure(target->CreateMeasureLayer(m));
+    if (!measure->Load()) {
+      mFailed = true;
+      continue;
+    }
+    formatter.Simplify(measure.get(), mRegion);
+    mFailed |= formatter.Failed();
+    if (mCenterRests) PositionRests(measure.get());
+    mFailed |= !measure->SaveChangedFrames();
+  }
+  return true;
+}
+
+bool FCSplitLayerProcessor::HasDetailsToCarry(const FCNoteEntryLayer* source) {
+  for (int32_t i = 0; i < source->GetCount(); ++i) {
+    const FCNoteEntry* entry = source->GetItemAt(i);
+    if ((entry->GetEntryFlags() & kCarriedDetails) || (entry->GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void FCSplitLayerProcessor::FillSplitLayer(FCNoteEntryLayer* target) {
+  // The records attached to the target's entries need their numbers, from the target's first
+  // save; the target itself is saved with the rest of its changes.
   PickNotes(target);
-  mFailed |= !target->Save();
   target->CopyTupletsFrom(mSource);
   mFailed |= !CarryEntriesOver(mSource, target, mRegion, 0);
 }
@@ -224,10 +280,17 @@ void FCSplitLayerProcessor::PickNotes(FCNoteEntryLayer* target) {
   }
 }
 
+bool FCSplitLayerProcessor::HostPlacesRests() {
+  if (!mHostPlacesRests) {
+    FCMiscDocPrefs prefs;
+    mHostPlacesRests = gHostVersion >= kHostPlacesRestsVersion && prefs.LoadPrefs(1) &&
+                       GetRecordWord(prefs.GetDataPtr(), kHostPlacesRests) != 0;
+  }
+  return *mHostPlacesRests;
+}
+
 void FCSplitLayerProcessor::PositionRests(FCNoteEntryLayer* layer) {
-  FCMiscDocPrefs prefs;
-  const bool hostPlaces = gHostVersion >= kHostPlacesRestsVersion && prefs.LoadPrefs(1) &&
-                          GetRecordWord(prefs.GetDataPtr(), kHostPlacesRests) != 0;
+  const bool hostPlaces = HostPlacesRests();
   for (int32_t i = 0; i < layer->GetCount(); ++i) {
     FCNoteEntry* rest = layer->GetItemAt(i);
     if (!rest->IsRest()) continue;

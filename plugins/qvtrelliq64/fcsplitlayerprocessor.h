@@ -6,6 +6,7 @@
 #define QV_FCSPLITLAYERPROCESSOR_H
 
 #include <cstdint>
+#include <optional>
 
 #include "fcbase.h"
 
@@ -45,12 +46,22 @@ class FCSplitLayerProcessor : public __FCBase {
   bool Failed() const { return mFailed; }
 
  private:
+  // A target whose copies need no numbers before its notes are in: filled, its rests placed
+  // and saved once, then the measures whose rests the formatter changes read again and
+  // simplified one by one. False when its save failed.
+  bool FinishTarget(FCNoteEntryLayer* target);
+  // An entry of the source carries details that need its copy's number.
+  static bool HasDetailsToCarry(const FCNoteEntryLayer* source);
+  // The document lets the host place the rests of layers: read once a run.
+  bool HostPlacesRests();
+
   FCMusicRegion* mRegion;
   FCNoteEntryLayer* mSource = nullptr;
   bool mDuplicateUnisons;
   bool mCenterRests;
   bool mSimplifyRests;
   bool mFailed = false;
+  std::optional<bool> mHostPlacesRests;
 };
 
 #endif

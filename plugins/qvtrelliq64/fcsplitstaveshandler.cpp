@@ -9,6 +9,7 @@
 #include "fcarticulationdef.h"
 #include "fcbrowserregion.h"
 #include "fcbytes.h"
+#include "fccell.h"
 #include "fcentryframe.h"
 #include "fcframeloadhold.h"
 #include "fclayertoolkit.h"
@@ -20,6 +21,7 @@
 #include "fcsmartshape.h"
 #include "fcsmartshapemark.h"
 #include "fcsplitnoteentryprocessinghandler.h"
+#include "fcstaff.h"
 #include "fcui.h"
 #include "hostbinding.h"
 #include "stafftools.h"
@@ -238,6 +240,9 @@ bool FCSplitStavesHandler::Split(FCMusicRegion* region) {
   }
   const int32_t count = (mKeepOriginal ? 0 : 1) + e;
   const int32_t p = mDownward ? (mKeepOriginal ? s + 1 : s) : s - e;
+  // The music is in place: no staff's settings, key or time signature changes from here on.
+  FCStaffSpecHold specs;
+  FCCellSignatureHold signatures;
   for (int32_t t = 0; t < count; ++t) {
     NarrowToSlot(region, static_cast<int16_t>(p + t));
     int32_t first = 0;
@@ -251,7 +256,6 @@ bool FCSplitStavesHandler::Split(FCMusicRegion* region) {
     FCNoteEntryLayers read(FirstStaff(region), region->GetStartMeasure(), region->GetEndMeasure(), true);
     if (!checked) read.LoadAll();
     FCNoteEntryLayers& layers = checked ? *checked : read;
-    const std::vector<std::vector<uint8_t>> loaded = FrameRecords(&layers);
     for (int32_t l = 0; l < layers.GetCount(); ++l) {
       FCNoteEntryLayer* layer = layers.GetItemAt(l);
       for (int32_t i = 0; i < layer->GetCount(); ++i) {
@@ -267,40 +271,13 @@ bool FCSplitStavesHandler::Split(FCMusicRegion* region) {
     ClearRestOnlyCells(region, &layers);
     RepairSmartShapesOnRests(region, &layers);
     RemoveArticulationsFromRests(&layers);
-    SaveChangedFrames(&layers, loaded);
+    for (int32_t l = 0; l < layers.GetCount(); ++l) mRefused |= !layers.GetItemAt(l)->SaveChangedFrames();
     if (moved && !layers.GetItemAt(0)->Load()) mRefused = true;
     FCRestFormatter formatter(true);
     for (int32_t l = 0; l < layers.GetCount(); ++l) formatter.Simplify(layers.GetItemAt(l), region);
     ok &= !formatter.Failed();
   }
   return ok && !mRefused;
-}
-
-std::vector<std::vector<uint8_t>> FCSplitStavesHandler::FrameRecords(const FCNoteEntryLayers* layers) {
-  std::vector<std::vector<uint8_t>> records;
-  for (int32_t l = 0; l < layers->GetCount(); ++l) {
-    const FCNoteEntryLayer* layer = layers->GetItemAt(l);
-    for (int32_t i = 0; i < layer->GetFrameCount(); ++i) {
-      const void* frame = layer->GetFrame(i);
-      const int32_t count = frame ? tgf::EntryCount(frame) : 0;
-      const uint8_t* first = count > 0 ? tgf::EntryAt(frame, 0) : nullptr;
-      records.push_back(first ? std::vector<uint8_t>(first, first + count * tgf::kEntrySize) : std::vector<uint8_t>{});
-    }
-  }
-  return records;
-}
-
-void FCSplitStavesHandler::SaveChangedFrames(FCNoteEntryLayers* layers, const std::vector<std::vector<uint8_t>>& loaded) {
-  const std::vector<std::vector<uint8_t>> now = FrameRecords(layers);
-  size_t k = 0;
-  for (int32_t l = 0; l < layers->GetCount(); ++l) {
-    const FCNoteEntryLayer* layer = layers->GetItemAt(l);
-    for (int32_t i = 0; i < layer->GetFrameCount(); ++i, ++k) {
-      void* frame = layer->GetFrame(i);
-      if (!frame || GetRecordWord(frame, tgf::kLock) != 0 || (k < loaded.size() && loaded[k] == now[k])) continue;
-      mRefused |= FX_SaveTGF(frame) == 0;
-    }
-  }
 }
 
 bool FCSplitStavesHandler::SimplifyLayer(FCNoteEntryLayer* layer) {

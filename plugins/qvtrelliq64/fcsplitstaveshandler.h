@@ -74,10 +74,6 @@ class FCSplitStavesHandler : public __FCBase {
   bool IsPairing() const { return mMode != kOneLinePerStaff; }
   // The lines staff t of the run keeps (second -1: none).
   void LinesOfStaff(int32_t t, int32_t* first, int32_t* second) const;
-  // The entry records of every frame of the layers, in order.
-  static std::vector<std::vector<uint8_t>> FrameRecords(const FCNoteEntryLayers* layers);
-  // Saves the unlocked frames whose records differ from those read.
-  void SaveChangedFrames(FCNoteEntryLayers* layers, const std::vector<std::vector<uint8_t>>& loaded);
   // The chord statistics of a one-staff region over its layers, read once and kept for Split;
   // false when the region spans more staves (the cell browser then walks it).
   bool CheckOneStaff(FCMusicRegion* region, FCSplitNoteEntryProcessingHandler* statistics);

@@ -131,6 +131,26 @@ TEST_P(IncidentCollections, LoadAllLoadsNothingAndLoadAllForItemEveryIncident) {
   EXPECT_EQ(c.LoadAllForItem(9), 0);
 }
 
+TEST_P(IncidentCollections, AppendAllForItemsGivesEachItemsIncidentsAndPassesEmptyItemsForFree) {
+  testhost::PutRecord(kTag, {7, 2}, Bytes(70));  // an item whose first incident is not 0
+  testhost::PutRecord(kTag, {12, 0}, Bytes(120));
+  const auto walkCalls = [] { return testhost::CallsOf("FX_LoadEData").size() + testhost::CallsOf("FX_NextEData").size(); };
+  Incidents each(kTag);
+  testhost::ClearCalls();
+  for (uint16_t item = 1; item <= 10; ++item) each.AppendAllForItem(item);
+  const size_t itemByItem = walkCalls();
+  Incidents range(kTag);
+  testhost::ClearCalls();
+  EXPECT_EQ(range.AppendAllForItems(1, 10), 5);
+  EXPECT_EQ(IncidentKeys(range), IncidentKeys(each));
+  EXPECT_EQ(walkCalls(), itemByItem - 2 * 7) << "nothing for the seven items without records";
+  Incidents none(kTag);
+  testhost::ClearCalls();
+  EXPECT_EQ(none.AppendAllForItems(13, 500), 0);
+  EXPECT_EQ(walkCalls(), 2u);
+  EXPECT_EQ(none.AppendAllForItems(8, 11), 0) << "the next record lies past the last item";
+}
+
 // A host whose next record of an item is its first incident again: a walk that followed it
 // would never end.
 int16_t NextGoesBack(uint32_t tag, void* key, void* data, uint32_t* size, uint32_t version) {
@@ -151,6 +171,7 @@ TEST_F(RecordCollections, AnIncidentWalkThatMakesNoProgressEnds) {
   FXBindingResetForTests(&HostWhoseNextGoesBack);
   Incidents c(kTag);
   EXPECT_EQ(c.LoadAllForItem(3), 1);
+  EXPECT_EQ(c.AppendAllForItems(3, 4), 2);
   EXPECT_TRUE(c.DeleteAllForItem(3));
   FXBindingResetForTests(&testhost::Lookup);
 }
@@ -162,6 +183,8 @@ TEST_F(RecordCollections, AnIncidentWalkOnAHostThatAnswersEveryLoadEnds) {
   testhost::ForceResult("FX_NextEData", 1);
   Incidents c(Tag("SODY"));
   EXPECT_EQ(c.LoadAllForItem(3), 0xFFFF) << "incidents 0 to 0xFFFE";
+  c.ClearAll();
+  EXPECT_EQ(c.AppendAllForItems(3, 3), 0xFFFF);
 }
 
 TEST_P(IncidentCollections, DeleteAllForItemDeletesEveryIncidentOfTheItemOnly) {

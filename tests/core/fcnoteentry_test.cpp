@@ -229,9 +229,9 @@ staff 1
   EXPECT_TRUE(a.IsIdenticalPitch(&c));
 }
 
-// While a key hold lives, comparing notes of two cells note by note reads each cell's key once;
-// a key changed after it is read afresh.
-TEST_F(NoteEntries, AKeyHoldReadsEachCellsKeyOnce) {
+// While a signature hold lives, comparing notes of two cells note by note reads each cell's
+// key once; a key changed after it is read afresh.
+TEST_F(NoteEntries, ASignatureHoldReadsEachCellsKeyOnce) {
   ASSERT_TRUE(DocumentLoads(R"(
 measure 1 time 4/4 key C
 measure 2 key G
@@ -243,7 +243,7 @@ staff 1
   FCNote* sharpInC = c1->GetItemAt(0)->GetItemAt(0);
   FCNote* flatInG = c2->GetItemAt(0)->GetItemAt(0);
   {
-    FCCellKeyHold keys;
+    FCCellSignatureHold keys;
     testhost::ClearCalls();
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(sharpInC->IsIdenticalPitch(flatInG));
     int measureLoads = 0;

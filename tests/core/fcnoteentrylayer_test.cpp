@@ -74,6 +74,14 @@ TEST_F(NoteEntryLayers, CoverTheirMeasuresUpToTheDocumentsEnd) {
   EXPECT_EQ(Numbers(layer), (std::vector<uint32_t>{1, 2, 3, 4, 6, 7, 8}));
   ExpectConsistent(layer);
   EXPECT_EQ(layer.GetItemAt(4)->GetMeasure(), 2);
+  // A layer over one of its measures takes the measure from it, without the host.
+  testhost::ClearCalls();
+  std::unique_ptr<FCNoteEntryLayer> second(layer.CreateMeasureLayer(2));
+  EXPECT_TRUE(testhost::Calls().empty());
+  ASSERT_TRUE(second->Load());
+  EXPECT_EQ(Numbers(*second), (std::vector<uint32_t>{6, 7}));
+  std::unique_ptr<FCNoteEntryLayer> outside(layer.CreateMeasureLayer(4));
+  EXPECT_FALSE(outside->Load());
 
   ASSERT_TRUE(DocumentLoads(""));
   FCNoteEntryLayer empty(0, 1, 0, -1);
@@ -137,6 +145,44 @@ staff 1
   m1 L2: w C3
   m2: h G4  h A4
   m3 locked: w B4
+)"));
+}
+
+// Only the frames that differ from what the host last gave or took are written: changed
+// records, new entries (which then learn their numbers) and frames moved to another cell.
+TEST_F(NoteEntryLayers, SaveChangedFramesWritesOnlyWhatDiffersFromTheHost) {
+  auto layer = LoadLayer(kThreeMeasures);
+  const auto saves = [] { return testhost::CallsOf("FX_SaveTGF").size(); };
+  testhost::ClearCalls();
+  EXPECT_TRUE(layer->SaveChangedFrames());
+  EXPECT_EQ(saves(), 0u);
+  layer->GetItemAt(4)->SetDuration(1024);
+  layer->GetItemAt(4)->SetDuration(2048);
+  EXPECT_TRUE(layer->SaveChangedFrames());
+  EXPECT_EQ(saves(), 0u) << "changed back before the save";
+  layer->GetItemAt(5)->SetDuration(1024);
+  FCNoteEntry* added = layer->InsertEntriesAfter(layer->GetItemAt(6), 1, false);
+  ASSERT_NE(added, nullptr);
+  added->SetDuration(1024);
+  EXPECT_TRUE(layer->SaveChangedFrames());
+  EXPECT_EQ(saves(), 2u) << "measures 2 and 3";
+  EXPECT_EQ(added->GetEntryNumber(), 9u);
+  EXPECT_TRUE(layer->SaveChangedFrames());
+  EXPECT_EQ(saves(), 2u) << "nothing new since";
+  layer->SetLayerIndex(2);
+  EXPECT_TRUE(layer->SaveChangedFrames());
+  EXPECT_EQ(saves(), 5u);
+  layer.reset();
+  EXPECT_TRUE(DocumentIs(R"(
+measure 1 time 4/4 key C
+measure 2
+measure 3
+
+staff 1
+  m1 L2: w C3 #5
+  m1 L3: q C4 #1  q D4  q E4  q F4
+  m2 L3: h G4 #6  q A4
+  m3 L3: w B4  q r
 )"));
 }
 

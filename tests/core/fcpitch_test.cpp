@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "documents.h"
 #include "fcbytes.h"
+#include "fccell.h"
+#include "fcclefdef.h"
 #include "fckeysignature.h"
 #include "fcnote.h"
 #include "fcnoteentrylayer.h"
+#include "fcstaff.h"
 #include "fcstring.h"
+#include "fctimesignature.h"
 #include "hostbinding.h"
 #include "hostfixture.h"
 #include "testhost/records.h"
@@ -167,6 +173,51 @@ TEST_F(Pitch, StaffPositionAddsClefKeyAndTransposition) {
   ASSERT_TRUE(cell.Load());
   cell.GetItemAt(0)->SetEntryFlags(cell.GetItemAt(0)->GetEntryFlags() & ~0x400000u);
   EXPECT_EQ(cell.GetItemAt(0)->GetItemAt(0)->CalcStaffPosition(), 1);
+}
+
+// Under the holds a task keeps over its run, staff positions come out as without them while
+// the staff's settings are read once for each stretch between the points where its style
+// starts and ends, each clef definition once and each measure once.
+TEST_F(Pitch, HeldReadsGiveTheSamePositionsReadingEachRecordOnce) {
+  ASSERT_TRUE(DocumentLoads(R"(
+measure 1 time 4/4 key C
+measure 2 key G
+measure 3
+staff 1
+  m1: q @0  q @1 clef=1  q @2  q @3 clef=1
+  m2: q @0  q @1 clef=1  q @2  q @3
+  m3: q @0  q @1  q @2  q @3 clef=1
+staffstyle s1 m2@1024-m2@end
+record gbcf 1 = 0xFFFA 0 0 0 0 0 0 0 0 0
+)"));
+  // The style transposes the staff a step up from where it starts until its measure ends.
+  RecordBytes styled(136, 0);
+  SetRecordWord(styled.data(), 20, 0x0040);
+  ASSERT_TRUE(testhost::PutRecord(Tag("SOSC"), {1, 2, 1024}, styled));
+  ASSERT_TRUE(testhost::PutRecord(Tag("SOSC"), {1, 3, 0}, RecordBytes(136, 0)));
+  const auto positions = [this] {
+    std::vector<int16_t> all;
+    for (int16_t measure = 1; measure <= 3; ++measure) {
+      for (int entry = 1; entry <= 4; ++entry) all.push_back(Note(1, measure, entry)->CalcStaffPosition());
+      FCCell cell(measure, 1);
+      all.push_back(cell.GetTimeSignature()->GetBeats());
+    }
+    return all;
+  };
+  const std::vector<int16_t> plain = positions();
+  // Each measure's four positions and its beats: in G from measure 2, a step higher in the style.
+  EXPECT_EQ(plain, (std::vector<int16_t>{0, -5, 2, -3, 4, 4, 0, 7, 8, 4, 4, 5, 6, 1, 4}));
+  FCStaffSpecHold specs;
+  FCClefDefHold clefs;
+  FCCellSignatureHold signatures;
+  testhost::ClearCalls();
+  EXPECT_EQ(positions(), plain);
+  EXPECT_EQ(positions(), plain);
+  std::map<uint32_t, int> loads;
+  for (const testhost::Call& call : testhost::CallsOf("FX_LoadEData")) ++loads[static_cast<uint32_t>(call.args[0])];
+  EXPECT_EQ(loads[Tag("SOSC")], 3) << "before the style, in it, after it";
+  EXPECT_EQ(loads[Tag("gbcf")], 2) << "clefs 0 and 1";
+  EXPECT_EQ(loads[Tag("SOMS")], 3);
 }
 
 TEST_F(Pitch, TheLowestPercussionNoteGoesByItsLayout) {

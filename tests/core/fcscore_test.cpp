@@ -354,6 +354,53 @@ TEST_P(Staves, TheCurrentSpecIsTheStaffInForceAtItsPoint) {
   EXPECT_EQ(spec.ClassID(), 91);
 }
 
+// While a hold lives, each stretch of a staff between the points where its styles start and
+// end is read once, whatever point of it is asked for; without one, every point is asked.
+TEST_P(Staves, ASpecHoldReadsEachStretchBetweenStyleBoundsOnce) {
+  const StaffLayout& l = GetParam();
+  testhost::PutRecord(Tag("SOIS"), {4}, scorebuilder::StaffRecord(0x0001, l.size));
+  // A style over measure 3 from position 512 to 1023: its settings there, the staff's own after.
+  RecordBytes styled(l.size, 0);
+  SetRecordWord(styled.data(), 10, 0x2000);
+  testhost::PutRecord(Tag("SOSC"), {4, 3, 512}, styled);
+  testhost::PutRecord(Tag("SOSC"), {4, 3, 1024}, scorebuilder::StaffRecord(0x0001, l.size));
+  RecordBytes assignment(24, 0);
+  SetRecordWord(assignment.data(), 12, 3);
+  SetRecordLong(assignment.data(), 14, 512);
+  SetRecordWord(assignment.data(), 18, 3);
+  SetRecordLong(assignment.data(), 20, 1023);
+  testhost::PutRecord(0x4F025379, {4, 0}, assignment);
+  const auto specLoads = [] {
+    size_t loads = 0;
+    for (const testhost::Call& call : testhost::CallsOf("FX_LoadEData")) loads += call.args[0] == Tag("SOSC");
+    return loads;
+  };
+  const struct {
+    uint16_t measure;
+    int32_t position;
+    bool styled;
+  } kPoints[] = {{1, 0, false}, {3, 511, false}, {3, 512, true}, {3, 1023, true}, {3, 1024, false}, {9, 0, false}, {2, 0, false}};
+  {
+    FCStaffSpecHold hold;
+    testhost::ClearCalls();
+    for (const auto& point : kPoints) {
+      FCCurrentStaffSpec spec;
+      ASSERT_TRUE(spec.LoadAt(4, point.measure, point.position));
+      EXPECT_EQ(spec.IsPercussion(), point.styled) << point.measure << "@" << point.position;
+      EXPECT_EQ(*spec.GetStaffFlagsPtr(), point.styled ? 0 : 0x0001) << point.measure << "@" << point.position;
+    }
+    FCCurrentStaffSpec none;
+    EXPECT_FALSE(none.LoadAt(6, 1, 0));
+    EXPECT_FALSE(none.LoadAt(6, 2, 0));
+    EXPECT_EQ(specLoads(), 4u) << "three stretches of staff 4, staff 6 once";
+  }
+  testhost::ClearCalls();
+  FCCurrentStaffSpec spec;
+  ASSERT_TRUE(spec.LoadAt(4, 3, 600));
+  ASSERT_TRUE(spec.LoadAt(4, 3, 600));
+  EXPECT_EQ(specLoads(), 2u);
+}
+
 class Systems : public HostTest {
  protected:
   // The staves of system 2: staff 3 at 80 percent, staff 5 at full size.

@@ -21,11 +21,11 @@
 
 namespace {
 
-// Runs the task over measures of 4/4 whose layer 1 holds two halves, every staff and measure
-// selected, and prints its host calls against the least it needs.
+// Runs the task over measures of 4/4 whose layer 1 holds tuplets, dotted notes and rests, every
+// staff and measure selected, and prints its host calls against the least it needs.
 void Measure(int32_t taskId, const char* what, int32_t measures, int32_t staves, int64_t least,
              const char* leastMeaning, int scale) {
-  ASSERT_TRUE(DocumentLoads(BenchmarkScore(measures, staves, "h C4  h E4")));
+  ASSERT_TRUE(DocumentLoads(BenchmarkScore(measures, staves, BenchmarkMusic::kRhythms)));
   testhost::ClearCalls();
   const auto start = std::chrono::steady_clock::now();
   FCMeterTaskControls controls;

@@ -8,13 +8,17 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "cadrillosettings.h"
+#include "benchmarkscore.h"
 #include "benchmarktable.h"
 #include "documents.h"
+#include "fcentryframe.h"
 #include "fctransformmeterblockhandler.h"
 #include "hostcalls.h"
 #include "hostfixture.h"
+#include "testhost/records.h"
 #include "testhost/testhost.h"
 
 namespace {
@@ -23,24 +27,24 @@ using namespace cadrillo;
 
 constexpr int32_t kMeterBenchMeasures = 125;
 
-// Every staff holds one layer of four entries a measure: 4/4 for Double Meter, 12/8 of dotted
-// quarters (a dotted quarter, then three eighths, then two dotted quarters) for the conversion.
-std::string Document(int32_t task, int32_t measures, int32_t staves) {
-  const bool compound = task == kCompoundToTriplet;
-  std::string document = compound ? "measure 1 time 4/4. key C\n" : "measure 1 time 4/4 key C\n";
-  for (int32_t m = 2; m <= measures; ++m) document += "measure " + std::to_string(m) + "\n";
-  document += "select slots 1-" + std::to_string(staves) + " m1-m" + std::to_string(measures) + "\n\npart 0 staves";
-  for (int32_t s = 1; s <= staves; ++s) document += " " + std::to_string(s);
-  document += "\n";
-  const char* cell = compound ? "q. C4  e D4  e E4  e F4  q. G4  q. A4\n" : "q C4  q E4  q G4  q C5\n";
-  for (int32_t s = 1; s <= staves; ++s) {
-    document += "\nstaff " + std::to_string(s) + "\n";
-    for (int32_t m = 1; m <= measures; ++m) document += "  m" + std::to_string(m) + ": " + cell;
+// The tuplet records a run made, removed or rewrote since the snapshot: one call each at the
+// least.
+int64_t TupletsChanged(const testhost::RecordSnapshot& before) {
+  const testhost::RecordSnapshot after = testhost::SnapshotRecords();
+  int64_t changed = 0;
+  for (const auto& [key, bytes] : after) {
+    if (std::get<2>(key) != tgf::kTupletTag) continue;
+    const auto found = before.find(key);
+    if (found == before.end() || found->second != bytes) ++changed;
   }
-  return document;
+  for (const auto& [key, bytes] : before) {
+    if (std::get<2>(key) == tgf::kTupletTag && after.find(key) == after.end()) ++changed;
+  }
+  return changed;
 }
 
 void Run(int32_t task, bool checkOnly, int32_t measures, int32_t staves) {
+  const testhost::RecordSnapshot records = testhost::SnapshotRecords();
   testhost::ClearCalls();
   const auto start = std::chrono::steady_clock::now();
   FCTransformMeterBlockHandler handler(task, nullptr, FCMeterTaskControls());
@@ -48,12 +52,12 @@ void Run(int32_t task, bool checkOnly, int32_t measures, int32_t staves) {
   ASSERT_TRUE(handler.Execute());
   const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // The floor: each measure read (and written once when converted), each frame of each layer
-  // of each cell loaded and freed once (and the frame with entries saved once), and in a
-  // conversion to triplets the one triplet each cell's beat of three eighths takes.
+  // of each cell loaded and freed once (and the frame with entries saved once), and each tuplet
+  // record the conversion makes, removes or rewrites.
   const int64_t layers = FX_GetMaxLayers();
   const int64_t cells = static_cast<int64_t>(measures) * staves;
   const int64_t reads = measures + 2 * cells * layers;
-  const int64_t floor = checkOnly ? reads : reads + measures + cells + (task == kCompoundToTriplet ? cells : 0);
+  const int64_t floor = checkOnly ? reads : reads + measures + cells + TupletsChanged(records);
   const char* name = task == kDoubleMeter ? "Double Meter" : "Compound Meter to Triplet";
   std::printf("%s %s, %d measures x %d staves: %.2f s, %zu host calls (floor %lld)\n", name,
               checkOnly ? "pre-check" : "run", measures, staves, elapsed, testhost::Calls().size(),
@@ -66,7 +70,10 @@ void Run(int32_t task, bool checkOnly, int32_t measures, int32_t staves) {
 }
 
 void Measure(int32_t task, int32_t measures, int32_t staves) {
-  ASSERT_TRUE(DocumentLoads(Document(task, measures, staves)));
+  // Every staff holds one layer of tuplets, dotted notes and rests: in 4/4 for Double Meter, in
+  // 12/8 for the conversion.
+  ASSERT_TRUE(DocumentLoads(BenchmarkScore(
+      measures, staves, task == kCompoundToTriplet ? BenchmarkMusic::kCompoundRhythms : BenchmarkMusic::kRhythms)));
   InitSettings();
   gCadrilloOptions.respaceIfNecessary = false;
   Run(task, true, measures, staves);

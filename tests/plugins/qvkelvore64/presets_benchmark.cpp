@@ -29,7 +29,7 @@ constexpr int64_t kKelvorePrefsRecords = 3;
 
 // The benchmark score with the spacing preferences and the 21 allotments of a tight library.
 std::string KelvoreBenchScore(int32_t measures) {
-  std::string document = BenchmarkScore(measures, kKelvoreBenchStaves, "q C4  e D4  e E4  h F4");
+  std::string document = BenchmarkScore(measures, kKelvoreBenchStaves, BenchmarkMusic::kRhythms);
   document += "\nspacing allotments ratio=1.5 refduration=1024 refwidth=100 minwidth=0 maxwidth=1440\n";
   for (const kelvore::AllotmentRow& row : kelvore::kTightTable) {
     document += "allotment " + std::to_string(row.duration) + " width=" + std::to_string(row.width) + "\n";

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "benchmarkscore.h"
 #include "benchmarktable.h"
 #include "documents.h"
 #include "fcentryframe.h"
@@ -219,20 +220,40 @@ TEST_F(TaskCallsBenchmark, DISABLED_ChordSymbols) {
            }});
 }
 
+// The chords of the first measures of the chord music on every staff, and those of them that
+// start a tie (which Break leaves as they are).
+struct ChordCount {
+  int64_t chords = 0;
+  int64_t tied = 0;
+};
+
+ChordCount CountChords(int32_t measures) {
+  ChordCount count;
+  for (int32_t m = 1; m <= measures; ++m) {
+    const std::string cell = BenchmarkCell(BenchmarkMusic::kChords, m);
+    for (size_t open = cell.find('['); open != std::string::npos; open = cell.find('[', open + 1)) {
+      ++count.chords;
+      if (cell.substr(open, cell.find(']', open) - open).find('~') != std::string::npos) ++count.tied;
+    }
+  }
+  count.chords *= kBenchStaves;
+  count.tied *= kBenchStaves;
+  return count;
+}
+
 TEST_F(TaskCallsBenchmark, DISABLED_Break) {
   Measure({"Break", kChordsBreakTask,
-           [](int32_t measures) {
-             return Document(measures, "q [C4 E4 G4]  q [D4 F4 A4]  h r", "h [C4 E4 G4]  h r");
-           },
+           [](int32_t measures) { return BenchmarkScore(measures, kBenchStaves, BenchmarkMusic::kChords); },
            nullptr,
            [](int32_t measures) {
-             // The walk's frames, each changed; the staff settings at each chord read once;
-             // the entries inserted for each chord and the tuplet it makes.
+             // The walk's frames, each changed; the staff settings at each chord read once (one
+             // load: the run holds the document); the entries inserted for each chord broken
+             // and the tuplets made.
              Floor floor = CellWalk(measures);
              floor.saved = Cells(measures);
-             const auto chords = static_cast<int64_t>(HeldRecords(tgf::kTupletTag));
-             floor.reads = 2 * chords;
-             floor.written = 2 * chords;
+             const ChordCount count = CountChords(measures);
+             floor.reads = count.chords;
+             floor.written = count.chords - count.tied + static_cast<int64_t>(HeldRecords(tgf::kTupletTag));
              return floor;
            }});
 }

@@ -19,9 +19,10 @@
 
 namespace {
 
-// Layer 1 of every staff holds a single note and two chords a measure.
+// Layer 1 of every staff holds chords of one to twelve notes, single notes, rests, ties and grace
+// notes.
 void Measure(int32_t taskId, int32_t measures, int32_t staves) {
-  ASSERT_TRUE(DocumentLoads(BenchmarkScore(measures, staves, "q C4  q [C4 E4]  h [C4 E4 G4]")));
+  ASSERT_TRUE(DocumentLoads(BenchmarkScore(measures, staves, BenchmarkMusic::kChords)));
   InitSettings();
   SetSettingBool(TrelliqSetting::RespaceIfNecessary, false);
   testhost::ClearCalls();

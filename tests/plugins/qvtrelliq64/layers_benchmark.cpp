@@ -22,22 +22,27 @@ namespace {
 struct BenchmarkTask {
   int32_t id;
   const char* name;
-  const char* layer1;  // the music of each measure
-  const char* layer2;  // null: none
+  // Layer 1 holds chords of one to mostNotes notes with single notes, rests, ties and grace
+  // notes; layer 2, when asked, a second voice in its rhythm.
+  int32_t mostNotes;
+  bool secondVoice;
   // The frames each cell needs read and saved at the least: Copy reads the source and the
   // destination and saves the destination, Move saves the source too; Merge and Split read
-  // all four layers to know which are in use and save the two they change.
+  // all four layers to know which are in use, Merge saves the two it changes and Split the
+  // layers its largest chord spreads over.
   int64_t readPerCell;
   int64_t savedPerCell;
 };
 
-constexpr BenchmarkTask kCopy{1001, "Copy", "q C4  q E4  h G4", nullptr, 2, 1};
-constexpr BenchmarkTask kMove{1002, "Move", "q C4  q E4  h G4", nullptr, 2, 2};
-constexpr BenchmarkTask kMerge{1005, "Merge", "q C4  q E4  h G4", "q E4  q G4  h C5", 4, 2};
-constexpr BenchmarkTask kSplit{1006, "Split", "q [C4 E4]  q [E4 G4]  h [G4 C5]", nullptr, 4, 2};
+constexpr BenchmarkTask kCopy{1001, "Copy", kBenchmarkMostNotes, false, 2, 1};
+constexpr BenchmarkTask kMove{1002, "Move", kBenchmarkMostNotes, false, 2, 2};
+constexpr BenchmarkTask kMerge{1005, "Merge", kBenchmarkMostNotes, true, 4, 2};
+// Split takes chords of up to four notes apart (a larger one leaves its staff as it is): layer
+// 1 and three new layers.
+constexpr BenchmarkTask kSplit{1006, "Split", 4, false, 4, 4};
 
 void Measure(const BenchmarkTask& task, int32_t measures, int32_t staves) {
-  ASSERT_TRUE(DocumentLoads(BenchmarkScore(measures, staves, task.layer1, task.layer2 ? task.layer2 : "")));
+  ASSERT_TRUE(DocumentLoads(BenchmarkScore(measures, staves, BenchmarkMusic::kChords, task.mostNotes, task.secondVoice)));
   InitSettings();
   testhost::ClearCalls();
 

@@ -1,5 +1,5 @@
 // The rest formatter over one measure of layer 1: runs of rests in several meters and the rests
-// it leaves, and the rests it must not touch.
+// it leaves, and the rests it must not touch; whether it would change them, asked beforehand.
 #include "fcrestformatter.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +73,7 @@ TEST_F(RestFormatter, SimplifiesRunsOfRestsByMeter) {
     ASSERT_TRUE(layer.Load());
     FCRestFormatter formatter(run.halfMeasureRests);
     const std::string before = Layer1();
+    EXPECT_EQ(formatter.WouldSimplify(&layer, &mRegion, 1), before != run.rests);
     EXPECT_EQ(formatter.Simplify(&layer, &mRegion), before != run.rests);
     EXPECT_FALSE(formatter.Failed());
     layer.FreeFrames();
@@ -92,6 +93,7 @@ TEST_F(RestFormatter, LeavesGraceArticulatedAndUnselectedRestsAlone) {
     FCNoteEntryLayer layer(0, 1, 1, 1);
     ASSERT_TRUE(layer.Load());
     FCRestFormatter formatter(run.halfMeasureRests);
+    EXPECT_EQ(formatter.WouldSimplify(&layer, &mRegion, 1), Layer1() != run.rests);
     formatter.Simplify(&layer, &mRegion);
     layer.FreeFrames();
     EXPECT_EQ(Layer1(), run.rests);
@@ -103,6 +105,8 @@ TEST_F(RestFormatter, LeavesGraceArticulatedAndUnselectedRestsAlone) {
   FCNoteEntryLayer layer(0, 1, 1, 1);
   ASSERT_TRUE(layer.Load());
   FCRestFormatter formatter(true);
+  EXPECT_TRUE(formatter.WouldSimplify(&layer, &mRegion, 1));
+  EXPECT_FALSE(formatter.WouldSimplify(&layer, &mRegion, 2)) << "a measure the layer does not hold";
   EXPECT_TRUE(formatter.Simplify(&layer, &mRegion));
   layer.FreeFrames();
   EXPECT_EQ(Layer1(), "1024r 1024r 2048r");

@@ -3,12 +3,14 @@
 // measures (and, with QV_BENCH_4X set, 500).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
 
+#include "benchmarkscore.h"
 #include "benchmarktable.h"
 #include "documents.h"
 #include "fcmergestaveshandler.h"
@@ -20,24 +22,9 @@
 
 namespace {
 
-std::string Document(int32_t measures, int32_t staves, int32_t selected, const char* music) {
-  std::string document = "measure 1 time 4/4 key C\n";
-  for (int32_t m = 2; m <= measures; ++m) document += "measure " + std::to_string(m) + "\n";
-  document += "select slots 1-" + std::to_string(selected) + " m1-m" + std::to_string(measures) + "\n\npart 0 staves";
-  for (int32_t s = 1; s <= staves; ++s) document += " " + std::to_string(s);
-  document += "\n";
-  for (int32_t s = 1; s <= staves; ++s) {
-    document += "\nstaff " + std::to_string(s) + "\n";
-    for (int32_t m = 1; m <= measures && (s == 1 || selected > 1); ++m) {
-      document += "  m" + std::to_string(m) + ": " + music + "\n";
-    }
-  }
-  return document;
-}
-
 // least: the frames read and saved; the floor in host calls counts a load and a free of each
-// frame read and a save of each changed one.
-void Report(const char* name, int32_t measures, double seconds, int64_t read, int64_t saved) {
+// frame read, a save of each changed one and a load of each other record looked up.
+void Report(const char* name, int32_t measures, double seconds, int64_t read, int64_t saved, int64_t looked = 0) {
   const int64_t least = read + saved;
   std::map<std::string, int> calls;
   for (const testhost::Call& call : testhost::Calls()) {
@@ -54,8 +41,8 @@ void Report(const char* name, int32_t measures, double seconds, int64_t read, in
               seconds, testhost::Calls().size(), calls["FX_LoadTGF"] + calls["FX_SaveTGF"],
               static_cast<long long>(least));
   for (const auto& [function, count] : calls) std::printf("  %-28s %d\n", function.c_str(), count);
-  BenchmarkRow("qvtrelliq64", name, measures / 125, static_cast<int64_t>(testhost::Calls().size()), 2 * read + saved,
-               seconds);
+  BenchmarkRow("qvtrelliq64", name, measures / 125, static_cast<int64_t>(testhost::Calls().size()),
+               2 * read + saved + looked, seconds);
 }
 
 double Seconds(std::chrono::steady_clock::time_point start) {
@@ -63,7 +50,7 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 }
 
 void MeasureMerge(int32_t measures) {
-  ASSERT_TRUE(DocumentLoads(Document(measures, 4, 4, "q C4  q E4  h G4")));
+  ASSERT_TRUE(DocumentLoads(BenchmarkScore(measures, 4, BenchmarkMusic::kChords)));
   InitSettings();
   testhost::ClearCalls();
   const auto start = std::chrono::steady_clock::now();
@@ -75,8 +62,32 @@ void MeasureMerge(int32_t measures) {
   Report("Staves/Merge, 4 staves into 1", measures, Seconds(start), (4LL + 3 * 4) * measures, (4LL + 3) * measures);
 }
 
+// The split spreads chords of up to three notes over three staves.
+constexpr int32_t kSplitStaves = 3;
+
+// The rests the staves hold once each keeps its line of every chord (single notes in all of
+// them): those of the source and those of its chords' shorter lines.
+int64_t RestsAfterSplit(int32_t measures) {
+  int64_t rests = 0;
+  for (int32_t m = 1; m <= measures; ++m) {
+    const std::string cell = BenchmarkCell(BenchmarkMusic::kChords, m, kSplitStaves);
+    for (size_t at = 0; at < cell.size();) {
+      const size_t end = std::min(cell.find("  ", at), cell.size());
+      const std::string entry = cell.substr(at, end - at);
+      if (entry.find(" r") != std::string::npos) {
+        rests += kSplitStaves;
+      } else if (entry.find('[') != std::string::npos) {
+        // "q [C4 E4]": one space before each note.
+        rests += kSplitStaves - static_cast<int64_t>(std::count(entry.begin(), entry.end(), ' '));
+      }
+      at = end + 2;
+    }
+  }
+  return rests;
+}
+
 void MeasureSplit(int32_t measures) {
-  ASSERT_TRUE(DocumentLoads(Document(measures, 3, 1, "q [C4 E4 G4]  q [D4 F4 A4]  h [E4 G4 C5]")));
+  ASSERT_TRUE(DocumentLoads(BenchmarkScore(measures, kSplitStaves, BenchmarkMusic::kChords, kSplitStaves, false, 1)));
   InitSettings();
   testhost::ClearCalls();
   const auto start = std::chrono::steady_clock::now();
@@ -85,8 +96,10 @@ void MeasureSplit(int32_t measures) {
   FCSplitStavesHandler handler(0, true, 0, 0);
   ASSERT_TRUE(handler.Check(&region, false, nullptr) && handler.Split(&region));
   // In each measure the source's four layers read for its chords and the two destinations'
-  // four layers for their music, and each staff's layer 1 saved once.
-  Report("Staves/Split, 1 staff onto 3", measures, Seconds(start), (4LL + 2 * 4) * measures, 3LL * measures);
+  // four layers for their music, and each staff's layer 1 saved once; the articulations of
+  // every rest the split leaves looked up, as the clean-up of rests does.
+  Report("Staves/Split, 1 staff onto 3", measures, Seconds(start), (4LL + 2 * 4) * measures, 3LL * measures,
+         RestsAfterSplit(measures));
 }
 
 class StavesBenchmark : public HostTest {};

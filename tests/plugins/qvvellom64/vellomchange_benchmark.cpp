@@ -1,6 +1,7 @@
 // Not a timed test: run with --gtest_also_run_disabled_tests to print the host calls, the least
 // calls the change needs and the time of Change (A# to Bb, closest, respaced) over 30 staves of
-// 125 measures and of four times that, with a match in every measure of every staff.
+// 125 measures and of four times that: accidentals in several keys, with a match in every
+// measure of every staff.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <ctime>
 #include <string>
 
+#include "benchmarkscore.h"
 #include "benchmarktable.h"
 #include "documents.h"
 #include "fcmusicregion.h"
@@ -24,20 +26,10 @@ constexpr int32_t kChangeStaves = 30;
 constexpr int32_t kChangeMeasures = 125;
 constexpr int32_t kChangeLayers = 4;
 
-std::string ChangeDocument(int32_t measures) {
-  std::string text = "measure 1 time 4/4 key C\n";
-  for (int32_t m = 2; m <= measures; ++m) text += "measure " + std::to_string(m) + "\n";
-  for (int32_t s = 1; s <= kChangeStaves; ++s) {
-    text += "staff " + std::to_string(s) + "\n";
-    for (int32_t m = 1; m <= measures; ++m) text += "  m" + std::to_string(m) + ": q A#4  q [C5 E5]  q Bb4  q D5\n";
-  }
-  return text;
-}
-
 class VellomChangeBenchmark : public HostTest {
  protected:
   void Run(int32_t measures) {
-    ASSERT_TRUE(DocumentLoads(ChangeDocument(measures)));
+    ASSERT_TRUE(DocumentLoads(BenchmarkScore(measures, kChangeStaves, BenchmarkMusic::kAccidentals)));
     FCMusicRegion region;
     region.SetFullDocument();
     region.SetAsHostSelection();

@@ -26,8 +26,8 @@ constexpr int32_t kBenchMeasures = 125;
 class ScanBenchmark : public ScanTest {
  protected:
   void Run(int32_t measures) {
-    // Every measure: an F sharp that does not show its sharp, an F after it, two more notes.
-    ASSERT_TRUE(DocumentLoads(BenchmarkScore(measures, kStaves, "q F#4  q F4  q G4  q C5")));
+    // Accidentals on notes and chords, in a key that changes every eight measures.
+    ASSERT_TRUE(DocumentLoads(BenchmarkScore(measures, kStaves, BenchmarkMusic::kAccidentals)));
     FCMusicRegion region;
     region.SetFullDocument();
     gCheckOptions = kDefaultCheckOptions;
