@@ -526,25 +526,31 @@ struct OtherEnd {
   int16_t measure;
 };
 
+// The entry at the end, found in its cell, which is loaded for it (every layer, without
+// notes); null when it is not there.
+FCNoteEntry* LoadEndEntry(FCNoteEntryCell* cell, const OtherEnd& end) {
+  cell->SetLayerMode(FCNoteEntryCell::kAllLayers);
+  cell->SetLoadFlag(false);
+  if (end.number == 0 || !cell->Load()) return nullptr;
+  for (int32_t i = 0; i < cell->GetCount(); ++i) {
+    if (cell->GetItemAt(i)->GetEntryNumber() == end.number) return cell->GetItemAt(i);
+  }
+  return nullptr;
+}
+
 // Takes the shape-end flag off an entry that lost its last mark, loading its cell for it and
 // saving only its frame; an entry of a locked frame, or one not found there, is left as it is.
 // False when the host refused the save.
 bool ClearUnmarkedShapeEnd(const OtherEnd& end) {
   FCNoteEntryCell cell(end.measure, end.staff);
-  cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
-  cell.SetLoadFlag(false);
-  if (end.number == 0 || !cell.Load()) return true;
-  for (int32_t i = 0; i < cell.GetCount(); ++i) {
-    FCNoteEntry* entry = cell.GetItemAt(i);
-    if (entry->GetEntryNumber() != end.number) continue;
-    const uint16_t flags = entry->GetEntryFlags2();
-    if (!(flags & FCSmartShapeEntryMark::kEntryFlag2) || entry->IsInLockedFrame()) return true;
-    FCSmartShapeEntryMarks left(entry);
-    if (left.LoadAll() > 0) return true;
-    entry->SetEntryFlags2(flags & ~FCSmartShapeEntryMark::kEntryFlag2);
-    return FX_SaveTGF(entry->GetFrame()) != 0;
-  }
-  return true;
+  FCNoteEntry* entry = LoadEndEntry(&cell, end);
+  if (!entry) return true;
+  const uint16_t flags = entry->GetEntryFlags2();
+  if (!(flags & FCSmartShapeEntryMark::kEntryFlag2) || entry->IsInLockedFrame()) return true;
+  FCSmartShapeEntryMarks left(entry);
+  if (left.LoadAll() > 0) return true;
+  entry->SetEntryFlags2(flags & ~FCSmartShapeEntryMark::kEntryFlag2);
+  return FX_SaveTGF(entry->GetFrame()) != 0;
 }
 
 // The entry of the number among those the entry is linked with, before and after it; null
@@ -563,13 +569,8 @@ const FCNoteEntry* LinkedEntry(const FCNoteEntry* from, uint32_t number) {
 // there.
 bool InLockedFrame(const OtherEnd& end) {
   FCNoteEntryCell cell(end.measure, end.staff);
-  cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
-  cell.SetLoadFlag(false);
-  if (end.number == 0 || !cell.Load()) return false;
-  for (int32_t i = 0; i < cell.GetCount(); ++i) {
-    if (cell.GetItemAt(i)->GetEntryNumber() == end.number) return cell.GetItemAt(i)->IsInLockedFrame();
-  }
-  return false;
+  const FCNoteEntry* entry = LoadEndEntry(&cell, end);
+  return entry && entry->IsInLockedFrame();
 }
 
 // The entry-attached smart shapes the entry's marks name, each once, and their ends on other
