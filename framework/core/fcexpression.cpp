@@ -78,6 +78,17 @@ bool FCExpression::SaveNewInCell(FCCell* cell) {
   return SaveNewInMarkedCell(cell);
 }
 
+bool FCExpression::DeleteData() {
+  const uint16_t measure = GetItemNo();
+  if (!__FCInciOther::DeleteData()) return false;
+  FCExpression left;
+  if (left.LoadItemInciFrom(measure, 0)) return true;
+  FCMeasure record;
+  if (!record.LoadItem(measure) || !record.GetHasExpressions()) return true;
+  record.SetHasExpressions(false);
+  return record.Save();
+}
+
 bool FCExpression::SaveNewInMarkedCell(FCCell* cell) {
   if (!cell || cell->GetMeasure() == 0) return false;
   SetRecordWord(mRecord, kCellPlacedOffset, 0);

@@ -30,6 +30,9 @@ class FCExpression : public __FCInciOther {
   uint32_t GetEDataTag() override { return 0x534F4459; }  // 'SODY'
   uint32_t GetDataSize() override { return kSize; }
   void CopyDataFrom(__FCBaseData* other) override;
+  // Deletes the expression; the measure it leaves without expressions loses its flag that it
+  // has them. False when the host refused the delete or the measure's save.
+  bool DeleteData() override;
 
   // The text expression definition the expression names; null for a shape expression (with
   // no host call) or when it does not load. The caller owns it.

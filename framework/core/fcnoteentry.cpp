@@ -526,25 +526,84 @@ struct OtherEnd {
   int16_t measure;
 };
 
+// The entry at the end, found in its cell, which is loaded for it (every layer, without
+// notes); null when it is not there.
+FCNoteEntry* LoadEndEntry(FCNoteEntryCell* cell, const OtherEnd& end) {
+  cell->SetLayerMode(FCNoteEntryCell::kAllLayers);
+  cell->SetLoadFlag(false);
+  if (end.number == 0 || !cell->Load()) return nullptr;
+  for (int32_t i = 0; i < cell->GetCount(); ++i) {
+    if (cell->GetItemAt(i)->GetEntryNumber() == end.number) return cell->GetItemAt(i);
+  }
+  return nullptr;
+}
+
 // Takes the shape-end flag off an entry that lost its last mark, loading its cell for it and
 // saving only its frame; an entry of a locked frame, or one not found there, is left as it is.
 // False when the host refused the save.
 bool ClearUnmarkedShapeEnd(const OtherEnd& end) {
   FCNoteEntryCell cell(end.measure, end.staff);
-  cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
-  cell.SetLoadFlag(false);
-  if (end.number == 0 || !cell.Load()) return true;
-  for (int32_t i = 0; i < cell.GetCount(); ++i) {
-    FCNoteEntry* entry = cell.GetItemAt(i);
-    if (entry->GetEntryNumber() != end.number) continue;
-    const uint16_t flags = entry->GetEntryFlags2();
-    if (!(flags & FCSmartShapeEntryMark::kEntryFlag2) || entry->IsInLockedFrame()) return true;
-    FCSmartShapeEntryMarks left(entry);
-    if (left.LoadAll() > 0) return true;
-    entry->SetEntryFlags2(flags & ~FCSmartShapeEntryMark::kEntryFlag2);
-    return FX_SaveTGF(entry->GetFrame()) != 0;
+  FCNoteEntry* entry = LoadEndEntry(&cell, end);
+  if (!entry) return true;
+  const uint16_t flags = entry->GetEntryFlags2();
+  if (!(flags & FCSmartShapeEntryMark::kEntryFlag2) || entry->IsInLockedFrame()) return true;
+  FCSmartShapeEntryMarks left(entry);
+  if (left.LoadAll() > 0) return true;
+  entry->SetEntryFlags2(flags & ~FCSmartShapeEntryMark::kEntryFlag2);
+  return FX_SaveTGF(entry->GetFrame()) != 0;
+}
+
+// The entry of the number among those the entry is linked with, before and after it; null
+// when none is.
+const FCNoteEntry* LinkedEntry(const FCNoteEntry* from, uint32_t number) {
+  for (const FCNoteEntry* e = from->GetPrevious(); e; e = e->GetPrevious()) {
+    if (e->GetEntryNumber() == number) return e;
   }
-  return true;
+  for (const FCNoteEntry* e = from->GetNext(); e; e = e->GetNext()) {
+    if (e->GetEntryNumber() == number) return e;
+  }
+  return nullptr;
+}
+
+// Whether the entry at the end lies in a locked frame, found in its cell; false when it is not
+// there.
+bool InLockedFrame(const OtherEnd& end) {
+  FCNoteEntryCell cell(end.measure, end.staff);
+  const FCNoteEntry* entry = LoadEndEntry(&cell, end);
+  return entry && entry->IsInLockedFrame();
+}
+
+// The entry-attached smart shapes the entry's marks name, each once, and their ends on other
+// entries.
+void LoadAttachedShapes(FCNoteEntry* entry, std::vector<std::unique_ptr<FCSmartShape>>* shapes,
+                        std::vector<OtherEnd>* otherEnds) {
+  FCSmartShapeEntryMarks marks(entry);
+  marks.LoadAll();
+  for (int32_t k = marks.GetCount() - 1; k >= 0; --k) {
+    std::unique_ptr<FCSmartShape> shape(marks.GetItemAt(k)->CreateSmartShape());
+    if (!shape || !shape->IsEntryAttached()) continue;
+    // A shape with both ends on the entry has two marks there.
+    if (std::any_of(shapes->begin(), shapes->end(),
+                    [&shape](const auto& seen) { return seen->GetItemNo() == shape->GetItemNo(); })) {
+      continue;
+    }
+    for (FCSmartShapeSegment* end : {shape->GetStartSegment(), shape->GetEndSegment()}) {
+      if (end->GetEntryNumber() == entry->GetEntryNumber()) continue;
+      otherEnds->push_back({end->GetEntryNumber(), static_cast<int16_t>(end->GetStaff()),
+                            static_cast<int16_t>(end->GetMeasure())});
+    }
+    shapes->push_back(std::move(shape));
+  }
+}
+
+// The first of the ends that lies in a locked frame: an end the entry is linked with is known by
+// its frame, another is found in its cell. Null when none does.
+const OtherEnd* FindLockedEnd(const FCNoteEntry* entry, const std::vector<OtherEnd>& ends) {
+  for (const OtherEnd& end : ends) {
+    const FCNoteEntry* linked = LinkedEntry(entry, end.number);
+    if (linked ? linked->IsInLockedFrame() : InLockedFrame(end)) return &end;
+  }
+  return nullptr;
 }
 
 bool OnPercussionStaff(const FCNoteEntry* entry) {
@@ -614,20 +673,13 @@ bool FCNoteEntry::Release() {
   if (IsInLockedFrame()) return true;
   bool ok = true;
   if (GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2) {
-    FCSmartShapeEntryMarks marks(this);
-    marks.LoadAll();
+    std::vector<std::unique_ptr<FCSmartShape>> shapes;
     std::vector<OtherEnd> otherEnds;
-    for (int32_t k = marks.GetCount() - 1; k >= 0; --k) {
-      // A shape with both ends on this entry loads only for its first mark.
-      std::unique_ptr<FCSmartShape> shape(marks.GetItemAt(k)->CreateSmartShape());
-      if (!shape || !shape->IsEntryAttached()) continue;
-      for (FCSmartShapeSegment* end : {shape->GetStartSegment(), shape->GetEndSegment()}) {
-        if (end->GetEntryNumber() == GetEntryNumber()) continue;
-        otherEnds.push_back({end->GetEntryNumber(), static_cast<int16_t>(end->GetStaff()),
-                             static_cast<int16_t>(end->GetMeasure())});
-      }
-      ok &= shape->DeleteWithMarks();
-    }
+    LoadAttachedShapes(this, &shapes, &otherEnds);
+    // A shape that ends in a locked frame cannot go without changing that frame's entry: the
+    // entry keeps it and stays whole, as an entry of a locked frame does.
+    if (FindLockedEnd(this, otherEnds)) return true;
+    for (const auto& shape : shapes) ok &= shape->DeleteWithMarks();
     // The other ends stay shape ends only while marks are left on them: those this entry is
     // linked with change with its own frames, the others through frames of their own.
     for (int direction : {-1, 1}) {
@@ -646,6 +698,18 @@ bool FCNoteEntry::Release() {
   ok &= DeleteDetails();
   SetDuration(0);
   return ok;
+}
+
+bool FCNoteEntry::FindLockedShapeEnd(int16_t* staff, int16_t* measure) {
+  if (!(GetEntryFlags2() & FCSmartShapeEntryMark::kEntryFlag2)) return false;
+  std::vector<std::unique_ptr<FCSmartShape>> shapes;
+  std::vector<OtherEnd> otherEnds;
+  LoadAttachedShapes(this, &shapes, &otherEnds);
+  const OtherEnd* locked = FindLockedEnd(this, otherEnds);
+  if (!locked) return false;
+  *staff = locked->staff;
+  *measure = locked->measure;
+  return true;
 }
 
 bool FCNoteEntry::TakeOverFrom(FCNoteEntry* source) {

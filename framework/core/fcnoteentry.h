@@ -87,9 +87,14 @@ class FCNoteEntry : public __FCCollection {
   // smart shapes it anchors (with their marks and centre shapes) are deleted, which the host
   // keeps when an entry goes, and its duration becomes 0; the shapes' other ends left without
   // marks lose their shape-end flag (an end outside this entry's layer through a frame save of
-  // its own, unless that frame is locked). An entry of a locked frame is left whole, as the
-  // purge leaves it. False when the host refused a delete or a save.
+  // its own, unless that frame is locked). An entry of a locked frame, and one with a shape
+  // that ends in a locked frame, is left whole, as the purge leaves it. False when the host
+  // refused a delete or a save.
   bool Release();
+  // Whether an entry-attached smart shape of the entry ends on another entry that lies in a
+  // locked frame (such an entry cannot go without changing that frame); that end's staff and
+  // measure then.
+  bool FindLockedShapeEnd(int16_t* staff, int16_t* measure);
   // Before the source entry goes (Release): the articulations this entry does not carry yet
   // are copied to it, and when both lie in one measure the ends of the entry-attached smart
   // shapes on the source move to this entry with their entry marks. The caller saves this

@@ -26,7 +26,16 @@ bool FCSplitNoteEntryProcessingHandler::Stop(const char* message, const char* ca
 
 bool FCSplitNoteEntryProcessingHandler::Iterate(__FCBase* item) {
   auto* entry = static_cast<FCNoteEntry*>(item);
-  if (mMode == kCheck && mLockedMeasure == 0 && entry->IsInLockedFrame()) mLockedMeasure = entry->GetMeasure();
+  if (mMode == kCheck && mLockedMeasure == 0) {
+    int16_t staff = 0, measure = 0;
+    if (entry->IsInLockedFrame()) {
+      mLockedMeasure = entry->GetMeasure();
+      mLockedStaff = static_cast<int16_t>(entry->GetStaff());
+    } else if (entry->FindLockedShapeEnd(&staff, &measure)) {
+      mLockedMeasure = measure;
+      mLockedStaff = staff;
+    }
+  }
   if (!entry->IsNote()) return true;
   const int32_t n = entry->GetNoteCount();
   if (mMode == kCheck) {

@@ -23,8 +23,10 @@ class FCSplitNoteEntryProcessingHandler : public FCIteratorHandler {
   int32_t GetSmallestChordCount() const { return mSmallestChord; }
   bool GetAllEven() const { return mAllEven; }
   bool GetError() const { return mError; }
-  // In check mode, the first measure seen with an entry of a locked frame; 0 for none.
+  // In check mode, the first locked cell seen: of an entry of a locked frame, or where a smart
+  // shape of an entry ends in one; measure 0 for none.
   int32_t GetLockedMeasure() const { return mLockedMeasure; }
+  int16_t GetLockedStaff() const { return mLockedStaff; }
   bool GetKeepSingleNotes() const { return mKeepSingleNotes; }
   void SetKeepSingleNotes(bool on) { mKeepSingleNotes = on; }
   FCString* GetMessageText() { return &mMessage; }
@@ -41,6 +43,7 @@ class FCSplitNoteEntryProcessingHandler : public FCIteratorHandler {
   int32_t mSmallestChord = 1000;  // the smallest note count above 1
   bool mAllEven = true;
   int32_t mLockedMeasure = 0;
+  int16_t mLockedStaff = 0;
   bool mError = false;
   bool mKeepSingleNotes = false;
   FCString mMessage;

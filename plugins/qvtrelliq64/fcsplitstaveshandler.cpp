@@ -89,7 +89,8 @@ bool FCSplitStavesHandler::Check(FCMusicRegion* region, bool ask, FCUI* ui) {
     return false;
   }
   if (statistics.GetLockedMeasure() != 0) {
-    SetLockedMessage(statistics.GetLockedMeasure(), region->GetStartSlot(), &mMessage, &mCaption);
+    SetLockedMessage(statistics.GetLockedMeasure(), FX_InstToSlot(statistics.GetLockedStaff(), region->GetStartContext()),
+                     &mMessage, &mCaption);
     return false;
   }
   return EvaluateChords(&statistics, ask, ui) && CheckDestinationStaves(region, ask, ui);

@@ -85,9 +85,18 @@ bool CheckCellsUnlocked(const FCMusicRegion* region, int32_t firstSlot, int32_t 
       if (staff < 1) continue;
       FCNoteEntryCell cell(static_cast<int16_t>(m), staff);
       cell.SetLayerMode(FCNoteEntryCell::kAllLayers);
-      if (!cell.Load() || !cell.HasLockedFrame()) continue;
-      SetLockedMessage(m, slot, message, caption);
-      return false;
+      if (!cell.Load()) continue;
+      if (cell.HasLockedFrame()) {
+        SetLockedMessage(m, slot, message, caption);
+        return false;
+      }
+      // A smart shape into a locked cell would go with the entry it starts or ends on.
+      for (int32_t i = 0; i < cell.GetCount(); ++i) {
+        int16_t lockedStaff = 0, lockedMeasure = 0;
+        if (!cell.GetItemAt(i)->FindLockedShapeEnd(&lockedStaff, &lockedMeasure)) continue;
+        SetLockedMessage(lockedMeasure, FX_InstToSlot(lockedStaff, region->GetStartContext()), message, caption);
+        return false;
+      }
     }
   }
   return true;

@@ -27,8 +27,9 @@ bool ClearStaffLayers(const FCMusicRegion* region, int16_t staff, int32_t layerM
 // No cell of the staff in the region's measures holds an entry in any layer, hidden ones too.
 bool IsStaffEmptyInRegion(const FCMusicRegion* region, int16_t staff);
 // True when no cell of the staves in the slots, over the region's measures and in any layer, is
-// locked; otherwise message and caption name the first locked one: a task that moves music
-// between staves changes none of them then.
+// locked nor holds an entry with a smart shape that ends in a locked cell; otherwise message and
+// caption name the first locked cell: a task that moves music between staves changes none of
+// them then.
 bool CheckCellsUnlocked(const FCMusicRegion* region, int32_t firstSlot, int32_t lastSlot, FCString* message,
                         FCString* caption);
 // The message and caption that name a locked measure of the staff in the slot.

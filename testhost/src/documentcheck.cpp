@@ -8,7 +8,9 @@
 #include <set>
 
 #include "documenttext.h"
+#include "pagelayout.h"
 #include "scoremodel.h"
+#include "scorelayout.h"
 #include "testhost/testhost.h"
 
 namespace testhost {
@@ -51,10 +53,10 @@ constexpr struct {
 
 // Where a measure's words lie in the 26-byte layout of older hosts and in the 30-byte one.
 struct MeasureWords {
-  size_t beats, beatDuration, flagsA, displayBeats, displayBeatDuration, flagsC;
+  size_t beats, beatDuration, flagsA, flagsB, displayBeats, displayBeatDuration, flagsC;
 };
-constexpr MeasureWords kOlderMeasure{4, 6, 8, 12, 14, 16};
-constexpr MeasureWords kNewerMeasure{8, 10, 12, 16, 18, 20};
+constexpr MeasureWords kOlderMeasure{4, 6, 8, 10, 12, 14, 16};
+constexpr MeasureWords kNewerMeasure{8, 10, 12, 14, 16, 18, 20};
 constexpr uint16_t kUsesDisplaySignature = 0x0004;  // flags C
 constexpr uint16_t kDisplayCompositeTop = 0x0100;
 constexpr uint16_t kDisplayCompositeBottom = 0x0200;
@@ -108,6 +110,7 @@ class Check {
     Expressions();
     Cells();
     PastTheLastMeasure();
+    PartSystems();
     Unused();
     return std::move(mProblems);
   }
@@ -205,15 +208,20 @@ class Check {
     return false;
   }
 
-  // A measure's flag that it has smart shapes and its marks agree.
+  // A measure's flags that it has smart shapes and expressions agree with its marks and its
+  // expressions.
   void MeasureFlags() {
     for (const auto& [key, bytes] : Of(kMeasureTag)) {
       const MeasureWords& w = bytes.size() < kMeasureSize ? kOlderMeasure : kNewerMeasure;
+      const std::string name = "measure " + std::to_string(key[0]);
       const bool flagged = (WordAt(bytes, w.flagsA) & kHasSmartShapes) != 0;
       const bool marked = HasDetail(kMeasureMarkTag, static_cast<uint32_t>(key[0]));
-      const std::string name = "measure " + std::to_string(key[0]);
       if (flagged && !marked) Add(name + " has the smart shape flag but no smart shape mark (otMx)");
       if (!flagged && marked) Add(name + " has smart shape marks (otMx) but not their flag");
+      const bool expressionFlag = (WordAt(bytes, w.flagsB) & kHasExpressions) != 0;
+      const bool expressions = HasDetail(kExpressionTag, static_cast<uint32_t>(key[0]));
+      if (expressionFlag && !expressions) Add(name + " has the expression flag but no expression (SODY)");
+      if (!expressionFlag && expressions) Add(name + " has expressions (SODY) but not their flag");
     }
   }
   bool MeasureExists(int64_t measure) { return measure >= 1 && measure <= mLastMeasure; }
@@ -347,6 +355,28 @@ class Check {
       if (bytes.size() >= kStyleSize && !MeasureExists(Signed(bytes, kStyleStart))) {
         Add(RecordName(kStaffStyleTag, key) + " starts" + past);
       }
+    }
+  }
+
+  // Each part's staff lists and staff sizes belong to systems the part has. Systems are items 1
+  // and up as a signed word: the list of item 0 is the part's own staff list, and those of
+  // negative items are its staff sets.
+  void PartSystems() {
+    std::set<std::pair<int16_t, int64_t>> systems;
+    std::vector<std::tuple<int16_t, uint32_t, RecordKey>> listed;
+    for (const auto& [id, bytes] : SnapshotRecords()) {
+      const auto& [document, part, tag, key] = id;
+      if (document != CurrentDocument() || part == kWholeDocument) continue;
+      if (tag == layout::kSystemTag) systems.insert({part, key[0]});
+      const bool system = static_cast<int16_t>(key[0]) > 0;
+      if ((tag == score::kSystemStaffTag || tag == layout::kStaffSizeTag) && system) listed.emplace_back(part, tag, key);
+    }
+    for (const auto& [part, tag, key] : listed) {
+      if (systems.count({part, key[0]})) continue;
+      const std::string owner = part ? "part " + std::to_string(part) : "the score";
+      Add(RecordName(tag, key) + (part ? " part " + std::to_string(part) : "") + " is " +
+          (tag == layout::kStaffSizeTag ? "a staff size" : "a staff list") + " of system " + std::to_string(key[0]) +
+          ", which " + owner + " does not have");
     }
   }
 

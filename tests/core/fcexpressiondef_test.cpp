@@ -535,4 +535,30 @@ TEST_F(Expression, SaveNewInCellMarksTheMeasureInEitherLayout) {
   }
 }
 
+// The measure keeps its flag while any expression of it is left, on any staff; the save that
+// takes it off is the delete's too.
+TEST_F(Expression, DeletingTheLastExpressionOfAMeasureTakesItsFlagOff) {
+  scorebuilder::PutMeasures(2);
+  FCCell first(2, 1), second(2, 3), other(1, 1);
+  for (FCCell* cell : {&first, &second, &other}) {
+    FCExpression expression;
+    ASSERT_TRUE(expression.SaveNewInCell(cell));
+  }
+  auto flagged = [](int64_t measure) {
+    return (GetRecordWord(StoredRecord(Tag("SOMS"), {measure}).data(), 14) & 0x4000) != 0;
+  };
+  FCExpressions expressions;
+  ASSERT_EQ(expressions.LoadAllForItem(2), 2);
+  ASSERT_TRUE(expressions.GetItemAt(1)->DeleteData());
+  EXPECT_TRUE(flagged(2)) << "the expression on staff 1 is left";
+  ASSERT_TRUE(expressions.GetItemAt(0)->DeleteData());
+  EXPECT_FALSE(flagged(2));
+  EXPECT_TRUE(flagged(1));
+
+  testhost::RefuseRecordCall(testhost::RecordCall::kSave, Tag("SOMS"));
+  ASSERT_EQ(expressions.LoadAllForItem(1), 1);
+  EXPECT_FALSE(expressions.GetItemAt(0)->DeleteData()) << "a refused measure save fails the delete";
+  EXPECT_TRUE(flagged(1));
+}
+
 }  // namespace

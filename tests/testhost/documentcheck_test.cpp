@@ -16,6 +16,7 @@
 #include "testhost/check.h"
 #include "testhost/entries.h"
 #include "testhost/records.h"
+#include "testhost/score.h"
 #include "testhost/testhost.h"
 
 namespace {
@@ -80,7 +81,9 @@ void ChangeWord(uint32_t tag, const testhost::RecordKey& key, size_t offset, uin
 constexpr uint32_t kMeasureTag = testhost::Tag("SOMS");
 constexpr uint32_t kMeasureMarkTag = testhost::Tag("otMx");
 constexpr size_t kMeasureFlagsA = 12;
+constexpr size_t kMeasureFlagsB = 14;
 constexpr uint16_t kHasSmartShapes = 0x2000;
+constexpr uint16_t kHasExpressions = 0x4000;
 
 // Key words past the tag's layout are ignored.
 void DeleteRecord(uint32_t tag, uint16_t first, uint16_t second = 0) {
@@ -154,7 +157,15 @@ TEST_F(DocumentCheck, NamesEveryKindOfDamage) {
         "record SOTX 1: nothing names it"}},
       {"the last number expression goes, its marked definition stays",
        [] { DeleteRecord(testhost::Tag("SODY"), 2, 0); },
-       {"record SODT 2, marked \"QV Morvane: Number\", is shown by no expression"}},
+       {"measure 2 has the expression flag but no expression (SODY)",
+        "record SODT 2, marked \"QV Morvane: Number\", is shown by no expression"}},
+      {"expression flags without expressions and expressions without their flag",
+       [] {
+         ChangeWord(kMeasureTag, {1}, kMeasureFlagsB, 0, kHasExpressions);
+         ChangeWord(kMeasureTag, {3}, kMeasureFlagsB, kHasExpressions, 0);
+       },
+       {"measure 1 has expressions (SODY) but not their flag",
+        "measure 3 has the expression flag but no expression (SODY)"}},
       {"the slur's end loses its entry mark and measure 2 its mark of the slur",
        [] {
          DeleteRecord(testhost::Tag("edEx"), static_cast<uint16_t>(EntryNumber(1, 2, 0)));
@@ -182,6 +193,41 @@ TEST_F(DocumentCheck, NamesEveryKindOfDamage) {
     c.damage();
     EXPECT_EQ(testhost::DocumentProblems(), c.problems) << c.what;
   }
+}
+
+// A part's staff lists and staff sizes outlive the system they belong to; a staff set's list
+// belongs to no system.
+TEST_F(DocumentCheck, FindsStaffListsOfSystemsAPartLacks) {
+  constexpr char kParts[] = R"(measure 1 time 4/4 key C
+measure 2
+
+part 0 staves 1 2
+part 1 "Flute" staves 1 2
+
+staff 1
+  m1: w C5
+staff 2
+  m1: w C4
+
+system 1 m1-m1 staves 1 2
+system 2 m2-m2 staves 1 2
+system 1 part 1 m1-m1 staves 1 2
+system 2 part 1 m2-m2 staves 1 2
+record dtLP 2,2,0 = 80 0 0 0 0
+record dtLP 2,1,0 part 1 = 80 0 0 0 0
+staffset 1 staves 2 1
+)";
+  ASSERT_TRUE(DocumentLoads(kParts));
+  EXPECT_EQ(testhost::DocumentProblems(), std::vector<std::string>());
+  testhost::SetCurrentPart(1);
+  DeleteRecord(testhost::Tag("SOSS"), 2);
+  testhost::SetCurrentPart(0);
+  EXPECT_EQ(testhost::DocumentProblems(),
+            (std::vector<std::string>{"record SOIu 2,0 part 1 is a staff list of system 2, which part 1 does not have",
+                                      "record SOIu 2,1 part 1 is a staff list of system 2, which part 1 does not have",
+                                      "record dtLP 2,1,0 part 1 is a staff size of system 2, which part 1 does not have"}));
+  DeleteRecord(testhost::Tag("SOSS"), 2);
+  EXPECT_EQ(testhost::DocumentProblems().at(0), "record SOIu 2,0 is a staff list of system 2, which the score does not have");
 }
 
 // Below host 0x11000000 categories are 104 bytes with 8-bit names, and descriptions 8-bit: the

@@ -306,7 +306,9 @@ TEST_F(Sequences, AHostRefusingASaveLeavesTheDocumentByteForByte) {
       if (!done) {
         EXPECT_TRUE(testhost::SnapshotRecords() == before);
       }
-      const bool meets = task != FCSequencesBlockHandler::kDeleteNumbers || refusal.call == RecordCall::kDelete;
+      // Deleting measure 2's only expression takes the measure's flag off: a save of it.
+      const bool meets = task != FCSequencesBlockHandler::kDeleteNumbers || refusal.call == RecordCall::kDelete ||
+                         refusal.tag == Tag("SOMS");
       EXPECT_EQ(done, !meets);
     }
   }
