@@ -173,7 +173,7 @@ void FCSplitLayerProcessor::SplitStaff(int16_t staff) {
 void FCSplitLayerProcessor::FillSplitLayer(FCNoteEntryLayer* target) {
   PickNotes(target);
   mFailed |= !target->Save();
-  target->CopyTupletsFrom(mSource);
+  mFailed |= !target->CopyTupletsFrom(mSource);
   mFailed |= !CarryEntriesOver(mSource, target, mRegion, 0);
 }
 
