@@ -202,11 +202,14 @@ void FCTextExpressionDef::GetDescription(FCString* out) const {
 
 bool FCTextExpressionDef::DeepSaveAs(uint16_t item) {
   FCString* text = CreateTextString();
-  SaveNewTextBlock(text);
+  const bool blockSaved = SaveNewTextBlock(text);
   delete text;
+  // A refused write stops the copy before the definition that would name what is missing.
+  if (!blockSaved) return false;
   if (FCEnclosure* enclosure = CreateEnclosure()) {
-    enclosure->SaveAs(item);
+    const bool enclosureSaved = enclosure->SaveAs(item);
     delete enclosure;
+    if (!enclosureSaved) return false;
   }
   return SaveAs(item);
 }

@@ -43,7 +43,8 @@ class FCTextExpressionDef : public __FCNoInciOther {
   bool DeepDelete() override;
   // The next item number, without asking the host which exists.
   bool LoadNext() override;
-  // A copy of the text in a new text block, the enclosure and the definition under the item.
+  // A copy of the text in a new text block, the enclosure and the definition under the item;
+  // false at the first write the host refused.
   bool DeepSaveAs(uint16_t item) override;
 
   // The definition's characters; empty when they cannot be loaded. The caller owns it.
