@@ -26,19 +26,20 @@ void ClearShapeEndFlagIfUnmarked(FCNoteEntry* entry) {
 }
 
 // Moves the shape's entry mark from one end entry to another, so that the shape, its marks and
-// its entries agree.
-void MoveEntryMark(uint16_t shape, FCNoteEntry* from, FCNoteEntry* to) {
+// its entries agree; false when the host refused the old mark's delete (no new mark is made)
+// or the new one.
+bool MoveEntryMark(uint16_t shape, FCNoteEntry* from, FCNoteEntry* to) {
   FCSmartShapeEntryMark mark;
   for (bool loaded = mark.LoadEntryInciFrom(from->GetEntryNumber(), 0); loaded; loaded = mark.LoadNext()) {
     if (mark.GetShapeNumber() != shape) continue;
-    mark.DeleteData();
+    if (!mark.DeleteData()) return false;
     break;
   }
   ClearShapeEndFlagIfUnmarked(from);
   FCSmartShapeEntryMark moved;
   moved.SetShapeNumber(shape);
   moved.SetNoteEntry(to);
-  moved.SaveNew();
+  return moved.SaveNew();
 }
 
 // An entry that ends a shape carries the shape-end flag: without it, no slur is attached there
@@ -98,12 +99,12 @@ bool AdjustSlursToRange(FCNoteEntry* first, FCNoteEntry* last, bool reattach, bo
           *failed = true;
         }
       } else if (e && e != first && reattach) {
-        MoveEntryMark(number, e, first);
+        if (!MoveEntryMark(number, e, first) && failed) *failed = true;
         shape.GetEndSegment()->SetNoteEntry(first);
         if (!shape.Save() && failed) *failed = true;
         changed = reattached = true;
       } else if (s && s != first && reattach) {
-        MoveEntryMark(number, s, first);
+        if (!MoveEntryMark(number, s, first) && failed) *failed = true;
         shape.GetStartSegment()->SetNoteEntry(first);
         if (!shape.Save() && failed) *failed = true;
         changed = reattached = true;
