@@ -442,6 +442,9 @@ void FCMainWindow::ChangeChecked() {
   if (RunInEditBlock(&handler, &name)) {
     RemoveAppliedFindings();
     RedrawSelectedRegion();
+  } else if (handler.SavesKept()) {
+    mUI->ShowErrorC("The host did not save all the changed notes. Those it saved before the refusal stay changed.",
+                    "Change Checked");
   } else if (handler.SaveFailed()) {
     mUI->ShowErrorC("The host did not save the changed notes. Nothing was changed.", "Change Checked");
   } else {
