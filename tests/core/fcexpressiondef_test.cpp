@@ -269,6 +269,18 @@ class ShapeExpressionDef : public HostTest {
   static constexpr uint32_t kDataTag = 0x4F01444F;
 
   std::vector<testhost::RecordKey> Pieces() { return testhost::RecordKeys(kDataTag); }
+  // Definition 1 of category 2 as the host keeps it: its own record, and the same 36 bytes as
+  // three pieces.
+  static RecordBytes PutDefinition() {
+    RecordBytes whole(36, 0);
+    SetRecordWord(whole.data(), 10, 0x0800);
+    SetRecordWord(whole.data(), 26, 0xC002);
+    EXPECT_TRUE(testhost::PutRecord(0x4F03444F, {1}, whole));
+    for (int64_t i = 0; i < 3; ++i) {
+      EXPECT_TRUE(testhost::PutRecord(kDataTag, {1, i}, RecordBytes(whole.begin() + 12 * i, whole.begin() + 12 * i + 12)));
+    }
+    return whole;
+  }
 };
 
 TEST_F(ShapeExpressionDef, ANewDefinitionAndItsLayoutFlag) {
@@ -320,13 +332,7 @@ TEST_F(ShapeExpressionDef, ShapeDataIsWrittenInPiecesAndReadBack) {
 // A definition re-pointed to another category keeps it: the category word lives in the
 // definition's own record as well as in its pieces, and the document reads that record.
 TEST_F(ShapeExpressionDef, SaveWritesTheDefinitionsOwnRecordAndItsPieces) {
-  RecordBytes whole(36, 0);
-  SetRecordWord(whole.data(), 10, 0x0800);
-  SetRecordWord(whole.data(), 26, 0xC002);
-  ASSERT_TRUE(testhost::PutRecord(0x4F03444F, {1}, whole));
-  for (int64_t i = 0; i < 3; ++i) {
-    ASSERT_TRUE(testhost::PutRecord(kDataTag, {1, i}, RecordBytes(whole.begin() + 12 * i, whole.begin() + 12 * i + 12)));
-  }
+  RecordBytes whole = PutDefinition();
   FCShapeExpressionDef def;
   ASSERT_TRUE(def.LoadItem(1));
   EXPECT_EQ(def.GetCategoryWord(), 0xC002);
@@ -350,13 +356,7 @@ TEST_F(ShapeExpressionDef, ARefusedWriteOfASaveLeavesTheDefinitionAsItWas) {
     bool saved = false;
     for (int place = 1; !saved; ++place) {
       testhost::Reset();
-      RecordBytes whole(36, 0);
-      SetRecordWord(whole.data(), 10, 0x0800);
-      SetRecordWord(whole.data(), 26, 0xC002);
-      ASSERT_TRUE(testhost::PutRecord(0x4F03444F, {1}, whole));
-      for (int64_t i = 0; i < 3; ++i) {
-        ASSERT_TRUE(testhost::PutRecord(kDataTag, {1, i}, RecordBytes(whole.begin() + 12 * i, whole.begin() + 12 * i + 12)));
-      }
+      PutDefinition();
       const testhost::RecordSnapshot before = testhost::SnapshotRecords();
       FCShapeExpressionDef def;
       ASSERT_TRUE(def.LoadItem(1));
