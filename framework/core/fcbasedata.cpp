@@ -379,8 +379,9 @@ bool __FCCellDetail::SaveNew() {
                      GetEDataVersion()) == 0) {
     return false;
   }
-  MarkMeasure();
-  return true;
+  if (MarkMeasure()) return true;
+  DeleteData();
+  return false;
 }
 
 uint16_t __FCCellDetail::GetStaff() const { return GetRecordWord(GetKey(), 0); }

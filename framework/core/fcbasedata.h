@@ -209,9 +209,11 @@ class __FCCellDetail : public __FCBaseData {
   // The next incident of the cell; on failure the key is put back.
   bool LoadNext() override;
 
-  // Records in the cell's measure that it has this kind of detail.
-  virtual void MarkMeasure() {}
-  // Creates the loaded record as a new incident of the bound cell, then marks the measure.
+  // Records in the cell's measure that it has this kind of detail; false when the host
+  // refused the measure's save.
+  virtual bool MarkMeasure() { return true; }
+  // Creates the loaded record as a new incident of the bound cell, then marks the measure;
+  // false, with the new record deleted again, when the host refused the mark.
   virtual bool SaveNew();
 
   // The cell the record belongs to (not owned); its user sets it before loading.

@@ -18,14 +18,14 @@ void FCChord::CopyDataFrom(__FCBaseData* other) {
   if (other && other->ClassID() == ClassID()) CopyRecordInto(mRecord, kSize, other);
 }
 
-void FCChord::MarkMeasure() {
+bool FCChord::MarkMeasure() {
   FCCell* cell = GetCell();
-  if (!cell) return;
+  if (!cell || cell->GetMeasure() == 0) return true;
   FCMeasure measure;
-  if (cell->GetMeasure() != 0) measure.LoadItem(static_cast<uint16_t>(cell->GetMeasure()));
-  if (measure.GetHasChords()) return;
+  // A measure the host does not have has nothing to mark.
+  if (!measure.LoadItem(static_cast<uint16_t>(cell->GetMeasure())) || measure.GetHasChords()) return true;
   measure.SetHasChords(true);
-  measure.Save();
+  return measure.Save();
 }
 
 uint16_t FCChord::GetFlags() const { return GetRecordWord(mRecord, kChordFlagsOffset); }

@@ -25,7 +25,7 @@ class FCChord : public __FCCellDetail {
   uint32_t GetDataSize() override { return kSize; }
   void CopyDataFrom(__FCBaseData* other) override;
   // Sets the has-chords flag of the bound cell's measure when it is clear.
-  void MarkMeasure() override;
+  bool MarkMeasure() override;
 
   uint16_t GetFlags() const;
   void SetFlags(uint16_t flags);

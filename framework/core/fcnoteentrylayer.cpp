@@ -533,11 +533,12 @@ bool FCNoteEntryLayer::ClearRestOnlyMeasures() {
     start = i + 1;
     notes = false;
   }
-  return marked && DeleteZeroDurationEntries();
+  return !marked || DeleteZeroDurationEntries();
 }
 
 bool FCNoteEntryLayer::CopyTupletsFrom(FCNoteEntryLayer* source) {
   if (!source || source->GetCount() != GetCount()) return false;
+  bool refused = false;
   for (int32_t i = 0; i < GetCount(); ++i) {
     const FCNoteEntry* from = source->GetItemAt(i);
     FCNoteEntry* to = GetItemAt(i);
@@ -556,12 +557,16 @@ bool FCNoteEntryLayer::CopyTupletsFrom(FCNoteEntryLayer* source) {
       SetRecordWord(key, 4, static_cast<uint16_t>(k));
       uint8_t record[kTupletSize];
       std::memcpy(record, groups[k] + kGroupTuplet, kTupletSize);
-      if (FX_SaveEData(kTupletTag, key, record, kTupletSize, kTupletVersion) != 0) ++saved;
+      if (FX_SaveEData(kTupletTag, key, record, kTupletSize, kTupletVersion) != 0) {
+        ++saved;
+      } else {
+        refused = true;
+      }
     }
     const uint32_t flags = to->GetEntryFlags();
     to->SetEntryFlags(saved > 0 ? flags | kTupletStart : flags & ~kTupletStart);
   }
-  return true;
+  return !refused;
 }
 
 FCNoteEntryCell::FCNoteEntryCell(int16_t measure, int16_t staff) : mMeasure(measure), mStaff(staff) {}
@@ -703,8 +708,8 @@ bool FCNoteEntryCell::DeleteEntry(FCNoteEntry* entry) {
   const int32_t index = entry->GetIndexInFrame();
   if (index < 0) return false;
   DeleteFrameEntries(frame, index, 1);
-  FX_SaveTGF(frame);
+  const bool saved = FX_SaveTGF(frame) != 0;
   DeleteItemAt(at);
   RebuildEntries();
-  return true;
+  return saved;
 }

@@ -96,11 +96,12 @@ class FCNoteEntryLayer : public __FCNoteEntryCollection {
   // A new layer, not loaded, of the same layer and staff over one of this layer's measures (the
   // host is not asked again where the document ends); the caller owns it.
   FCNoteEntryLayer* CreateMeasureLayer(int16_t measure) const;
-  // Removes the entries of every measure that holds rests only; false, removing nothing, when
-  // no measure does or an entry is unnumbered, and false when the host refused a save.
+  // Removes the entries of every measure that holds rests only (true when no measure does);
+  // false, removing nothing, when an entry is unnumbered, and false when the host refused a save.
   bool ClearRestOnlyMeasures();
   // Gives each entry the tuplets of the source's entry at the same index, as tuplet records
-  // of its own; false when the layers hold different numbers of entries.
+  // of its own; false when the layers hold different numbers of entries, and false when the
+  // host refused a tuplet's save (the others are copied all the same).
   bool CopyTupletsFrom(FCNoteEntryLayer* source);
 
   int16_t GetLayerIndex() const { return mLayer; }
@@ -197,7 +198,8 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
   // null when the layer has no frame, its frame is locked or the host makes no room.
   FCNoteEntry* AppendEntry(int32_t layer);
   // Removes exactly the entry's record from its frame and saves the frame; false for an entry
-  // that is not the cell's, or lies in a locked or empty frame.
+  // that is not the cell's, or lies in a locked or empty frame, and false when the host refused
+  // the save (the frame in memory lacks the record all the same).
   bool DeleteEntry(FCNoteEntry* entry);
   // The entry at the index, when it lies inside the region's positions in this measure (both
   // ends inside); null outside, and past the last entry. The region's staves are not asked.

@@ -84,6 +84,10 @@ bool FCShapeExpressionDef::SaveShapeData(uint16_t item, const void* buffer, uint
   if (!IsLoaded() || item == 0 || !buffer) return false;
   const uint32_t count = (n + kPieceSize - 1) / kPieceSize;
   if (count == 0) return false;
+  // Until every write went through, the pieces the host holds are not known.
+  const bool known = item == mPiecesItem;
+  const uint32_t before = mPieceCount;
+  mPiecesItem = 0;
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   uint8_t key[kKeySize];
   for (uint32_t i = 0; i < count; ++i) {
@@ -94,11 +98,20 @@ bool FCShapeExpressionDef::SaveShapeData(uint16_t item, const void* buffer, uint
     if (FX_SaveEData(GetShapeDataTag(), key, piece, kPieceSize, GetEDataVersion()) == 0) return false;
   }
   // Pieces of a longer earlier version: the host moves the later ones down as each goes. A
-  // load that read the item's pieces up to the last knows there are none beyond them.
-  if (item != mPiecesItem || count < mPieceCount) {
-    SetPieceKey(key, item, static_cast<int16_t>(count));
+  // load that read the item's pieces up to the last knows how many there are beyond them;
+  // otherwise they go until none is left, which a load then confirms (a refused delete also
+  // answers 0).
+  SetPieceKey(key, item, static_cast<int16_t>(count));
+  if (known) {
+    for (uint32_t i = count; i < before; ++i) {
+      if (FX_DeleteEData(GetShapeDataTag(), key, GetEDataVersion()) == 0) return false;
+    }
+  } else {
     while (FX_DeleteEData(GetShapeDataTag(), key, GetEDataVersion()) != 0) {
     }
+    uint8_t piece[kPieceSize];
+    uint32_t size = kPieceSize;
+    if (FX_LoadEData(GetShapeDataTag(), key, piece, &size, kPieceLoadVersion) != 0) return false;
   }
   mPiecesItem = item;
   mPieceCount = count;
@@ -154,11 +167,34 @@ bool FCShapeExpressionDef::LoadItem(uint16_t item) {
 bool FCShapeExpressionDef::LoadNext() { return StepToNextKey() && LoadItem(GetItemNo()); }
 
 bool FCShapeExpressionDef::Save() {
-  return __FCNoInciOther::Save() &&
-         SaveShapeData(GetItemNo(), GetDataPointer(), static_cast<uint32_t>(GetLoadedSize()));
+  if (!IsLoaded() || GetItemNo() == 0) return false;
+  // The pieces go first: until the definition's own record is written it holds the old bytes,
+  // from which a refused write puts back the pieces written before it.
+  if (SaveShapeData(GetItemNo(), GetDataPointer(), static_cast<uint32_t>(GetLoadedSize())) &&
+      __FCNoInciOther::Save()) {
+    return true;
+  }
+  PutBackShapeData();
+  return false;
 }
 
 bool FCShapeExpressionDef::SaveNew() {
   if (!__FCNoInciOther::SaveNew()) return false;
-  return SaveShapeData(GetItemNo(), GetDataPointer(), static_cast<uint32_t>(GetLoadedSize()));
+  if (SaveShapeData(GetItemNo(), GetDataPointer(), static_cast<uint32_t>(GetLoadedSize()))) return true;
+  // A definition without its shape data is none: what was written goes again.
+  uint8_t key[kKeySize];
+  SetPieceKey(key, GetItemNo(), 0);
+  while (FX_DeleteEData(GetShapeDataTag(), key, GetEDataVersion()) != 0) {
+  }
+  DeleteData();
+  return false;
+}
+
+void FCShapeExpressionDef::PutBackShapeData() {
+  const uint32_t size = AskRecordSize();
+  if (size == 0) return;
+  std::vector<uint8_t> old(size);
+  uint32_t read = size;
+  if (FX_LoadEData(GetEDataTag(), GetKey(), old.data(), &read, GetEDataVersion()) == 0 || read != size) return;
+  SaveShapeData(GetItemNo(), old.data(), size);
 }

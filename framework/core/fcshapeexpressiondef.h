@@ -30,14 +30,16 @@ class FCShapeExpressionDef : public __FCNoInciOther {
   uint32_t GetEDataVersion() override { return mNewLayout ? 0x11000000 : 0x0F000000; }
   // The item's shape data, rounded up to whole pieces.
   uint32_t GetDataSize() override;
-  // Writes the definition's own record, then the shape data of the item, so that both hold
-  // the same bytes (the category word among them).
+  // Writes the shape data of the item, then the definition's own record, so that both hold
+  // the same bytes (the category word among them). False when the host refused a write: the
+  // pieces written before it are put back, and the definition stays as it was.
   bool Save() override;
   // The shape data of the next item number the host reports.
   bool LoadNext() override;
   // Reads the item's pieces once each, up to the first the host does not have.
   bool LoadItem(uint16_t item) override;
-  // Creates the definition, then writes its shape data under the new number.
+  // Creates the definition, then writes its shape data under the new number; when a piece is
+  // refused, the new definition and its pieces are deleted again.
   bool SaveNew() override;
 
   // n > 0: a new zeroed buffer of n bytes (loaded size n) with the word at bytes 10-11 set
@@ -47,7 +49,7 @@ class FCShapeExpressionDef : public __FCNoInciOther {
   uint32_t CalcShapeDataSize(uint16_t item);
   // Writes n bytes as the item's pieces, the last one padded with zeros, and removes the
   // pieces left beyond them (none when the item's pieces were read or written through this
-  // object and were no more).
+  // object and were no more). False at the first write the host refused.
   bool SaveShapeData(uint16_t item, const void* buffer, uint32_t n);
   // True when exactly length bytes were read into buffer.
   bool LoadShapeData(uint16_t item, void* buffer, uint32_t length);
@@ -59,6 +61,10 @@ class FCShapeExpressionDef : public __FCNoInciOther {
   void SetCategoryWord(uint16_t word);
 
  private:
+  // The pieces written again from the definition's own record, which a refused save left as
+  // it was.
+  void PutBackShapeData();
+
   bool mNewLayout;
   // The item whose pieces this object read or wrote last (0: none known), and how many it has.
   uint16_t mPiecesItem = 0;

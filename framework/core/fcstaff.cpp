@@ -68,7 +68,7 @@ bool FCStaff::Save() {
   for (__FCNoInciOther* record : mAttached) {
     if (!record) continue;
     if (record->GetItemNo() >= 1) {
-      record->Save();
+      if (!record->Save()) return false;
       continue;
     }
     if (!record->SaveNew()) return false;

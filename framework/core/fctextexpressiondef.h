@@ -41,7 +41,8 @@ class FCTextExpressionDef : public __FCNoInciOther {
   // Deletes the definition and its enclosure; the text stays (DeleteTextBlock). The definition
   // is restored when it cannot be deleted; false too when the enclosure cannot.
   bool DeepDelete() override;
-  // A copy of the text in a new text block, the enclosure and the definition under the item.
+  // A copy of the text in a new text block, the enclosure and the definition under the item;
+  // false at the first write the host refused.
   bool DeepSaveAs(uint16_t item) override;
 
   // The definition's characters; empty when they cannot be loaded. The caller owns it.

@@ -449,13 +449,14 @@ bool FCCompositeTimeSigBottom::RemoveGroup(int32_t group) {
 bool __FCCompositeTimeSigGroups::SaveAll() {
   if (mPacked.empty() || GetCount() == 0) return false;
   UnpackGroups(0);
-  DeleteAllForItem(static_cast<__FCInciOther*>(GetItemAt(0))->GetItemNo());
+  // Incidents the host kept would stay as groups beyond the new ones.
+  if (!DeleteAllForItem(static_cast<__FCInciOther*>(GetItemAt(0))->GetItemNo())) return false;
   return __FCCollectionData::SaveAll();
 }
 
 bool __FCCompositeTimeSigGroups::SaveAllForItem(uint16_t item) {
   if (mPacked.empty() || UnpackGroups(item) == 0) return false;
-  DeleteAllForItem(item);
+  if (!DeleteAllForItem(item)) return false;
   return __FCCollectionData::SaveAll();
 }
 

@@ -173,7 +173,8 @@ class __FCCompositeTimeSigGroups : public __FCCollectionInciOther {
   int32_t GetPackedValue(int32_t index) const;
   bool IsPackedGroupStart(int32_t index) const;
 
-  // Store the packed entries: false when there are none or no elements to take the item from.
+  // Store the packed entries in place of the item's records: false when there are none, no
+  // elements to take the item from, or the host refused a delete or a save.
   bool SaveAll() override;
   bool SaveAllForItem(uint16_t item) override;
 

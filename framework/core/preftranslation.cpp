@@ -409,14 +409,16 @@ int32_t LoadRecordMap(const PrefRecordMap& map, uint16_t number, void* data, uin
 int32_t SaveRecordMap(const PrefRecordMap& map, uint16_t number, const void* data, uint32_t size) {
   const uint32_t bytes = map.count * kOptionRecordSize;
   if (!Accepts(map, number) || !data || size < bytes) return 0;
+  // A slice the host refused fails the save, as a scatter does.
+  int32_t saved = 1;
   for (uint16_t i = 0; i < map.count; ++i) {
     uint8_t key[8];
     RecordMapKey(map, number, i, key);
     uint8_t record[kOptionRecordSize];
     std::memcpy(record, static_cast<const uint8_t*>(data) + i * kOptionRecordSize, kOptionRecordSize);
-    FX_SaveEData(OptionRecordTag(map.optionTag), key, record, kOptionRecordSize, kOptionVersion);
+    if (FX_SaveEData(OptionRecordTag(map.optionTag), key, record, kOptionRecordSize, kOptionVersion) == 0) saved = 0;
   }
-  return 1;
+  return saved;
 }
 
 }  // namespace

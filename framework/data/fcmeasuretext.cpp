@@ -4,13 +4,13 @@
 #include "fcmeasure.h"
 #include "fctextblock.h"
 
-void FCMeasureText::MarkMeasure() {
+bool FCMeasureText::MarkMeasure() {
   FCCell* cell = GetCell();
-  if (!cell || cell->GetMeasure() == 0) return;
+  if (!cell || cell->GetMeasure() == 0) return true;
   FCMeasure measure;
-  if (!measure.LoadItem(static_cast<uint16_t>(cell->GetMeasure())) || measure.GetHasMeasureTexts()) return;
+  if (!measure.LoadItem(static_cast<uint16_t>(cell->GetMeasure())) || measure.GetHasMeasureTexts()) return true;
   measure.SetHasMeasureTexts(true);
-  measure.Save();
+  return measure.Save();
 }
 
 FCString* FCMeasureText::CreateTextString() const { return FCTextBlock::CreateRawTextStringOf(GetTextBlockNumber()); }

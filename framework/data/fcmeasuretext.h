@@ -31,7 +31,7 @@ class FCMeasureText : public __FCCellDetail {
   }
   // Sets the bound cell's measure flag that says it has measure texts, saving the measure only
   // when the flag was off.
-  void MarkMeasure() override;
+  bool MarkMeasure() override;
 
   // The text of the text block the record's first word names (the caller owns it); empty when
   // that block does not load.

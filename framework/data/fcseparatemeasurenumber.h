@@ -35,7 +35,7 @@ class FCSeparateMeasureNumber : public __FCCellDetail {
     if (other && other->ClassID() == ClassID()) CopyRecordInto(mRecord, kSize, other);
   }
   // Its user marks the measure itself.
-  void MarkMeasure() override {}
+  bool MarkMeasure() override { return true; }
 
   // The enclosure drawn around the number: a record of its own, never loaded or saved here.
   FCEnclosure* GetEnclosure() { return &mEnclosure; }

@@ -383,8 +383,7 @@ bool FCMeasureMerger::MergeEntries(FCMusicRegion* region) {
       if (appended > 0 && (!SaveFrames(source, used) || !source->Load())) return false;
       if (!MoveCellEntries(source, target, used)) return false;
     }
-    RemoveFillerOnlyLayers(target);
-    if (!SaveFrames(target, used)) return false;
+    if (!RemoveFillerOnlyLayers(target) || !SaveFrames(target, used)) return false;
     // The filler rests are resolved by the positions the host gives the merged measure.
     bool fillers = false;
     for (int32_t i = 0; i < target->GetCount() && !fillers; ++i) fillers = IsFillerRest(target->GetItemAt(i));
@@ -478,7 +477,7 @@ int32_t FCMeasureMerger::FillLayersToDuration(FCNoteEntryCell* cell, int32_t dur
   return filled ? appended : -1;
 }
 
-void FCMeasureMerger::RemoveFillerOnlyLayers(FCNoteEntryCell* cell) {
+bool FCMeasureMerger::RemoveFillerOnlyLayers(FCNoteEntryCell* cell) {
   bool removed = false;
   const int32_t layers = Layers();
   for (int32_t layer = 1; layer <= layers; ++layer) {
@@ -489,7 +488,7 @@ void FCMeasureMerger::RemoveFillerOnlyLayers(FCNoteEntryCell* cell) {
     for (FCNoteEntry* entry : entries) entry->SetDuration(0);
     removed = true;
   }
-  if (removed) cell->DeleteZeroDurationEntries();
+  return !removed || cell->DeleteZeroDurationEntries();
 }
 
 void FCMeasureMerger::ResolveFillerRests(FCNoteEntryCell* cell) {
@@ -524,7 +523,7 @@ bool FCMeasureMerger::MergeMeasureNumberRegions(FCMusicRegion* region) {
     const int32_t start = numbers->GetStartMeasure();
     if (start > first && start <= last) numbers->SetStartMeasure(static_cast<int16_t>(first));
     const int32_t end = numbers->GetEndMeasure();
-    if (end > first && end <= last) numbers->SetEndMeasureWord(static_cast<int16_t>(first + 1));
+    if (end > first && end <= last) numbers->SetEndMeasure(first);
     if (!numbers->Save()) return false;
   }
   return true;

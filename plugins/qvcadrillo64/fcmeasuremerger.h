@@ -91,7 +91,8 @@ class FCMeasureMerger : public __FCBase {
   // measure; one in a layer that was empty carries the filler mark. The number of rests
   // appended; -1 when the host refused one.
   int32_t FillLayersToDuration(FCNoteEntryCell* cell, int32_t duration, uint32_t layerMask = 0xFFFFFFFF);
-  void RemoveFillerOnlyLayers(FCNoteEntryCell* cell);
+  // Removes the layers that hold filler rests alone; false when the host refused a frame save.
+  bool RemoveFillerOnlyLayers(FCNoteEntryCell* cell);
   void ResolveFillerRests(FCNoteEntryCell* cell);
 
   // The records attached to the later measures, carried into S; each is false when the host

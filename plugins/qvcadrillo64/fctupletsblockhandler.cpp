@@ -205,7 +205,7 @@ bool MergeTuplets(FCNoteEntryCell* entries, const FCMusicRegion* region, FCCell*
       StartBeam(e, false);
       if (FCNoteEntry* after = end->GetNext()) StartBeam(after, true);
     }
-    if (!o.tupletsMergeKeepSecondary) RemoveSecondaryBeamBreaks(e, end);
+    if (!o.tupletsMergeKeepSecondary) RemoveSecondaryBeamBreaks(e, end, state);
     merged = true;
   }
   return merged;
@@ -281,12 +281,14 @@ void BreakBeamsAtSplit(FCNoteEntry* entry, rhythm::RunState* state) {
   }
 }
 
-void RemoveSecondaryBeamBreaks(FCNoteEntry* first, FCNoteEntry* last) {
+void RemoveSecondaryBeamBreaks(FCNoteEntry* first, FCNoteEntry* last, rhythm::RunState* state) {
   for (FCNoteEntry* entry = first; entry; entry = entry->GetNext()) {
     if ((entry->GetEntryFlags() & tgf::kSecondaryBeamBreak) != 0) {
       FCSecondaryBeamBreakMod breaks;
-      if (breaks.LoadEntryInci(entry->GetEntryNumber(), 0)) breaks.DeleteData();
-      entry->SetEntryFlags(entry->GetEntryFlags() & ~tgf::kSecondaryBeamBreak);
+      // An entry whose breaks the host keeps keeps their flag.
+      if (!breaks.LoadEntryInci(entry->GetEntryNumber(), 0) || state->Took(breaks.DeleteData())) {
+        entry->SetEntryFlags(entry->GetEntryFlags() & ~tgf::kSecondaryBeamBreak);
+      }
     }
     if (entry == last) return;
   }

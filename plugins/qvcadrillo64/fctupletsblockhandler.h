@@ -43,8 +43,9 @@ bool MergeTupletRests(FCNoteEntryCell* entries, const FCMusicRegion* region, rhy
 int32_t GetTupletSplitCount(FCTuplet* tuplet);
 // Breaks the beams at the first entry of a split-off tuplet, by the break method.
 void BreakBeamsAtSplit(FCNoteEntry* entry, rhythm::RunState* state);
-// Deletes the secondary beam breaks of the entries from first to last.
-void RemoveSecondaryBeamBreaks(FCNoteEntry* first, FCNoteEntry* last);
+// Deletes the secondary beam breaks of the entries from first to last; a refused delete is noted
+// in the state.
+void RemoveSecondaryBeamBreaks(FCNoteEntry* first, FCNoteEntry* last, rhythm::RunState* state);
 // Merges the runs of rests from first to last, each into its longest notatable start.
 bool MergeRestRunsInTuplet(FCNoteEntry* first, FCNoteEntry* last);
 

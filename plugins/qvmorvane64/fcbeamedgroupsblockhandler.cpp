@@ -410,7 +410,7 @@ bool FCBeamedGroupsBlockHandler::ProcessBeamedGroups() {
             break;
           case kMergeToChordTask:
             done = MergeGroupToChord(&region, entry);
-            if (done) cell.DeleteZeroDurationEntries();
+            if (done && !cell.DeleteZeroDurationEntries()) mSaveFailed = true;
             break;
           case kChordSymbolsTask:
             done = AddGroupChordSymbol(&region, entry);
@@ -565,7 +565,11 @@ bool FCBeamedGroupsBlockHandler::AddGroupChordSymbol(FCMusicRegion* region, FCNo
   // moment; the walk's own frames put the group back afterwards.
   if (!q || !MergeGroup(region, q, false)) return false;
   mScratchSaved = true;
-  if (!SaveFrame(q->GetFrame())) return false;
+  // A write the host refuses fails the run; it is no group without a symbol.
+  if (!SaveFrame(q->GetFrame())) {
+    mSaveFailed = true;
+    return false;
+  }
 
   // Analysed first, so that an existing symbol goes only for a new one.
   FCChord chord;
@@ -582,13 +586,16 @@ bool FCBeamedGroupsBlockHandler::AddGroupChordSymbol(FCMusicRegion* region, FCNo
   const uint16_t flags = chord.GetFlags();
   chord.SetFlags(GetSettingBool(MorvaneSetting::BeamedGroupsChordSymAltBass) ? flags | kChordAltBass
                                                                              : flags & ~kChordAltBass);
-  if (!chord.SaveNew()) return false;
+  if (!chord.SaveNew()) {
+    mSaveFailed = true;
+    return false;
+  }
   // The old symbol goes only once the new one stands.
-  if (existing) existing->DeleteData();
+  if (existing && !existing->DeleteData()) mSaveFailed = true;
   FCMeasure record;
   if (record.LoadItem(static_cast<uint16_t>(measure))) {
     record.SetHasChords(true);
-    record.Save();
+    if (!record.Save()) mSaveFailed = true;
   }
   return true;
 }

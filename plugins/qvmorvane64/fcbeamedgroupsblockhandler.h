@@ -68,7 +68,8 @@ class FCBeamedGroupsBlockHandler : public FCMorvaneTaskBlockHandler {
   bool MergeGroup(FCMusicRegion* region, FCNoteEntry* first, bool forGood);
   // Set when a chord-symbol run wrote a scratch merge that the walk's own frames must replace.
   bool mScratchSaved = false;
-  // Set when the host refused to store a changed frame or to delete a detail.
+  // Set when the host refused a write: to store a changed frame, to create or delete a detail
+  // or to save a measure.
   bool mSaveFailed = false;
 };
 

@@ -159,7 +159,12 @@ bool FCChordsBlockHandler::BreakChord(FCNoteEntry* chord, FCNoteEntryLayer* laye
   }
   const int32_t style = GetSettingInt(MorvaneSetting::ChordsBreakStyle);
   const int32_t b = SequenceLength(style, chord->GetNoteCount());
-  if (b < 2 || !layer->InsertEntriesAfter(chord, b - 1, false)) return false;
+  if (b < 2) return false;
+  // The entries of the sequence: an insert the host refuses fails the run, and the chord stays.
+  if (!layer->InsertEntriesAfter(chord, b - 1, false)) {
+    mSaveFailed = true;
+    return false;
+  }
 
   FCNotePitches* sorted = chord->CreateNotePitches();
   FCPitchSortIteratorHandler lowestFirst;

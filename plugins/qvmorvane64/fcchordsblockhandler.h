@@ -29,14 +29,15 @@ class FCChordsBlockHandler : public FCMorvaneTaskBlockHandler {
 
   // True when at least one chord of the selection was broken.
   bool BreakChordsInRegion();
-  // False, changing nothing, for a chord that cannot be broken in the current style.
+  // False, changing nothing, for a chord that cannot be broken in the current style, or whose
+  // new entries the host refused (which fails the run).
   bool BreakChord(FCNoteEntry* chord, FCNoteEntryLayer* layer);
   // The pitch of sorted (lowest first) for entry a of a sequence of b in the break style; null
   // when the style's index falls outside the pitches.
   FCNotePitch* GetBreakPitch(FCNotePitches* sorted, int32_t a, int32_t b);
 
  private:
-  // Set when the host refused to store a broken chord or its tuplet.
+  // Set when the host refused to insert a broken chord's entries, to store them or their tuplet.
   bool mSaveFailed = false;
   // The document's tuplet preferences, read once a run when a first chord needs a tuplet.
   FCTupletPrefs mTupletPrefs;

@@ -229,7 +229,7 @@ void FCSplitLayerProcessor::FillSplitLayer(FCNoteEntryLayer* target) {
   // The records attached to the target's entries need their numbers, from the target's first
   // save; the target itself is saved with the rest of its changes.
   PickNotes(target);
-  target->CopyTupletsFrom(mSource);
+  mFailed |= !target->CopyTupletsFrom(mSource);
   mFailed |= !CarryEntriesOver(mSource, target, mRegion, 0);
 }
 

@@ -79,7 +79,7 @@ void FCSplitVoicesProcessor::SplitStaff(int16_t staff) {
 
 bool FCSplitVoicesProcessor::FillFromVoice2(FCNoteEntryLayer* target) {
   mFailed |= !target->Save();
-  target->CopyTupletsFrom(mSource);
+  mFailed |= !target->CopyTupletsFrom(mSource);
   // Only the second voice's details go along: the first voice's entries of the copy are
   // removed or become rests below.
   mFailed |= !FCSplitLayerProcessor::CarryEntriesOver(mSource, target, mRegion, kVoice2Flag);
@@ -97,7 +97,7 @@ bool FCSplitVoicesProcessor::FillFromVoice2(FCNoteEntryLayer* target) {
   KeepVoice2(target);
   // The host lays the voice out anew: the rests are simplified at their new places.
   mFailed |= !target->Save() || !target->Load();
-  target->ClearRestOnlyMeasures();
+  mFailed |= !target->ClearRestOnlyMeasures();
   FCRestFormatter formatter(true);
   const bool simplified = formatter.Simplify(target, mRegion);
   mFailed |= formatter.Failed();

@@ -57,6 +57,7 @@ void FCChangeCheckedHandler::AddChangedCell(int32_t measure, int32_t staff) {
 bool FCChangeCheckedHandler::Execute() {
   mChangedCells.ClearAll();
   mSaveFailed = false;
+  mSavesKept = false;
   bool changed = false;
   for (int32_t i = 0; i < mFindings->GetRowCount() && !mSaveFailed; ++i) {
     const FCDataListRow* row = mFindings->GetRow(i);
@@ -84,13 +85,17 @@ bool FCChangeCheckedHandler::Execute() {
           changed = true;
         } else {
           mSaveFailed = true;
+          // Without an edit block nothing takes back what was saved before the refusal, in
+          // this cell's other frames too.
+          mSavesKept = !GetUndoBlock();
         }
       }
     }
     if (switched) score.SwitchBack();
   }
   if (mSaveFailed) {
-    // The edit block is cancelled: nothing of this run was written.
+    // The edit block is cancelled: nothing of this run was written (without a block the
+    // findings stay listed all the same).
     for (int32_t i = 0; i < mFindings->GetRowCount(); ++i) {
       if (FCScanFinding* finding = FindingOfRow(mFindings->GetRow(i))) finding->Applied = false;
     }

@@ -32,8 +32,11 @@ class FCChangeCheckedHandler : public __FCUndoBlockHandler {
   void RespaceCellsOfPart(FCSystemStaves* staves);
 
   FCCells* GetChangedCells() { return &mChangedCells; }
-  // A save of changed notes was refused: nothing of the run stays.
+  // A save of changed notes was refused: nothing of the run stays when it ran in an edit block,
+  // which the host cancels.
   bool SaveFailed() const { return mSaveFailed; }
+  // A save was refused in a run without an edit block: what was saved before it stays.
+  bool SavesKept() const { return mSavesKept; }
 
  private:
   FCResultDataList* mFindings;
@@ -42,6 +45,7 @@ class FCChangeCheckedHandler : public __FCUndoBlockHandler {
   FCCells mChangedCells;
   bool mRespace;
   bool mSaveFailed = false;
+  bool mSavesKept = false;
 };
 
 // Orders cells by measure; staves are not compared.

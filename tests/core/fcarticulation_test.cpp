@@ -498,6 +498,14 @@ TEST_F(Chords, ACreatedChordMarksItsMeasureOnce) {
   chord.SetCell(&measureZero);
   EXPECT_TRUE(chord.SaveNew()) << "the chord is made; no measure is marked";
   EXPECT_TRUE(testhost::CallsOf("FX_SaveEData").empty());
+
+  // A mark the host refuses fails the chord, which goes again.
+  scorebuilder::PutMeasures(3);
+  FCCell third(3, 1);
+  chord.SetCell(&third);
+  testhost::RefuseRecordCall(testhost::RecordCall::kSave, Tag("SOMS"));
+  EXPECT_FALSE(chord.SaveNew());
+  EXPECT_EQ(testhost::RecordKeys(Tag("SDCh"), 1).size(), 3u) << "the chords of measures 2 and 0 alone";
 }
 
 TEST_F(Chords, LoadAllWalksMeasuresThenStaves) {

@@ -327,6 +327,18 @@ class ShapeExpressionDef : public HostTest {
   static constexpr uint32_t kDataTag = 0x4F01444F;
 
   std::vector<testhost::RecordKey> Pieces() { return testhost::RecordKeys(kDataTag); }
+  // Definition 1 of category 2 as the host keeps it: its own record, and the same 36 bytes as
+  // three pieces.
+  static RecordBytes PutDefinition() {
+    RecordBytes whole(36, 0);
+    SetRecordWord(whole.data(), 10, 0x0800);
+    SetRecordWord(whole.data(), 26, 0xC002);
+    EXPECT_TRUE(testhost::PutRecord(0x4F03444F, {1}, whole));
+    for (int64_t i = 0; i < 3; ++i) {
+      EXPECT_TRUE(testhost::PutRecord(kDataTag, {1, i}, RecordBytes(whole.begin() + 12 * i, whole.begin() + 12 * i + 12)));
+    }
+    return whole;
+  }
 };
 
 TEST_F(ShapeExpressionDef, ANewDefinitionAndItsLayoutFlag) {
@@ -378,13 +390,7 @@ TEST_F(ShapeExpressionDef, ShapeDataIsWrittenInPiecesAndReadBack) {
 // A definition re-pointed to another category keeps it: the category word lives in the
 // definition's own record as well as in its pieces, and the document reads that record.
 TEST_F(ShapeExpressionDef, SaveWritesTheDefinitionsOwnRecordAndItsPieces) {
-  RecordBytes whole(36, 0);
-  SetRecordWord(whole.data(), 10, 0x0800);
-  SetRecordWord(whole.data(), 26, 0xC002);
-  ASSERT_TRUE(testhost::PutRecord(0x4F03444F, {1}, whole));
-  for (int64_t i = 0; i < 3; ++i) {
-    ASSERT_TRUE(testhost::PutRecord(kDataTag, {1, i}, RecordBytes(whole.begin() + 12 * i, whole.begin() + 12 * i + 12)));
-  }
+  RecordBytes whole = PutDefinition();
   FCShapeExpressionDef def;
   ASSERT_TRUE(def.LoadItem(1));
   EXPECT_EQ(def.GetCategoryWord(), 0xC002);
@@ -399,6 +405,37 @@ TEST_F(ShapeExpressionDef, SaveWritesTheDefinitionsOwnRecordAndItsPieces) {
   def.SetCategoryWord(0xC007);
   EXPECT_FALSE(def.Save());
   EXPECT_EQ(StoredRecord(kDataTag, {1, 2}), RecordBytes(whole.begin() + 24, whole.end()));
+}
+
+// Whichever write of a save the host refuses, the definition's own record and its pieces stay
+// as they were: a save of as many pieces, of fewer (whose last pieces go) and of more.
+TEST_F(ShapeExpressionDef, ARefusedWriteOfASaveLeavesTheDefinitionAsItWas) {
+  for (const uint32_t size : {36u, 12u, 48u}) {
+    bool saved = false;
+    for (int place = 1; !saved; ++place) {
+      testhost::Reset();
+      PutDefinition();
+      const testhost::RecordSnapshot before = testhost::SnapshotRecords();
+      FCShapeExpressionDef def;
+      ASSERT_TRUE(def.LoadItem(1));
+      def.AllocateData(size);
+      testrecords::DataOf(&def)[0] = 9;
+      testhost::RefuseWriteAt(place);
+      saved = def.Save();
+      if (!saved) {
+        EXPECT_EQ(testhost::SnapshotRecords(), before) << size << " bytes, write " << place << " refused";
+      }
+      ASSERT_LT(place, 10) << size << " bytes: saved at last";
+    }
+    EXPECT_EQ(testhost::RecordKeys(kDataTag).size(), size / 12) << size << " bytes";
+  }
+  // A new definition whose piece is refused goes again with the pieces written before it.
+  testhost::Reset();
+  const testhost::RecordSnapshot empty = testhost::SnapshotRecords();
+  FCShapeExpressionDef created;
+  testhost::RefuseWriteAt(3);
+  EXPECT_FALSE(created.SaveNew());
+  EXPECT_EQ(testhost::SnapshotRecords(), empty);
 }
 
 // A load reads each piece once, and a save of as many pieces after it has none to remove.

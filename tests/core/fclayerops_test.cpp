@@ -135,6 +135,16 @@ TEST_P(LayerOperations, InsertEntriesAfterAnEntryOfItsFrame) {
   EXPECT_THAT(testhost::WriteDocument(), HasSubstr("  m1: q C4  q D4  e C4 #17  e C4  q E4 #3\n"));
 }
 
+TEST_P(LayerOperations, ATupletSaveTheHostRefusesFailsTheCopy) {
+  FCNoteEntryLayer source(0, 1, 1, 3);
+  ASSERT_TRUE(source.Load());
+  std::unique_ptr<FCNoteEntryLayer> copy(source.CreateCopyAt(1, 2, 2));
+  ASSERT_TRUE(copy->Save());
+  testhost::RefuseRecordCall(testhost::RecordCall::kSave, kTupletTag);
+  EXPECT_FALSE(copy->CopyTupletsFrom(&source));
+  EXPECT_EQ(copy->GetItemAt(3)->GetEntryFlags() & kTupletStart, 0u) << "no tuplet stands: no flag";
+}
+
 TEST_P(LayerOperations, ClearRestOnlyMeasuresOutsideLockedFrames) {
   testhost::SetCellLocked(1, 4, 0, true);
   FCNoteEntryLayer layer(0, 1, 1, 4);
@@ -146,11 +156,20 @@ TEST_P(LayerOperations, ClearRestOnlyMeasuresOutsideLockedFrames) {
   EXPECT_EQ(layer.GetItemAt(8)->GetDuration(), 4096);
   ASSERT_TRUE(layer.Load());
 
+  // A frame save the host refuses fails the clearing.
+  testhost::SetRefuseFrameSaves(true);
+  EXPECT_FALSE(layer.ClearRestOnlyMeasures());
+  testhost::SetRefuseFrameSaves(false);
+  ASSERT_TRUE(layer.Load());
+
   EXPECT_TRUE(layer.ClearRestOnlyMeasures());
   EXPECT_EQ(layer.GetCount(), 10) << "measure 3's rest removed, measure 4's locked";
   const std::string document = testhost::WriteDocument();
   EXPECT_THAT(document, HasSubstr("  m3 L2: h C3 #10  h D3\n  m4 locked: h r  h r\n"));
   EXPECT_THAT(document, ::testing::Not(HasSubstr("m3: w r")));
+  ASSERT_TRUE(layer.Load());
+  EXPECT_TRUE(layer.ClearRestOnlyMeasures()) << "no measure of rests alone is left: nothing to clear";
+  EXPECT_EQ(layer.GetCount(), 10);
 }
 
 TEST_P(LayerOperations, CopyTupletsBetweenLayersOfDifferentSizesChangesNothing) {

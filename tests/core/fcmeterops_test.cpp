@@ -113,6 +113,12 @@ TEST_F(MeterOps, DeleteEntryRemovesExactlyItsRecordAndSaves) {
   ASSERT_EQ(stored.size(), 2u) << "saved";
   EXPECT_EQ(NumberOf(stored[1]), kept);
 
+  // A save the host refuses fails the delete.
+  testhost::SetRefuseFrameSaves(true);
+  EXPECT_FALSE(cell.DeleteEntry(cell.GetItemAt(0)));
+  EXPECT_EQ(testhost::CellEntries(1, 1, 0).size(), 2u);
+  testhost::SetRefuseFrameSaves(false);
+
   testhost::SetCellLocked(1, 1, 0, true);
   ASSERT_TRUE(cell.Load());
   EXPECT_FALSE(cell.DeleteEntry(cell.GetItemAt(0)));

@@ -118,7 +118,16 @@ TEST_F(MeterRecords, AMeasureTextMarksItsMeasureOnce) {
   FCMeasureTexts texts;
   EXPECT_EQ(texts.LoadAllInCell(&cell), 2);
   FCMeasureText unbound;
-  unbound.MarkMeasure();  // nothing to mark without a cell
+  EXPECT_TRUE(unbound.MarkMeasure()) << "nothing to mark without a cell";
+
+  // A mark the host refuses fails the text, which goes again.
+  scorebuilder::PutMeasures(3);
+  FCCell third(3, 1);
+  FCMeasureText refused;
+  refused.SetCell(&third);
+  testhost::RefuseRecordCall(testhost::RecordCall::kSave, Tag("SOMS"));
+  EXPECT_FALSE(refused.SaveNew());
+  EXPECT_EQ(texts.LoadAllInCell(&third), 0);
 }
 
 TEST_F(MeterRecords, StaffStyleAssignmentsInARegion) {

@@ -322,6 +322,12 @@ TEST_P(Staves, AttachedRecordsAreSavedFirstAndANewOneIsNumberedInTheStaff) {
   testhost::ClearCalls();
   EXPECT_FALSE(staff.Save());
   for (const testhost::Call& call : testhost::CallsOf("FX_SaveEData")) EXPECT_NE(call.args[0], Tag("SOIS"));
+
+  // So does a save of an attached record the host refuses.
+  testhost::RefuseRecordCall(RecordCall::kSave, Tag("SOSS"));
+  testhost::ClearCalls();
+  EXPECT_FALSE(staff.Save());
+  for (const testhost::Call& call : testhost::CallsOf("FX_SaveEData")) EXPECT_NE(call.args[0], Tag("SOIS"));
 }
 
 TEST_P(Staves, TheCurrentSpecIsTheStaffInForceAtItsPoint) {

@@ -343,6 +343,12 @@ TEST_F(CompositeSignature, UnpackFillsElementsInOrderAndSaveReplacesTheItem) {
   EXPECT_EQ(testhost::RecordKeys(Tag("otTU")),
             (std::vector<RecordKey>{{2, 0}, {6, 0}}));
   EXPECT_EQ(GetRecordLong(StoredRecord(Tag("otTU"), {6, 0}).data(), 6), 1u);
+
+  // A delete the host refuses would leave the old records beyond the new ones: no save.
+  testhost::PutRecord(Tag("otTU"), {6, 1}, RecordBytes(12, 0));
+  testhost::RefuseRecordCall(RecordCall::kDelete, Tag("otTU"));
+  EXPECT_FALSE(shorter.SaveAllForItem(6));
+  EXPECT_FALSE(shorter.SaveAll());
 }
 
 TEST_F(CompositeSignature, NothingPackedIsNothingSaved) {

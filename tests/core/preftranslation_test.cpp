@@ -297,6 +297,9 @@ TEST_F(PrefTranslation, WholeRecordMapsSaveEachSlice) {
   EXPECT_EQ(FX_SaveEData(Tag("pfSl"), Key(16).data(), data, 12, 0x19000000), 0);
   EXPECT_EQ(FX_SaveEData(Tag("pfSl"), Key(15).data(), data, 12, 0x19000000), 1);
   EXPECT_EQ(OptionWord("62", 14, 0), 1);
+  // A slice the host refuses fails the save.
+  testhost::RefuseWriteAt(5);
+  EXPECT_EQ(FX_SaveEData(Tag("pfMM"), Key(1).data(), data, 24, 0x19000000), 0);
 }
 
 TEST_F(PrefTranslation, OldVersionWordsAndOtherTagsGoStraightToTheHost) {

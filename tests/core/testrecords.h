@@ -87,7 +87,10 @@ class CellDetail : public Record<__FCCellDetail> {
   using Record::Record;
   const char* ClassName() const override { return "TestCellDetail"; }
   __FCBaseData* NewInstance() override { return new CellDetail(mTag); }
-  void MarkMeasure() override { ++marks; }
+  bool MarkMeasure() override {
+    ++marks;
+    return true;
+  }
   int marks = 0;
 };
 
