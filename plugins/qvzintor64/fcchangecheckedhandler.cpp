@@ -57,7 +57,6 @@ void FCChangeCheckedHandler::AddChangedCell(int32_t measure, int32_t staff) {
 bool FCChangeCheckedHandler::Execute() {
   mChangedCells.ClearAll();
   mSaveFailed = false;
-  mSavesKept = false;
   bool changed = false;
   for (int32_t i = 0; i < mFindings->GetRowCount() && !mSaveFailed; ++i) {
     const FCDataListRow* row = mFindings->GetRow(i);
@@ -85,9 +84,6 @@ bool FCChangeCheckedHandler::Execute() {
           changed = true;
         } else {
           mSaveFailed = true;
-          // Without an edit block nothing takes back what was saved before the refusal, in
-          // this cell's other frames too.
-          mSavesKept = !GetUndoBlock();
         }
       }
     }

@@ -35,8 +35,6 @@ class FCChangeCheckedHandler : public __FCUndoBlockHandler {
   // A save of changed notes was refused: nothing of the run stays when it ran in an edit block,
   // which the host cancels.
   bool SaveFailed() const { return mSaveFailed; }
-  // A save was refused in a run without an edit block: what was saved before it stays.
-  bool SavesKept() const { return mSavesKept; }
 
  private:
   FCResultDataList* mFindings;
@@ -45,7 +43,6 @@ class FCChangeCheckedHandler : public __FCUndoBlockHandler {
   FCCells mChangedCells;
   bool mRespace;
   bool mSaveFailed = false;
-  bool mSavesKept = false;
 };
 
 // Orders cells by measure; staves are not compared.

@@ -444,9 +444,6 @@ void FCMainWindow::ChangeChecked() {
   if (RunInEditBlock(&handler, &name)) {
     RemoveAppliedFindings();
     RedrawSelectedRegion();
-  } else if (handler.SavesKept()) {
-    mUI->ShowErrorC("The host did not save all the changed notes. Those it saved before the refusal stay changed.",
-                    "Change Checked");
   } else if (handler.SaveFailed()) {
     mUI->ShowErrorC(handler.LeftChanges() ? "The host did not save the changed notes, and without an edit block "
                                             "the notes saved before could not all be put back."
