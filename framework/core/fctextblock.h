@@ -9,6 +9,24 @@
 
 class FCString;
 
+// While one is alive, which blocks name each raw text and which text expression definitions
+// name each block are each read from the host once, at the first question, and kept as blocks
+// and definitions are saved and deleted: a task that deletes many texts nothing else names holds
+// one over its run, so that each delete does not walk every block and definition again.
+class FCTextUsersHold {
+ public:
+  FCTextUsersHold();
+  ~FCTextUsersHold();
+  FCTextUsersHold(const FCTextUsersHold&) = delete;
+  FCTextUsersHold& operator=(const FCTextUsersHold&) = delete;
+
+  // Whether one is alive.
+  static bool IsHeld();
+  // The outermost hold alive, told apart from every earlier one: a table read under another is
+  // read again.
+  static uint32_t Holding();
+};
+
 class FCTextBlock : public __FCNoInciOther {
  public:
   static constexpr uint32_t kSize = 26;
@@ -28,6 +46,11 @@ class FCTextBlock : public __FCNoInciOther {
   // Deletes the block's raw text, unless another block of its text type names it, then the
   // block. False when the host refuses either delete; after a refused raw text the block stays.
   bool DeepDelete() override;
+  // The writes keep an FCTextUsersHold's table of which block names which raw text.
+  bool Save() override;
+  bool SaveAs(uint16_t item) override;
+  bool SaveNew() override;
+  bool DeleteData() override;
 
   uint16_t GetRawTextNumber() const;
   void SetRawTextNumber(uint16_t number);

@@ -41,6 +41,11 @@ class FCTextExpressionDef : public __FCNoInciOther {
   // Deletes the definition and its enclosure; the text stays (DeleteTextBlock). The definition
   // is restored when it cannot be deleted; false too when the enclosure cannot.
   bool DeepDelete() override;
+  // The writes keep an FCTextUsersHold's table of which definition names which block.
+  bool Save() override;
+  bool SaveAs(uint16_t item) override;
+  bool SaveNew() override;
+  bool DeleteData() override;
   // A copy of the text in a new text block, the enclosure and the definition under the item;
   // false at the first write the host refused.
   bool DeepSaveAs(uint16_t item) override;

@@ -12,6 +12,7 @@
 #include "fcstaffstyleassign.h"
 #include "fcstaffstyledef.h"
 #include "fcstring.h"
+#include "fctextblock.h"
 #include "fctextexpressiondef.h"
 #include "fozzicktexts.h"
 #include "hostbinding.h"
@@ -59,6 +60,8 @@ void OuterStaves(const FCMultiStaffInstrument* instrument, int16_t context, uint
 }  // namespace
 
 bool FCInstrumentChanges::ProcessInstrumentChanges() {
+  // Each stale change's definition goes with the block and raw text nothing else names.
+  const FCTextUsersHold textUsers;
   mInstruments.LoadAll();
   mGroups.LoadAll();
   bool changed = false;

@@ -278,6 +278,64 @@ TEST_P(TextExpressionDef, TextBlocksAndRawTextsNamedElsewhereStay) {
   EXPECT_TRUE(testhost::RecordKeys(kExpressionTextTag).empty());
 }
 
+// Under a hold the library is read once, at the first question, and the definitions saved and
+// deleted after it count as they are then.
+TEST_P(TextExpressionDef, AHoldReadsTheLibraryOnceAndFollowsItsWrites) {
+  FCTextExpressionDef def;
+  const FCString loud("mf");
+  ASSERT_TRUE(def.SaveNewTextBlock(&loud));
+  ASSERT_TRUE(def.SaveAs(1));
+  ASSERT_TRUE(def.SaveAs(2));
+  const uint16_t shared = def.GetTextBlockNumber();
+  const FCString soft("pp");
+  ASSERT_TRUE(def.SaveNewTextBlock(&soft));
+  ASSERT_TRUE(def.SaveAs(3));
+  const uint16_t own = def.GetTextBlockNumber();
+  const auto libraryReads = [] {
+    int reads = 0;
+    for (const testhost::Call& call : testhost::Calls()) {
+      reads += (call.function == "FX_LoadEData" || call.function == "FX_NextEData") && !call.args.empty() &&
+               call.args[0] == static_cast<int64_t>(kExpressionDefTag);
+    }
+    return reads;
+  };
+
+  const FCTextUsersHold hold;
+  FCTextExpressionDef first;
+  ASSERT_TRUE(first.LoadItem(1));
+  testhost::ClearCalls();
+  EXPECT_TRUE(first.DeleteTextBlock());
+  EXPECT_TRUE(testhost::GetRecord(Tag("SOTX"), {shared}).has_value()) << "definition 2 shows it";
+  EXPECT_GT(libraryReads(), 0);
+
+  FCTextExpressionDef second;
+  ASSERT_TRUE(second.LoadItem(2));
+  second.SetTextBlockNumber(own);
+  ASSERT_TRUE(second.Save());
+  FCTextExpressionDef third;
+  ASSERT_TRUE(third.LoadItem(3));
+  ASSERT_TRUE(third.DeleteData());
+  testhost::ClearCalls();
+  EXPECT_TRUE(second.DeleteReplacedTextBlock(own));
+  EXPECT_TRUE(testhost::GetRecord(Tag("SOTX"), {own}).has_value()) << "definition 2 now shows it";
+  EXPECT_TRUE(first.DeleteTextBlock());
+  EXPECT_FALSE(testhost::GetRecord(Tag("SOTX"), {shared}).has_value()) << "only definition 1 showed it";
+  EXPECT_EQ(libraryReads(), 0) << "the hold's table answers";
+
+  // The blocks naming a raw text, the same way: one made under the hold keeps the raw text.
+  FCTextBlock kept;
+  ASSERT_TRUE(kept.LoadItem(own));
+  FCTextBlock copy;
+  copy.CopyDataFrom(&kept);
+  ASSERT_TRUE(copy.SaveNew());
+  ASSERT_TRUE(kept.DeepDelete());
+  EXPECT_EQ(testhost::RecordKeys(kExpressionTextTag).size(), 1u) << "the copy still names pp's raw text";
+  testhost::ClearCalls();
+  ASSERT_TRUE(copy.DeepDelete());
+  EXPECT_TRUE(testhost::RecordKeys(kExpressionTextTag).empty());
+  for (const testhost::Call& call : testhost::Calls()) EXPECT_NE(call.function, "FX_NextEData");
+}
+
 TEST_P(TextExpressionDef, DeepDeleteTakesTheEnclosureAndLeavesTheText) {
   const ExpressionLayout& l = GetParam();
   FCTextExpressionDef def;
