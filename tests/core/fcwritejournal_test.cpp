@@ -93,6 +93,14 @@ struct JournalWriteKind {
 
 class WriteJournal : public HostTest {};
 
+// A fresh host, set up by host before the journal's document loads into it.
+::testing::AssertionResult JournalDocumentLoads(const std::function<void()>& host = [] {}) {
+  testhost::Reset();
+  FXBindingResetForTests(&testhost::Lookup);
+  host();
+  return DocumentLoads(kJournalDocument);
+}
+
 TEST_F(WriteJournal, EveryKindOfWriteIsPutBackByteForByte) {
   const JournalWriteKind kinds[] = {
       {"a record saved over", [] { EXPECT_NE(SaveJournalOption({5, 1}, 9), 0); }},
@@ -165,10 +173,7 @@ TEST_F(WriteJournal, EveryKindOfWriteIsPutBackByteForByte) {
   };
   for (const JournalWriteKind& kind : kinds) {
     SCOPED_TRACE(kind.name);
-    testhost::Reset();
-    FXBindingResetForTests(&testhost::Lookup);
-    kind.host();
-    ASSERT_TRUE(DocumentLoads(kJournalDocument));
+    ASSERT_TRUE(JournalDocumentLoads(kind.host));
     const std::string before = testhost::WriteDocument();
     const testhost::RecordSnapshot records = testhost::SnapshotRecords();
     {
@@ -219,9 +224,7 @@ TEST_F(WriteJournal, APutBackTheHostRefusesIsReported) {
   };
   for (const auto& refusal : refusals) {
     SCOPED_TRACE(refusal.name);
-    testhost::Reset();
-    FXBindingResetForTests(&testhost::Lookup);
-    ASSERT_TRUE(DocumentLoads(kJournalDocument));
+    ASSERT_TRUE(JournalDocumentLoads());
     const std::string before = testhost::WriteDocument();
     FCWriteJournal journal;
     EXPECT_NE(SaveJournalOption({5, 1}, 9), 0);
@@ -285,9 +288,7 @@ int JournalNotingCalls() {
 TEST_F(WriteJournal, OnlyARunWithoutABlockNotesItsWrites) {
   for (const bool refuse : {false, true}) {
     SCOPED_TRACE(refuse ? "without a block" : "in a block");
-    testhost::Reset();
-    FXBindingResetForTests(&testhost::Lookup);
-    ASSERT_TRUE(DocumentLoads(kJournalDocument));
+    ASSERT_TRUE(JournalDocumentLoads());
     const std::string before = testhost::WriteDocument();
     testhost::SetRefuseEditBlocks(refuse);
     testhost::ClearCalls();
@@ -332,9 +333,7 @@ TEST_F(WriteJournal, ARecordLoadedWholeIsNotedWithoutLoadingItAgain) {
   const Case cases[] = {{"loaded into a larger buffer", 8, false}, {"its size asked first", 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testhost::Reset();
-    FXBindingResetForTests(&testhost::Lookup);
-    ASSERT_TRUE(DocumentLoads(kJournalDocument));
+    ASSERT_TRUE(JournalDocumentLoads());
     const testhost::RecordSnapshot records = testhost::SnapshotRecords();
     FCWriteJournal journal;
     uint8_t bytes[8] = {};
@@ -387,10 +386,7 @@ TEST_F(WriteJournal, ANoteIsNeverAPartialOrStaleImage) {
   };
   for (const JournalWriteKind& kind : kinds) {
     SCOPED_TRACE(kind.name);
-    testhost::Reset();
-    FXBindingResetForTests(&testhost::Lookup);
-    kind.host();
-    ASSERT_TRUE(DocumentLoads(kJournalDocument));
+    ASSERT_TRUE(JournalDocumentLoads(kind.host));
     const testhost::RecordSnapshot records = testhost::SnapshotRecords();
     {
       FCWriteJournal journal;
