@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -38,8 +39,11 @@ bool IsLinkedTag(uint32_t tag) { return std::find(std::begin(kLinkedTags), std::
 // layer.
 using CellRef = std::tuple<int16_t, int16_t, int16_t, int16_t, int16_t>;
 
+using RecordRef = std::tuple<int16_t, uint32_t, std::array<uint8_t, kJournalKeySize>, uint32_t>;
+
 // What every journal alive shares: the part in view, where each entry the run has seen lives,
-// the cells noted, and the parts whose layout was noted with nothing written to it since.
+// the cells noted, the parts whose layout was noted with nothing written to it since, and the
+// records loaded whole with nothing written to them since.
 struct Shared {
   FCWriteJournal* innermost = nullptr;
   int paused = 0;
@@ -49,6 +53,11 @@ struct Shared {
   std::set<int16_t> layoutNoted;
   // The document's parts, the score first; read at the first write of a linked record.
   std::vector<int16_t> parts;
+  std::map<RecordRef, std::vector<uint8_t>> kept;
+  // The sizes of records loaded into a buffer they filled, which may hold only part of them.
+  std::map<std::pair<uint32_t, std::array<uint8_t, kJournalKeySize>>, uint32_t> sizes;
+  // The last size the host gave for a record, for the load into a buffer of that size after it.
+  std::optional<std::pair<RecordRef, uint32_t>> asked;
 };
 
 Shared& TheShared() {
@@ -92,14 +101,31 @@ namespace {
 
 using RecordImage = FCWriteJournal::RecordImage;
 
-RecordImage LoadImage(uint32_t tag, const void* key, uint32_t version) {
+// With a hint of the record's size the record is loaded into a buffer one byte larger: an answer
+// that leaves room is the whole record, in one call. Otherwise its size is asked first, since a
+// host may answer a full buffer with the bytes it copied.
+RecordImage LoadImage(uint32_t tag, const void* key, uint32_t version, uint32_t hint = 0) {
   RecordImage image;
   image.tag = tag;
   std::memcpy(image.key, key, kJournalKeySize);
   image.version = version;
   uint8_t probe[kJournalKeySize];
   std::memcpy(probe, key, kJournalKeySize);
-  uint32_t size = 0;
+  uint32_t size = hint + 1;
+  if (hint > 0 && !image.IsHold()) {
+    image.bytes.assign(size, 0);
+    if (FX_LoadEData(tag, probe, image.bytes.data(), &size, version) == 0) {
+      image.bytes.clear();
+      return image;
+    }
+    if (size <= hint) {
+      image.exists = true;
+      image.bytes.resize(size);
+      return image;
+    }
+    image.bytes.clear();
+  }
+  size = 0;
   if (FX_LoadEData(tag, probe, nullptr, &size, version) == 0) return image;
   image.exists = true;
   if (image.IsHold()) {
@@ -174,6 +200,40 @@ CellRef CellOfFrame(const void* frame) {
           tgf::GetSigned(frame, tgf::kMeasure), tgf::GetSigned(frame, tgf::kLayer)};
 }
 
+RecordRef RefOf(uint32_t tag, const void* key, uint32_t version) {
+  RecordRef ref{TheShared().part, tag, {}, version};
+  std::memcpy(std::get<2>(ref).data(), key, kJournalKeySize);
+  return ref;
+}
+
+// The record as it is in the part in view: the bytes kept from the run's own load, or loaded.
+RecordImage ImageAsIs(uint32_t tag, const void* key, uint32_t version) {
+  const RecordRef ref = RefOf(tag, key, version);
+  const auto kept = TheShared().kept.find(ref);
+  if (kept == TheShared().kept.end()) {
+    const auto size = TheShared().sizes.find({tag, std::get<2>(ref)});
+    return LoadImage(tag, key, version, size == TheShared().sizes.end() ? 0 : size->second);
+  }
+  RecordImage image;
+  image.tag = tag;
+  std::memcpy(image.key, key, kJournalKeySize);
+  image.version = version;
+  image.exists = true;
+  image.bytes = kept->second;
+  return image;
+}
+
+// A save changes its own record only, as every part and load version sees it.
+void DropKeptRecord(uint32_t tag, const void* key) {
+  auto& kept = TheShared().kept;
+  for (auto it = kept.begin(); it != kept.end();) {
+    const bool same = std::get<1>(it->first) == tag && std::memcmp(std::get<2>(it->first).data(), key, kJournalKeySize) == 0;
+    it = same ? kept.erase(it) : std::next(it);
+  }
+  TheShared().sizes.erase({tag, std::get<2>(RefOf(tag, key, 0))});
+  TheShared().asked.reset();
+}
+
 void SwitchPart(int16_t part) {
   if (TheShared().part == part) return;
   FX_SetCurrentPartID(part);
@@ -229,6 +289,9 @@ FCWriteJournal::~FCWriteJournal() {
     shared.notedCells.clear();
     shared.layoutNoted.clear();
     shared.parts.clear();
+    shared.kept.clear();
+    shared.sizes.clear();
+    shared.asked.reset();
   }
   shared.innermost = mOuter;
 }
@@ -261,23 +324,39 @@ void FCWriteJournal::NoteOtherParts(uint32_t tag, const uint8_t* key, uint32_t v
     if (part == inView) continue;
     SwitchPart(part);
     auto note = std::make_unique<Note>();
-    note->record = LoadImage(tag, key, version);
+    note->record = ImageAsIs(tag, key, version);
     Add(std::move(note));
   }
   SwitchPart(inView);
 }
 
 void FCWriteJournal::NoteRecordAsIs(uint32_t tag, const uint8_t* key, uint32_t version) {
+  // The first note of a record holds how it was; saves of it after that need none.
+  const RecordRef ref = RefOf(tag, key, version);
+  if (mNotedRecords.count(ref)) return;
   NoteOtherParts(tag, key, version);
   auto note = std::make_unique<Note>();
-  note->record = LoadImage(tag, key, version);
+  note->record = ImageAsIs(tag, key, version);
   Add(std::move(note));
+  mNotedRecords.insert(ref);
+  mPendingNoted = true;
+  mPendingRecord = ref;
+}
+
+void FCWriteJournal::DropKept() {
+  TheShared().kept.clear();
+  TheShared().sizes.clear();
+  TheShared().asked.reset();
+  mNotedRecords.clear();
+  mPendingNoted = false;
 }
 
 void FCWriteJournal::BeforeRecordSave(uint32_t tag, const void* key, uint32_t version) {
   mPending = mNotes.size();
+  mPendingNoted = false;
   Pause pause;
   NoteRecordAsIs(tag, static_cast<const uint8_t*>(key), version);
+  DropKeptRecord(tag, key);
 }
 
 void FCWriteJournal::BeforeRecordDelete(uint32_t tag, const void* key, uint32_t version) {
@@ -286,12 +365,40 @@ void FCWriteJournal::BeforeRecordDelete(uint32_t tag, const void* key, uint32_t 
   NoteOtherParts(tag, static_cast<const uint8_t*>(key), version);
   auto note = std::make_unique<Note>();
   note->kind = Note::Kind::kDeleted;
-  note->record = LoadImage(tag, key, version);
+  note->record = ImageAsIs(tag, key, version);
   note->incidentOffset = IncidentOffset(tag, key, version);
   Add(std::move(note));
+  // Later incidents may move down into the gap.
+  DropKept();
 }
 
-void FCWriteJournal::BeforeRecordCreate() { mPending = mNotes.size(); }
+// The host may make a companion record along with the one created.
+void FCWriteJournal::BeforeRecordCreate() {
+  mPending = mNotes.size();
+  DropKept();
+}
+
+void FCWriteJournal::AfterRecordLoad(uint32_t tag, const void* key, const void* data, uint32_t capacity, uint32_t size,
+                                     uint32_t version) {
+  if (tag == FCCellFrameHold::kTag || !key || !data) return;
+  Shared& shared = TheShared();
+  const RecordRef ref = RefOf(tag, key, version);
+  // A host may fill the buffer and answer the bytes it copied: a full buffer is the whole record
+  // only when the size asked for it just before says so.
+  const bool asked = shared.asked && shared.asked->first == ref && shared.asked->second == size;
+  shared.asked.reset();
+  if (size > capacity) return;
+  if (size == capacity && !asked) {
+    if (size > 0) shared.sizes[{tag, std::get<2>(ref)}] = size;
+    return;
+  }
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  shared.kept[ref].assign(bytes, bytes + size);
+}
+
+void FCWriteJournal::AfterSizeAsked(uint32_t tag, const void* key, uint32_t size, uint32_t version) {
+  if (key) TheShared().asked.emplace(RefOf(tag, key, version), size);
+}
 
 void FCWriteJournal::AfterRecordCreate(uint32_t tag, const void* key, uint32_t version) {
   auto note = std::make_unique<Note>();
@@ -321,6 +428,8 @@ void FCWriteJournal::NoteCell(int16_t part, int16_t context, int16_t slot, int16
 
 void FCWriteJournal::BeforeFrameSave(const void* frame) {
   mPending = mNotes.size();
+  // A frame save may write the entries' own records (frame holds, details) too.
+  DropKept();
   Pause pause;
   const CellRef target = CellOfFrame(frame);
   NoteCell(std::get<0>(target), std::get<1>(target), std::get<2>(target), std::get<3>(target), std::get<4>(target));
@@ -348,6 +457,7 @@ void FCWriteJournal::AfterFrameLoad(const void* frame) {
 
 void FCWriteJournal::BeforeRebeam(const void* region) {
   mPending = mNotes.size();
+  DropKept();
   Pause pause;
   FCMusicRegion cells;
   cells.SetFromHostRecord(region);
@@ -364,6 +474,7 @@ void FCWriteJournal::BeforeRebeam(const void* region) {
 
 void FCWriteJournal::BeforeLayoutUpdate() {
   mPending = mNotes.size();
+  DropKept();
   // A part laid out before with nothing written to its layout since has its layout noted.
   if (TheShared().layoutNoted.count(TheShared().part)) return;
   Pause pause;
@@ -379,6 +490,7 @@ void FCWriteJournal::BeforeLayoutUpdate() {
 
 bool FCWriteJournal::BeforeMenuCommand(int32_t command) {
   mPending = mNotes.size();
+  DropKept();
   if (command != kRespaceMenuCommand) {
     Withhold();
     return false;
@@ -398,9 +510,13 @@ bool FCWriteJournal::BeforeMenuCommand(int32_t command) {
 void FCWriteJournal::Settle(bool made) {
   if (made) {
     mPending = mNotes.size();
+    mPendingNoted = false;
     return;
   }
   Pause pause;
+  // A record whose note goes is noted again at its next save.
+  if (mPendingNoted) mNotedRecords.erase(mPendingRecord);
+  mPendingNoted = false;
   for (size_t i = mPending; i < mNotes.size(); ++i) {
     if (mNotes[i]->kind == Note::Kind::kCell) TheShared().notedCells.erase(mNotes[i]->cell);
     if (mNotes[i]->kind == Note::Kind::kLayout) TheShared().layoutNoted.erase(mNotes[i]->part);
@@ -500,6 +616,7 @@ void FCWriteJournal::Forget() {
   Pause pause;
   mNotes.clear();
   mPending = 0;
+  DropKept();
   TheShared().notedCells.clear();
   TheShared().layoutNoted.clear();
 }

@@ -6,8 +6,11 @@
 #ifndef QV_FCWRITEJOURNAL_H
 #define QV_FCWRITEJOURNAL_H
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <tuple>
 #include <vector>
 
 class FCWriteJournal {
@@ -52,6 +55,11 @@ class FCWriteJournal {
   // notes the cell it leaves too.
   void AfterFrameLoad(const void* frame);
   void AfterPartSwitch();
+  // A record the run loaded (FX_LoadEData or FX_NextEData into a buffer of capacity bytes, size
+  // the host's answer) and the size the host gave for one (a load without a buffer): a record
+  // known to be whole is kept as it is, so that its first save notes it without loading it again.
+  void AfterRecordLoad(uint32_t tag, const void* key, const void* data, uint32_t capacity, uint32_t size, uint32_t version);
+  void AfterSizeAsked(uint32_t tag, const void* key, uint32_t size, uint32_t version);
 
   // A record the host made along with a create it took, which putting the create back deletes
   // too (a shape definition's companion record); nothing while no journal notes.
@@ -70,6 +78,11 @@ class FCWriteJournal {
   void NoteRecordAsIs(uint32_t tag, const uint8_t* key, uint32_t version);
   void NoteOtherParts(uint32_t tag, const uint8_t* key, uint32_t version);
   bool PutBackNote(Note* note);
+  // Every record image kept and every record noted goes: a write may have changed any record.
+  void DropKept();
+
+  // A record in the part in view: part, tag, key, version.
+  using RecordRef = std::tuple<int16_t, uint32_t, std::array<uint8_t, 8>, uint32_t>;
 
   FCWriteJournal* mOuter = nullptr;
   bool mNoting;
@@ -77,6 +90,11 @@ class FCWriteJournal {
   std::vector<std::unique_ptr<Note>> mNotes;
   // The notes of the write being made start here.
   size_t mPending = 0;
+  // The records this journal noted as they were, with no write since that may have changed
+  // them otherwise; the write being made added mPendingRecord (when it noted one).
+  std::set<RecordRef> mNotedRecords;
+  bool mPendingNoted = false;
+  RecordRef mPendingRecord;
 };
 
 #endif

@@ -134,7 +134,12 @@ int32_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* size, uint32
   }
   int32_t translated;
   if (TranslatePrefsLoad(tag, key, data, size, &translated)) return translated;
-  return f ? f(tag, key, data, size, version) : 0;
+  const uint32_t capacity = size ? *size : 0;
+  const int32_t loaded = f ? f(tag, key, data, size, version) : 0;
+  FCWriteJournal* journal = loaded && size ? FCWriteJournal::Active() : nullptr;
+  if (journal && data) journal->AfterRecordLoad(tag, key, data, capacity, *size, version);
+  if (journal && !data) journal->AfterSizeAsked(tag, key, *size, version);
+  return loaded;
 }
 
 int32_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
@@ -171,7 +176,12 @@ int32_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version) {
 
 int32_t FX_NextEData(uint32_t tag, void* key, void* data, uint32_t* size, uint32_t version) {
   QV_BIND(FX_NextEData);
-  return f ? f(tag, key, data, size, version) : 0;
+  const uint32_t capacity = size ? *size : 0;
+  const int32_t next = f ? f(tag, key, data, size, version) : 0;
+  if (FCWriteJournal* journal = next && data && size ? FCWriteJournal::Active() : nullptr) {
+    journal->AfterRecordLoad(tag, key, data, capacity, *size, version);
+  }
+  return next;
 }
 
 int32_t FX_Dialog(int16_t resourceId, FXDialogProcedure procedure, HWND parent, int16_t mode, void* user) {

@@ -93,6 +93,14 @@ struct JournalWriteKind {
 
 class WriteJournal : public HostTest {};
 
+// A fresh host, set up by host before the journal's document loads into it.
+::testing::AssertionResult JournalDocumentLoads(const std::function<void()>& host = [] {}) {
+  testhost::Reset();
+  FXBindingResetForTests(&testhost::Lookup);
+  host();
+  return DocumentLoads(kJournalDocument);
+}
+
 TEST_F(WriteJournal, EveryKindOfWriteIsPutBackByteForByte) {
   const JournalWriteKind kinds[] = {
       {"a record saved over", [] { EXPECT_NE(SaveJournalOption({5, 1}, 9), 0); }},
@@ -165,10 +173,7 @@ TEST_F(WriteJournal, EveryKindOfWriteIsPutBackByteForByte) {
   };
   for (const JournalWriteKind& kind : kinds) {
     SCOPED_TRACE(kind.name);
-    testhost::Reset();
-    FXBindingResetForTests(&testhost::Lookup);
-    kind.host();
-    ASSERT_TRUE(DocumentLoads(kJournalDocument));
+    ASSERT_TRUE(JournalDocumentLoads(kind.host));
     const std::string before = testhost::WriteDocument();
     const testhost::RecordSnapshot records = testhost::SnapshotRecords();
     {
@@ -219,9 +224,7 @@ TEST_F(WriteJournal, APutBackTheHostRefusesIsReported) {
   };
   for (const auto& refusal : refusals) {
     SCOPED_TRACE(refusal.name);
-    testhost::Reset();
-    FXBindingResetForTests(&testhost::Lookup);
-    ASSERT_TRUE(DocumentLoads(kJournalDocument));
+    ASSERT_TRUE(JournalDocumentLoads());
     const std::string before = testhost::WriteDocument();
     FCWriteJournal journal;
     EXPECT_NE(SaveJournalOption({5, 1}, 9), 0);
@@ -285,9 +288,7 @@ int JournalNotingCalls() {
 TEST_F(WriteJournal, OnlyARunWithoutABlockNotesItsWrites) {
   for (const bool refuse : {false, true}) {
     SCOPED_TRACE(refuse ? "without a block" : "in a block");
-    testhost::Reset();
-    FXBindingResetForTests(&testhost::Lookup);
-    ASSERT_TRUE(DocumentLoads(kJournalDocument));
+    ASSERT_TRUE(JournalDocumentLoads());
     const std::string before = testhost::WriteDocument();
     testhost::SetRefuseEditBlocks(refuse);
     testhost::ClearCalls();
@@ -306,6 +307,93 @@ TEST_F(WriteJournal, OnlyARunWithoutABlockNotesItsWrites) {
     if (refuse) {
       EXPECT_TRUE(DocumentIs(before)) << "it stopped before it wrote";
     }
+  }
+}
+
+// Loads a record the way the record classes do; ask first when the size is asked before the load.
+uint32_t LoadJournalOption(JournalKey key, uint8_t* bytes, uint32_t capacity, bool askFirst) {
+  uint32_t size = 0;
+  if (askFirst) {
+    EXPECT_NE(FX_LoadEData(kJournalOption, key.bytes, nullptr, &size, 0x19000000), 0);
+    capacity = size;
+  }
+  size = capacity;
+  EXPECT_NE(FX_LoadEData(kJournalOption, key.bytes, bytes, &size, 0x19000000), 0);
+  return size;
+}
+
+// A record the run loaded whole and saves is noted from the bytes it loaded, once however often
+// it is saved; a failed run still puts it back byte for byte.
+TEST_F(WriteJournal, ARecordLoadedWholeIsNotedWithoutLoadingItAgain) {
+  struct Case {
+    const char* name;
+    uint32_t capacity;
+    bool askFirst;
+  };
+  const Case cases[] = {{"loaded into a larger buffer", 8, false}, {"its size asked first", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(JournalDocumentLoads());
+    const testhost::RecordSnapshot records = testhost::SnapshotRecords();
+    FCWriteJournal journal;
+    uint8_t bytes[8] = {};
+    EXPECT_EQ(LoadJournalOption({5, 1}, bytes, c.capacity, c.askFirst), 6u);
+    testhost::ClearCalls();
+    EXPECT_NE(SaveJournalOption({5, 1}, 9), 0);
+    EXPECT_NE(SaveJournalOption({5, 1}, 8), 0);
+    EXPECT_TRUE(testhost::CallsOf("FX_LoadEData").empty());
+    EXPECT_TRUE(journal.PutBack());
+    EXPECT_TRUE(testhost::SnapshotRecords() == records);
+  }
+}
+
+// A loaded image that may be partial or older than a write that may have changed the record is
+// not taken for how it was, and a note a refused save dropped is taken again at the next save:
+// the put-back restores the record whole.
+TEST_F(WriteJournal, ANoteIsNeverAPartialOrStaleImage) {
+  const JournalWriteKind kinds[] = {
+      {"a full buffer the host answers with the bytes copied",
+       [] {
+         uint8_t bytes[4] = {};
+         EXPECT_EQ(LoadJournalOption({5, 1}, bytes, sizeof bytes, false), 4u);
+         uint8_t shorter[4] = {9, 9, 9, 9};
+         EXPECT_NE(FX_SaveEData(kJournalOption, JournalKey{5, 1}.bytes, shorter, sizeof shorter, 0x19000000), 0);
+       }},
+      {"a full buffer the host answers with the record's size",
+       [] {
+         uint8_t bytes[4] = {};
+         EXPECT_EQ(LoadJournalOption({5, 1}, bytes, sizeof bytes, false), 6u);
+         uint8_t shorter[4] = {9, 9, 9, 9};
+         EXPECT_NE(FX_SaveEData(kJournalOption, JournalKey{5, 1}.bytes, shorter, sizeof shorter, 0x19000000), 0);
+       },
+       [] { testhost::SetLoadReportsRecordSize(true); }},
+      {"a delete before the save moving the later incident down",
+       [] {
+         uint8_t bytes[8] = {};
+         LoadJournalOption({5, 1}, bytes, sizeof bytes, false);
+         LoadJournalOption({5, 2}, bytes, sizeof bytes, false);
+         EXPECT_NE(FX_DeleteEData(kJournalOption, JournalKey{5, 0}.bytes, 0x19000000), 0);
+         EXPECT_NE(SaveJournalOption({5, 1}, 9), 0);
+       }},
+      {"a first save the host refused",
+       [] {
+         uint8_t bytes[8] = {};
+         LoadJournalOption({5, 1}, bytes, sizeof bytes, false);
+         testhost::RefuseWriteAt(1);
+         EXPECT_EQ(SaveJournalOption({5, 1}, 7), 0);
+         EXPECT_NE(SaveJournalOption({5, 1}, 9), 0);
+       }},
+  };
+  for (const JournalWriteKind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    ASSERT_TRUE(JournalDocumentLoads(kind.host));
+    const testhost::RecordSnapshot records = testhost::SnapshotRecords();
+    {
+      FCWriteJournal journal;
+      kind.write();
+      EXPECT_TRUE(journal.PutBack());
+    }
+    EXPECT_TRUE(testhost::SnapshotRecords() == records);
   }
 }
 
