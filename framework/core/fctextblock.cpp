@@ -1,6 +1,5 @@
 #include "fctextblock.h"
 
-#include <map>
 #include <utility>
 
 #include "fcbytes.h"
@@ -19,29 +18,15 @@ constexpr uint32_t kAutoNameHost = 0x11000000;
 int gTextUsersHolds = 0;
 uint32_t gTextUsersHolding = 0;
 
-// Under a hold, each block's text type and raw text, read once.
-struct RawTextUsers {
-  uint32_t holding = 0;
-  std::map<uint16_t, std::pair<uint16_t, uint16_t>> rawOfBlock;
+// Under a hold, each block's text type and raw text.
+using RawTextOfBlock = std::pair<uint16_t, uint16_t>;
 
-  bool IsRead() const { return FCTextUsersHold::IsHeld() && holding == FCTextUsersHold::Holding(); }
-};
-
-RawTextUsers& TheRawTextUsers() {
-  static RawTextUsers users;
+FCTextUsersTable<RawTextOfBlock>& RawTextUsers() {
+  static FCTextUsersTable<RawTextOfBlock> users;
   return users;
 }
 
-// After a write the host took: the block now names its raw text, or, deleted, none.
-void KeepRawTextUser(const FCTextBlock* block, bool deleted) {
-  RawTextUsers& users = TheRawTextUsers();
-  if (!users.IsRead()) return;
-  if (deleted) {
-    users.rawOfBlock.erase(block->GetItemNo());
-  } else {
-    users.rawOfBlock[block->GetItemNo()] = {block->GetTextType(), block->GetRawTextNumber()};
-  }
-}
+RawTextOfBlock RawTextOf(const FCTextBlock& block) { return {block.GetTextType(), block.GetRawTextNumber()}; }
 
 }  // namespace
 
@@ -57,25 +42,25 @@ uint32_t FCTextUsersHold::Holding() { return gTextUsersHolding; }
 
 bool FCTextBlock::Save() {
   const bool saved = __FCNoInciOther::Save();
-  if (saved) KeepRawTextUser(this, false);
+  if (saved) RawTextUsers().Keep(GetItemNo(), RawTextOf(*this));
   return saved;
 }
 
 bool FCTextBlock::SaveAs(uint16_t item) {
   const bool saved = __FCNoInciOther::SaveAs(item);
-  if (saved) KeepRawTextUser(this, false);
+  if (saved) RawTextUsers().Keep(GetItemNo(), RawTextOf(*this));
   return saved;
 }
 
 bool FCTextBlock::SaveNew() {
   const bool saved = __FCNoInciOther::SaveNew();
-  if (saved) KeepRawTextUser(this, false);
+  if (saved) RawTextUsers().Keep(GetItemNo(), RawTextOf(*this));
   return saved;
 }
 
 bool FCTextBlock::DeleteData() {
   const bool deleted = __FCNoInciOther::DeleteData();
-  if (deleted) KeepRawTextUser(this, true);
+  if (deleted) RawTextUsers().Forget(GetItemNo());
   return deleted;
 }
 
@@ -101,26 +86,7 @@ bool FCTextBlock::DeepDelete() {
 }
 
 bool FCTextBlock::IsRawTextShared() {
-  RawTextUsers& users = TheRawTextUsers();
-  const bool held = FCTextUsersHold::IsHeld();
-  if (!users.IsRead()) {
-    users.rawOfBlock.clear();
-    FCTextBlock other;
-    for (bool found = other.LoadFirst(); found; found = other.LoadNext()) {
-      if (held) {
-        users.rawOfBlock[other.GetItemNo()] = {other.GetTextType(), other.GetRawTextNumber()};
-      } else if (other.GetItemNo() != GetItemNo() && other.GetTextType() == GetTextType() &&
-                 other.GetRawTextNumber() == GetRawTextNumber()) {
-        return true;
-      }
-    }
-    if (!held) return false;
-    users.holding = FCTextUsersHold::Holding();
-  }
-  for (const auto& [item, raw] : users.rawOfBlock) {
-    if (item != GetItemNo() && raw.first == GetTextType() && raw.second == GetRawTextNumber()) return true;
-  }
-  return false;
+  return RawTextUsers().HasAnother<FCTextBlock>(GetItemNo(), RawTextOf(*this), RawTextOf);
 }
 
 uint16_t FCTextBlock::GetRawTextNumber() const { return GetRecordWord(mRecord, kRawTextOffset); }

@@ -4,6 +4,7 @@
 #define QV_FCTEXTBLOCK_H
 
 #include <cstdint>
+#include <map>
 
 #include "fcbasedata.h"
 
@@ -25,6 +26,50 @@ class FCTextUsersHold {
   // The outermost hold alive, told apart from every earlier one: a table read under another is
   // read again.
   static uint32_t Holding();
+};
+
+// One table of a hold: the value each item of a record class has, read by one walk of the class
+// the first time it is asked while a hold is alive, then kept by the class's writes.
+template <typename Value>
+class FCTextUsersTable {
+ public:
+  // After a write the host took; nothing while the table was not read under the hold alive.
+  void Keep(uint16_t item, const Value& value) {
+    if (IsRead()) mValues[item] = value;
+  }
+  void Forget(uint16_t item) {
+    if (IsRead()) mValues.erase(item);
+  }
+  // Whether an item other than except has the value: under a hold from the table, else by a walk
+  // of the records that stops at the first.
+  template <typename Record, typename ValueOf>
+  bool HasAnother(uint16_t except, const Value& value, ValueOf valueOf) {
+    const bool held = FCTextUsersHold::IsHeld();
+    if (!IsRead()) {
+      mValues.clear();
+      Record other;
+      for (bool found = other.LoadFirst(); found; found = other.LoadNext()) {
+        const Value its = valueOf(other);
+        if (held) {
+          mValues[other.GetItemNo()] = its;
+        } else if (other.GetItemNo() != except && its == value) {
+          return true;
+        }
+      }
+      if (!held) return false;
+      mHolding = FCTextUsersHold::Holding();
+    }
+    for (const auto& [item, its] : mValues) {
+      if (item != except && its == value) return true;
+    }
+    return false;
+  }
+
+ private:
+  bool IsRead() const { return FCTextUsersHold::IsHeld() && mHolding == FCTextUsersHold::Holding(); }
+
+  uint32_t mHolding = 0;
+  std::map<uint16_t, Value> mValues;
 };
 
 class FCTextBlock : public __FCNoInciOther {

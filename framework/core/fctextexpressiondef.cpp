@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 #include "fcbytes.h"
 #include "fccategorydef.h"
@@ -154,84 +153,44 @@ bool FCTextExpressionDef::DeleteReplacedTextBlock(uint16_t block) { return Delet
 
 namespace {
 
-// Under an FCTextUsersHold, the text block each definition names, read once.
-struct TextBlockUsers {
-  uint32_t holding = 0;
-  std::map<uint16_t, uint16_t> blockOfDefinition;
-
-  bool IsRead() const { return FCTextUsersHold::IsHeld() && holding == FCTextUsersHold::Holding(); }
-};
-
-TextBlockUsers& TheTextBlockUsers() {
-  static TextBlockUsers users;
+// Under an FCTextUsersHold, the text block each definition names.
+FCTextUsersTable<uint16_t>& TextBlockUsers() {
+  static FCTextUsersTable<uint16_t> users;
   return users;
 }
 
-// After a write the host took: the definition now names its block, or, deleted, none.
-void KeepTextBlockUser(const FCTextExpressionDef* definition, bool deleted) {
-  TextBlockUsers& users = TheTextBlockUsers();
-  if (!users.IsRead()) return;
-  if (deleted) {
-    users.blockOfDefinition.erase(definition->GetItemNo());
-  } else {
-    users.blockOfDefinition[definition->GetItemNo()] = definition->GetTextBlockNumber();
-  }
-}
-
-// Whether a definition other than except names the block: a walk of the library, or, under a
-// hold, its table, read by one walk the first time.
-bool IsTextBlockNamedByAnother(uint16_t block, uint16_t except) {
-  TextBlockUsers& users = TheTextBlockUsers();
-  const bool held = FCTextUsersHold::IsHeld();
-  if (!users.IsRead()) {
-    users.blockOfDefinition.clear();
-    FCTextExpressionDef other;
-    for (bool found = other.LoadFirst(); found; found = other.LoadNext()) {
-      if (held) {
-        users.blockOfDefinition[other.GetItemNo()] = other.GetTextBlockNumber();
-      } else if (other.GetItemNo() != except && other.GetTextBlockNumber() == block) {
-        return true;
-      }
-    }
-    if (!held) return false;
-    users.holding = FCTextUsersHold::Holding();
-  }
-  for (const auto& [item, named] : users.blockOfDefinition) {
-    if (item != except && named == block) return true;
-  }
-  return false;
-}
+uint16_t TextBlockOf(const FCTextExpressionDef& definition) { return definition.GetTextBlockNumber(); }
 
 }  // namespace
 
 bool FCTextExpressionDef::Save() {
   const bool saved = __FCNoInciOther::Save();
-  if (saved) KeepTextBlockUser(this, false);
+  if (saved) TextBlockUsers().Keep(GetItemNo(), GetTextBlockNumber());
   return saved;
 }
 
 bool FCTextExpressionDef::SaveAs(uint16_t item) {
   const bool saved = __FCNoInciOther::SaveAs(item);
-  if (saved) KeepTextBlockUser(this, false);
+  if (saved) TextBlockUsers().Keep(GetItemNo(), GetTextBlockNumber());
   return saved;
 }
 
 bool FCTextExpressionDef::SaveNew() {
   const bool saved = __FCNoInciOther::SaveNew();
-  if (saved) KeepTextBlockUser(this, false);
+  if (saved) TextBlockUsers().Keep(GetItemNo(), GetTextBlockNumber());
   return saved;
 }
 
 bool FCTextExpressionDef::DeleteData() {
   const bool deleted = __FCNoInciOther::DeleteData();
-  if (deleted) KeepTextBlockUser(this, true);
+  if (deleted) TextBlockUsers().Forget(GetItemNo());
   return deleted;
 }
 
 bool FCTextExpressionDef::DeleteUnsharedTextBlock(uint16_t block, uint16_t except) {
   FCTextBlock loaded;
   if (!loaded.LoadItem(block)) return true;
-  return IsTextBlockNamedByAnother(block, except) || loaded.DeepDelete();
+  return TextBlockUsers().HasAnother<FCTextExpressionDef>(except, block, TextBlockOf) || loaded.DeepDelete();
 }
 
 FCEnclosure* FCTextExpressionDef::CreateEnclosure() {
