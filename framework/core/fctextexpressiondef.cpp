@@ -260,15 +260,17 @@ bool FCTextExpressionDef::DeepDelete() {
   FCEnclosure* enclosure = CreateEnclosure();
   const uint16_t flags = GetFlags();
   const int16_t remembered = (flags & kValueSet) ? GetValue() : 0;
+  // A definition with no value to clear is not saved: the host would get the bytes it holds.
+  const bool clearing = (flags & kValueSet) || GetValue() != 0;
   SetValue(0);
   SetFlags(flags & static_cast<uint16_t>(~kValueSet));
   bool deleted = false;
-  if (Save()) {
+  if (!clearing || Save()) {
     deleted = DeleteData();
     if (deleted) {
       // A refused enclosure fails the delete; the definition stays deleted.
       if (enclosure && !enclosure->DeleteData()) deleted = false;
-    } else {
+    } else if (clearing) {
       SetValue(remembered);
       SetFlags(remembered ? GetFlags() | kValueSet : GetFlags() & static_cast<uint16_t>(~kValueSet));
       Save();

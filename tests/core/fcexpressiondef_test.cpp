@@ -375,6 +375,25 @@ TEST_P(TextExpressionDef, DeepDeleteTakesTheEnclosureAndLeavesTheText) {
   testhost::RefuseRecordCall(testhost::RecordCall::kDelete, Tag("otDe"));
   EXPECT_FALSE(loaded.DeepDelete());
   EXPECT_TRUE(testhost::GetRecord(Tag("otDe"), {5}).has_value());
+
+  // With no value to clear nothing is saved before the delete, and a refused delete leaves
+  // the definition as it was.
+  testhost::Reset();
+  FXBindingResetForTests(&testhost::Lookup);
+  gHostVersion = l.host;
+  FCTextExpressionDef plain;
+  ASSERT_TRUE(plain.SaveAs(7));
+  ASSERT_TRUE(plain.SaveAs(8));
+  const RecordBytes plainBytes = StoredRecord(kExpressionDefTag, {8});
+  ASSERT_TRUE(plain.LoadItem(7));
+  testhost::ClearCalls();
+  ASSERT_TRUE(plain.DeepDelete());
+  EXPECT_FALSE(testhost::GetRecord(kExpressionDefTag, {7}).has_value());
+  for (const testhost::Call& call : testhost::Calls()) EXPECT_NE(call.function, "FX_SaveEData");
+  ASSERT_TRUE(plain.LoadItem(8));
+  testhost::RefuseRecordCall(testhost::RecordCall::kDelete, kExpressionDefTag);
+  EXPECT_FALSE(plain.DeepDelete());
+  EXPECT_EQ(StoredRecord(kExpressionDefTag, {8}), plainBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TextExpressionDef, ::testing::ValuesIn(kExpressionLayouts),
