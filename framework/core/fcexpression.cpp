@@ -80,7 +80,12 @@ bool FCExpression::SaveNewInCell(FCCell* cell) {
 
 bool FCExpression::DeleteData() {
   const uint16_t measure = GetItemNo();
-  if (!__FCInciOther::DeleteData()) return false;
+  return DeleteLeavingMeasureFlag() && UnflagMeasureIfEmpty(measure);
+}
+
+bool FCExpression::DeleteLeavingMeasureFlag() { return __FCInciOther::DeleteData(); }
+
+bool FCExpression::UnflagMeasureIfEmpty(uint16_t measure) {
   FCExpression left;
   if (left.LoadItemInciFrom(measure, 0)) return true;
   FCMeasure record;

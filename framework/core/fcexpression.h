@@ -33,6 +33,13 @@ class FCExpression : public __FCInciOther {
   // Deletes the expression; the measure it leaves without expressions loses its flag that it
   // has them. False when the host refused the delete or the measure's save.
   bool DeleteData() override;
+  // Deletes the expression and leaves the measure's flag, for a run that may place another
+  // expression in the measure before it calls UnflagMeasureIfEmpty (a flag taken off and put
+  // back is two measure saves for nothing).
+  bool DeleteLeavingMeasureFlag();
+  // Takes the has-expressions flag off a measure that has no expressions; false when the host
+  // refused the measure's save.
+  static bool UnflagMeasureIfEmpty(uint16_t measure);
 
   // The text expression definition the expression names; null for a shape expression (with
   // no host call) or when it does not load. The caller owns it.

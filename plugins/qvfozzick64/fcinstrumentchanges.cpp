@@ -106,6 +106,10 @@ bool FCInstrumentChanges::ProcessInstrumentChanges() {
       if (CreateInstrumentChangeExpression(static_cast<int16_t>(end + 1), staff, name.get())) changed = true;
     }
   }
+  for (const uint16_t measure : mFlagsToJudge) {
+    if (mRefused) break;
+    if (!FCExpression::UnflagMeasureIfEmpty(measure)) Refused();
+  }
   return changed;
 }
 
@@ -119,7 +123,10 @@ bool FCInstrumentChanges::RemoveStaleInstrumentChanges(FCStaffStyleAssigns* assi
       FCTextExpressionDef* definition = MarkedDefinitionOf(expression);
       // Kept for the creation pass, which updates this expression in place.
       if (!definition || InstrumentChangeStartsAt(assignments, static_cast<int16_t>(measure))) continue;
-      const bool gone = expression->DeleteData();
+      // The creation pass may place this staff's expression here again: the measure's flag is
+      // judged at the end of the run.
+      const bool gone = expression->DeleteLeavingMeasureFlag();
+      if (gone) mFlagsToJudge.insert(static_cast<uint16_t>(measure));
       // The later incidents of the measure may have moved down.
       MarkChanged(measure);
       if (!gone || !DeleteDefinitionIfUnused(definition)) return Refused();
@@ -249,6 +256,7 @@ bool FCInstrumentChanges::CreateInstrumentChangeExpression(int16_t measure, uint
   if (!(expressions->GetCount() > 0 ? added->SaveNewInMarkedCell(&cell) : added->SaveNewInCell(&cell))) {
     return Refused();
   }
+  mFlagsToJudge.erase(static_cast<uint16_t>(measure));
   // A new incident comes after the measure's others, which stay where they are.
   expressions->Add(added.release());
   return true;

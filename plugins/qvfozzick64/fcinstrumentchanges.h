@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "fcbase.h"
 #include "fccategorydef.h"
@@ -90,6 +91,9 @@ class FCInstrumentChanges : public __FCBase {
   FCGroups mGroups;
   std::map<int32_t, std::unique_ptr<FCExpressions>> mExpressions;
   std::map<uint16_t, StyleInfo> mStyles;
+  // Measures a stale expression left, whose has-expressions flag goes at the end of the run
+  // unless an expression was placed there again.
+  std::set<uint16_t> mFlagsToJudge;
   // The definitions MarkedDefinitionOf loaded, by number (null: not a marked definition).
   std::map<uint16_t, std::unique_ptr<FCTextExpressionDef>> mMarkedDefinitions;
 };

@@ -14,6 +14,8 @@
 #include "documents.h"
 #include "fcinstrumentchanges.h"
 #include "fcmusicregion.h"
+#include "fcstring.h"
+#include "fcundoblock.h"
 #include "fozzicktexts.h"
 #include "hostfixture.h"
 #include "regions.h"
@@ -46,6 +48,16 @@ std::string Document(int n) {
 // not); and on a second run each expression's definition with its text block and raw text.
 int64_t ReadFloor(int n, int64_t expressions) { return 5 * n + 5 + (2 * n + 2) + 4 * expressions; }
 
+class FozzickRun : public __FCUndoBlockHandler {
+ public:
+  explicit FozzickRun(FCInstrumentChanges* changes) : mChanges(changes) {}
+  const char* ClassName() const override { return "FozzickRun"; }
+  bool Execute() override { return mChanges->ProcessInstrumentChanges() && !mChanges->IsRefused(); }
+
+ private:
+  FCInstrumentChanges* mChanges;
+};
+
 void Measure(int n, const char* which, bool secondRun) {
   ASSERT_TRUE(DocumentLoads(Document(n)));
   FCMusicRegion region;
@@ -57,8 +69,11 @@ void Measure(int n, const char* which, bool secondRun) {
   const testhost::RecordSnapshot before = testhost::SnapshotRecords();
   testhost::ClearCalls();
   const auto start = std::chrono::steady_clock::now();
+  // In its edit block, as the menu command runs it.
   FCInstrumentChanges changes(&region, 1);
-  ASSERT_TRUE(changes.ProcessInstrumentChanges());
+  FozzickRun run(&changes);
+  const FCString name("QV Fozzick");
+  ASSERT_TRUE(RunInEditBlock(&run, &name));
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   const testhost::RecordSnapshot after = testhost::SnapshotRecords();
@@ -70,7 +85,15 @@ void Measure(int n, const char* which, bool secondRun) {
   for (const auto& [key, bytes] : before) changed += after.count(key) == 0;
   const int64_t floor = ReadFloor(n, secondRun ? 2 * n : 0) + changed;
   std::map<std::string, int> calls;
-  for (const testhost::Call& call : testhost::Calls()) ++calls[call.function];
+  for (const testhost::Call& call : testhost::Calls()) {
+    std::string function = call.function;
+    if (function.find("EData") != std::string::npos && !call.args.empty()) {
+      char tag[16];
+      std::snprintf(tag, sizeof tag, " %08X", static_cast<uint32_t>(call.args[0]));
+      function += tag;
+    }
+    ++calls[function];
+  }
   std::printf("%d staves, %s: %.3f s, %zu host calls (floor %lld, %lld records changed)\n", n, which, elapsed,
               testhost::Calls().size(), static_cast<long long>(floor), static_cast<long long>(changed));
   for (const auto& [function, count] : calls) std::printf("  %-28s %d\n", function.c_str(), count);

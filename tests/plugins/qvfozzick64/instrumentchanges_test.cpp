@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "documents.h"
 #include "fcexpression.h"
 #include "fcfontinfo.h"
 #include "fcinstrumentchanges.h"
+#include "fcmeasure.h"
 #include "fcmusicregion.h"
 #include "fcstaffstyledef.h"
 #include "fcstring.h"
@@ -92,7 +94,8 @@ TEST_F(InstrumentChanges, StyleStartAndTheMeasureAfterItsEndNameTheInstruments) 
   EXPECT_TRUE(DocumentIs(kOneStaffChanged)) << testhost::WriteDocument();
 }
 
-// A second run rewrites the expressions: no definition, text block or raw text more.
+// A second run rewrites the expressions: no definition, text block or raw text more, and the
+// measure after the style, whose expression goes and comes again, keeps its flag unsaved.
 TEST_F(InstrumentChanges, SecondRunLeavesAsManyRecords) {
   ASSERT_TRUE(DocumentLoads(kOneStaff));
   ASSERT_TRUE(Run(1, 1, 1, 10));
@@ -102,8 +105,15 @@ TEST_F(InstrumentChanges, SecondRunLeavesAsManyRecords) {
     return n;
   };
   const size_t afterFirst = count();
+  testhost::ClearCalls();
   EXPECT_TRUE(Run(1, 1, 1, 10));
   EXPECT_EQ(count(), afterFirst);
+  for (const testhost::Call& call : testhost::Calls()) {
+    EXPECT_FALSE(call.function == "FX_SaveEData" && call.args[0] == testhost::Tag("SOMS"));
+  }
+  FCMeasure after;
+  ASSERT_TRUE(after.LoadItem(9));
+  EXPECT_TRUE(after.GetHasExpressions());
   EXPECT_TRUE(Run(1, 1, 1, 10));
   EXPECT_EQ(count(), afterFirst);
 }
@@ -163,12 +173,19 @@ TEST_F(InstrumentChanges, StaleMarkedExpressionsGoWithTheirDefinitions) {
 textexpression 1 "To Horn:" description="Change to Horn [QV Fozzick]" block=11
 textexpression 2 "dolce" block=12
 textexpression 3 "To Oboe:" description="Change to Oboe [QV Fozzick]" block=13
+expression m2 staff 1 at 0 "To Horn:"
 expression m3 staff 1 at 0 "dolce"
 expression m3 staff 1 at 0 "To Horn:"
 expression m5 staff 1 at 0 "To Oboe:"
 )";
   ASSERT_TRUE(DocumentLoads(before));
   EXPECT_TRUE(Run(1, 1, 1, 4));
+  // The measure left with no expression loses its flag; the one with "dolce" keeps it.
+  for (const auto& [number, flagged] : {std::pair{2, false}, std::pair{3, true}}) {
+    FCMeasure measure;
+    ASSERT_TRUE(measure.LoadItem(static_cast<uint16_t>(number)));
+    EXPECT_EQ(measure.GetHasExpressions(), flagged) << "measure " << number;
+  }
   FCExpressions third;
   ASSERT_EQ(third.LoadAllForItem(3), 1);
   EXPECT_EQ(third.GetItemAt(0)->GetDefinitionNumber(), 2);
