@@ -47,7 +47,7 @@ void FCShapeExpressionDef::CopyDataFrom(__FCBaseData* other) {
   if (!other || !IsSameClass(other)) return;
   const auto* shape = static_cast<const FCShapeExpressionDef*>(other);
   mPiecesItem = shape->mPiecesItem;
-  mPieceCount = shape->mPieceCount;
+  mPieces = shape->mPieces;
 }
 
 uint32_t FCShapeExpressionDef::GetShapeDataTag() { return kShapeDataTagHigh | (GetEDataTag() & 0xFFFF); }
@@ -86,14 +86,17 @@ bool FCShapeExpressionDef::SaveShapeData(uint16_t item, const void* buffer, uint
   if (count == 0) return false;
   // Until every write went through, the pieces the host holds are not known.
   const bool known = item == mPiecesItem;
-  const uint32_t before = mPieceCount;
+  const std::vector<uint8_t> held = known ? std::move(mPieces) : std::vector<uint8_t>();
+  const auto before = static_cast<uint32_t>(held.size() / kPieceSize);
   mPiecesItem = 0;
-  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  mPieces.clear();
+  std::vector<uint8_t> written(count * kPieceSize, 0);
+  std::memcpy(written.data(), buffer, n);
   uint8_t key[kKeySize];
   for (uint32_t i = 0; i < count; ++i) {
-    uint8_t piece[kPieceSize] = {};
-    const uint32_t offset = i * kPieceSize;
-    std::memcpy(piece, bytes + offset, n - offset < kPieceSize ? n - offset : kPieceSize);
+    uint8_t* piece = written.data() + i * kPieceSize;
+    // A piece the host holds as it is needs no write.
+    if (i < before && std::memcmp(piece, held.data() + i * kPieceSize, kPieceSize) == 0) continue;
     SetPieceKey(key, item, static_cast<int16_t>(i));
     if (FX_SaveEData(GetShapeDataTag(), key, piece, kPieceSize, GetEDataVersion()) == 0) return false;
   }
@@ -114,7 +117,7 @@ bool FCShapeExpressionDef::SaveShapeData(uint16_t item, const void* buffer, uint
     if (FX_LoadEData(GetShapeDataTag(), key, piece, &size, kPieceLoadVersion) != 0) return false;
   }
   mPiecesItem = item;
-  mPieceCount = count;
+  mPieces = std::move(written);
   return true;
 }
 
@@ -160,7 +163,7 @@ bool FCShapeExpressionDef::LoadItem(uint16_t item) {
   // A short piece leaves the data short of whole pieces: not loaded as a whole.
   if (sum != length) return false;
   mPiecesItem = item;
-  mPieceCount = length / kPieceSize;
+  mPieces.assign(pieces.begin(), pieces.end());
   return true;
 }
 

@@ -5,6 +5,7 @@
 #define QV_FCSHAPEEXPRESSIONDEF_H
 
 #include <cstdint>
+#include <vector>
 
 #include "fcbasedata.h"
 #include "fccollectiondata.h"
@@ -49,7 +50,8 @@ class FCShapeExpressionDef : public __FCNoInciOther {
   uint32_t CalcShapeDataSize(uint16_t item);
   // Writes n bytes as the item's pieces, the last one padded with zeros, and removes the
   // pieces left beyond them (none when the item's pieces were read or written through this
-  // object and were no more). False at the first write the host refused.
+  // object and were no more; then a piece that holds its bytes already is not written either).
+  // False at the first write the host refused.
   bool SaveShapeData(uint16_t item, const void* buffer, uint32_t n);
   // True when exactly length bytes were read into buffer.
   bool LoadShapeData(uint16_t item, void* buffer, uint32_t length);
@@ -66,9 +68,10 @@ class FCShapeExpressionDef : public __FCNoInciOther {
   void PutBackShapeData();
 
   bool mNewLayout;
-  // The item whose pieces this object read or wrote last (0: none known), and how many it has.
+  // The item whose pieces this object read or wrote last (0: none known), and the bytes the
+  // host holds in them.
   uint16_t mPiecesItem = 0;
-  uint32_t mPieceCount = 0;
+  std::vector<uint8_t> mPieces;
 };
 
 class FCShapeExpressionDefs : public __FCCollectionNoInciOther {

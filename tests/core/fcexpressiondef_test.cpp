@@ -472,10 +472,15 @@ TEST_F(ShapeExpressionDef, SaveWritesTheDefinitionsOwnRecordAndItsPieces) {
   ASSERT_TRUE(def.LoadItem(1));
   EXPECT_EQ(def.GetCategoryWord(), 0xC002);
   def.SetCategoryWord(0xC005);
+  testhost::ClearCalls();
   ASSERT_TRUE(def.Save());
   SetRecordWord(whole.data(), 26, 0xC005);
   EXPECT_EQ(StoredRecord(0x4F03444F, {1}), whole);
   EXPECT_EQ(StoredRecord(kDataTag, {1, 2}), RecordBytes(whole.begin() + 24, whole.end()));
+  // Only the piece that holds the category word was written.
+  size_t pieceSaves = 0;
+  for (const testhost::Call& call : testhost::CallsOf("FX_SaveEData")) pieceSaves += call.args[0] == kDataTag;
+  EXPECT_EQ(pieceSaves, 1u);
 
   // A refused save of the definition's record writes no piece either.
   testhost::RefuseRecordCall(testhost::RecordCall::kSave, 0x4F03444F);
@@ -538,7 +543,9 @@ TEST_F(ShapeExpressionDef, SavingNeedsDataAndANumber) {
   EXPECT_FALSE(def.SaveShapeData(3, piece, 0)) << "no bytes";
   ASSERT_TRUE(def.SaveShapeData(3, piece, 12));
   testhost::RefuseRecordCall(testhost::RecordCall::kSave, kDataTag);
-  EXPECT_FALSE(def.SaveShapeData(3, piece, 12));
+  EXPECT_TRUE(def.SaveShapeData(3, piece, 12)) << "the host holds these bytes already";
+  const uint8_t other[12] = {1};
+  EXPECT_FALSE(def.SaveShapeData(3, other, 12));
   EXPECT_FALSE(def.LoadItem(9)) << "no shape data";
   EXPECT_FALSE(def.Save()) << "nothing loaded";
 }
