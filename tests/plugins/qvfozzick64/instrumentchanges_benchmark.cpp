@@ -17,6 +17,7 @@
 #include "fcstring.h"
 #include "fcundoblock.h"
 #include "fozzicktexts.h"
+#include "hostcalls.h"
 #include "hostfixture.h"
 #include "regions.h"
 #include "testhost/records.h"
@@ -84,16 +85,7 @@ void Measure(int n, const char* which, bool secondRun) {
   }
   for (const auto& [key, bytes] : before) changed += after.count(key) == 0;
   const int64_t floor = ReadFloor(n, secondRun ? 2 * n : 0) + changed;
-  std::map<std::string, int> calls;
-  for (const testhost::Call& call : testhost::Calls()) {
-    std::string function = call.function;
-    if (function.find("EData") != std::string::npos && !call.args.empty()) {
-      char tag[16];
-      std::snprintf(tag, sizeof tag, " %08X", static_cast<uint32_t>(call.args[0]));
-      function += tag;
-    }
-    ++calls[function];
-  }
+  const std::map<std::string, int> calls = CountCallsByTag();
   std::printf("%d staves, %s: %.3f s, %zu host calls (floor %lld, %lld records changed)\n", n, which, elapsed,
               testhost::Calls().size(), static_cast<long long>(floor), static_cast<long long>(changed));
   for (const auto& [function, count] : calls) std::printf("  %-28s %d\n", function.c_str(), count);

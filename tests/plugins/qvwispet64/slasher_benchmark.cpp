@@ -16,6 +16,7 @@
 #include "fcstring.h"
 #include "fcundoblock.h"
 #include "fcwispetslasher.h"
+#include "hostcalls.h"
 #include "hostfixture.h"
 #include "testhost/records.h"
 #include "testhost/testhost.h"
@@ -70,17 +71,7 @@ void RunCommand(int32_t measures, const std::string& document) {
   const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
 
-  std::map<std::string, int> calls;
-  for (const testhost::Call& call : testhost::Calls()) {
-    std::string name = call.function;
-    if (name.find("EData") != std::string::npos && !call.args.empty()) {
-      const auto tag = static_cast<uint32_t>(call.args[0]);
-      char text[16];
-      std::snprintf(text, sizeof text, " %08X", tag);
-      name += text;
-    }
-    ++calls[name];
-  }
+  const std::map<std::string, int> calls = CountCallsByTag();
   const int64_t cells = int64_t{kStaves} * measures;
   const int64_t frames = cells * kLayers;
   const int64_t made = cells + 3;

@@ -13,6 +13,7 @@
 #include "documents.h"
 #include "fcui.h"
 #include "fcyarrindsorter.h"
+#include "hostcalls.h"
 #include "hostfixture.h"
 #include "testhost/records.h"
 #include "testhost/testhost.h"
@@ -48,8 +49,7 @@ void Measure(int n) {
   int changed = 0;
   for (const auto& [key, bytes] : testhost::SnapshotRecords()) changed += before.at(key) != bytes;
   const int floor = n * (2 + kShapePieces) + changed;
-  std::map<std::string, int> calls;
-  for (const testhost::Call& call : testhost::Calls()) ++calls[call.function];
+  const std::map<std::string, int> calls = CountCallsByTag();
   std::printf("%d categories, %d text and %d shape definitions: %.3f s, %zu host calls (floor %d: %d records read, "
               "%d changed)\n",
               n, n, n, elapsed, testhost::Calls().size(), floor, n * (2 + kShapePieces), changed);
