@@ -14,7 +14,9 @@
 #include "cadrillosettings.h"
 #include "documents.h"
 #include "fcmeasuregroupsblockhandler.h"
+#include "fcstring.h"
 #include "fcui.h"
+#include "fcundoblock.h"
 #include "hostcalls.h"
 #include "hostfixture.h"
 #include "testhost/testhost.h"
@@ -31,7 +33,9 @@ void Measure(int32_t taskId, const char* what, int32_t measures, int32_t staves,
   FCMeterTaskControls controls;
   FCUI ui(nullptr);
   FCMeasureGroupsBlockHandler handler(taskId, &ui, controls);
-  ASSERT_TRUE(handler.Execute());
+  // In its edit block, as the window runs it: a merge deletes measures, which needs one.
+  const FCString name(what);
+  ASSERT_TRUE(RunInEditBlock(&handler, &name));
   const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   std::map<std::string, int> calls;

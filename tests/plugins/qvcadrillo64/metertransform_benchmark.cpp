@@ -10,12 +10,14 @@
 #include <string>
 #include <tuple>
 
-#include "cadrillosettings.h"
 #include "benchmarkscore.h"
 #include "benchmarktable.h"
+#include "cadrillosettings.h"
 #include "documents.h"
 #include "fcentryframe.h"
+#include "fcstring.h"
 #include "fctransformmeterblockhandler.h"
+#include "fcundoblock.h"
 #include "hostcalls.h"
 #include "hostfixture.h"
 #include "testhost/records.h"
@@ -49,7 +51,9 @@ void Run(int32_t task, bool checkOnly, int32_t measures, int32_t staves) {
   const auto start = std::chrono::steady_clock::now();
   FCTransformMeterBlockHandler handler(task, nullptr, FCMeterTaskControls());
   handler.SetCheckOnly(checkOnly);
-  ASSERT_TRUE(handler.Execute());
+  // In its edit block, as the window runs it; a check's block is cancelled.
+  const FCString block("Meter transform");
+  ASSERT_TRUE(checkOnly ? RunCheckInEditBlock(&handler, &block) : RunInEditBlock(&handler, &block));
   const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // The floor: each measure read (and written once when converted), each frame of each layer
   // of each cell loaded and freed once (and the frame with entries saved once), and each tuplet

@@ -13,6 +13,8 @@
 #include "benchmarktable.h"
 #include "documents.h"
 #include "fcchordlinesblockhandler.h"
+#include "fcstring.h"
+#include "fcundoblock.h"
 #include "hostfixture.h"
 #include "testhost/testhost.h"
 #include "trelliqsettings.h"
@@ -29,7 +31,8 @@ void Measure(int32_t taskId, int32_t measures, int32_t staves) {
 
   const auto start = std::chrono::steady_clock::now();
   FCChordLinesBlockHandler handler(taskId, nullptr);
-  ASSERT_TRUE(handler.Execute());
+  const FCString name("Chord Lines");
+  ASSERT_TRUE(RunInEditBlock(&handler, &name));
   const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   std::map<std::string, int> calls = PrintHostCalls();

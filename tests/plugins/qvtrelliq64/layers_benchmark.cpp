@@ -13,6 +13,8 @@
 #include "benchmarktable.h"
 #include "documents.h"
 #include "fclayersblockhandler.h"
+#include "fcstring.h"
+#include "fcundoblock.h"
 #include "hostfixture.h"
 #include "testhost/testhost.h"
 #include "trelliqsettings.h"
@@ -48,7 +50,8 @@ void Measure(const BenchmarkTask& task, int32_t measures, int32_t staves) {
 
   const auto start = std::chrono::steady_clock::now();
   FCLayersBlockHandler handler(task.id, nullptr);
-  ASSERT_TRUE(handler.Execute());
+  const FCString name(task.name);
+  ASSERT_TRUE(RunInEditBlock(&handler, &name));
   const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   std::map<std::string, int> calls = PrintHostCalls();
