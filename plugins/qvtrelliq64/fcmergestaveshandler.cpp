@@ -150,8 +150,9 @@ bool FCMergeStavesHandler::Merge() {
       sources.LoadAll();
       const CellState into = ReadCell(destinations.get(), destination, measure, shown);
       const CellState from = ReadCell(&sources, source, measure, shown);
-      // A locked cell is never changed: the destination's, nor a source's that would be emptied.
-      if (into.locked || (removeSource && from.locked)) continue;
+      // A locked cell is never changed: the destination's, nor a source's that would be emptied,
+      // nor one whose music would take a smart shape off a locked cell as it left.
+      if (into.locked || (removeSource && (from.locked || from.shapeIntoLocked))) continue;
       // The clipboard carries hidden layers as well, which neither staff is to give or lose: a
       // source with hidden music the destination's hidden layers would give way to merges by
       // layers instead, and the copies of other hidden music are taken off the destination.
@@ -209,10 +210,14 @@ std::unique_ptr<FCNoteEntryLayers> FCMergeStavesHandler::LoadShownLayers(int16_t
 FCMergeStavesHandler::CellState FCMergeStavesHandler::ReadCell(const FCNoteEntryLayers* layers, int16_t staff,
                                                                int16_t measure, uint32_t shown) {
   CellState state;
+  int16_t lockedStaff = 0, lockedMeasure = 0;
   for (int32_t i = 0; i < layers->GetCount(); ++i) {
     const FCNoteEntryLayer* layer = layers->GetItemAt(i);
     state.shownEntries |= layer->GetCount() > 0;
     state.locked |= layer->HasLockedFrame();
+    for (int32_t k = 0; k < layer->GetCount() && !state.shapeIntoLocked; ++k) {
+      state.shapeIntoLocked = layer->GetItemAt(k)->FindLockedShapeEnd(&lockedStaff, &lockedMeasure);
+    }
   }
   // Hidden layers are read only where the host hides any.
   const uint32_t all = (1u << std::min<int32_t>(FCFrameLoadHold::LayerCount(), FCNoteEntryCell::kFrameSlots)) - 1;
@@ -222,6 +227,9 @@ FCMergeStavesHandler::CellState FCMergeStavesHandler::ReadCell(const FCNoteEntry
   hidden.Load();
   state.locked |= hidden.HasLockedFrame();
   state.hiddenEntries = hidden.GetLayersWithEntries();
+  for (int32_t k = 0; k < hidden.GetCount() && !state.shapeIntoLocked; ++k) {
+    state.shapeIntoLocked = hidden.GetItemAt(k)->FindLockedShapeEnd(&lockedStaff, &lockedMeasure);
+  }
   return state;
 }
 

@@ -85,11 +85,13 @@ class FCMergeStavesHandler : public __FCBase {
   // The shown layers of the host, bit i for 0-based layer i.
   static uint32_t ShownLayers();
   // What a staff's cell holds: entries in shown layers, the hidden layers with entries (bit i:
-  // layer i; read only where the host hides layers), and whether a frame is locked.
+  // layer i; read only where the host hides layers), whether a frame is locked, and whether an
+  // entry's smart shape ends in a locked cell elsewhere (the entry cannot leave without it).
   struct CellState {
     bool shownEntries = false;
     uint32_t hiddenEntries = 0;
     bool locked = false;
+    bool shapeIntoLocked = false;
   };
   static CellState ReadCell(const FCNoteEntryLayers* shownLayers, int16_t staff, int16_t measure, uint32_t shown);
   // The staff's shown layers of the measure, loaded.
