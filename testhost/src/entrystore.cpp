@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "fcentryframe.h"
@@ -42,8 +44,8 @@ constexpr int32_t kFullScaling = 10000;
 struct Document {
   CellEntryMap cells;
   // The cell of every stored entry by number, so that a save finds what it moves without
-  // visiting every cell.
-  std::map<uint32_t, CellKey> where;
+  // visiting every cell. Hashed: a measure delete rewrites the cells of every later entry.
+  std::unordered_map<uint32_t, CellKey> where;
   uint32_t nextNumber = 1;
 };
 using Documents = std::map<int16_t, Document>;
@@ -649,19 +651,25 @@ std::set<uint32_t> RemoveMeasureCells(int16_t first, int16_t count) {
   Document& store = TheEntries().documents[document];
   const int32_t last = first + count - 1;
   std::set<uint32_t> removed;
-  CellEntryMap kept;
-  for (auto& [cell, entries] : store.cells) {
-    auto [staff, measure, layer] = cell;
-    if (measure >= first && measure <= last) {
-      for (const EntryBytes& e : entries) removed.insert(EntryNumberOf(e));
-      continue;
+  // Only the cells from the first deleted measure on change: each staff's earlier cells are
+  // stepped over, so that a delete near the end of a long score does not visit the whole of it.
+  std::vector<CellEntryMap::node_type> moved;
+  for (auto it = store.cells.begin(); it != store.cells.end();) {
+    const auto [staff, measure, layer] = it->first;
+    if (measure < first) {
+      it = store.cells.lower_bound(CellKey{staff, first, std::numeric_limits<int16_t>::min()});
+    } else if (measure <= last) {
+      for (const EntryBytes& e : it->second) removed.insert(EntryNumberOf(e));
+      it = store.cells.erase(it);
+    } else {
+      CellEntryMap::node_type node = store.cells.extract(it++);
+      node.key() = CellKey{staff, static_cast<int16_t>(measure - count), layer};
+      for (const EntryBytes& e : node.mapped()) store.where[EntryNumberOf(e)] = node.key();
+      moved.push_back(std::move(node));
     }
-    const CellKey to{staff, static_cast<int16_t>(measure > last ? measure - count : measure), layer};
-    for (const EntryBytes& e : entries) store.where[EntryNumberOf(e)] = to;
-    kept[to] = std::move(entries);
   }
   for (const uint32_t number : removed) store.where.erase(number);
-  store.cells = std::move(kept);
+  for (CellEntryMap::node_type& node : moved) store.cells.insert(std::move(node));
   std::set<std::tuple<int16_t, CellKey>> locked;
   for (const auto& [owner, cell] : TheEntries().locked) {
     auto [staff, measure, layer] = cell;
