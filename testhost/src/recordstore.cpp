@@ -213,14 +213,13 @@ std::optional<int64_t> HighestOf(uint32_t tag, const RecordKey& fields, int fiel
 constexpr int64_t kNewItem = 0xFFFF;
 constexpr int64_t kReservedItems = 0xFFFE;
 
+// The records of the tag lie in item order, so the last one before the reserved items has the
+// highest item in use, found without walking the others.
 int64_t NewItem(uint32_t tag) {
-  const SnapshotId here = IdOf(tag, {});
-  int64_t next = 1;
-  for (auto it = StoreFrom(here); it != Records().records.end() && SameStore(it->first, here); ++it) {
-    const int64_t item = std::get<3>(it->first)[0];
-    if (item < kReservedItems) next = std::max(next, item + 1);
-  }
-  return next;
+  const SnapshotId reserved = IdOf(tag, {kReservedItems});
+  auto it = StoreFrom(reserved);
+  if (it == Records().records.begin() || !SameStore((--it)->first, reserved)) return 1;
+  return std::max<int64_t>(1, std::get<3>(it->first)[0] + 1);
 }
 
 RecordBytes CopyIn(const void* data, uint32_t size) {
