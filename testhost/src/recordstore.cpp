@@ -186,26 +186,23 @@ std::vector<SnapshotId> Siblings(uint32_t tag, const RecordKey& fields, int fiel
 }
 
 // The highest value of `field` among the records of the tag that share every other field with
-// fields. When it is the key's last field, those records lie together in its order, so the last
-// of them has it, found without walking the others.
+// fields. The records that share the fields before it lie together, in the order of its value
+// first: walked back from their end, the first that shares the fields after it too has the
+// highest, found without walking the others.
 std::optional<int64_t> HighestOf(uint32_t tag, const RecordKey& fields, int field) {
-  std::optional<int64_t> highest;
-  if (field + 1 != static_cast<int>(fields.size())) {
-    for (const SnapshotId& id : Siblings(tag, fields, field)) {
-      highest = std::max(highest.value_or(INT64_MIN), std::get<3>(id)[field]);
-    }
-    return highest;
-  }
-  RecordKey end(fields.begin(), fields.end() - 1);
+  const SnapshotId here = IdOf(tag, fields);
+  RecordKey end(fields.begin(), fields.begin() + field);
   end.push_back(INT64_MAX);
   auto it = Records().records.upper_bound(IdOf(tag, end));
-  if (it == Records().records.begin()) return highest;
-  --it;
-  const RecordKey& key = std::get<3>(it->first);
-  if (SameStore(it->first, IdOf(tag, fields)) && key.size() == fields.size() && SameOwner(key, fields, field)) {
-    highest = key[field];
+  while (it != Records().records.begin()) {
+    const RecordKey& key = std::get<3>((--it)->first);
+    if (!SameStore(it->first, here) || key.size() < static_cast<size_t>(field) ||
+        !std::equal(fields.begin(), fields.begin() + field, key.begin())) {
+      break;
+    }
+    if (key.size() == fields.size() && SameOwner(key, fields, field)) return key[field];
   }
-  return highest;
+  return std::nullopt;
 }
 
 // The item word of a create that asks for a new item, and the reserved items at the top
