@@ -447,10 +447,14 @@ namespace testhost {
 void EditDocumentRecords(const RecordEdit& edit) {
   std::vector<std::pair<SnapshotId, std::optional<SnapshotId>>> moves;
   std::vector<RecordBytes> contents;
+  // The edit works on copies, made in the same two buffers for every record: a copy of its own
+  // for each record of the document is a heap block made and freed for nothing.
+  RecordKey key;
+  RecordBytes changed;
   for (const auto& [id, bytes] : Records().records) {
     if (std::get<0>(id) != CurrentDocument()) continue;
-    RecordKey key = std::get<3>(id);
-    RecordBytes changed = bytes;
+    key.assign(std::get<3>(id).begin(), std::get<3>(id).end());
+    changed.assign(bytes.begin(), bytes.end());
     if (!edit(std::get<2>(id), key, changed)) {
       moves.emplace_back(id, std::nullopt);
     } else if (key != std::get<3>(id) || changed != bytes) {
@@ -458,7 +462,7 @@ void EditDocumentRecords(const RecordEdit& edit) {
     } else {
       continue;
     }
-    contents.push_back(std::move(changed));
+    contents.push_back(changed);
   }
   for (const auto& move : moves) Write(move.first, std::nullopt);
   for (size_t i = 0; i < moves.size(); ++i) {
