@@ -1,5 +1,8 @@
 #include "restcombining.h"
 
+#include <map>
+#include <vector>
+
 #include "fcarticulation.h"
 #include "fcbeambeatinfo.h"
 #include "fcbytes.h"
@@ -231,18 +234,31 @@ bool SimplifyRests(FCNoteEntryLayer* layer, FCMusicRegion* region, bool halfMeas
   return changed;
 }
 
-bool WouldSimplifyRests(FCNoteEntryLayer* layer, FCMusicRegion* region, bool halfMeasures, int32_t measure) {
-  if (!layer || !region) return false;
-  // A pass that changes nothing leaves the next one the same rests; each pass's first change
-  // is one of these.
-  const auto anyRest = [&](auto changes) {
-    for (int32_t i = 0; i < layer->GetCount(); ++i) {
-      FCNoteEntry* entry = layer->GetItemAt(i);
-      if (entry->GetMeasure() == measure && TakesPart(entry, region) && changes(entry)) return true;
+std::vector<int32_t> MeasuresToSimplifyRests(FCNoteEntryLayer* layer, FCMusicRegion* region, bool halfMeasures) {
+  std::vector<int32_t> measures;
+  if (!layer || !region) return measures;
+  // The layer's entries of each of its measures, in layer order, gathered in one walk: a walk of
+  // the whole layer for each measure would grow with the square of the layer's length.
+  std::map<int32_t, std::vector<FCNoteEntry*>> byMeasure;
+  for (int32_t i = 0; i < layer->GetCount(); ++i) {
+    FCNoteEntry* entry = layer->GetItemAt(i);
+    const int32_t measure = entry->GetMeasure();
+    if (measure >= layer->GetFirstMeasure() && measure <= layer->GetLastMeasure()) byMeasure[measure].push_back(entry);
+  }
+  for (const auto& [measure, entries] : byMeasure) {
+    // A pass that changes nothing leaves the next one the same rests; each pass's first change
+    // is one of these.
+    const auto anyRest = [&](auto changes) {
+      for (FCNoteEntry* entry : entries) {
+        if (TakesPart(entry, region) && changes(entry)) return true;
+      }
+      return false;
+    };
+    if (anyRest([](FCNoteEntry* rest) { return SplitPointOf(rest, nullptr) != 0; }) ||
+        anyRest([&](FCNoteEntry* rest) { return RestsToJoinInBeat(rest, region, nullptr) > 0; }) ||
+        anyRest([&](FCNoteEntry* rest) { return RestsToJoinToMeasure(rest, region, halfMeasures) > 0; })) {
+      measures.push_back(measure);
     }
-    return false;
-  };
-  return anyRest([](FCNoteEntry* rest) { return SplitPointOf(rest, nullptr) != 0; }) ||
-         anyRest([&](FCNoteEntry* rest) { return RestsToJoinInBeat(rest, region, nullptr) > 0; }) ||
-         anyRest([&](FCNoteEntry* rest) { return RestsToJoinToMeasure(rest, region, halfMeasures) > 0; });
+  }
+  return measures;
 }

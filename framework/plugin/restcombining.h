@@ -6,6 +6,7 @@
 #define QV_RESTCOMBINING_H
 
 #include <cstdint>
+#include <vector>
 
 class FCMusicRegion;
 class FCNoteEntry;
@@ -51,9 +52,9 @@ bool CombineRestsToMeasure(FCNoteEntryLayer* layer, FCNoteEntry* rest, FCMusicRe
 // refused a save, a reload or an insertion.
 bool SimplifyRests(FCNoteEntryLayer* layer, FCMusicRegion* region, bool halfMeasures, bool* failed = nullptr);
 
-// Whether SimplifyRests would change any rest of the measure in the layer, found without
+// The measures of the layer, in order, whose rests SimplifyRests would change, found without
 // changing anything: a caller that has not had the layer's new entries numbered yet asks it
 // to learn which measures need that.
-bool WouldSimplifyRests(FCNoteEntryLayer* layer, FCMusicRegion* region, bool halfMeasures, int32_t measure);
+std::vector<int32_t> MeasuresToSimplifyRests(FCNoteEntryLayer* layer, FCMusicRegion* region, bool halfMeasures);
 
 #endif

@@ -1,5 +1,6 @@
 #include "fcmergelayersprocessor.h"
 
+#include <map>
 #include <vector>
 
 #include "fcbytes.h"
@@ -155,19 +156,31 @@ bool FCMergeLayersProcessor::CopyNoteMods(FCNote* source, FCNote* newNote, bool 
 
 namespace {
 
+// The entries of each layer of the staff (as many as a cell holds) by the frame that holds them,
+// in layer order: gathered once, not by a walk of every layer for each measure.
+using FrameEntries = std::map<void*, std::vector<FCNoteEntry*>>;
+std::vector<FrameEntries> EntriesByFrame(FCNoteEntryLayers* layers) {
+  std::vector<FrameEntries> byFrame;
+  for (int32_t l = 0; l < layers->GetCount() && l < FCNoteEntryCell::kFrameSlots; ++l) {
+    FCNoteEntryLayer* layer = layers->GetItemAt(l);
+    FrameEntries& entries = byFrame.emplace_back();
+    for (int32_t i = 0; i < layer->GetCount(); ++i) entries[layer->GetItemAt(i)->GetFrame()].push_back(layer->GetItemAt(i));
+  }
+  return byFrame;
+}
+
 // The frames and entries of one measure of every layer of the staff, as the loaded layers hold
 // them: false when a layer holds no frame there (a hidden layer), which the cell must then be
 // loaded for.
-bool MergeLayersMeasureCell(FCNoteEntryLayers* layers, int16_t measure, std::vector<void*>* frames,
-                            std::vector<FCNoteEntry*>* entries) {
-  for (int32_t l = 0; l < layers->GetCount() && l < FCNoteEntryCell::kFrameSlots; ++l) {
-    FCNoteEntryLayer* layer = layers->GetItemAt(l);
+bool MergeLayersMeasureCell(FCNoteEntryLayers* layers, const std::vector<FrameEntries>& byFrame, int16_t measure,
+                            std::vector<void*>* frames, std::vector<FCNoteEntry*>* entries) {
+  for (size_t l = 0; l < byFrame.size(); ++l) {
+    FCNoteEntryLayer* layer = layers->GetItemAt(static_cast<int32_t>(l));
     void* frame = layer->GetFrame(measure - layer->GetFirstMeasure());
     if (!frame) return false;
     frames->push_back(frame);
-    for (int32_t i = 0; i < layer->GetCount(); ++i) {
-      if (layer->GetItemAt(i)->GetFrame() == frame) entries->push_back(layer->GetItemAt(i));
-    }
+    const auto found = byFrame[l].find(frame);
+    if (found != byFrame[l].end()) entries->insert(entries->end(), found->second.begin(), found->second.end());
   }
   return true;
 }
@@ -176,11 +189,12 @@ bool MergeLayersMeasureCell(FCNoteEntryLayers* layers, int16_t measure, std::vec
 
 bool FCMergeLayersProcessor::CenterOneLayerRests(int16_t staff, FCNoteEntryLayers* layers) {
   bool ok = true;
+  const std::vector<FrameEntries> byFrame = EntriesByFrame(layers);
   for (int32_t m = mRegion->GetStartMeasure(); m <= mRegion->GetEndMeasure(); ++m) {
     std::vector<void*> frames;
     std::vector<FCNoteEntry*> entries;
     FCNoteEntryCell cell(static_cast<int16_t>(m), staff);
-    if (!MergeLayersMeasureCell(layers, static_cast<int16_t>(m), &frames, &entries)) {
+    if (!MergeLayersMeasureCell(layers, byFrame, static_cast<int16_t>(m), &frames, &entries)) {
       frames.clear();
       entries.clear();
       cell.SetLayerMode(FCNoteEntryCell::kAllLayers);

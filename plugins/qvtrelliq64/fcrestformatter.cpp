@@ -10,8 +10,8 @@ bool FCRestFormatter::Simplify(FCNoteEntryLayer* layer, FCMusicRegion* region) {
   return SimplifyRests(layer, region, mHalfMeasureRests, &mFailed);
 }
 
-bool FCRestFormatter::WouldSimplify(FCNoteEntryLayer* layer, FCMusicRegion* region, int32_t measure) const {
-  return WouldSimplifyRests(layer, region, mHalfMeasureRests, measure);
+std::vector<int32_t> FCRestFormatter::MeasuresToSimplify(FCNoteEntryLayer* layer, FCMusicRegion* region) const {
+  return MeasuresToSimplifyRests(layer, region, mHalfMeasureRests);
 }
 
 bool FCRestFormatter::SimplifyRegion(FCMusicRegion* region) {

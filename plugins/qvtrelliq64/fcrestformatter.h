@@ -5,6 +5,7 @@
 #define QV_FCRESTFORMATTER_H
 
 #include <cstdint>
+#include <vector>
 
 #include "fcbase.h"
 
@@ -23,9 +24,9 @@ class FCRestFormatter : public __FCBase {
   // The three passes (split at beats, join within beats, join to the measure or its halves)
   // over the layer's rests inside the region; true when any changed the layer.
   bool Simplify(FCNoteEntryLayer* layer, FCMusicRegion* region);
-  // Whether Simplify would change the layer's rests in the measure, found without changing
-  // anything.
-  bool WouldSimplify(FCNoteEntryLayer* layer, FCMusicRegion* region, int32_t measure) const;
+  // The measures of the layer, in order, whose rests Simplify would change, found without
+  // changing anything.
+  std::vector<int32_t> MeasuresToSimplify(FCNoteEntryLayer* layer, FCMusicRegion* region) const;
   // Simplify on every shown layer of every staff of the region; true when any changed.
   bool SimplifyRegion(FCMusicRegion* region);
   // Cuts the rest at the first beat start inside it; the part after the beat is a new rest

@@ -195,14 +195,12 @@ bool FCSplitLayerProcessor::FinishTarget(FCNoteEntryLayer* target) {
   FillSplitLayer(target);
   if (mCenterRests) PositionRests(target);
   FCRestFormatter formatter(true);
-  std::vector<int16_t> simplified;
-  for (int16_t m = target->GetFirstMeasure(); mSimplifyRests && m <= target->GetLastMeasure(); ++m) {
-    if (formatter.WouldSimplify(target, mRegion, m)) simplified.push_back(m);
-  }
+  const std::vector<int32_t> simplified =
+      mSimplifyRests ? formatter.MeasuresToSimplify(target, mRegion) : std::vector<int32_t>{};
   if (!target->SaveAndFreeFrames()) return false;
   // Measure by measure, as the formatter numbers the rests it adds over a whole layer.
-  for (const int16_t m : simplified) {
-    const std::unique_ptr<FCNoteEntryLayer> measure(target->CreateMeasureLayer(m));
+  for (const int32_t m : simplified) {
+    const std::unique_ptr<FCNoteEntryLayer> measure(target->CreateMeasureLayer(static_cast<int16_t>(m)));
     if (!measure->Load()) {
       mFailed = true;
       continue;

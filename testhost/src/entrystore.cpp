@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "fcentryframe.h"
@@ -39,12 +41,35 @@ constexpr int32_t kStepEvpus = 12;
 constexpr uint32_t kMeasureScaling = 18;
 constexpr int32_t kFullScaling = 10000;
 
+// A cell as noted for an entry, with the number of measure deletes made by then.
+struct NotedCell {
+  CellKey cell;
+  size_t deletes;
+};
+
 struct Document {
   CellEntryMap cells;
   // The cell of every stored entry by number, so that a save finds what it moves without
-  // visiting every cell.
-  std::map<uint32_t, CellKey> where;
+  // visiting every cell. A measure delete is noted once, as its first measure and count, and
+  // not written into every later entry's cell: a lookup moves the cell by the deletes since.
+  std::unordered_map<uint32_t, NotedCell> where;
+  std::vector<std::pair<int16_t, int16_t>> deletes;
   uint32_t nextNumber = 1;
+
+  void Note(uint32_t entry, const CellKey& cell) { where[entry] = {cell, deletes.size()}; }
+  // The cell of a stored entry, if the store holds it.
+  std::optional<CellKey> CellOf(uint32_t entry) {
+    auto at = where.find(entry);
+    if (at == where.end()) return std::nullopt;
+    NotedCell& noted = at->second;
+    for (; noted.deletes < deletes.size(); ++noted.deletes) {
+      const auto [first, count] = deletes[noted.deletes];
+      int16_t& measure = std::get<1>(noted.cell);
+      // The delete took the cells of its measures and their entries with them.
+      if (measure >= first + count) measure = static_cast<int16_t>(measure - count);
+    }
+    return noted.cell;
+  }
 };
 using Documents = std::map<int16_t, Document>;
 
@@ -311,8 +336,8 @@ void Commit(int16_t documentId, const CellKey& cell, std::vector<EntryBytes> ent
   const auto moved = [&](const EntryBytes& e) { return seen.count(EntryNumberOf(e)) != 0; };
   std::set<CellKey> sources;
   for (const uint32_t number : seen) {
-    auto at = document.where.find(number);
-    if (at != document.where.end() && at->second != cell) sources.insert(at->second);
+    const std::optional<CellKey> at = document.CellOf(number);
+    if (at && *at != cell) sources.insert(*at);
   }
   for (const CellKey& source : sources) {
     auto it = document.cells.find(source);
@@ -325,7 +350,7 @@ void Commit(int16_t documentId, const CellKey& cell, std::vector<EntryBytes> ent
   if (auto old = document.cells.find(cell); old != document.cells.end()) {
     for (const EntryBytes& e : old->second) document.where.erase(EntryNumberOf(e));
   }
-  for (const uint32_t number : seen) document.where[number] = cell;
+  for (const uint32_t number : seen) document.Note(number, cell);
   Recompute(documentId, entries);
   if (entries.empty()) {
     document.cells.erase(cell);
@@ -635,9 +660,9 @@ bool RebeamCell(const CellKey& cell, const std::vector<int32_t>& beatStarts, int
 
 void SetEntryFlags2(uint32_t entry, uint16_t bits, bool on) {
   Document& store = TheEntries().documents[CurrentDocument()];
-  auto at = store.where.find(entry);
-  if (at == store.where.end()) return;
-  for (EntryBytes& e : store.cells[at->second]) {
+  const std::optional<CellKey> cell = store.CellOf(entry);
+  if (!cell) return;
+  for (EntryBytes& e : store.cells[*cell]) {
     if (EntryNumberOf(e) != entry) continue;
     const uint16_t flags = GetRecordWord(e.data(), kEntryFlags2);
     SetRecordWord(e.data(), kEntryFlags2, on ? flags | bits : flags & static_cast<uint16_t>(~bits));
@@ -649,19 +674,26 @@ std::set<uint32_t> RemoveMeasureCells(int16_t first, int16_t count) {
   Document& store = TheEntries().documents[document];
   const int32_t last = first + count - 1;
   std::set<uint32_t> removed;
-  CellEntryMap kept;
-  for (auto& [cell, entries] : store.cells) {
-    auto [staff, measure, layer] = cell;
-    if (measure >= first && measure <= last) {
-      for (const EntryBytes& e : entries) removed.insert(EntryNumberOf(e));
-      continue;
+  // Only the cells from the first deleted measure on change: each staff's earlier cells are
+  // stepped over, so that a delete near the end of a long score does not visit the whole of it;
+  // the entries of the later cells learn their new measure when they are looked up.
+  std::vector<CellEntryMap::node_type> moved;
+  for (auto it = store.cells.begin(); it != store.cells.end();) {
+    const auto [staff, measure, layer] = it->first;
+    if (measure < first) {
+      it = store.cells.lower_bound(CellKey{staff, first, std::numeric_limits<int16_t>::min()});
+    } else if (measure <= last) {
+      for (const EntryBytes& e : it->second) removed.insert(EntryNumberOf(e));
+      it = store.cells.erase(it);
+    } else {
+      CellEntryMap::node_type node = store.cells.extract(it++);
+      node.key() = CellKey{staff, static_cast<int16_t>(measure - count), layer};
+      moved.push_back(std::move(node));
     }
-    const CellKey to{staff, static_cast<int16_t>(measure > last ? measure - count : measure), layer};
-    for (const EntryBytes& e : entries) store.where[EntryNumberOf(e)] = to;
-    kept[to] = std::move(entries);
   }
   for (const uint32_t number : removed) store.where.erase(number);
-  store.cells = std::move(kept);
+  store.deletes.emplace_back(first, count);
+  for (CellEntryMap::node_type& node : moved) store.cells.insert(std::move(node));
   std::set<std::tuple<int16_t, CellKey>> locked;
   for (const auto& [owner, cell] : TheEntries().locked) {
     auto [staff, measure, layer] = cell;

@@ -186,26 +186,23 @@ std::vector<SnapshotId> Siblings(uint32_t tag, const RecordKey& fields, int fiel
 }
 
 // The highest value of `field` among the records of the tag that share every other field with
-// fields. When it is the key's last field, those records lie together in its order, so the last
-// of them has it, found without walking the others.
+// fields. The records that share the fields before it lie together, in the order of its value
+// first: walked back from their end, the first that shares the fields after it too has the
+// highest, found without walking the others.
 std::optional<int64_t> HighestOf(uint32_t tag, const RecordKey& fields, int field) {
-  std::optional<int64_t> highest;
-  if (field + 1 != static_cast<int>(fields.size())) {
-    for (const SnapshotId& id : Siblings(tag, fields, field)) {
-      highest = std::max(highest.value_or(INT64_MIN), std::get<3>(id)[field]);
-    }
-    return highest;
-  }
-  RecordKey end(fields.begin(), fields.end() - 1);
+  const SnapshotId here = IdOf(tag, fields);
+  RecordKey end(fields.begin(), fields.begin() + field);
   end.push_back(INT64_MAX);
   auto it = Records().records.upper_bound(IdOf(tag, end));
-  if (it == Records().records.begin()) return highest;
-  --it;
-  const RecordKey& key = std::get<3>(it->first);
-  if (SameStore(it->first, IdOf(tag, fields)) && key.size() == fields.size() && SameOwner(key, fields, field)) {
-    highest = key[field];
+  while (it != Records().records.begin()) {
+    const RecordKey& key = std::get<3>((--it)->first);
+    if (!SameStore(it->first, here) || key.size() < static_cast<size_t>(field) ||
+        !std::equal(fields.begin(), fields.begin() + field, key.begin())) {
+      break;
+    }
+    if (key.size() == fields.size() && SameOwner(key, fields, field)) return key[field];
   }
-  return highest;
+  return std::nullopt;
 }
 
 // The item word of a create that asks for a new item, and the reserved items at the top
@@ -213,14 +210,13 @@ std::optional<int64_t> HighestOf(uint32_t tag, const RecordKey& fields, int fiel
 constexpr int64_t kNewItem = 0xFFFF;
 constexpr int64_t kReservedItems = 0xFFFE;
 
+// The records of the tag lie in item order, so the last one before the reserved items has the
+// highest item in use, found without walking the others.
 int64_t NewItem(uint32_t tag) {
-  const SnapshotId here = IdOf(tag, {});
-  int64_t next = 1;
-  for (auto it = StoreFrom(here); it != Records().records.end() && SameStore(it->first, here); ++it) {
-    const int64_t item = std::get<3>(it->first)[0];
-    if (item < kReservedItems) next = std::max(next, item + 1);
-  }
-  return next;
+  const SnapshotId reserved = IdOf(tag, {kReservedItems});
+  auto it = StoreFrom(reserved);
+  if (it == Records().records.begin() || !SameStore((--it)->first, reserved)) return 1;
+  return std::max<int64_t>(1, std::get<3>(it->first)[0] + 1);
 }
 
 RecordBytes CopyIn(const void* data, uint32_t size) {
@@ -451,10 +447,14 @@ namespace testhost {
 void EditDocumentRecords(const RecordEdit& edit) {
   std::vector<std::pair<SnapshotId, std::optional<SnapshotId>>> moves;
   std::vector<RecordBytes> contents;
+  // The edit works on copies, made in the same two buffers for every record: a copy of its own
+  // for each record of the document is a heap block made and freed for nothing.
+  RecordKey key;
+  RecordBytes changed;
   for (const auto& [id, bytes] : Records().records) {
     if (std::get<0>(id) != CurrentDocument()) continue;
-    RecordKey key = std::get<3>(id);
-    RecordBytes changed = bytes;
+    key.assign(std::get<3>(id).begin(), std::get<3>(id).end());
+    changed.assign(bytes.begin(), bytes.end());
     if (!edit(std::get<2>(id), key, changed)) {
       moves.emplace_back(id, std::nullopt);
     } else if (key != std::get<3>(id) || changed != bytes) {
@@ -462,7 +462,7 @@ void EditDocumentRecords(const RecordEdit& edit) {
     } else {
       continue;
     }
-    contents.push_back(std::move(changed));
+    contents.push_back(changed);
   }
   for (const auto& move : moves) Write(move.first, std::nullopt);
   for (size_t i = 0; i < moves.size(); ++i) {

@@ -1,6 +1,7 @@
 // What the host does when asked to rebeam a region, to time a frame and to delete measures.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "documents.h"
@@ -246,6 +247,42 @@ measurenumber s1m2 region=2 y=12
 staffstyle s1 m1@0-m1@end +0=3
 staffstyle s1 m2@0-m2@end +0=5
 )")) << "an assignment of the deleted measure only goes, the next closes up";
+}
+
+// Deletes move the cells of later measures; an entry brought from such a cell still leaves it.
+TEST_F(MeasureEdits, AnEntryBroughtFromACellThatMovedDownLeavesIt) {
+  ASSERT_TRUE(DocumentLoads(R"(measure 1 time 4/4 key C
+measure 2
+measure 3
+measure 4
+measure 5
+
+staff 1
+  m1: w C4
+  m2: w D4
+  m3: w E4
+  m4: h F4  h G4
+  m5: w A4
+)"));
+  FX_DeleteMeasures(1, 1);
+  FX_DeleteMeasures(2, 1);
+  void* from = FX_LoadTGF(0, 1, 2, 0, 1);
+  void* to = FX_LoadTGF(0, 1, 3, 0, 1);
+  ASSERT_TRUE(from && to);
+  ASSERT_NE(FX_InsertEXENTRY(to, 0, 1), 0);
+  std::memcpy(tgf::EntryAt(to, 0), tgf::EntryAt(from, 1), tgf::kEntrySize);
+  ASSERT_NE(FX_SaveTGF(to), 0);
+  FX_FreeTGF(from);
+  FX_FreeTGF(to);
+  EXPECT_TRUE(DocumentIs(R"(measure 1 time 4/4 key C
+measure 2
+measure 3
+
+staff 1
+  m1: w D4 #2
+  m2: h F4 #4
+  m3: h G4  w A4
+)"));
 }
 
 }  // namespace

@@ -65,6 +65,9 @@ TEST_F(RecordStore, EachKeyLayoutOrdersItsTagAndAssignsItsOwnWord) {
        Key().Word(0, 9).Word(2, 9).Word(4, 0xFFFF), {9, 9, 0}},
       {"centre shapes count from 1", 0x44034378, CentreOf, {{7, 1, 0}, {7, 2, 0}},
        Key().Word(0, 8).Word(2, 0xFFFF), {8, 1, 0}},
+      // The highest number counts only among records that share the owner's other words.
+      {"a centre after the owner's last of the same word", 0x44034378, CentreOf, {{8, 1, 0}, {8, 2, 0}, {8, 5, 1}},
+       Key().Word(0, 8).Word(2, 0xFFFF), {8, 3, 0}},
       // Option records are numbered items: (-1, -1) asks for a new one; item -2 is reserved.
       {"a new option item", Tag("otTU"), ItemIncidentOf, {{1, 0}, {1, 1}, {4, 0}, {0xFFFE, 0}},
        Key().Word(0, 0xFFFF).Word(2, 0xFFFF), {5, 0}},

@@ -1,10 +1,11 @@
 // The rest formatter over one measure of layer 1: runs of rests in several meters and the rests
-// it leaves, and the rests it must not touch; whether it would change them, asked beforehand.
+// it leaves, and the rests it must not touch; which measures it would change, asked beforehand.
 #include "fcrestformatter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "documents.h"
 #include "fcmusicregion.h"
@@ -35,6 +36,9 @@ class RestFormatter : public HostTest {
   }
   FCMusicRegion mRegion;
 };
+
+const std::vector<int32_t> kMeasure1{1};
+const std::vector<int32_t> kNoMeasure;
 
 struct RestRun {
   const char* time;
@@ -73,7 +77,7 @@ TEST_F(RestFormatter, SimplifiesRunsOfRestsByMeter) {
     ASSERT_TRUE(layer.Load());
     FCRestFormatter formatter(run.halfMeasureRests);
     const std::string before = Layer1();
-    EXPECT_EQ(formatter.WouldSimplify(&layer, &mRegion, 1), before != run.rests);
+    EXPECT_EQ(formatter.MeasuresToSimplify(&layer, &mRegion), before != run.rests ? kMeasure1 : kNoMeasure);
     EXPECT_EQ(formatter.Simplify(&layer, &mRegion), before != run.rests);
     EXPECT_FALSE(formatter.Failed());
     layer.FreeFrames();
@@ -93,7 +97,7 @@ TEST_F(RestFormatter, LeavesGraceArticulatedAndUnselectedRestsAlone) {
     FCNoteEntryLayer layer(0, 1, 1, 1);
     ASSERT_TRUE(layer.Load());
     FCRestFormatter formatter(run.halfMeasureRests);
-    EXPECT_EQ(formatter.WouldSimplify(&layer, &mRegion, 1), Layer1() != run.rests);
+    EXPECT_EQ(formatter.MeasuresToSimplify(&layer, &mRegion), Layer1() != run.rests ? kMeasure1 : kNoMeasure);
     formatter.Simplify(&layer, &mRegion);
     layer.FreeFrames();
     EXPECT_EQ(Layer1(), run.rests);
@@ -105,11 +109,26 @@ TEST_F(RestFormatter, LeavesGraceArticulatedAndUnselectedRestsAlone) {
   FCNoteEntryLayer layer(0, 1, 1, 1);
   ASSERT_TRUE(layer.Load());
   FCRestFormatter formatter(true);
-  EXPECT_TRUE(formatter.WouldSimplify(&layer, &mRegion, 1));
-  EXPECT_FALSE(formatter.WouldSimplify(&layer, &mRegion, 2)) << "a measure the layer does not hold";
+  EXPECT_EQ(formatter.MeasuresToSimplify(&layer, &mRegion), kMeasure1);
   EXPECT_TRUE(formatter.Simplify(&layer, &mRegion));
   layer.FreeFrames();
   EXPECT_EQ(Layer1(), "1024r 1024r 2048r");
+}
+
+// Over a layer of several measures, only those whose rests would change are named, in order.
+TEST_F(RestFormatter, NamesTheMeasuresItWouldChange) {
+  ASSERT_TRUE(DocumentLoads("measure 1 time 4/4 key C\nmeasure 2\nmeasure 3\nmeasure 4\nselect slots 1-1 m1-m4\n\n"
+                            "part 0 staves 1\n\nstaff 1\n  m1: h C4  h C4\n  m2: q r  q r  q r  q r\n"
+                            "  m3: h C4  q r  q C4\n  m4: e r  e r  q C4  h r\n"));
+  mRegion.SetCurrentSelection();
+  FCNoteEntryLayer layer(0, 1, 1, 4);
+  ASSERT_TRUE(layer.Load());
+  EXPECT_EQ(FCRestFormatter(true).MeasuresToSimplify(&layer, &mRegion), (std::vector<int32_t>{2, 4}));
+  layer.FreeFrames();
+  FCNoteEntryLayer firstThree(0, 1, 1, 3);
+  ASSERT_TRUE(firstThree.Load());
+  EXPECT_EQ(FCRestFormatter(true).MeasuresToSimplify(&firstThree, &mRegion), (std::vector<int32_t>{2}));
+  firstThree.FreeFrames();
 }
 
 TEST_F(RestFormatter, SimplifiesEveryShownLayerOfEverySelectedStaff) {
