@@ -23,23 +23,12 @@ FCString gFozzickPrefix;
 FCString gFozzickSuffix;
 FCString gFozzickCategoryName;
 
-// The run as the action of one edit block: a refused write puts the whole run back.
-class FCFozzickRun : public __FCUndoBlockHandler {
- public:
-  explicit FCFozzickRun(FCInstrumentChanges* changes) : mChanges(changes) {}
-  const char* ClassName() const override { return "FCFozzickRun"; }
-  bool Execute() override {
-    mChanged = mChanges->ProcessInstrumentChanges();
-    return mChanged && !mChanges->IsRefused();
-  }
-  bool HasChanged() const { return mChanged; }
-
- private:
-  FCInstrumentChanges* mChanges;
-  bool mChanged = false;
-};
-
 }  // namespace
+
+bool FCFozzickRun::Execute() {
+  mChanged = mChanges->ProcessInstrumentChanges();
+  return mChanged && !mChanges->IsRefused();
+}
 
 FCString& FozzickPrefix() { return gFozzickPrefix; }
 FCString& FozzickSuffix() { return gFozzickSuffix; }

@@ -6,9 +6,25 @@
 
 #include <cstdint>
 
+#include "fcundoblock.h"
+
+class FCInstrumentChanges;
 struct FCPluginDefinition;
 
 extern const FCPluginDefinition kFozzickCommand;
+
+// The command's run as the action of one edit block: a refused write puts the whole run back.
+class FCFozzickRun : public __FCUndoBlockHandler {
+ public:
+  explicit FCFozzickRun(FCInstrumentChanges* changes) : mChanges(changes) {}
+  const char* ClassName() const override { return "FCFozzickRun"; }
+  bool Execute() override;
+  bool HasChanged() const { return mChanged; }
+
+ private:
+  FCInstrumentChanges* mChanges;
+  bool mChanged = false;
+};
 
 // Keeps the host's version word; answers the interface version the command is written for.
 uint32_t FozzickVersion(uint32_t hostVersion);

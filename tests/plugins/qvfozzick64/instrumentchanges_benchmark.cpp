@@ -15,7 +15,7 @@
 #include "fcinstrumentchanges.h"
 #include "fcmusicregion.h"
 #include "fcstring.h"
-#include "fcundoblock.h"
+#include "fozzickcommand.h"
 #include "fozzicktexts.h"
 #include "hostcalls.h"
 #include "hostfixture.h"
@@ -49,16 +49,6 @@ std::string Document(int n) {
 // not); and on a second run each expression's definition with its text block and raw text.
 int64_t ReadFloor(int n, int64_t expressions) { return 5 * n + 5 + (2 * n + 2) + 4 * expressions; }
 
-class FozzickRun : public __FCUndoBlockHandler {
- public:
-  explicit FozzickRun(FCInstrumentChanges* changes) : mChanges(changes) {}
-  const char* ClassName() const override { return "FozzickRun"; }
-  bool Execute() override { return mChanges->ProcessInstrumentChanges() && !mChanges->IsRefused(); }
-
- private:
-  FCInstrumentChanges* mChanges;
-};
-
 void Measure(int n, const char* which, bool secondRun) {
   ASSERT_TRUE(DocumentLoads(Document(n)));
   FCMusicRegion region;
@@ -72,7 +62,7 @@ void Measure(int n, const char* which, bool secondRun) {
   const auto start = std::chrono::steady_clock::now();
   // In its edit block, as the menu command runs it.
   FCInstrumentChanges changes(&region, 1);
-  FozzickRun run(&changes);
+  FCFozzickRun run(&changes);
   const FCString name("QV Fozzick");
   ASSERT_TRUE(RunInEditBlock(&run, &name));
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
